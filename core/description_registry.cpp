@@ -1,0 +1,96 @@
+#include "core/description_registry.h"
+
+#include <cstring>
+
+#include "core/log.h"
+#include "core/memory_block.h"
+#include "core/string_table.h"
+
+CDescriptionRegistry* gDescriptionRegistry = nullptr;
+
+// ---- CDescriptionDocument ----
+
+CDescriptionDocument::CDescriptionDocument(CInputStream& in) { load(in); }
+
+CDescriptionDocument::~CDescriptionDocument() {
+  if (mText) mText->release();
+}
+
+void CDescriptionDocument::load(CInputStream& in) {
+  if (mText || !gMovableMemory) return;
+  uint32_t size = in.getSize();
+  if (size == 0xFFFFFFFFu) return;
+  CMemoryBlock* block = gMovableMemory->newBlock(size + 1);
+  if (!block) {
+    logLine("Cannot load a description of %u bytes", unsigned(size));
+    return;
+  }
+  mText = block;
+  uint32_t got = in.readIntoBlock(block, 0, size);
+  char* text = reinterpret_cast<char*>(block->lock());
+  text[got] = 0;  // a short read still ends the text where the bytes end
+  char* cursor = text;
+  parseBlock(cursor);
+  block->unlock();
+}
+
+// ---- CDescriptionRegistry ----
+
+CDescriptionRegistry::CDescriptionRegistry() {
+  gDescriptionRegistry = this;
+  ::setDesignScale(CRatio());
+}
+
+CDescriptionRegistry::~CDescriptionRegistry() {
+  if (gDescriptionRegistry == this) gDescriptionRegistry = nullptr;
+  // The owning lists delete the extra nodes and the documents.
+}
+
+void CDescriptionRegistry::addDocument(CDescriptionDocument* document) {
+  if (document && !mDocuments.add(document)) delete document;
+}
+
+void CDescriptionRegistry::addNode(CDescriptionNode* node) {
+  if (node && !mExtraNodes.add(node)) delete node;
+}
+
+CDescriptionNode* CDescriptionRegistry::findNode(const char* name, const char* className, bool recursive) const {
+  if (!name) return nullptr;
+  for (int i = 0; i < mDocuments.getCount(); ++i)
+    if (CDescriptionNode* found = mDocuments.at(i)->findChild(name, className, recursive)) return found;
+  return nullptr;
+}
+
+const CDescriptionNode* CDescriptionRegistry::findNodeOrDefault(const char* name, const char* className,
+                                                                bool recursive) const {
+  const CDescriptionNode* found = findNode(name, className, recursive);
+  return found ? found : &defaultNode();
+}
+
+void CDescriptionRegistry::collectNodes(CPtrList<CDescriptionNode>& list, const char* className,
+                                        bool recursive) const {
+  for (int i = 0; i < mDocuments.getCount(); ++i) mDocuments.at(i)->collectChildren(list, className, recursive);
+}
+
+void CDescriptionRegistry::substituteReferences(char refChar) {
+  for (int i = 0; i < mDocuments.getCount(); ++i) mDocuments.at(i)->substituteReferences(refChar);
+}
+
+void CDescriptionRegistry::setDesignScale(const CRatio& ratio) { ::setDesignScale(ratio); }
+
+const CRatio& CDescriptionRegistry::designScale() const { return ::designScale(); }
+
+void CDescriptionRegistry::finishLoading() {
+  if (gStringTable) {
+    for (int i = 0; i < mDocuments.getCount(); ++i) {
+      CDescriptionDocument* document = mDocuments.at(i);
+      for (int k = 0; k < document->childCount(); ++k)
+        if (document->childAt(k)->hasClass("Strings")) gStringTable->addSection(document->childAt(k));
+    }
+  }
+  substituteReferences('@');
+  CRatio ratio;
+  if (const CDescriptionNode* scale = findNode("Scale"))
+    if (const CDescriptionNode* design = scale->findChild("Design")) ratio.load(*design);
+  setDesignScale(ratio);
+}

@@ -1,0 +1,79 @@
+// The loaded description files, in load order, and the searches across them.
+//
+// A document is a node whose children and attributes are one file's top-level
+// entries; every string of its tree points into the document's text block, which it
+// keeps referenced for its whole life. Lookups by name and class ask each document in
+// load order; the first hit wins. The ...OrDefault finders return the empty default
+// node instead of null, so callers can chain getters and get their defaults.
+#pragma once
+
+#include "core/description.h"
+#include "core/object_list.h"
+#include "media/ratio.h"
+
+class CDirectory;
+class CFileEntry;
+class CInputStream;
+class CMemoryBlock;
+
+// ---- CDescriptionDocument ----
+
+class CDescriptionDocument : public CDescriptionNode {
+ public:
+  CDescriptionDocument() = default;
+  // A file that cannot be opened gives an empty document.
+  explicit CDescriptionDocument(CFileEntry* file);
+  explicit CDescriptionDocument(CInputStream& in);
+  ~CDescriptionDocument() override;
+
+  // Reads the whole stream into a new text block and parses it as one block.
+  void load(CInputStream& in);
+  const CMemoryBlock* textBlock() const { return mText; }
+
+ private:
+  CMemoryBlock* mText = nullptr;
+};
+
+// ---- CDescriptionRegistry ----
+
+class CDescriptionRegistry {
+ public:
+  CDescriptionRegistry();
+  ~CDescriptionRegistry();
+  CDescriptionRegistry(const CDescriptionRegistry&) = delete;
+  CDescriptionRegistry& operator=(const CDescriptionRegistry&) = delete;
+
+  // Both take ownership.
+  void addDocument(CDescriptionDocument* document);
+  void addNode(CDescriptionNode* node);
+  int getDocumentCount() const { return mDocuments.getCount(); }
+  CDescriptionDocument* documentAt(int i) const { return mDocuments.at(i); }
+
+  // Every "*.dat" file of the tree as a document: a directory's own files sorted by
+  // name, then its subdirectories sorted by name, depth first. Returns the count.
+  int loadFiles(CDirectory* root);
+
+  const CDescriptionNode& defaultNode() const { return CDescriptionNode::emptyNode(); }
+  // Null when nothing matches or when `name` is null.
+  CDescriptionNode* findNode(const char* name, const char* className = nullptr, bool recursive = false) const;
+  const CDescriptionNode* findNodeOrDefault(const char* name, const char* className = nullptr,
+                                            bool recursive = false) const;
+  void collectNodes(CPtrList<CDescriptionNode>& list, const char* className, bool recursive) const;
+  void substituteReferences(char refChar);
+
+  // The design scale every coordinate read from a description passes through.
+  void setDesignScale(const CRatio& ratio);
+  const CRatio& designScale() const;
+  int16_t scale(int v) const { return designScale().scale(v); }
+  int16_t unscale(int v) const { return designScale().unscale(v); }
+
+  // After loading: the "Strings" sections go to the string table, '@' references are
+  // replaced once, and the design scale is taken from "Scale"/"Design".
+  void finishLoading();
+
+ private:
+  CObjectList<CDescriptionDocument> mDocuments{true};
+  CObjectList<CDescriptionNode> mExtraNodes{true};
+};
+
+extern CDescriptionRegistry* gDescriptionRegistry;
