@@ -43,6 +43,7 @@ CDescriptionRegistry::CDescriptionRegistry() {
 
 CDescriptionRegistry::~CDescriptionRegistry() {
   if (gDescriptionRegistry == this) gDescriptionRegistry = nullptr;
+  ::setDesignScale(CRatio());
   // The owning lists delete the extra nodes and the documents.
 }
 

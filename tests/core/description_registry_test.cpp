@@ -1,0 +1,66 @@
+#include "core/description_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/memory_block.h"
+#include "core/stream.h"
+#include "core/string_table.h"
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void add(const std::string& text) {
+    CMemoryStream stream(text.data(), uint32_t(text.size()));
+    registry.addDocument(new CDescriptionDocument(stream));
+  }
+  CHostMovableMemory memory;
+  CDescriptionRegistry registry;
+  CStringTable strings;
+};
+
+}  // namespace
+
+TEST_F(RegistryTest, FirstLoadedDocumentWins) {
+  add("Main(1); Other{ Deep(3); }");
+  add("Main(2);");
+  EXPECT_EQ(registry.findNode("Main")->intValue(0), 1);
+  EXPECT_EQ(registry.findNode("Deep"), nullptr);
+  EXPECT_EQ(registry.findNode("Deep", nullptr, true)->intValue(0), 3);
+  EXPECT_EQ(registry.findNode(nullptr, "Main"), nullptr);  // no search by class alone
+  EXPECT_EQ(registry.findNodeOrDefault("Missing")->intValue(0, 7), 7);
+  CPtrList<CDescriptionNode> mains;
+  registry.collectNodes(mains, "Main", false);
+  EXPECT_EQ(mains.getCount(), 2);
+}
+
+TEST_F(RegistryTest, DocumentsKeepTheirTextBlock) {
+  add("");
+  EXPECT_EQ(registry.documentAt(0)->childCount(), 0);  // an empty file: no entries
+  EXPECT_EQ(registry.documentAt(0)->textBlock()->getSize(), 1u);
+  add("A(\"text\");");
+  EXPECT_EQ(memory.getBlockCount(), 2);
+  EXPECT_STREQ(registry.findNode("A")->value(0), "text");
+}
+
+TEST_F(RegistryTest, StringLookupsAndReferences) {
+  add("Items:Strings { Sword(\"Blade\"); Sword.Hilt(\"Grip\"); Empty; }"
+      "Label(\"@Items.Sword\", \"@Nothing.Here\", \"@Shield\");");
+  add("Items:Strings { Sword(\"Second\"); Shield(\"Board\"); }"
+      "Scale { Design(1, 2); }");
+  registry.finishLoading();
+  EXPECT_EQ(strings.getSectionCount(), 2);
+  EXPECT_STREQ(strings.lookup("Items.Sword", "?"), "Blade");
+  EXPECT_STREQ(strings.lookup("Items.Shield", "?"), "?");  // only the first "Items" is asked
+  EXPECT_STREQ(strings.lookup("Shield", "?"), "Board");    // a bare key asks every section
+  EXPECT_STREQ(strings.lookup("Items.Sword.Hilt", "?"), "Grip");
+  EXPECT_STREQ(strings.lookup("Items.Empty", "?"), "?");
+  const CDescriptionNode* label = registry.findNode("Label");
+  EXPECT_STREQ(label->value(0), "Blade");
+  EXPECT_STREQ(label->value(1), "@Nothing.Here");
+  EXPECT_STREQ(label->value(2), "Board");
+  EXPECT_EQ(registry.scale(3), 2);
+  EXPECT_EQ(registry.unscale(2), 4);
+}
