@@ -1,0 +1,120 @@
+// The headless backend: no window, a frame buffer in memory, and a virtual clock that
+// advances to the next ticker deadline whenever no message is pending, so a run is
+// deterministic and takes no real time.
+//
+// Input comes from a script file (named by VELDMARIS_SCRIPT) or, in tests, from a
+// driver whose idle hook is called whenever nothing is pending. When the script ends,
+// or the driver says it has nothing more, or virtual time passes the limit, the
+// program gets quit messages, so even a nested modal loop ends.
+//
+// Script lines (blank lines and '#' comments are skipped):
+//   wait MS                      let MS milliseconds of virtual time pass
+//   tap X Y | down X Y | move X Y | up X Y
+//   key NAME | keydown NAME | keyup NAME | repeat NAME
+//   char C | text WORDS
+//   save FILE.png                the frame buffer as it stands
+//   minimize | restore | close | quit
+// Key names: Enter Shift Ctrl Caps Escape Left Up Right Down Delete Backspace Tab,
+// or a single letter or digit.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/host/host_system.h"
+
+namespace host {
+
+class CHeadlessHost;
+
+// Drives a headless run from code.
+class CHeadlessDriver {
+ public:
+  virtual ~CHeadlessDriver() = default;
+  // Called whenever nothing is pending. May push messages; false ends the run.
+  virtual bool onIdle(CHeadlessHost& host) = 0;
+};
+
+class CHeadlessHost : public CHostSystem {
+ public:
+  CHeadlessHost();
+  ~CHeadlessHost() override;
+
+  const char* backendName() const override { return "headless"; }
+  bool openWindow(const char* title, int width, int height) override;
+  void closeWindow() override;
+  bool hasWindow() const override { return mWindowOpen; }
+  bool isForeground() const override { return mWindowOpen && !mMinimized; }
+  void minimize() override;
+  void invalidate() override;
+  void setTicker(uint32_t periodMs) override;
+  bool getMessage(Message& out) override;
+  bool peekMessage(Message& out) override;
+  uint16_t* frameBuffer() override { return mPixels.empty() ? nullptr : mPixels.data(); }
+  int frameWidth() const override { return mWidth; }
+  int frameHeight() const override { return mHeight; }
+  int frameStride() const override { return mWidth; }
+  void present() override { ++mPresents; }
+  void messageBox(const char* caption, const char* text, MessageBoxIcon icon) override;
+
+  // ---- driving ----
+  void push(const Message& message);
+  void pushKey(int32_t key);  // down and up, with the character event of keys that make one
+  void pushTap(int x, int y);
+  void setDriver(CHeadlessDriver* driver) { mDriver = driver; }
+  void setIdleHook(std::function<bool(CHeadlessHost&)> hook) { mIdleHook = std::move(hook); }
+  // Quit once the virtual clock reaches this tick (0: no limit).
+  void setTimeLimit(uint32_t untilTick) { mTimeLimit = untilTick; }
+  // False (with one line on stderr per fault) when the file cannot be read.
+  bool loadScript(const char* path);
+  bool loadScriptText(const std::string& text);
+
+  // ---- what a test looks at ----
+  const std::string& windowTitle() const { return mTitle; }
+  int presentCount() const { return mPresents; }
+  struct Box {
+    std::string caption, text;
+    MessageBoxIcon icon;
+  };
+  const std::vector<Box>& messageBoxes() const { return mBoxes; }
+  const std::vector<std::string>& savedFrames() const { return mSaved; }
+
+ private:
+  struct Command {
+    std::string verb, word;
+    int a = 0, b = 0;
+    int line = 0;
+  };
+  bool parseScript(const std::string& text, const char* origin);
+  void runDueScript();
+  void execute(const Command& command);
+  bool idle();
+
+  std::string mTitle;
+  bool mWindowOpen = false;
+  bool mMinimized = false;
+  int mWidth = 0, mHeight = 0;
+  std::vector<uint16_t> mPixels;
+  int mPresents = 0;
+  std::vector<Message> mQueue;
+  uint32_t mTickerPeriod = 0;
+  uint32_t mNextTick = 0;
+  uint32_t mTimeLimit = 0;
+  bool mQuitSent = false;
+
+  std::vector<Command> mScript;
+  size_t mScriptNext = 0;
+  bool mHasScript = false;
+  uint32_t mScriptResumeAt = 0;
+
+  CHeadlessDriver* mDriver = nullptr;
+  std::function<bool(CHeadlessHost&)> mIdleHook;
+  std::vector<Box> mBoxes;
+  std::vector<std::string> mSaved;
+};
+
+// The headless system when it is this process's backend, else null.
+CHeadlessHost* headless();
+
+}  // namespace host

@@ -1,0 +1,117 @@
+// The machine's window, input, frame buffer and system facilities, as the program's
+// platform layer sees them. Two backends stand behind this interface: SDL2 for
+// people (a real window) and headless for tests and CI (a virtual clock, scripted
+// or driven input, a frame buffer in memory). The environment variable
+// VELDMARIS_HOST ("sdl" or "headless") chooses; without it the SDL backend is used
+// when a display is available and the headless one otherwise.
+//
+// Messages come in arrival order. A timer message is made only when nothing else is
+// pending, and never two are queued, as a window timer behaves.
+#pragma once
+
+#include <cstdint>
+
+namespace host {
+
+// ---- messages ----
+
+enum class MessageKind : uint8_t {
+  kPaint,       // x, y, width, height: the region to repaint
+  kActivate,    // the window was restored
+  kDeactivate,  // the window was minimised
+  kClose,       // the user closed the window
+  kQuit,        // the machine asks the program to end
+  kKeyDown,     // code: virtual key; repeat: the key was already down
+  kKeyUp,       // code: virtual key
+  kChar,        // code: the character
+  kPenDown,     // x, y in display pixels
+  kPenMove,     // only while the pen is down
+  kPenUp,
+  kTimer,       // the 10 ms ticker fired
+  kSoundDone,   // buffer: a sound buffer finished playing
+};
+
+struct Message {
+  MessageKind kind = MessageKind::kTimer;
+  int32_t code = 0;
+  bool repeat = false;
+  int16_t x = 0, y = 0, width = 0, height = 0;
+  void* buffer = nullptr;
+};
+
+// Virtual key codes of the keys the program uses; letters and digits are their
+// upper-case ASCII codes ('A', '7').
+enum : int32_t {
+  kKeyBackspace = 0x08,
+  kKeyTab = 0x09,
+  kKeyEnter = 0x0D,
+  kKeyShift = 0x10,
+  kKeyControl = 0x11,
+  kKeyCapsLock = 0x14,
+  kKeyEscape = 0x1B,
+  kKeyLeft = 0x25,
+  kKeyUp = 0x26,
+  kKeyRight = 0x27,
+  kKeyDown = 0x28,
+  kKeyDelete = 0x2E,
+};
+
+// ---- the system ----
+
+enum class MessageBoxIcon : uint8_t { kInformation, kWarning, kError };
+
+class CHostSystem {
+ public:
+  virtual ~CHostSystem() = default;
+
+  virtual const char* backendName() const = 0;
+
+  // A window of width x height display pixels; false when none could be made.
+  virtual bool openWindow(const char* title, int width, int height) = 0;
+  virtual void closeWindow() = 0;
+  virtual bool hasWindow() const = 0;
+  virtual bool isForeground() const = 0;
+  virtual void minimize() = 0;
+  // Asks for a paint message of the whole window.
+  virtual void invalidate() = 0;
+
+  // The ticker sends a timer message every `periodMs` (0 stops it).
+  virtual void setTicker(uint32_t periodMs) = 0;
+  // Blocks until a message arrives; false when the machine has nothing more to give.
+  virtual bool getMessage(Message& out) = 0;
+  // Takes a pending message without waiting; false when none is pending.
+  virtual bool peekMessage(Message& out) = 0;
+
+  // The RGB565 frame buffer of the window: width x height pixels, rows of `stride`.
+  virtual uint16_t* frameBuffer() = 0;
+  virtual int frameWidth() const = 0;
+  virtual int frameHeight() const = 0;
+  virtual int frameStride() const = 0;
+  // Shows what the frame buffer holds.
+  virtual void present() = 0;
+
+  virtual void messageBox(const char* caption, const char* text, MessageBoxIcon icon) = 0;
+};
+
+// The backend chosen for this process (made on first use).
+CHostSystem& system();
+// Tests force a backend before first use; the system made earlier is discarded.
+void useHeadless();
+
+// ---- machine facts ----
+
+// Free physical memory in bytes (a test may pretend otherwise).
+uint64_t freePhysicalMemory();
+void setFreePhysicalMemoryForTest(uint64_t bytes);  // 0 restores the real figure
+// Remaining battery in percent; 255 when unknown.
+int batteryPercent();
+
+// Claims the single instance of `name` through a lock file in `folder`; false when
+// another process holds it. The claim lasts until releaseSingleInstance or exit.
+bool claimSingleInstance(const char* folder, const char* name);
+void releaseSingleInstance();
+
+// Writes an RGB565 image as a PNG file; false when the file cannot be written.
+bool savePng(const char* path, const uint16_t* pixels, int width, int height, int stride);
+
+}  // namespace host

@@ -1,0 +1,241 @@
+#include "core/host/sdl_host.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "core/host/host.h"
+
+namespace host {
+
+namespace {
+
+// ---- key mapping ----
+
+int32_t virtualKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return kKeyEnter;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return kKeyShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return kKeyControl;
+    case SDLK_CAPSLOCK: return kKeyCapsLock;
+    case SDLK_ESCAPE: return kKeyEscape;
+    case SDLK_LEFT: return kKeyLeft;
+    case SDLK_UP: return kKeyUp;
+    case SDLK_RIGHT: return kKeyRight;
+    case SDLK_DOWN: return kKeyDown;
+    case SDLK_DELETE: return kKeyDelete;
+    case SDLK_BACKSPACE: return kKeyBackspace;
+    case SDLK_TAB: return kKeyTab;
+    default: break;
+  }
+  if (key >= SDLK_a && key <= SDLK_z) return int32_t(key - SDLK_a + 'A');
+  if (key >= SDLK_0 && key <= SDLK_9) return int32_t(key - SDLK_0 + '0');
+  return -1;
+}
+
+// Keys whose press also makes a character, as the handheld's keyboard did.
+int32_t characterOfKey(int32_t key) {
+  switch (key) {
+    case kKeyBackspace: return 8;
+    case kKeyTab: return '\t';
+    case kKeyEnter: return '\r';
+    case kKeyEscape: return 27;
+    default: return 0;
+  }
+}
+
+// ---- CSdlHost ----
+
+class CSdlHost : public CHostSystem {
+ public:
+  ~CSdlHost() override {
+    closeWindow();
+    SDL_Quit();
+  }
+
+  const char* backendName() const override { return "sdl"; }
+
+  bool openWindow(const char* title, int width, int height) override {
+    if (mWindow || width <= 0 || height <= 0) return false;
+    SDL_DisplayMode mode;
+    int factor = 2;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+      // The largest whole factor that leaves room for the desktop's own bars.
+      factor = 1;
+      while ((factor + 1) * width <= mode.w * 9 / 10 && (factor + 1) * height <= mode.h * 9 / 10) ++factor;
+    }
+    mScale = factor;
+    mWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * factor,
+                               height * factor, SDL_WINDOW_SHOWN);
+    if (!mWindow) return false;
+    mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
+    if (mRenderer) mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!mRenderer || !mTexture) {
+      closeWindow();
+      return false;
+    }
+    mWidth = width;
+    mHeight = height;
+    mPixels.assign(size_t(width) * size_t(height), 0xFFFF);
+    SDL_StartTextInput();
+    invalidate();
+    return true;
+  }
+
+  void closeWindow() override {
+    if (mTexture) SDL_DestroyTexture(mTexture);
+    if (mRenderer) SDL_DestroyRenderer(mRenderer);
+    if (mWindow) SDL_DestroyWindow(mWindow);
+    mTexture = nullptr;
+    mRenderer = nullptr;
+    mWindow = nullptr;
+    mPixels.clear();
+  }
+
+  bool hasWindow() const override { return mWindow != nullptr; }
+  bool isForeground() const override {
+    return mWindow && !(SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED);
+  }
+  void minimize() override {
+    if (mWindow) SDL_MinimizeWindow(mWindow);
+  }
+  void invalidate() override {
+    Message paint;
+    paint.kind = MessageKind::kPaint;
+    paint.width = int16_t(mWidth);
+    paint.height = int16_t(mHeight);
+    mQueue.push_back(paint);
+  }
+
+  void setTicker(uint32_t periodMs) override {
+    mTickerPeriod = periodMs;
+    mNextTick = tickCount() + periodMs;
+  }
+
+  bool peekMessage(Message& out) override {
+    SDL_Event event;
+    while (mQueue.empty() && SDL_PollEvent(&event)) translate(event);
+    if (mQueue.empty()) return false;
+    out = mQueue.front();
+    mQueue.pop_front();
+    return true;
+  }
+
+  bool getMessage(Message& out) override {
+    for (;;) {
+      if (peekMessage(out)) return true;
+      uint32_t now = tickCount();
+      if (mTickerPeriod && int32_t(now - mNextTick) >= 0) {
+        mNextTick = now + mTickerPeriod;
+        out = Message{};
+        out.kind = MessageKind::kTimer;
+        return true;
+      }
+      int wait = mTickerPeriod ? int(int32_t(mNextTick - now)) : 100;
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, wait > 0 ? wait : 1)) translate(event);
+    }
+  }
+
+  uint16_t* frameBuffer() override { return mPixels.empty() ? nullptr : mPixels.data(); }
+  int frameWidth() const override { return mWidth; }
+  int frameHeight() const override { return mHeight; }
+  int frameStride() const override { return mWidth; }
+
+  void present() override {
+    if (!mTexture) return;
+    SDL_UpdateTexture(mTexture, nullptr, mPixels.data(), mWidth * 2);
+    SDL_RenderClear(mRenderer);
+    SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
+    SDL_RenderPresent(mRenderer);
+  }
+
+  void messageBox(const char* caption, const char* text, MessageBoxIcon icon) override {
+    Uint32 flags = icon == MessageBoxIcon::kError     ? SDL_MESSAGEBOX_ERROR
+                   : icon == MessageBoxIcon::kWarning ? SDL_MESSAGEBOX_WARNING
+                                                      : SDL_MESSAGEBOX_INFORMATION;
+    SDL_ShowSimpleMessageBox(flags, caption, text, mWindow);
+  }
+
+ private:
+  void push(MessageKind kind, int32_t code = 0, int x = 0, int y = 0) {
+    Message m;
+    m.kind = kind;
+    m.code = code;
+    m.x = int16_t(x);
+    m.y = int16_t(y);
+    mQueue.push_back(m);
+  }
+
+  void translate(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT: push(MessageKind::kClose); break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) push(MessageKind::kClose);
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) push(MessageKind::kDeactivate);
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED) push(MessageKind::kActivate);
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) invalidate();
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        int32_t key = virtualKey(event.key.keysym.sym);
+        if (key < 0) break;
+        if (event.type == SDL_KEYUP) {
+          push(MessageKind::kKeyUp, key);
+          break;
+        }
+        Message down;
+        down.kind = MessageKind::kKeyDown;
+        down.code = key;
+        down.repeat = event.key.repeat != 0;
+        mQueue.push_back(down);
+        if (int32_t c = characterOfKey(key); c && !down.repeat) push(MessageKind::kChar, c);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        // 8-bit text: single bytes pass, other characters are dropped.
+        for (const char* p = event.text.text; *p; ++p)
+          if (static_cast<unsigned char>(*p) < 0x80 && *p >= ' ') push(MessageKind::kChar, *p);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+          mPenDown = true;
+          push(MessageKind::kPenDown, 0, event.button.x / mScale, event.button.y / mScale);
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && mPenDown) {
+          mPenDown = false;
+          push(MessageKind::kPenUp, 0, event.button.x / mScale, event.button.y / mScale);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (mPenDown) push(MessageKind::kPenMove, 0, event.motion.x / mScale, event.motion.y / mScale);
+        break;
+      default: break;
+    }
+  }
+
+  SDL_Window* mWindow = nullptr;
+  SDL_Renderer* mRenderer = nullptr;
+  SDL_Texture* mTexture = nullptr;
+  std::vector<uint16_t> mPixels;
+  std::deque<Message> mQueue;
+  int mWidth = 0, mHeight = 0, mScale = 1;
+  uint32_t mTickerPeriod = 0, mNextTick = 0;
+  bool mPenDown = false;
+};
+
+}  // namespace
+
+CHostSystem* createSdlHost() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+  return new CSdlHost();
+}
+
+}  // namespace host
