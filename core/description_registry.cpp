@@ -31,6 +31,8 @@ void CDescriptionDocument::load(CInputStream& in) {
   text[got] = 0;  // a short read still ends the text where the bytes end
   char* cursor = text;
   parseBlock(cursor);
+  mTextLength = got;
+  mParsedLength = uint32_t(cursor - text);
   block->unlock();
 }
 

@@ -29,9 +29,15 @@ class CDescriptionDocument : public CDescriptionNode {
   // Reads the whole stream into a new text block and parses it as one block.
   void load(CInputStream& in);
   const CMemoryBlock* textBlock() const { return mText; }
+  // Bytes of the text the parse consumed; less than the text's length when malformed
+  // text ended the document early.
+  uint32_t parsedLength() const { return mParsedLength; }
+  uint32_t textLength() const { return mTextLength; }
 
  private:
   CMemoryBlock* mText = nullptr;
+  uint32_t mParsedLength = 0;
+  uint32_t mTextLength = 0;
 };
 
 // ---- CDescriptionRegistry ----

@@ -1,5 +1,6 @@
 // datdump: prints the node tree of description files, or what the string table
-// answers for a key once the files are loaded as the game loads them.
+// answers for a key once the files are loaded as the game loads them. Exits 1 when a
+// file cannot be read or malformed text ends a document before its end.
 //
 //   datdump FILE.dat [...]
 //   datdump --lookup KEY FILE.dat [...]
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   CHostMovableMemory memory;
   CDescriptionRegistry registry;
   CStringTable strings;
+  bool broken = false;
   for (int i = first; i < argc; ++i) {
     std::string bytes;
     if (!readFile(argv[i], bytes)) {
@@ -87,7 +89,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     CMemoryStream stream(bytes.data(), uint32_t(bytes.size()));
-    registry.addDocument(new CDescriptionDocument(stream));
+    auto* document = new CDescriptionDocument(stream);
+    registry.addDocument(document);
+    if (document->parsedLength() < document->textLength()) {
+      // Malformed text ends a document silently in the game: say where.
+      int line = 1;
+      for (uint32_t k = 0; k < document->parsedLength(); ++k)
+        if (bytes[k] == '\n') ++line;
+      std::fprintf(stderr, "datdump: %s: the document ends early, at line %d\n", argv[i], line);
+      broken = true;
+    }
   }
 
   if (key) {
@@ -98,7 +109,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%s\n", text);
-    return 0;
+    return broken ? 1 : 0;
   }
   for (int i = 0; i < registry.getDocumentCount(); ++i) {
     const CDescriptionDocument& document = *registry.documentAt(i);
@@ -109,5 +120,5 @@ int main(int argc, char** argv) {
     }
     for (int k = 0; k < document.childCount(); ++k) printNode(*document.childAt(k), 0);
   }
-  return 0;
+  return broken ? 1 : 0;
 }
