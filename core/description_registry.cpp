@@ -1,7 +1,9 @@
 #include "core/description_registry.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "core/file_system.h"
 #include "core/log.h"
 #include "core/memory_block.h"
 #include "core/string_table.h"
@@ -11,6 +13,18 @@ CDescriptionRegistry* gDescriptionRegistry = nullptr;
 // ---- CDescriptionDocument ----
 
 CDescriptionDocument::CDescriptionDocument(CInputStream& in) { load(in); }
+
+CDescriptionDocument::CDescriptionDocument(CFileEntry* file) {
+  CInputStream* in = file ? file->openRead() : nullptr;
+  if (!in) {
+    CString path;
+    if (file) file->fullPath(path);
+    logLine("Cannot read file %s", path.isNull() ? "(none)" : path.c_str());
+    return;
+  }
+  load(*in);
+  delete in;
+}
 
 CDescriptionDocument::~CDescriptionDocument() {
   if (mText) mText->release();
@@ -56,6 +70,41 @@ void CDescriptionRegistry::addDocument(CDescriptionDocument* document) {
 void CDescriptionRegistry::addNode(CDescriptionNode* node) {
   if (node && !mExtraNodes.add(node)) delete node;
 }
+
+namespace {
+
+// A copy of a list of files or directories, sorted by name.
+template <class T>
+void sortedByName(const CPtrList<T>& from, CPtrList<T>& to) {
+  to.assign(from);
+  if (to.getCount() < 2) return;
+  std::qsort(to.items(), size_t(to.getCount()), sizeof(T*), [](const void* a, const void* b) {
+    const char* left = (*static_cast<T* const*>(a))->name().c_str();
+    const char* right = (*static_cast<T* const*>(b))->name().c_str();
+    return std::strcmp(left ? left : "", right ? right : "");
+  });
+}
+
+// A directory's own files sorted by name, then its subdirectories sorted by name,
+// depth first.
+int loadTree(CDescriptionRegistry& registry, CDirectory* directory) {
+  int loaded = 0;
+  CPtrList<CFileEntry> files;
+  sortedByName(directory->files(), files);
+  for (int i = 0; i < files.getCount(); ++i) {
+    if (!matchesPattern(files.at(i)->name().c_str(), "*.dat")) continue;
+    registry.addDocument(new CDescriptionDocument(files.at(i)));
+    ++loaded;
+  }
+  CPtrList<CDirectory> subdirectories;
+  sortedByName(directory->subdirectories(), subdirectories);
+  for (int i = 0; i < subdirectories.getCount(); ++i) loaded += loadTree(registry, subdirectories.at(i));
+  return loaded;
+}
+
+}  // namespace
+
+int CDescriptionRegistry::loadFiles(CDirectory* root) { return root ? loadTree(*this, root) : 0; }
 
 CDescriptionNode* CDescriptionRegistry::findNode(const char* name, const char* className, bool recursive) const {
   if (!name) return nullptr;

@@ -111,7 +111,7 @@ CHeapAllocator::CHeapAllocator(uint32_t size) { create(size); }
 
 CHeapAllocator::~CHeapAllocator() = default;
 
-void CHeapAllocator::create(uint32_t size) { mCapacity = size; }
+void CHeapAllocator::create(uint32_t size) { mCapacity = sFailCreation ? 0 : size; }
 
 void CHeapAllocator::recreate(uint32_t size) { create(size); }
 

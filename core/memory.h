@@ -75,9 +75,14 @@ class CHeapAllocator : public CAllocator {
   void* rawReallocate(void* block, size_t n) override;
   void rawFree(void* block) override;
 
+  // Test hook: while set, creating a heap fails (capacity 0), as on a machine
+  // without room for it; blocks still come from malloc so the test can go on.
+  static void failCreationForTest(bool fail) { sFailCreation = fail; }
+
  private:
   void create(uint32_t size);
 
+  static inline bool sFailCreation = false;
   uint32_t mCapacity = 0;
 };
 

@@ -64,7 +64,7 @@ void CCacheManager::trim() {
     if (resource->mLoaded && !resource->mLocks) ++resource->mAge;
   }
   if (mBudget == 0 || mLoadedBytes <= mBudget) return;
-  std::qsort(items(), size_t(getCount()), sizeof(CCachedResource*), olderFirst);
+  if (getCount() > 1) std::qsort(items(), size_t(getCount()), sizeof(CCachedResource*), olderFirst);
   for (int i = 0; i < getCount() && mLoadedBytes > mBudget; ++i) {
     CCachedResource* resource = at(i);
     if (!resource->mLoaded) break;

@@ -48,7 +48,7 @@ class CCachedResource {
 
 // ---- CCacheManager ----
 
-class CCacheManager : public CObjectList<CCachedResource> {
+class CCacheManager final : public CObjectList<CCachedResource> {
  public:
   CCacheManager();
   ~CCacheManager();

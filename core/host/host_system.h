@@ -103,6 +103,7 @@ void useHeadless();
 // Free physical memory in bytes (a test may pretend otherwise).
 uint64_t freePhysicalMemory();
 void setFreePhysicalMemoryForTest(uint64_t bytes);  // 0 restores the real figure
+int freePhysicalMemoryQueries();                     // how often it was asked
 // Remaining battery in percent; 255 when unknown.
 int batteryPercent();
 

@@ -14,12 +14,14 @@ namespace host {
 
 namespace {
 uint64_t gPretendFree = 0;
+int gFreeQueries = 0;
 int gInstanceLock = -1;
 }  // namespace
 
 // ---- memory and power ----
 
 uint64_t freePhysicalMemory() {
+  ++gFreeQueries;
   if (gPretendFree) return gPretendFree;
   FILE* info = std::fopen("/proc/meminfo", "r");
   if (!info) return 0;
@@ -38,6 +40,8 @@ uint64_t freePhysicalMemory() {
 
 void setFreePhysicalMemoryForTest(uint64_t bytes) { gPretendFree = bytes; }
 
+int freePhysicalMemoryQueries() { return gFreeQueries; }
+
 int batteryPercent() {
   FILE* capacity = std::fopen("/sys/class/power_supply/BAT0/capacity", "r");
   if (!capacity) return 255;
@@ -50,14 +54,15 @@ int batteryPercent() {
 // ---- single instance ----
 
 bool claimSingleInstance(const char* folder, const char* name) {
-  releaseSingleInstance();
   std::string path = std::string(folder && *folder ? folder : ".") + "/" + (name ? name : "instance") + ".lock";
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return true;  // a folder we cannot write in cannot hold a claim either
+  // The lock belongs to this open file: a second claim fails even from this process.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return false;
   }
+  releaseSingleInstance();
   gInstanceLock = fd;
   return true;
 }

@@ -64,3 +64,23 @@ TEST_F(RegistryTest, StringLookupsAndReferences) {
   EXPECT_EQ(registry.scale(3), 2);
   EXPECT_EQ(registry.unscale(2), 4);
 }
+
+#include "core/native_file_system.h"
+#include "temp_folder.h"
+
+TEST_F(RegistryTest, LoadsAFolderTreeFilesFirstThenSubfoldersByName) {
+  TempFolder folder;
+  mkdir((folder / "b").c_str(), 0777);
+  mkdir((folder / "a").c_str(), 0777);
+  ASSERT_TRUE(TempFolder::write(folder / "z.dat", "Order(z);"));
+  ASSERT_TRUE(TempFolder::write(folder / "m.dat", "Order(m);"));
+  ASSERT_TRUE(TempFolder::write(folder / "notes.txt", "Order(txt);"));
+  ASSERT_TRUE(TempFolder::write(folder / "b/k.dat", "Order(bk);"));
+  ASSERT_TRUE(TempFolder::write(folder / "a/y.dat", "Order(ay);"));
+  CNativeFileSystem files(folder.path().c_str());
+  EXPECT_EQ(registry.loadFiles(files.root()), 4);
+  std::string order;
+  for (int i = 0; i < registry.getDocumentCount(); ++i)
+    order += std::string(registry.documentAt(i)->findChild("Order")->value(0)) + " ";
+  EXPECT_EQ(order, "m z ay bk ");
+}

@@ -1,0 +1,160 @@
+// Block store: a writable file system kept in an index file (".idx") and a block
+// file (".img"). The world, the running game's cache and the save slots are stores.
+//
+// Index file (little-endian, rewritten from offset 0 by flush):
+//   "ZorIDX\0" (7 bytes), "Rev0\0" (5 bytes; the 7th and 5th bytes are not examined)
+//   the root's entries, then a 0 byte
+//   u16 blockSize, u16 blockCount, blockCount x u16 chain table, u16 freeHead
+// Tree entries: u8 0 ends a directory; u8 1, name, the directory's entries, u8 0;
+// u8 2, name, u32 size, u16 firstBlock. A name is the string stream form (u16 n
+// counting the text and its NUL, then n bytes). Other tags are skipped. The writer
+// puts a directory's subdirectories before its files.
+//
+// Block file: no header; block k holds bytes k*blockSize .. (k+1)*blockSize-1. It
+// grows as blocks are written and never shrinks; freed blocks are reused.
+//
+// Every file is a chain of blocks through the table (even a file of 0 bytes owns
+// one block); 0xFFFF ends a chain; the free blocks form one more chain from freeHead.
+// The chains are disjoint and together cover every block. The table grows by 32
+// blocks when no block is free, but never past 65535 blocks (numbers 0 to 0xFFFE):
+// then no block can be had and allocation gives 0xFFFF.
+//
+// An index that breaks these rules (a link, first block or free head outside the
+// table, a cycle, a block in two chains, block size 0, a field past the end of the
+// file, directories nested too deeply) is refused with one log line, like an index
+// of another format: the store opens empty and clean, nothing can be made in it, and
+// it never writes its index back. Every chain walk is bounded by the block count.
+#pragma once
+
+#include "core/file_system.h"
+#include "core/stream.h"
+
+class CBlockFileSystem;
+
+// ---- CBlockDirectory, CBlockFileEntry ----
+
+class CBlockDirectory : public CDirectory {
+ public:
+  CBlockDirectory(CBlockFileSystem* fileSystem, CDirectory* parent, const char* name);
+};
+
+class CBlockFileEntry : public CFileEntry {
+ public:
+  CBlockFileEntry(CDirectory* directory, const char* name, uint32_t size, uint16_t firstBlock)
+      : CFileEntry(directory, name, size), mFirstBlock(firstBlock) {}
+
+  CInputStream* openRead() override;
+  // Truncating frees the chain and starts the file again with a fresh first block.
+  COutputStream* openWrite(bool truncate) override;
+  CStream* openReadWrite(bool truncate) override;
+  // Frees the chain; the entry deletes itself.
+  bool remove() override;
+
+  uint16_t firstBlock() const { return mFirstBlock; }
+  CBlockFileSystem* store() const;
+
+ private:
+  friend class CBlockFileStream;
+  void truncate();
+
+  uint16_t mFirstBlock;
+};
+
+// ---- CBlockFileStream ----
+
+// Reads and writes one file of a store. Writing past the end of the chain extends
+// it; flush cuts the file (and its chain) at the current position.
+class CBlockFileStream : public CStream {
+ public:
+  explicit CBlockFileStream(CBlockFileEntry* entry);
+
+  void seek(int32_t offset, int whence) override;
+  uint32_t getSize() override { return mEntry->size(); }
+  uint32_t getPosition() override { return mPosition; }
+  uint32_t read(void* buffer, uint32_t length) override;
+  uint32_t write(const void* buffer, uint32_t length) override;
+  void flush() override;
+
+  // 0xFFFF while the block of the position is not known (past the chain's end).
+  uint16_t currentBlock() const { return mCurrent; }
+
+ private:
+  bool locate(bool extend);
+
+  CBlockFileEntry* mEntry;
+  uint16_t mCurrent;
+  uint32_t mPosition = 0;
+};
+
+// ---- CBlockFileSystem ----
+
+class CBlockFileSystem : public CFileSystem {
+ public:
+  static constexpr uint16_t kNoBlock = 0xFFFF;
+  static constexpr uint16_t kGrowth = 32;
+
+  // A new, empty store (dirty, so its index is written at the latest when it is
+  // deleted). Owns both streams, also when it fails: null for a missing stream, a
+  // block size of 0 or a table that cannot be had. A block count of 0 makes 1.
+  static CBlockFileSystem* create(CStream* indexStream, CStream* dataStream, uint16_t blockSize,
+                                  uint16_t blockCount);
+  // Reads an existing index; an index that is refused gives the empty store. Owns
+  // both streams; null only when memory runs out.
+  static CBlockFileSystem* open(CStream* indexStream, CStream* dataStream);
+  ~CBlockFileSystem() override;
+
+  CDirectory* newDirectory(CDirectory* parent, const char* name) override;
+  CFileEntry* newFile(CDirectory* directory, const char* name, uint32_t size) override;
+  // The tree is the store's only directory: these change nothing but the flag.
+  bool renameDirectory(const char* from, const char* to) override;
+  bool renameFile(const char* from, const char* to) override;
+  bool removeDirectory(const char* path) override;
+  bool removeFile(const char* path) override;
+
+  // Rewrites the index; false when the store was refused or a write fell short.
+  bool flush();
+
+  uint16_t blockSize() const { return mBlockSize; }
+  uint16_t blockCount() const { return mBlockCount; }
+  uint16_t freeHead() const { return mFreeHead; }
+  // The block after `block` in its chain; 0xFFFF at the end or outside the table.
+  uint16_t link(uint16_t block) const { return block < mBlockCount ? mChainTable[block] : kNoBlock; }
+  bool isDirty() const { return mDirty; }
+  void markDirty() { mDirty = true; }
+  // True for the empty store an unreadable index gives.
+  bool isRefused() const { return mBlockSize == 0; }
+  CStream* dataStream() const { return mDataStream; }
+
+  // The block n links after `block`; 0xFFFF where the chain ends, unless `extend`
+  // links in new blocks there (0xFFFF when none can be had).
+  uint16_t walkChain(uint16_t block, uint32_t n, bool extend);
+  // A free block as a chain of one; 0xFFFF when none can be had.
+  uint16_t allocateBlock();
+  // Puts the chain from `block` in front of the free chain.
+  void freeChain(uint16_t block);
+  // Frees every block after `block` and ends the chain there.
+  void truncateChain(uint16_t block);
+
+  // Checks every invariant, including that the chains cover every block; false with
+  // a one-line reason otherwise.
+  bool verify(CString* reason) const;
+
+  // Positions the block file at `offset` for a read (false when the file is shorter)
+  // or for a write (a shorter file is padded with zeros up to it).
+  bool positionData(uint32_t offset, bool forWrite);
+
+ private:
+  CBlockFileSystem(CStream* indexStream, CStream* dataStream);
+  bool readIndex(CInputStream& in, CString& reason);
+  bool readEntries(CInputStream& in, CDirectory* directory, int depth, CString& reason);
+  bool checkChains(bool requireCover, CString& reason) const;
+  void refuse();
+
+  CStream* mIndexStream;
+  CStream* mDataStream;
+  uint16_t mBlockSize = 0;
+  uint16_t mBlockCount = 0;
+  uint16_t* mChainTable = nullptr;
+  uint16_t mFreeHead = kNoBlock;
+  bool mDirty = false;
+};

@@ -1,0 +1,71 @@
+// The host's files and folders: the one place the engine touches the machine's file
+// system. Paths are the host's own ('/'-separated, absolute or relative to the
+// working folder); the engine's native file system converts its '\\' form here.
+//
+// Every call refuses a path with a "." or ".." component, so a name taken from a
+// file, an archive or a store can never climb out of the folder it was meant for.
+// Only regular files and real folders are seen: links to folders, devices, pipes and
+// sockets are left out of listings and cannot be opened.
+#pragma once
+
+#include <cstdint>
+
+namespace host {
+
+// ---- paths ----
+
+// False for a null path or one with a "." or ".." component.
+bool isSafePath(const char* path);
+
+// ---- files ----
+
+struct HostFile;
+
+enum FileMode { kOpenRead = 0, kOpenWrite = 1, kOpenReadWrite = 2 };
+
+// Read: an existing file (truncate has no effect). Write: truncate creates or
+// empties the file; without it the file must exist. Read-write: truncate creates
+// or empties; without it the file is opened or created. Null on failure, with the
+// system's error code in `error` (when given); 0 there on success.
+HostFile* openFile(const char* path, FileMode mode, bool truncate, int* error = nullptr);
+void closeFile(HostFile* file);
+
+// Both move bytes at the current position and return the count moved.
+uint32_t readFile(HostFile* file, void* buffer, uint32_t length);
+uint32_t writeFile(HostFile* file, const void* buffer, uint32_t length);
+bool seekFile(HostFile* file, uint64_t position);
+uint64_t filePosition(HostFile* file);
+uint64_t fileSize(HostFile* file);
+// Cuts (or extends) the file at the current position.
+bool setEndOfFile(HostFile* file);
+
+// ---- folders ----
+
+struct FolderEntry {
+  const char* name;  // valid until the next call on the same listing
+  uint64_t size;
+  uint32_t stamp;    // modification time, seconds since 1970 (low 32 bits)
+  bool isDirectory;
+};
+
+struct FolderListing;
+
+// Null when the folder cannot be listed. An empty path lists the working folder.
+FolderListing* openFolder(const char* path);
+// False at the end. "." and ".." are never reported.
+bool nextFolderEntry(FolderListing* listing, FolderEntry* entry);
+void closeFolder(FolderListing* listing);
+
+// What a listing would report for one path; false when it does not exist or is
+// neither a regular file nor a folder. The name is left null.
+bool pathInfo(const char* path, FolderEntry* entry);
+
+bool makeFolder(const char* path);
+// Only an empty folder.
+bool removeFolder(const char* path);
+// Moves a file or folder; fails when `to` exists.
+bool movePath(const char* from, const char* to);
+// Only a file.
+bool deleteFile(const char* path);
+
+}  // namespace host

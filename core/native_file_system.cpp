@@ -1,0 +1,198 @@
+// Sections: host paths, CNativeFileStream, scanning, CNativeFileSystem.
+#include "core/native_file_system.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/host/host_files.h"
+#include "core/log.h"
+
+// ---- host paths ----
+
+bool CNativeFileSystem::toHostPath(CString& out, const char* nativePath) {
+  if (!out.assignText(nativePath ? nativePath : "")) return false;
+  out.replaceChar('\\', '/');
+  if (!out.c_str() || !host::isSafePath(out.c_str())) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+const char* textOf(const CString& s) { return s.c_str() ? s.c_str() : ""; }
+
+}  // namespace
+
+// ---- CNativeFileStream ----
+
+CNativeFileStream::CNativeFileStream(const char* nativePath, int mode, bool truncate) {
+  CString hostPath;
+  if (!CNativeFileSystem::toHostPath(hostPath, nativePath)) {
+    mError = EINVAL;
+    return;
+  }
+  mFile = host::openFile(hostPath.c_str(), host::FileMode(mode), truncate, &mError);
+}
+
+CNativeFileStream::~CNativeFileStream() { host::closeFile(mFile); }
+
+void CNativeFileStream::seek(int32_t offset, int whence) {
+  if (!mFile) return;
+  host::seekFile(mFile, seekTarget(getPosition(), getSize(), offset, whence));
+}
+
+uint32_t CNativeFileStream::getSize() {
+  uint64_t size = host::fileSize(mFile);
+  return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(size);
+}
+
+uint32_t CNativeFileStream::getPosition() {
+  uint64_t position = host::filePosition(mFile);
+  return position > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(position);
+}
+
+uint32_t CNativeFileStream::read(void* buffer, uint32_t length) { return host::readFile(mFile, buffer, length); }
+
+uint32_t CNativeFileStream::write(const void* buffer, uint32_t length) {
+  return host::writeFile(mFile, buffer, length);
+}
+
+void CNativeFileStream::flush() { host::setEndOfFile(mFile); }
+
+// ---- scanning ----
+
+CNativeDirectory::CNativeDirectory(CNativeFileSystem* fileSystem, CDirectory* parent, const char* name)
+    : CDirectory(fileSystem, parent, name) {
+  if (isJoined()) scan(this);
+}
+
+void CNativeDirectory::scan(CDirectory* directory) {
+  auto* fileSystem = static_cast<CNativeFileSystem*>(directory->fileSystem());
+  CString native, hostPath;
+  directory->nativePath(native);
+  if (!CNativeFileSystem::toHostPath(hostPath, native.c_str())) return;
+  host::FolderListing* listing = host::openFolder(hostPath.c_str());
+  if (!listing) return;
+  host::FolderEntry entry;
+  while (host::nextFolderEntry(listing, &entry)) {
+    if (std::strchr(entry.name, '\\')) {
+      logLine("Skipped file name with a backslash: %s/%s", hostPath.c_str(), entry.name);
+      continue;
+    }
+    if (entry.isDirectory) {
+      if (directory->depth() >= kMaxDirectoryDepth) {
+        logLine("Folder nested too deeply, not scanned: %s/%s", hostPath.c_str(), entry.name);
+        continue;
+      }
+      auto* child = new CNativeDirectory(fileSystem, directory, entry.name);
+      if (child && !child->isJoined()) delete child;
+    } else {
+      auto* file = new CFileEntry(directory, entry.name, uint32_t(entry.size));
+      if (file && !file->isJoined()) delete file;
+    }
+  }
+  host::closeFolder(listing);
+}
+
+// ---- CNativeFileSystem ----
+
+CNativeFileSystem::CNativeFileSystem(const char* basePath) {
+  setSeparator('\\');
+  setBasePath(basePath);
+  CNativeDirectory::scan(root());
+  root()->sort(true);
+}
+
+CDirectory* CNativeFileSystem::newDirectory(CDirectory* parent, const char* name) {
+  if (!parent || !isPlainName(name, '\\')) return nullptr;
+  CString parentPath, native, hostPath;
+  parent->path(parentPath);
+  makePath(native, parentPath.c_str(), name);
+  // Whether the folder was made is not asked: the node stands in the tree either way.
+  if (toHostPath(hostPath, native.c_str())) host::makeFolder(hostPath.c_str());
+  auto* directory = new CNativeDirectory(this, parent, name);
+  if (directory && !directory->isJoined()) {
+    delete directory;
+    return nullptr;
+  }
+  return directory;
+}
+
+CFileEntry* CNativeFileSystem::newFile(CDirectory* directory, const char* name, uint32_t size) {
+  if (!isPlainName(name, '\\')) return nullptr;
+  return CFileSystem::newFile(directory, name, size);
+}
+
+namespace {
+
+CNativeFileStream* openStream(const char* path, int mode, bool truncate) {
+  auto* stream = new CNativeFileStream(path, mode, truncate);
+  if (stream && !stream->isOpen()) {
+    delete stream;
+    return nullptr;
+  }
+  return stream;
+}
+
+}  // namespace
+
+CInputStream* CNativeFileSystem::openRead(const char* path) {
+  return openStream(path, CNativeFileStream::kRead, false);
+}
+
+COutputStream* CNativeFileSystem::openWrite(const char* path, bool truncate) {
+  return openStream(path, CNativeFileStream::kWrite, truncate);
+}
+
+CStream* CNativeFileSystem::openReadWrite(const char* path, bool truncate) {
+  return openStream(path, CNativeFileStream::kReadWrite, truncate);
+}
+
+void CNativeFileSystem::listDirectories(CStringArray& out, const char* path) {
+  out.clear();
+  CString hostPath;
+  host::FolderListing* listing = toHostPath(hostPath, path) ? host::openFolder(hostPath.c_str()) : nullptr;
+  bool foundAny = false;
+  host::FolderEntry entry;
+  while (host::nextFolderEntry(listing, &entry)) {
+    foundAny = true;
+    if (entry.isDirectory) out.appendText(entry.name);
+  }
+  host::closeFolder(listing);
+  if (!foundAny) out.appendText("..");
+  out.sort();
+}
+
+void CNativeFileSystem::listFiles(CStringArray& out, const char* pattern) {
+  out.clear();
+  CString hostPattern;
+  if (!toHostPath(hostPattern, pattern)) return;
+  const char* text = textOf(hostPattern);
+  const char* slash = std::strrchr(text, '/');
+  CString folder(text, slash ? int(slash - text) : 0);
+  if (slash == text) folder.assignText("/");
+  const char* mask = slash ? slash + 1 : text;
+  host::FolderListing* listing = host::openFolder(textOf(folder));
+  host::FolderEntry entry;
+  while (host::nextFolderEntry(listing, &entry))
+    if (!entry.isDirectory && matchesPattern(entry.name, mask)) out.appendText(entry.name);
+  host::closeFolder(listing);
+  out.sort();
+}
+
+bool CNativeFileSystem::renameFile(const char* from, const char* to) {
+  CString hostFrom, hostTo;
+  return toHostPath(hostFrom, from) && toHostPath(hostTo, to) && host::movePath(hostFrom.c_str(), hostTo.c_str());
+}
+
+bool CNativeFileSystem::removeDirectory(const char* path) {
+  CString hostPath;
+  return toHostPath(hostPath, path) && host::removeFolder(hostPath.c_str());
+}
+
+bool CNativeFileSystem::removeFile(const char* path) {
+  CString hostPath;
+  return toHostPath(hostPath, path) && host::deleteFile(hostPath.c_str());
+}

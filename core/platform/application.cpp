@@ -1,0 +1,22 @@
+#include "core/platform/application.h"
+
+#include "core/persistent_object.h"
+#include "ui/ui_manager.h"
+
+CApplication* gApplication = nullptr;
+
+CApplication::CApplication() {
+  gApplication = this;
+  new CUIManager();
+}
+
+CApplication::~CApplication() {
+  delete gUIManager;
+  if (gApplication == this) gApplication = nullptr;
+}
+
+void CApplication::run() {
+  if (gUIManager) gUIManager->runLoop();
+}
+
+CPersistentObject* CApplication::findObjectById(uint32_t id) const { return CPersistentObject::findById(id); }

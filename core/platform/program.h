@@ -1,0 +1,18 @@
+// The program's start and shutdown: everything main does, callable in-process so a
+// test can run the whole program on the headless host.
+#pragma once
+
+#include <cstdint>
+
+// The window name; also the single-instance claim and the settings scope.
+constexpr const char* kWindowName = "Quiset";
+constexpr uint32_t kRequiredMemory = 0xC00000;
+constexpr uint32_t kCacheBudget = 0x800000;
+
+// Runs the program to its end; the exit code is always 0.
+int runProgram();
+
+// Test hooks: the next start behaves as if the heap could not be created, and a
+// record of what shutdown deleted, in order.
+void failHeapCreationForTest(bool fail);
+const char* shutdownOrderForTest();

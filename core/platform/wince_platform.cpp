@@ -1,0 +1,191 @@
+#include "core/platform/wince_platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/host/host.h"
+#include "core/host/program_folder.h"
+#include "core/memory_block.h"
+#include "core/native_file_system.h"
+#include "core/system_event.h"
+#include "core/registry_settings.h"
+#include "core/settings.h"
+#include "media/display.h"
+#include "media/graphics.h"
+#include "media/sound_manager.h"
+
+CWinCEPlatform* gWinCEPlatform = nullptr;
+
+// ---- CWinCEPlatform: life ----
+
+CWinCEPlatform::CWinCEPlatform(const char* windowName) : mWindowName(windowName) {
+  gWinCEPlatform = this;
+  if (!createMainWindow()) return;
+  mLastTick = getTickCount();
+  host::system().setTicker(kTimerPeriod);
+  new CHostMovableMemory();
+  new CWaveOutSoundManager();
+  new CRegistrySettings(windowName);
+  new CWinCEGraphics();
+}
+
+CWinCEPlatform::~CWinCEPlatform() {
+  delete gGraphicsRegistry;
+  delete gSoundManager;
+  delete gSettings;
+  delete gMovableMemory;
+  delete mPending;
+  mPending = nullptr;
+  if (mWindow) {
+    host::system().setTicker(0);
+    host::system().closeWindow();
+    host::releaseSingleInstance();
+  }
+  if (gWinCEPlatform == this) gWinCEPlatform = nullptr;
+}
+
+void CWinCEPlatform::screenSize(int& width, int& height) {
+  const char* screen = std::getenv("VELDMARIS_SCREEN");
+  bool vga = screen && std::strcmp(screen, "480") == 0;
+  width = vga ? 480 : 240;
+  height = vga ? 640 : 320;
+}
+
+bool CWinCEPlatform::createMainWindow() {
+  // A second instance finds the first one's claim and makes no window. The machine
+  // gives no way to bring the other window to the front.
+  CString folder = host::programFolder();
+  if (!host::claimSingleInstance(folder.c_str(), mWindowName.c_str())) return false;
+  int width, height;
+  screenSize(width, height);
+  if (!host::system().openWindow(mWindowName.c_str(), width, height)) {
+    host::releaseSingleInstance();
+    return false;
+  }
+  mWindow = true;
+  return true;
+}
+
+// ---- CWinCEPlatform: messages ----
+
+void CWinCEPlatform::setPending(CSystemEvent* event) { mPending = event; }
+
+bool CWinCEPlatform::translateMessage(const host::Message& message) {
+  using host::MessageKind;
+  // A played sound buffer is refilled at once, whatever else is going on.
+  if (message.kind == MessageKind::kSoundDone) {
+    if (auto* buffer = static_cast<CWaveBuffer*>(message.buffer); buffer && buffer->stream)
+      buffer->stream->fillBuffer(buffer);
+    return true;
+  }
+  if (!mWaiting) return false;
+  if (message.kind == MessageKind::kPaint) {
+    if (!host::system().isForeground() || message.width <= 0 || message.height <= 0) return true;
+    if (mPending) return false;  // one event per wait: never drop the one already made
+    CRect rect(CPoint(message.x, message.y), CSize(message.width, message.height));
+    if (gDisplay) rect = gDisplay->mapRect(rect, false);
+    setPending(new CPaintEvent(rect));
+    return false;  // the paint itself is the machine's to finish
+  }
+  if (mPending) return false;
+  switch (message.kind) {
+    case MessageKind::kDeactivate:
+      if (gDisplay) gDisplay->suspend();
+      host::system().minimize();
+      return true;
+    case MessageKind::kActivate:
+      if (gDisplay) gDisplay->resume();
+      host::system().invalidate();
+      return true;
+    case MessageKind::kClose:
+    case MessageKind::kQuit:
+      setPending(new CQuitEvent());
+      return true;
+    case MessageKind::kKeyDown:
+      if (message.repeat) return false;
+      setPending(new CKeyDownEvent(gDisplay ? gDisplay->mapKey(message.code) : message.code));
+      return true;
+    case MessageKind::kKeyUp:
+      setPending(new CKeyUpEvent(gDisplay ? gDisplay->mapKey(message.code) : message.code));
+      return true;
+    case MessageKind::kChar:
+      setPending(new CCharEvent(uint8_t(message.code & 0xFF)));
+      return true;
+    case MessageKind::kTimer: {
+      uint32_t now = getTickCount();
+      setPending(new CTimerEvent(int32_t(now - mLastTick), int32_t(kTimerPeriod)));
+      mLastTick = now;
+      return true;
+    }
+    case MessageKind::kPenDown:
+    case MessageKind::kPenUp:
+    case MessageKind::kPenMove: {
+      CPoint point(message.x, message.y);
+      if (gDisplay) point = gDisplay->mapPoint(point);
+      if (message.kind == MessageKind::kPenDown)
+        setPending(new CPenDownEvent(point));
+      else if (message.kind == MessageKind::kPenUp)
+        setPending(new CPenUpEvent(point));
+      else
+        setPending(new CPenMoveEvent(point));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+CSystemEvent* CWinCEPlatform::waitForEvent() {
+  mPending = nullptr;
+  mWaiting = true;
+  host::Message message;
+  while (!mPending) {
+    // The machine has nothing more (or failed): that ends the program like a quit.
+    if (!host::system().getMessage(message)) {
+      mPending = new CQuitEvent();
+      break;
+    }
+    translateMessage(message);
+  }
+  mWaiting = false;
+  CSystemEvent* event = mPending;
+  mPending = nullptr;
+  return event;
+}
+
+void CWinCEPlatform::sleep(uint32_t ms) {
+  host::Message message;
+  while (ms > 0) {
+    host::sleep(10);
+    // Only paints and played sound buffers are served; other input is lost.
+    if (host::system().peekMessage(message) &&
+        (message.kind == host::MessageKind::kPaint || message.kind == host::MessageKind::kSoundDone))
+      translateMessage(message);
+    ms = ms < 10 ? 0 : ms - 10;
+  }
+}
+
+void CWinCEPlatform::minimize() {
+  if (gDisplay) gDisplay->suspend();
+  host::system().minimize();
+}
+
+// ---- CWinCEPlatform: facilities ----
+
+uint32_t CWinCEPlatform::getTickCount() { return host::tickCount(); }
+
+int CWinCEPlatform::getBatteryPercent() { return host::batteryPercent(); }
+
+void CWinCEPlatform::formatDecimal(int32_t value, char* buffer) { std::sprintf(buffer, "%d", int(value)); }
+
+void CWinCEPlatform::formatHex(int32_t value, char* buffer) { std::sprintf(buffer, "%x", unsigned(value)); }
+
+void CWinCEPlatform::seedRandom(uint32_t seed) { host::seedRandom(seed); }
+
+CFileSystem* CWinCEPlatform::openDataFolder(int n) {
+  if (n != 0) return nullptr;
+  CString folder = host::programFolder();
+  if (folder.isNull()) return nullptr;
+  return new CNativeFileSystem(folder.c_str());
+}

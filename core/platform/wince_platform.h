@@ -1,0 +1,59 @@
+// The platform layer: the program's one main window with its 10 ms timer, the pump
+// that turns the machine's messages into system events, and the device objects
+// (movable memory, sound manager, settings, graphics with the display), made in
+// that order and deleted graphics first.
+//
+// Events are made only while waitForEvent runs. A sound buffer that has played is
+// refilled at once whenever a message is taken, even while an event is pending and
+// during sleep; sleep drops every other message except paints.
+#pragma once
+
+#include <cstdint>
+
+#include "core/host/host_system.h"
+#include "core/platform.h"
+#include "core/strings.h"
+
+// ---- CWinCEPlatform ----
+
+class CWinCEPlatform : public CPlatform {
+ public:
+  static constexpr uint32_t kTimerPeriod = 10;
+
+  // Claims the single instance and makes the window; without a window (another
+  // instance runs, or none could be made) nothing else is made.
+  explicit CWinCEPlatform(const char* windowName);
+  ~CWinCEPlatform() override;
+
+  void minimize() override;
+  CSystemEvent* waitForEvent() override;
+  uint32_t getTickCount() override;
+  uint32_t getTicksPerSecond() override { return 1000; }
+  int getBatteryPercent() override;
+  void sleep(uint32_t ms) override;
+  void formatDecimal(int32_t value, char* buffer) override;
+  void formatHex(int32_t value, char* buffer) override;
+  void seedRandom(uint32_t seed) override;
+  CFileSystem* openDataFolder(int n) override;
+
+  bool hasWindow() const { return mWindow; }
+  const char* windowName() const { return mWindowName.c_str(); }
+  // The window procedure's work: true when the message was handled.
+  bool translateMessage(const host::Message& message);
+  CSystemEvent* pendingEvent() const { return mPending; }
+
+  // The window's size: 240 x 320, or 480 x 640 when VELDMARIS_SCREEN is "480".
+  static void screenSize(int& width, int& height);
+
+ private:
+  bool createMainWindow();
+  void setPending(CSystemEvent* event);
+
+  CString mWindowName;
+  bool mWindow = false;
+  bool mWaiting = false;
+  uint32_t mLastTick = 0;
+  CSystemEvent* mPending = nullptr;
+};
+
+extern CWinCEPlatform* gWinCEPlatform;

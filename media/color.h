@@ -1,0 +1,58 @@
+// Colours: 8-bit red, green and blue. Pixels are 16-bit RGB565 values, red in bits
+// 15-11, green in 10-5, blue in 4-0; a colour taken from a pixel has the low bits of
+// each channel 0.
+//
+// Stream form (5 bytes): red, green, blue, then a u16 written as 0 and skipped on
+// reading.
+#pragma once
+
+#include <cstdint>
+
+#include "core/stream.h"
+
+class CDescriptionNode;
+
+class CColor : public CStreamable {
+ public:
+  CColor() = default;
+  CColor(uint8_t red, uint8_t green, uint8_t blue) : red(red), green(green), blue(blue) {}
+  static CColor fromRGB(uint8_t red, uint8_t green, uint8_t blue) { return CColor(red, green, blue); }
+  static CColor fromPixel(uint16_t value) {
+    CColor color;
+    color.setPixel(value);
+    return color;
+  }
+
+  void read(CInputStream& in) override;
+  void write(COutputStream& out) const override;
+
+  void setRGB(uint8_t r, uint8_t g, uint8_t b) { red = r, green = g, blue = b; }
+  void getRGB(uint8_t* r, uint8_t* g, uint8_t* b) const { *r = red, *g = green, *b = blue; }
+  void assign(const CColor& other) { setRGB(other.red, other.green, other.blue); }
+  void setPixel(uint16_t value) {
+    red = uint8_t(value >> 8 & 0xF8);
+    green = uint8_t(value >> 3 & 0xFC);
+    blue = uint8_t(value << 3 & 0xFF);
+  }
+  uint16_t toRGB565() const { return uint16_t((red & 0xF8) << 8 | (green & 0xFC) << 3 | blue >> 3); }
+
+  // One value: the colour of that name ("clBlack", "clWhite", "clGray"), unchanged
+  // for any other name; three values: red, green, blue, each decimal cut to its low
+  // 8 bits; any other count: black.
+  void load(const CDescriptionNode& node);
+  // Red, green, blue each the low byte of the next host random number, in that order.
+  void randomize();
+
+  bool differs(const CColor& other) const { return red != other.red || green != other.green || blue != other.blue; }
+  void addSaturated(const CColor& other);
+  void subtractSaturated(const CColor& other);
+  // Each channel halved before adding, so the sum never carries.
+  void average(const CColor& other);
+  uint8_t grayValue() const { return uint8_t((red + green + blue) / 3); }
+  // Stretches the colour so its largest channel becomes `level`; black stays black.
+  void scaleToMax(uint8_t level);
+
+  uint8_t red = 0;
+  uint8_t green = 0;
+  uint8_t blue = 0;
+};

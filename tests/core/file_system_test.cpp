@@ -1,0 +1,336 @@
+#include "core/file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "core/native_file_system.h"
+#include "temp_folder.h"
+
+namespace {
+
+// A plain file system over nothing: its nodes live in the tree only.
+class CTreeFileSystem : public CFileSystem {
+ public:
+  explicit CTreeFileSystem(const char* basePath = "", char separator = '/') {
+    setBasePath(basePath);
+    setSeparator(separator);
+  }
+};
+
+std::string text(const CString& s) { return s.c_str() ? s.c_str() : "<null>"; }
+
+std::string namesOf(const CPtrList<CFileEntry>& files) {
+  std::string out;
+  for (int i = 0; i < files.getCount(); ++i) out += (out.empty() ? "" : " ") + text(files.at(i)->name());
+  return out;
+}
+
+std::string namesOf(const CStringArray& names) {
+  std::string out;
+  for (int i = 0; i < names.getCount(); ++i) out += (out.empty() ? "" : " ") + std::string(names.textAt(i));
+  return out;
+}
+
+std::string readAll(CInputStream* in) {
+  std::string bytes;
+  char chunk[64];
+  uint32_t got;
+  while ((got = in->read(chunk, sizeof chunk)) > 0) bytes.append(chunk, got);
+  return bytes;
+}
+
+}  // namespace
+
+// ---- names, patterns and paths ----
+
+TEST(FileSystem, WildcardsMatchWithoutBacktracking) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  } cases[] = {
+      {"World.dat", "*.dat", true},  {"World.DAT", "*.dat", false}, {"a.b.dat", "*.dat", false},
+      {"abcd", "abc*", true},        {"abc", "abc*", false},        {"abc", "a?c", true},
+      {"ac", "a?c", false},          {"anything", nullptr, true},   {"abc", "abc", true},
+      {"abcd", "abc", false},        {"Map", "*", true},            {"a.dat.dat", "*.dat.dat", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(matchesPattern(c.name, c.pattern), c.matches) << c.name << " against " << (c.pattern ? c.pattern : "null");
+}
+
+TEST(FileSystem, MakePathJoinsBaseDirectoryAndName) {
+  struct Case {
+    const char* base;
+    char separator;
+    const char* directory;
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"/Data", '\\', "/Areas/", "Map", "\\Data\\Areas\\Map"},
+      {"/Data", '\\', "/", nullptr, "\\Data"},
+      {"", '/', "/", "Map", "Map"},
+      {"", '/', "/", nullptr, ""},
+      {"/Data", '/', "/Areas", "Map", "/Data/Areas/Map"},
+  };
+  for (const Case& c : cases) {
+    CTreeFileSystem fs(c.base, c.separator);
+    CString out;
+    fs.makePath(out, c.directory, c.name);
+    EXPECT_EQ(text(out), c.expected) << c.base << " + " << c.directory;
+  }
+  CNativeFileSystem native("/Data");
+  CString out;
+  native.makePath(out, "/Areas/", "Map");
+  EXPECT_EQ(text(out), "\\Data\\Areas\\Map");
+}
+
+// ---- the tree ----
+
+TEST(FileSystem, MakeFileBuildsTheDirectoriesAndKeepsAnExistingFile) {
+  CTreeFileSystem fs;
+  CFileEntry* info = fs.root()->makeFile("/Areas/Home/Info", 12);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->size(), 12u);
+  CString path;
+  info->directory()->path(path);
+  EXPECT_EQ(text(path), "/Areas/Home");
+  fs.root()->path(path);
+  EXPECT_EQ(text(path), "/");
+  EXPECT_EQ(fs.root()->makeFile("Areas/Home/Info", 99), info);
+  EXPECT_EQ(info->size(), 12u);
+  EXPECT_EQ(fs.root()->makeDirectory("Areas//Home/"), info->directory());
+  EXPECT_EQ(fs.root()->subdirectories().getCount(), 1);
+}
+
+TEST(FileSystem, FindDescendsOrSearchesEverySubtree) {
+  CTreeFileSystem fs;
+  CFileEntry* info = fs.root()->makeFile("Areas/Home/Info", 1);
+  CDirectory* home = info->directory();
+
+  EXPECT_EQ(fs.root()->findFile("Areas/Home/Info", false), info);
+  EXPECT_EQ(fs.root()->findFile("//Areas/Home/Info", false), info);
+  EXPECT_EQ(fs.root()->findFile("Home/Info", false), nullptr);
+  EXPECT_EQ(fs.root()->findFile("Home/Info", true), info);  // no top-level Home: every subtree
+  EXPECT_EQ(fs.root()->findFile("Info", true), info);
+  EXPECT_EQ(fs.root()->findFile(nullptr, true), nullptr);
+  EXPECT_EQ(fs.root()->findDirectory("///", false), fs.root());
+  EXPECT_EQ(fs.root()->findDirectory("", false), fs.root());
+  EXPECT_EQ(fs.root()->findDirectory(nullptr, false), nullptr);
+  EXPECT_EQ(fs.root()->findDirectory("Areas/Home", false), home);
+  EXPECT_EQ(fs.root()->findDirectory("Home", false), nullptr);
+  EXPECT_EQ(fs.root()->findDirectory("Home", true), home);
+
+  // A top-level Home decides the search, even though it lacks Info.
+  fs.root()->makeDirectory("Home");
+  EXPECT_EQ(fs.root()->findFile("Home/Info", true), nullptr);
+  EXPECT_EQ(fs.root()->findFile("home/Info", true), nullptr);  // names keep their case
+}
+
+TEST(FileSystem, CollectFilesGoesDepthFirstOwnEntriesFirst) {
+  CTreeFileSystem fs;
+  for (const char* path : {"a.dat", "Sub/Deep/d.dat", "b.txt", "Sub/c.dat", "Sub/e.txt", "Other/f.dat"})
+    fs.root()->makeFile(path, 0);
+  CPtrList<CFileEntry> found;
+  fs.root()->collectFiles("*.dat", found, true);
+  EXPECT_EQ(namesOf(found), "a.dat c.dat d.dat f.dat");
+  found.removeAll();
+  fs.root()->collectFiles(nullptr, found, false);
+  EXPECT_EQ(namesOf(found), "a.dat b.txt");
+}
+
+TEST(FileSystem, SortOrdersByBytes) {
+  CTreeFileSystem fs;
+  for (const char* name : {"b", "a", "C", "Sub/z", "Sub/y"}) fs.root()->makeFile(name, 0);
+  fs.root()->makeDirectory("Alpha");
+  fs.root()->sort(true);
+  EXPECT_EQ(namesOf(fs.root()->files()), "C a b");
+  EXPECT_EQ(text(fs.root()->subdirectories().at(0)->name()), "Alpha");
+  EXPECT_EQ(namesOf(fs.root()->findDirectory("Sub", false)->files()), "y z");
+}
+
+TEST(FileSystem, PlainTreeRefusesRenameAndRemoveOfFiles) {
+  CTreeFileSystem fs;
+  CFileEntry* file = fs.root()->makeFile("Dir/file", 0);
+  EXPECT_FALSE(file->rename("other"));
+  EXPECT_FALSE(file->remove());
+  EXPECT_EQ(fs.root()->findFile("Dir/file", false), file);
+  EXPECT_FALSE(fs.root()->remove());  // the root never goes
+  EXPECT_FALSE(fs.root()->rename("x"));
+  EXPECT_EQ(fs.root()->findFile("Dir/file", false), file);
+}
+
+// ---- native folders ----
+
+TEST(NativeFileSystem, ScanBuildsASortedTree) {
+  TempFolder tmp;
+  ASSERT_FALSE(tmp.path().empty());
+  mkdir((tmp / "Sub").c_str(), 0777);
+  mkdir((tmp / "Sub/Deep").c_str(), 0777);
+  TempFolder::write(tmp / "b.txt", "bbb");
+  TempFolder::write(tmp / "a.txt", "a");
+  TempFolder::write(tmp / "Sub/Deep/c", "");
+  TempFolder::write(tmp / "with\\backslash", "x");  // cannot be named inside the system
+
+  CNativeFileSystem fs(tmp.path().c_str());
+  EXPECT_EQ(fs.separator(), '\\');
+  EXPECT_EQ(namesOf(fs.root()->files()), "a.txt b.txt");
+  EXPECT_EQ(fs.root()->findFile("b.txt", false)->size(), 3u);
+  CFileEntry* deep = fs.root()->findFile("Sub/Deep/c", false);
+  ASSERT_NE(deep, nullptr);
+  CString path;
+  deep->fullPath(path);
+  CString expected(tmp.path().c_str());
+  expected.append("/Sub/Deep/c");
+  expected.replaceChar('/', '\\');
+  EXPECT_EQ(text(path), text(expected));
+  CInputStream* in = fs.root()->findFile("b.txt", false)->openRead();
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(readAll(in), "bbb");
+  delete in;
+}
+
+TEST(NativeFileSystem, StreamModesOpenAsTheTableSays) {
+  struct Case {
+    int mode;
+    bool truncate;
+    bool opensExisting;
+    const char* existingAfter;
+    bool opensMissing;
+  } cases[] = {
+      {CNativeFileStream::kRead, false, true, "old", false},
+      {CNativeFileStream::kRead, true, true, "old", false},
+      {CNativeFileStream::kWrite, true, true, "", true},
+      {CNativeFileStream::kWrite, false, true, "old", false},
+      {CNativeFileStream::kReadWrite, true, true, "", true},
+      {CNativeFileStream::kReadWrite, false, true, "old", true},
+  };
+  TempFolder tmp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " truncate " << c.truncate);
+    TempFolder::write(tmp / "existing", "old");
+    unlink((tmp / "missing").c_str());
+    {
+      CNativeFileStream stream((tmp / "existing").c_str(), c.mode, c.truncate);
+      EXPECT_EQ(stream.isOpen(), c.opensExisting);
+      EXPECT_EQ(stream.error() == 0, c.opensExisting);
+    }
+    EXPECT_EQ(TempFolder::read(tmp / "existing"), c.existingAfter);
+    CNativeFileStream missing((tmp / "missing").c_str(), c.mode, c.truncate);
+    EXPECT_EQ(missing.isOpen(), c.opensMissing);
+    EXPECT_EQ(TempFolder::exists(tmp / "missing"), c.opensMissing);
+    if (!c.opensMissing) {
+      EXPECT_NE(missing.error(), 0);
+    }
+  }
+}
+
+TEST(NativeFileSystem, OldTailSurvivesUntilFlush) {
+  TempFolder tmp;
+  TempFolder::write(tmp / "file", "0123456789");
+  CNativeFileSystem fs(tmp.path().c_str());
+  CFileEntry* file = fs.root()->findFile("file", false);
+  COutputStream* out = file->openWrite(false);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->write("ab", 2), 2u);
+  delete out;
+  EXPECT_EQ(TempFolder::read(tmp / "file"), "ab23456789");
+
+  out = file->openWrite(false);
+  out->write("xy", 2);
+  out->flush();
+  delete out;
+  EXPECT_EQ(TempFolder::read(tmp / "file"), "xy");
+}
+
+TEST(NativeFileSystem, SeekFromStartPositionAndEnd) {
+  TempFolder tmp;
+  TempFolder::write(tmp / "file", "0123456789");
+  CNativeFileStream stream((tmp / "file").c_str(), CNativeFileStream::kRead, false);
+  char c = 0;
+  stream.seek(4, CStreamBase::kFromStart);
+  stream.read(&c, 1);
+  EXPECT_EQ(c, '4');
+  stream.seek(2, CStreamBase::kFromPosition);
+  EXPECT_EQ(stream.getPosition(), 7u);
+  stream.seek(-1, CStreamBase::kFromEnd);
+  stream.read(&c, 1);
+  EXPECT_EQ(c, '9');
+  EXPECT_EQ(stream.getSize(), 10u);
+  EXPECT_TRUE(stream.isAtEnd());
+}
+
+TEST(NativeFileSystem, MakeRenameCopyAndRemoveReachTheFolder) {
+  TempFolder tmp;
+  CNativeFileSystem fs(tmp.path().c_str());
+  CFileEntry* file = fs.root()->makeFile("Saves/Slot1/game.sav", 0);
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(TempFolder::exists(tmp / "Saves/Slot1"));
+  EXPECT_FALSE(TempFolder::exists(tmp / "Saves/Slot1/game.sav"));  // only in the tree so far
+  COutputStream* out = file->openWrite(true);
+  ASSERT_NE(out, nullptr);
+  out->write("saved", 5);
+  delete out;
+  EXPECT_EQ(TempFolder::read(tmp / "Saves/Slot1/game.sav"), "saved");
+
+  CFileEntry* copy = file->copyTo(fs.root()->makeDirectory("Backup"), nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(TempFolder::read(tmp / "Backup/game.sav"), "saved");
+  EXPECT_EQ(file->copyTo(fs.root(), "renamed.sav")->size(), 0u);  // the source's recorded size
+  EXPECT_EQ(TempFolder::read(tmp / "renamed.sav"), "saved");
+
+  EXPECT_TRUE(file->rename("other.sav"));
+  EXPECT_EQ(text(file->name()), "other.sav");
+  EXPECT_EQ(TempFolder::read(tmp / "Saves/Slot1/other.sav"), "saved");
+  EXPECT_FALSE(copy->rename("../../escape"));
+  EXPECT_FALSE(copy->rename("."));
+  EXPECT_FALSE(copy->rename("a\\b"));
+
+  CDirectory* saves = fs.root()->findDirectory("Saves", false);
+  EXPECT_TRUE(saves->rename("Games"));
+  EXPECT_TRUE(TempFolder::exists(tmp / "Games/Slot1/other.sav"));
+  EXPECT_FALSE(fs.root()->findDirectory("Backup", false)->rename("Games"));  // the target exists
+
+  EXPECT_TRUE(saves->remove());
+  EXPECT_FALSE(TempFolder::exists(tmp / "Games"));
+  EXPECT_EQ(fs.root()->findDirectory("Games", false), nullptr);
+}
+
+TEST(NativeFileSystem, NamesThatWouldLeaveTheFolderAreRefused) {
+  TempFolder tmp;
+  mkdir((tmp / "Inner").c_str(), 0777);
+  CNativeFileSystem fs((tmp / "Inner").c_str());
+  EXPECT_EQ(fs.root()->makeDirectory(".."), nullptr);
+  EXPECT_EQ(fs.root()->makeFile("../escape", 0), nullptr);
+  EXPECT_EQ(fs.root()->makeFile("./Sub/x", 0), nullptr);
+  EXPECT_EQ(fs.root()->makeFile("a\\..\\..\\escape", 0), nullptr);
+  EXPECT_EQ(fs.newDirectory(fs.root(), "x/y"), nullptr);
+  CString path;
+  fs.makePath(path, "/", "..\\escape");
+  EXPECT_EQ(fs.openWrite(path.c_str(), true), nullptr);
+  EXPECT_FALSE(TempFolder::exists(tmp / "escape"));
+  EXPECT_FALSE(TempFolder::exists(tmp / "Inner/Sub"));
+  EXPECT_EQ(fs.root()->subdirectories().getCount(), 0);
+}
+
+TEST(NativeFileSystem, ListingsAreSorted) {
+  TempFolder tmp;
+  for (const char* folder : {"Zeta", "Alpha", "Empty"}) mkdir((tmp / folder).c_str(), 0777);
+  for (const char* file : {"b.dat", "a.dat", "c.txt", "Alpha/inner.dat"}) TempFolder::write(tmp / file, "x");
+  CNativeFileSystem fs(tmp.path().c_str());
+  CStringArray names;
+  CString native;
+  fs.makePath(native, "/", "*.dat");
+  fs.listFiles(names, native.c_str());
+  EXPECT_EQ(namesOf(names), "a.dat b.dat");
+  fs.root()->nativePath(native);
+  fs.listDirectories(names, native.c_str());
+  EXPECT_EQ(namesOf(names), "Alpha Empty Zeta");
+  fs.root()->findDirectory("Empty", false)->nativePath(native);
+  fs.listDirectories(names, native.c_str());
+  EXPECT_EQ(namesOf(names), "..");  // the search found nothing at all
+  fs.root()->findDirectory("Alpha", false)->nativePath(native);
+  fs.listDirectories(names, native.c_str());
+  EXPECT_EQ(namesOf(names), "");
+}

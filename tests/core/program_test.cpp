@@ -1,0 +1,127 @@
+#include "core/platform/program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/host/headless_host.h"
+#include "core/host/host.h"
+#include "core/memory.h"
+#include "core/resource_cache.h"
+#include "core/service_bus.h"
+#include "temp_folder.h"
+#include "ui/ui_manager.h"
+
+namespace {
+
+// The whole program on a fresh headless machine, in a program folder of its own.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("VELDMARIS_HOME", folder.path().c_str(), 1);
+    host::useHeadless();
+    machine = host::headless();
+  }
+  void TearDown() override { unsetenv("VELDMARIS_HOME"); }
+
+  TempFolder folder;
+  host::CHeadlessHost* machine = nullptr;
+};
+
+std::string gSeen;
+uint32_t gTickAtKeyUp = 0, gTickAtChar = 0;
+
+void noteInput(const char* kind, const CSystemEvent*, void*) {
+  gSeen += std::string(kind) + " ";
+  if (std::string(kind) == "keyup") gTickAtKeyUp = gUIManager->tickCount();
+  if (std::string(kind) == "char") gTickAtChar = gUIManager->tickCount();
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, RunsAScriptAndShutsDownInOrder) {
+  std::string frame = folder / "frame.png";
+  // The first wait lets the program come up before the input starts.
+  ASSERT_TRUE(machine->loadScriptText("wait 10\ntap 20 30\nkey A\nwait 1000\nsave " + frame + "\nchar x\nquit\n"));
+  gSeen.clear();
+  uint32_t budget = 0;
+  int services = 0;
+  bool first = true;
+  // The idle hook sees the running program between messages.
+  machine->setIdleHook([&](host::CHeadlessHost&) {
+    if (!gUIManager) return true;
+    if (first) {
+      first = false;
+      gUIManager->setInputObserver(&noteInput, nullptr);
+      budget = gCacheManager ? gCacheManager->getBudget() : 0;
+      services = gServiceBus ? gServiceBus->getServiceCount() : 0;
+    }
+    return true;
+  });
+  EXPECT_EQ(runProgram(), 0);
+  // The observer was installed at the first idle moment, before the script's input.
+  EXPECT_EQ(gSeen, "pendown penup keydown keyup char ");
+  EXPECT_EQ(gTickAtChar - gTickAtKeyUp, 100u);  // 1000 ms of script
+  EXPECT_EQ(budget, 0x800000u);
+  EXPECT_EQ(services, 4);
+  EXPECT_EQ(machine->savedFrames().size(), 1u);
+  EXPECT_STREQ(shutdownOrderForTest(), "game AI World UI bus application platform");
+  EXPECT_EQ(gUIManager, nullptr);
+  EXPECT_EQ(gServiceBus, nullptr);
+}
+
+TEST_F(ProgramTest, PostedBusEventsAreDeliveredByTheUIServiceTimer) {
+  int delivered = 0;
+  class CCounter : public CService {
+   public:
+    explicit CCounter(int* count) : CService("Counter"), mCount(count) {}
+    void onEvent(CBusEvent*) override { ++*mCount; }
+    int* mCount;
+  };
+  CCounter* counter = nullptr;
+  uint32_t postedAt = 0;
+  machine->setIdleHook([&](host::CHeadlessHost&) {
+    if (!gServiceBus || gServiceBus->getServiceCount() < 4) return true;
+    if (!counter) {
+      counter = new CCounter(&delivered);
+      counter->postEvent(new CBusEvent(4098));
+      postedAt = host::tickCount();
+    }
+    if (delivered == 0 && host::tickCount() - postedAt <= 60) return true;
+    delete counter;
+    return false;
+  });
+  EXPECT_EQ(runProgram(), 0);
+  EXPECT_EQ(delivered, 1);
+}
+
+TEST_F(ProgramTest, WithoutAHeapItSaysSoAndEnds) {
+  int queriesBefore = host::freePhysicalMemoryQueries();
+  failHeapCreationForTest(true);
+  host::setFreePhysicalMemoryForTest(5u << 20);
+  EXPECT_EQ(runProgram(), 0);
+  failHeapCreationForTest(false);
+  host::setFreePhysicalMemoryForTest(0);
+  ASSERT_EQ(machine->messageBoxes().size(), 1u);
+  EXPECT_EQ(machine->messageBoxes()[0].caption, "Insufficient Memory");
+  EXPECT_EQ(machine->messageBoxes()[0].text,
+            "Veldmaris requires at least 12 Mb of free program memory. However, only 5 Mb are currently "
+            "available.\n\nPlease allocate more program memory and try again.");
+  EXPECT_EQ(machine->hasWindow(), false);
+  EXPECT_EQ(host::freePhysicalMemoryQueries(), queriesBefore + 1);
+  EXPECT_EQ(globalHeap().getCapacity(), kGlobalHeapSize);
+
+  // With the heap in place the free memory is never asked.
+  machine->loadScriptText("quit\n");
+  EXPECT_EQ(runProgram(), 0);
+  EXPECT_EQ(host::freePhysicalMemoryQueries(), queriesBefore + 1);
+}
+
+TEST_F(ProgramTest, ASecondStartEndsAtOnce) {
+  ASSERT_TRUE(host::claimSingleInstance(folder.path().c_str(), "Quiset"));
+  EXPECT_EQ(runProgram(), 0);
+  EXPECT_STREQ(shutdownOrderForTest(), "platform");
+  EXPECT_FALSE(machine->hasWindow());
+  host::releaseSingleInstance();
+}

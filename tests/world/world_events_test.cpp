@@ -1,0 +1,135 @@
+#include "world/world_events.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_clock.h"
+#include "core/timer.h"
+
+namespace {
+
+// The World's objects are only carried by the events here, never read: any
+// distinct address stands in for one.
+template <class T>
+T* standIn(int& storage) {
+  return reinterpret_cast<T*>(&storage);
+}
+
+// Records what the clock events say at the moment each is delivered.
+class CRecordingService : public CService {
+ public:
+  explicit CRecordingService(const char* name) : CService(name) {}
+  void onEvent(CBusEvent* event) override {
+    types.push_back(event->getType());
+    if (event->getType() != etWorldClockChanged) return;
+    auto* clock = static_cast<CWorldClockChangedEvent*>(event);
+    readings += std::string(clock->isRunning() ? "on " : "off ") + std::to_string(clock->realElapsed()) + " " +
+                std::to_string(clock->time()) + " +" + std::to_string(clock->delta()) + " d" +
+                std::to_string(clock->day()) + " " + std::to_string(clock->hour()) + ":" +
+                std::to_string(clock->minute()) + ":" + std::to_string(clock->second()) + "|";
+  }
+  std::vector<uint32_t> types;
+  std::string readings;
+};
+
+class WorldEventsTest : public ::testing::Test {
+ protected:
+  CServiceBus bus;
+  CRecordingService ui{"UI"};
+  CService world{"World"};  // stands in for the World service, which only sends
+  CRecordingService game{"Game"};
+};
+
+}  // namespace
+
+TEST_F(WorldEventsTest, EveryClassCarriesItsCode) {
+  int a = 0, c = 0, o = 0, x = 0;
+  auto* area = standIn<CArea>(a);
+  auto* character = standIn<CCharacter>(c);
+  auto* object = standIn<CWorldObject>(o);
+  auto* exit = standIn<CAreaExit>(x);
+  std::unique_ptr<CBusEvent> events[] = {
+      std::make_unique<CWorldAreaAddedEvent>(area),
+      std::make_unique<CWorldCharacterCreatedEvent>(character),
+      std::make_unique<CWorldObjectCreatedEvent>(object),
+      std::make_unique<CWorldAreaRemovedEvent>(area),
+      std::make_unique<CWorldCharacterDeletedEvent>(character),
+      std::make_unique<CWorldObjectDeletedEvent>(object),
+      std::make_unique<CWorldCharacterPlacedEvent>(character),
+      std::make_unique<CWorldObjectPlacedEvent>(object),
+      std::make_unique<CWorldCharacterRemovedEvent>(character),
+      std::make_unique<CWorldObjectRemovedEvent>(object),
+      std::make_unique<CWorldClockChangedEvent>(),
+      std::make_unique<CWorldObjectDroppedEvent>(character, object),
+      std::make_unique<CWorldExitEnteredEvent>(character, area, exit),
+  };
+  const uint32_t codes[] = {4098, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106, 4107, 4110, 4112, 4118};
+  for (size_t i = 0; i < std::size(codes); ++i) {
+    EXPECT_EQ(events[i]->getType(), codes[i]);
+    // Only the exit event refers to its character; nothing refers to its area or object.
+    EXPECT_EQ(events[i]->refersTo(character), codes[i] == etWorldExitEntered) << codes[i];
+    EXPECT_FALSE(events[i]->refersTo(area));
+    EXPECT_FALSE(events[i]->refersTo(object));
+    EXPECT_FALSE(events[i]->refersTo(nullptr));
+  }
+  auto* dropped = static_cast<CWorldObjectDroppedEvent*>(events[11].get());
+  EXPECT_EQ(dropped->character(), character);
+  EXPECT_EQ(dropped->object(), object);
+  auto* entered = static_cast<CWorldExitEnteredEvent*>(events[12].get());
+  EXPECT_EQ(entered->area(), area);
+  EXPECT_EQ(entered->exit(), exit);
+}
+
+TEST_F(WorldEventsTest, ClockChangesAreSentAtOnceAndReadTheClock) {
+  CPtrList<CTimer> timers;
+  CTimer::setTimerList(&timers);
+  {
+    CGameClock clock;
+    clock.setEventSender(&world, &CWorldClockChangedEvent::create);
+    clock.setTime(1, 8, 0, 0);
+    clock.start();
+    for (int i = 0; i < 5; ++i) timers.at(0)->tick(10, 10);
+    clock.advance(60000);
+    clock.setSpeed(5);  // no event
+    clock.stop();
+    clock.reset();  // no event either
+
+    EXPECT_EQ(game.readings,
+              "off 0 28800000 +28800000 d1 8:0:0|"
+              "on 0 28800000 +28800000 d1 8:0:0|"
+              "on 50 28802000 +2000 d1 8:0:2|"
+              "on 50 28862000 +60000 d1 8:1:2|"
+              "off 50 28862000 +60000 d1 8:1:2|");
+    // Sent, not posted: every receiver saw the same values as it happened.
+    EXPECT_EQ(ui.readings, game.readings);
+    EXPECT_EQ(bus.getPostedCount(), 0);
+
+    world.blockEventType(etWorldClockChanged);
+    clock.advance(1);
+    world.unblockEventType(etWorldClockChanged);
+    world.mute();
+    clock.advance(1);
+    EXPECT_EQ(game.types.size(), 5u);
+  }
+  CTimer::setTimerList(nullptr);
+  EXPECT_EQ(gGameClock, nullptr);
+  CWorldClockChangedEvent late;  // without a clock every reading is zero
+  EXPECT_FALSE(late.isRunning());
+  EXPECT_EQ(late.day(), 0u);
+}
+
+TEST_F(WorldEventsTest, PostedExitEventIsDroppedWhenItsCharacterGoes) {
+  int a = 0, gone = 0, stays = 0, x = 0;
+  world.postEvent(new CWorldExitEnteredEvent(standIn<CCharacter>(gone), standIn<CArea>(a), standIn<CAreaExit>(x)));
+  world.postEvent(new CWorldExitEnteredEvent(standIn<CCharacter>(stays), standIn<CArea>(a), standIn<CAreaExit>(x)));
+  EXPECT_TRUE(game.types.empty());  // waits for the delivery pass
+
+  bus.invalidateEventsFor(standIn<CCharacter>(gone));
+  bus.deliverPostedEvents();
+  ASSERT_EQ(game.types, std::vector<uint32_t>{etWorldExitEntered});
+  EXPECT_EQ(ui.types, game.types);
+  EXPECT_EQ(bus.getPostedCount(), 0);
+}

@@ -1,0 +1,131 @@
+#include "ui/ui_manager.h"
+
+#include "core/debug_console.h"
+#include "core/description_registry.h"
+#include "core/platform.h"
+#include "core/resource_cache.h"
+#include "core/string_table.h"
+#include "core/timer.h"
+#include "media/display.h"
+
+CUIManager* gUIManager = nullptr;
+
+// ---- life ----
+
+CUIManager::CUIManager() {
+  gUIManager = this;
+  gInputSink = this;
+  new CDescriptionRegistry();
+  new CStringTable();
+  new CDebugConsole();
+  new CCacheManager();
+  CTimer::setTimerList(&mTimers);
+  updateScreen();
+}
+
+CUIManager::~CUIManager() {
+  delete gCacheManager;
+  delete gDebugConsole;
+  delete gStringTable;
+  delete gDescriptionRegistry;
+  // Timers that outlive the manager must not leave a list that is gone.
+  if (CTimer::timerList() == &mTimers) CTimer::setTimerList(nullptr);
+  if (gInputSink == this) gInputSink = nullptr;
+  if (gUIManager == this) gUIManager = nullptr;
+  for (int i = 0; i < mEventQueue.getCount(); ++i) delete mEventQueue.at(i);
+}
+
+// ---- loop ----
+
+bool CUIManager::processEvents() {
+  if (mEventQueue.getCount() == 0) {
+    CSystemEvent* event = gPlatform ? gPlatform->waitForEvent() : nullptr;
+    if (!event) return mShutdown != 0;
+    if (!mEventQueue.add(event)) delete event;
+  }
+  while (mEventQueue.getCount()) {
+    CSystemEvent* event = mEventQueue.removeAt(0);
+    event->dispatch();
+    delete event;
+    redraw();
+  }
+  return mShutdown != 0;
+}
+
+void CUIManager::runLoop() {
+  ++mLoopDepth;
+  // Modal forms end their loop once hidden; they come with the forms themselves.
+  while (!processEvents()) {
+  }
+  --mLoopDepth;
+}
+
+void CUIManager::ShutDown() { mShutdown = 1; }
+
+void CUIManager::postEvent(CSystemEvent* event) {
+  if (event && !mEventQueue.add(event)) delete event;
+}
+
+// ---- input entries ----
+
+bool CUIManager::observe(const char* kind, const CSystemEvent* event) {
+  if (mObserver) mObserver(kind, event, mObserverData);
+  return false;
+}
+
+bool CUIManager::dispatchKeyDown(CKeyDownEvent* event) { return observe("keydown", event); }
+bool CUIManager::dispatchKeyUp(CKeyUpEvent* event) { return observe("keyup", event); }
+bool CUIManager::dispatchChar(CCharEvent* event) { return observe("char", event); }
+
+bool CUIManager::dispatchPenDown(CPenDownEvent* event) {
+  mPenDown = 1;
+  return observe("pendown", event);
+}
+
+bool CUIManager::dispatchPenUp(CPenUpEvent* event) {
+  mPenDown = 0;
+  return observe("penup", event);
+}
+
+bool CUIManager::dispatchPenMove(CPenMoveEvent* event) { return observe("penmove", event); }
+
+// ---- screen ----
+
+void CUIManager::updateScreen() {
+  if (gDisplay) mScreenSize = gDisplay->size();
+}
+
+void CUIManager::addDirtyRect(const CRect& rect, int /*flags*/) {
+  if (rect.isEmpty()) return;
+  mDirty = mDirty.isEmpty() ? rect : (mDirty | rect);
+}
+
+void CUIManager::redraw() {
+  if (mDirty.isEmpty()) return;
+  // While the program is inactive the display is suspended: the region is forgotten.
+  if (gDisplay && !gDisplay->isSuspended()) {
+    gDisplay->beginDraw();
+    gDisplay->endDraw();
+  }
+  mDirty.clear();
+}
+
+// ---- timers ----
+
+void CUIManager::onTick(CTimerEvent* event) {
+  onTick(uint32_t(event->elapsed()), uint32_t(event->period()));
+}
+
+void CUIManager::onTick(uint32_t elapsed, uint32_t nominal) {
+  ++mTickCount;
+  if (gDebugConsole) gDebugConsole->flushSessions();
+  if (gCacheManager) gCacheManager->trim();
+  // Without memory for the copy no timer ticks this time: better than one ticking unheld.
+  CPtrList<CTimer> due;
+  if (!due.assign(mTimers)) return;
+  for (int i = 0; i < due.getCount(); ++i) due.at(i)->retain();
+  for (int i = 0; i < due.getCount(); ++i) {
+    due.at(i)->tick(elapsed, nominal);
+    due.at(i)->release();
+  }
+}

@@ -1,0 +1,94 @@
+// The UI manager: the toolkit's one screen-level object. It runs the event loop
+// (nested while a form runs modally), keeps the timers going from the platform's
+// 10 ms tick, and owns the description registry, the string table, the debug
+// console and the cache manager.
+//
+// One pass of the loop takes an event from the platform when its own queue is
+// empty, then dispatches every queued event in turn, each followed by a redraw, so
+// events posted during a dispatch are taken before the platform is asked again.
+//
+// Every timer joins the manager's list when constructed and leaves it when
+// destroyed; the manager installs its list as the timer list of the engine core
+// (CTimer::setTimerList), since the core cannot call into the toolkit.
+//
+// A tick first shows one queued line of every debug console session, then trims
+// the resource cache, then ticks every timer that existed when the tick began, in
+// list order, each held by a reference for the duration of its own tick: a timer
+// released by another timer's onTimer still gets its tick, and one created during
+// the tick waits for the next.
+#pragma once
+
+#include <cstdint>
+
+#include "core/geometry.h"
+#include "core/ptr_list.h"
+#include "core/system_event.h"
+
+class CTimer;
+
+class CUIManager final : public CInputSink {
+ public:
+  static constexpr uint32_t kNominalTick = 10;
+
+  // Becomes the global manager, makes its registries and installs its timer list.
+  CUIManager();
+  ~CUIManager();
+  CUIManager(const CUIManager&) = delete;
+  CUIManager& operator=(const CUIManager&) = delete;
+
+  // ---- loop ----
+  // One pass; returns the shutdown flag.
+  bool processEvents();
+  void runLoop();
+  void ShutDown() override;
+  void postEvent(CSystemEvent* event);
+  int getLoopDepth() const { return mLoopDepth; }
+  bool isShuttingDown() const { return mShutdown != 0; }
+
+  // ---- input entries ----
+  bool dispatchKeyDown(CKeyDownEvent* event) override;
+  bool dispatchKeyUp(CKeyUpEvent* event) override;
+  bool dispatchChar(CCharEvent* event) override;
+  bool dispatchPenDown(CPenDownEvent* event) override;
+  bool dispatchPenUp(CPenUpEvent* event) override;
+  bool dispatchPenMove(CPenMoveEvent* event) override;
+
+  // ---- screen ----
+  void addDirtyRect(const CRect& rect, int flags) override;
+  void redraw();
+  void updateScreen();
+  const CSize& getScreenSize() const { return mScreenSize; }
+  int16_t getScreenWidth() const { return mScreenSize.width; }
+  int16_t getScreenHeight() const { return mScreenSize.height; }
+
+  // ---- timers ----
+  void onTick(CTimerEvent* event) override;
+  // `elapsed`: real ms since the previous window tick; `nominal`: its period (10).
+  void onTick(uint32_t elapsed, uint32_t nominal = kNominalTick);
+  const CPtrList<CTimer>& timers() const { return mTimers; }
+  uint32_t tickCount() const { return mTickCount; }
+
+  // Tests watch what reaches the manager: each dispatched input event, by kind
+  // ("keydown", "keyup", "char", "pendown", "penup", "penmove").
+  using InputObserver = void (*)(const char* kind, const CSystemEvent* event, void* userData);
+  void setInputObserver(InputObserver observer, void* userData) {
+    mObserver = observer;
+    mObserverData = userData;
+  }
+
+ private:
+  bool observe(const char* kind, const CSystemEvent* event);
+
+  CSize mScreenSize;
+  CPtrList<CSystemEvent> mEventQueue;
+  CPtrList<CTimer> mTimers;
+  uint16_t mLoopDepth = 0;
+  uint32_t mTickCount = 0;
+  uint8_t mPenDown = 0;
+  uint8_t mShutdown = 0;
+  CRect mDirty;
+  InputObserver mObserver = nullptr;
+  void* mObserverData = nullptr;
+};
+
+extern CUIManager* gUIManager;
