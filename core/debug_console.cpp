@@ -15,7 +15,14 @@ CConsoleService::~CConsoleService() {
   // Each disconnect deletes that session, which leaves this list. A session its
   // terminal no longer holds (a reconnect from inside onDisconnected) goes directly,
   // or the loop would never end.
-  while (CConsoleSession* session = mSessions.at(0)) session->terminal()->disconnect();
+  while (CConsoleSession* session = mSessions.at(0)) {
+    if (session->terminal()->session() == session)
+      session->terminal()->disconnect();
+    else if (gDebugConsole)
+      gDebugConsole->deleteSession(session);
+    else
+      delete session;
+  }
   if (gDebugConsole) {
     gDebugConsole->removeService(this);
     if (gDebugConsole->defaultService() == this) gDebugConsole->setDefaultService(nullptr);

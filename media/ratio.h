@@ -23,22 +23,23 @@ class CRatio {
   uint16_t denominator() const { return mDenominator; }
 
   // (numerator * v + denominator / 2) / denominator, truncated toward zero, cut to int16.
-  int16_t scale(int v) const {
+  int16_t scale(int16_t v) const {
     int n = effective(mNumerator), d = effective(mDenominator);
     if (n == d) return int16_t(v);
     return int16_t((n * v + d / 2) / d);
   }
   // denominator * v / numerator, the same way.
-  int16_t unscale(int v) const {
+  int16_t unscale(int16_t v) const {
     int n = effective(mNumerator), d = effective(mDenominator);
     if (n == d) return int16_t(v);
     return int16_t(d * v / n);
   }
+  // Each product cut to 16 bits.
   void multiply(const CRatio& other) {
-    mNumerator = uint16_t(mNumerator * other.mNumerator);
-    mDenominator = uint16_t(mDenominator * other.mDenominator);
+    mNumerator = uint16_t(uint32_t(effective(mNumerator)) * uint32_t(effective(other.mNumerator)));
+    mDenominator = uint16_t(uint32_t(effective(mDenominator)) * uint32_t(effective(other.mDenominator)));
   }
-  bool isScaling() const { return mNumerator != mDenominator; }
+  bool isScaling() const { return effective(mNumerator) != effective(mDenominator); }
   bool operator==(const CRatio& other) const {
     return mNumerator == other.mNumerator && mDenominator == other.mDenominator;
   }

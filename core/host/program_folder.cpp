@@ -11,7 +11,7 @@ CString programFolder() {
   const char* home = std::getenv("VELDMARIS_HOME");
   if (home && *home) {
     size_t length = std::strlen(home);
-    while (length > 1 && home[length - 1] == '/') --length;
+    while (length > 0 && home[length - 1] == '/') --length;
     return CString(home, int(length));
   }
   char path[4096];

@@ -363,6 +363,8 @@ TEST_F(SettingsTest, TheFileLivesInTheProgramFolder) {
   const char* saved = getenv("VELDMARIS_HOME");
   std::string restore = saved ? saved : "";
 
+  setenv("VELDMARIS_HOME", "/", 1);
+  EXPECT_EQ(text(host::programFolder()), "") << "the root folder is the empty text";
   setenv("VELDMARIS_HOME", (folder + "//").c_str(), 1);
   EXPECT_EQ(text(host::programFolder()), folder);
   {
