@@ -18,7 +18,7 @@
 // the end-of-string byte, so the cursor lands on a NUL and every open block ends:
 // the rest of the document is ignored.
 //
-// Sections: ---- scanning ----, ---- CDescriptionNode: parsing ----,
+// Sections: ---- scanning ----, ---- CSubstitutionList ----, ---- CDescriptionNode: parsing ----,
 // ---- tree operations ----, ---- finders ----, ---- getters ----, ---- design scale ----
 #include "core/description.h"
 
@@ -231,7 +231,9 @@ void CDescriptionNode::parseEntry(char*& cursor, int depth) {
 void CDescriptionNode::parseBlockAt(char*& cursor, int depth) {
   if (depth > kMaxDepth) {
     logLine("Description nesting deeper than %d: the rest of the document is ignored", kMaxDepth);
-    cursor += std::strlen(cursor);
+    // An end-of-string byte here ends every enclosing block, as an early end does,
+    // and leaves the cursor where the document was cut.
+    *cursor = 0;
     return;
   }
   bool skip = false;
@@ -468,29 +470,34 @@ const char* CDescriptionNode::value(int i, const char* defaultValue) const {
 
 CString CDescriptionNode::valueString(int i) const { return CString(rawValue(i)); }
 
+namespace {
+// atoi and atof leave a number out of range undefined; strtol and strtod do not.
+int decimal(const char* v) { return int(std::strtol(v, nullptr, 10)); }
+}  // namespace
+
 int CDescriptionNode::intValue(int i, int defaultValue) const {
   const char* v = rawValue(i);
-  return v ? std::atoi(v) : defaultValue;
+  return v ? decimal(v) : defaultValue;
 }
 
 int16_t CDescriptionNode::int16Value(int i, int16_t defaultValue) const {
   const char* v = rawValue(i);
-  return v ? int16_t(std::atoi(v)) : defaultValue;
+  return v ? int16_t(decimal(v)) : defaultValue;
 }
 
 long CDescriptionNode::longValue(int i, long defaultValue) const {
   const char* v = rawValue(i);
-  return v ? std::atol(v) : defaultValue;
+  return v ? std::strtol(v, nullptr, 10) : defaultValue;
 }
 
 double CDescriptionNode::realValue(int i, double defaultValue) const {
   const char* v = rawValue(i);
-  return v ? std::atof(v) : defaultValue;
+  return v ? std::strtod(v, nullptr) : defaultValue;
 }
 
 int16_t CDescriptionNode::scaledValue(int i, int16_t defaultValue) const {
   const char* v = rawValue(i);
-  return v ? designScale().scale(int16_t(std::atoi(v))) : defaultValue;
+  return v ? designScale().scale(int16_t(decimal(v))) : defaultValue;
 }
 
 uint32_t CDescriptionNode::hexValue(int i, uint32_t defaultValue) const {

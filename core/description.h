@@ -12,8 +12,6 @@
 #include "core/ptr_list.h"
 #include "core/strings.h"
 
-class CInputStream;
-class COutputStream;
 class CDescriptionNode;
 
 // ---- CSubstitutionList ----
@@ -72,9 +70,6 @@ class CDescriptionNode {
   void substituteReferences(char refChar);
   void sortChildren();
   void relocate(intptr_t delta);
-  // The compiled form stores every string as its offset from `textStart`.
-  bool readCompiled(CInputStream& in, char* textStart, uint32_t textSize);
-  void writeCompiled(COutputStream& out, const char* textStart) const;
 
   // ---- accessors ----
   const char* name() const { return mName; }

@@ -1,5 +1,6 @@
 #include "core/memory.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -157,6 +158,21 @@ void* globalReallocate(void* block, size_t n) {
   return prefixedRealloc(block, n);
 }
 
+// A new-expression skips the constructor on a null result only when the compiler
+// checks for it (-fcheck-new). Clang before 17 ignores that flag and assumes new
+// never fails, so there an exhausted heap ends the program with one line instead of
+// constructing at address 0.
+void* newAllocate(size_t n) {
+  void* block = globalAllocate(n);
+#if defined(__clang__) && __clang_major__ < 17
+  if (!block) {
+    std::fputs("out of memory\n", stderr);
+    std::abort();
+  }
+#endif
+  return block;
+}
+
 void* alignedAllocate(size_t n, std::align_val_t align) {
   void* block = nullptr;
   size_t a = size_t(align) < sizeof(void*) ? sizeof(void*) : size_t(align);
@@ -170,8 +186,8 @@ void* memAllocate(size_t n) { return globalAllocate(n); }
 void* memReallocate(void* block, size_t n) { return globalReallocate(block, n); }
 void memFree(void* block) { globalFree(block); }
 
-void* operator new(size_t n) { return globalAllocate(n); }
-void* operator new[](size_t n) { return globalAllocate(n); }
+void* operator new(size_t n) { return newAllocate(n); }
+void* operator new[](size_t n) { return newAllocate(n); }
 void* operator new(size_t n, const std::nothrow_t&) noexcept { return globalAllocate(n); }
 void* operator new[](size_t n, const std::nothrow_t&) noexcept { return globalAllocate(n); }
 void operator delete(void* block) noexcept { globalFree(block); }

@@ -11,7 +11,8 @@
 // that outlives its allocator is freed plainly as well.
 //
 // Allocation failure returns null from new (the build uses -fcheck-new): every
-// caller of new tests its result.
+// caller of new tests its result. A compiler that cannot honour that (clang before
+// 17) ends the program instead; new (std::nothrow) returns null everywhere.
 #pragma once
 
 #include <cstddef>

@@ -2,8 +2,8 @@
 // movable-memory manager. The last release deletes a block. Ids are reused from the
 // lowest free one, and the manager keeps its list sorted by id.
 //
-// The reference and lock counts are kept wider than the 8 bits the format allows, so
-// that a block with 256 users is never freed under them; nothing stored depends on it.
+// The reference and lock counts are 32-bit, so a block with more than 255 users is
+// never freed under them; no stored form holds them.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@ class CMovableMemory;
 class CMemoryBlock {
  public:
   CMemoryBlock(uint16_t id, uint32_t size);
+  CMemoryBlock(const CMemoryBlock&) = delete;
+  CMemoryBlock& operator=(const CMemoryBlock&) = delete;
 
   // Fills the whole block from the stream.
   virtual void read(CInputStream& in);
@@ -65,7 +67,7 @@ class CMovableMemory {
   virtual CMemoryBlock* createBlock(uint16_t id, uint32_t size) = 0;
 
   // A new block under the lowest free id, or null when it cannot be made
-  // (no memory, or all 65536 ids taken).
+  // (no memory, or the list already holds its 65535 blocks).
   CMemoryBlock* newBlock(uint32_t size);
   int getBlockCount() const { return mBlocks.getCount(); }
   CMemoryBlock* blockAt(int index) const { return mBlocks.at(index); }

@@ -19,7 +19,9 @@ CCachedResource::~CCachedResource() {
 void CCachedResource::load() {
   if (mLoaded) return;
   loadData();
-  mCountedBytes = getSizeInBytes();
+  // Only bytes a manager counted are given back, so a manager made later never
+  // loses bytes it did not get.
+  mCountedBytes = gCacheManager ? getSizeInBytes() : 0;
   if (gCacheManager) gCacheManager->mLoadedBytes += mCountedBytes;
   mLoaded = 1;
   mAge = 0;

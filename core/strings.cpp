@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/description.h"
 #include "core/memory.h"
 
 // ---- CString: construction and buffer ----
@@ -66,7 +67,7 @@ bool CString::setCapacity(uint16_t n) {
   return true;
 }
 
-bool CString::ensureCapacity(uint32_t needed) {
+bool CString::ensureCapacity(size_t needed) {
   if (needed <= mCapacity) return true;
   if (needed > kMaxCapacity) return false;
   return setCapacity(uint16_t(needed));
@@ -145,12 +146,12 @@ bool CString::assignText(const char* text) {
     return true;
   }
   size_t length = std::strlen(text);
-  if (text >= mText && text < mText + mCapacity) {
+  if (holds(text)) {
     // Text inside our own buffer: it already fits.
     std::memmove(mText, text, length + 1);
     return true;
   }
-  if (!ensureCapacity(uint32_t(length + 1))) return false;
+  if (!ensureCapacity(length + 1)) return false;
   std::memcpy(mText, text, length + 1);
   return true;
 }
@@ -161,7 +162,11 @@ bool CString::setText(const char* text, int n) {
     return true;
   }
   if (n < 0) return assignText(text);
-  if (!ensureCapacity(uint32_t(n) + 1)) return false;
+  if (holds(text)) {
+    CString copy(text, n);
+    return !copy.isNull() && setText(copy.c_str(), n);
+  }
+  if (!ensureCapacity(size_t(n) + 1)) return false;
   std::strncpy(mText, text, size_t(n));
   mText[n] = 0;
   return true;
@@ -169,9 +174,13 @@ bool CString::setText(const char* text, int n) {
 
 bool CString::append(const char* text, int n) {
   if (!text) return true;
-  uint32_t length = getLength();
+  if (holds(text)) {
+    CString copy(text, n);
+    return !copy.isNull() && append(copy.c_str(), n);
+  }
+  size_t length = getLength();
   size_t added = n < 0 ? std::strlen(text) : size_t(n);
-  if (!ensureCapacity(uint32_t(length + added + 1))) return false;
+  if (!ensureCapacity(length + added + 1)) return false;
   if (n < 0)
     std::memcpy(mText + length, text, added + 1);
   else
@@ -268,9 +277,7 @@ void CString::toUpper() {
 
 bool CString::setUnescaped(const char* text) {
   if (!text) return false;
-  size_t length = std::strlen(text);
-  uint32_t wanted = length + 1 > kMaxCapacity ? kMaxCapacity : uint32_t(length + 1);
-  if (!ensureCapacity(wanted)) return false;
+  if (!ensureCapacity(std::strlen(text) + 1)) return false;
   size_t out = 0;
   for (const char* p = text; *p && out + 1 < mCapacity; ++p) {
     if (p[0] == '\\' && p[1] == 'n') {
@@ -306,8 +313,8 @@ CStringArray::CStringArray(const CStringArray& other) : mItems(uint16_t(other.ge
 }
 
 CStringArray::CStringArray(CStringArray&& other) noexcept : mItems(0) {
-  mItems = other.mItems;  // the pointers move over; `other` keeps none of them
-  other.mItems.setCapacity(0);
+  // The pointers move over; when they cannot, `other` keeps them and still deletes them.
+  if (mItems.assign(other.mItems)) other.mItems.setCapacity(0);
 }
 
 CStringArray& CStringArray::operator=(const CStringArray& other) {
@@ -316,6 +323,10 @@ CStringArray& CStringArray::operator=(const CStringArray& other) {
 }
 
 CStringArray::CStringArray(const char* text, char c) { appendSplit(text, c); }
+
+CStringArray::CStringArray(const CDescriptionNode& node) : mItems(uint16_t(node.childCount())) {
+  for (int i = 0; i < node.childCount(); ++i) appendText(node.childAt(i)->name());
+}
 
 CStringArray::~CStringArray() { clear(); }
 
@@ -368,7 +379,7 @@ bool CStringArray::appendAll(const CStringArray& other) {
   int total = getCount() + other.getCount();
   if (total > int(CPtrListBase::kMaxCapacity)) return false;
   int otherCount = other.getCount();
-  mItems.setCapacity(uint16_t(total > mItems.getCapacity() ? total : mItems.getCapacity()));
+  mItems.setCapacity(uint16_t(total));
   for (int i = 0; i < otherCount; ++i)
     if (!appendString(new CString(*other.at(i)))) return false;
   return true;

@@ -11,11 +11,13 @@
 // reads as a terminated text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/ptr_list.h"
 #include "core/stream.h"
 
+class CDescriptionNode;
 class CStringArray;
 
 // ---- CString ----
@@ -79,7 +81,9 @@ class CString : public CStreamable {
 
  private:
   // Grows the buffer to at least `needed` bytes; false (nothing changed) past 65535.
-  bool ensureCapacity(uint32_t needed);
+  bool ensureCapacity(size_t needed);
+  // True when `text` points into this string's buffer, which growing may move.
+  bool holds(const char* text) const { return mText && text >= mText && text < mText + mCapacity; }
 
   char* mText = nullptr;
   uint16_t mCapacity = 0;
@@ -95,6 +99,8 @@ class CStringArray : public CStreamable {
   CStringArray(CStringArray&& other) noexcept;
   CStringArray& operator=(const CStringArray& other);
   CStringArray(const char* text, char c);
+  // The names of the node's children, in order.
+  explicit CStringArray(const CDescriptionNode& node);
   virtual ~CStringArray();
 
   void read(CInputStream& in) override;

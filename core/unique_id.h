@@ -19,7 +19,7 @@ class CUniqueId {
   // program-wide serial counter (0 at every start, not saved) the serial word.
   void generate();
   static CUniqueId makeNew();
-  void assignInt(uint32_t n) { mRandom = n, mSerial = 0; }
+  void assignInt(uint32_t n) { mRandom = n; mSerial = 0; }
 
   bool equals(const CUniqueId& other) const { return mRandom == other.mRandom && mSerial == other.mSerial; }
   bool differs(const CUniqueId& other) const { return !equals(other); }

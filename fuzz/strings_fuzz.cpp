@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The text operations must stay inside the buffer whatever it holds.
   CStringArray parts = single.split(' ');
   single.trim();
+  single.append(single.c_str());
   single.insertChar(1, 'x');
   single.erase(0, 2);
   return 0;

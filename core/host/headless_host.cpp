@@ -266,7 +266,7 @@ void CHeadlessHost::execute(const Command& c) {
     Message down = make(MessageKind::kKeyDown, keyCode(c.word, &character));
     down.repeat = c.verb == "repeat";
     push(down);
-    if (character && !down.repeat) push(make(MessageKind::kChar, character));
+    if (character) push(make(MessageKind::kChar, character));
   } else if (c.verb == "keyup") {
     push(make(MessageKind::kKeyUp, keyCode(c.word, &character)));
   } else if (c.verb == "char") {

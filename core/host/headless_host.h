@@ -46,6 +46,9 @@ class CHeadlessHost : public CHostSystem {
   void closeWindow() override;
   bool hasWindow() const override { return mWindowOpen; }
   bool isForeground() const override { return mWindowOpen && !mMinimized; }
+  // An open window is in front unless minimised, and bringing it forward does not
+  // restore it.
+  void bringToFront() override {}
   void minimize() override;
   void invalidate() override;
   void setTicker(uint32_t periodMs) override;

@@ -6,7 +6,7 @@
 //
 // The random generator is the C runtime generator the game was balanced against:
 // values 0..32767 from a fixed start, never seeded by the program. Every place the
-// game draws a random number uses hostRandom(), never the C library's rand().
+// game draws a random number uses host::random(), never the C library's rand().
 #pragma once
 
 #include <cstdint>

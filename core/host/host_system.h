@@ -71,6 +71,7 @@ class CHostSystem {
   virtual void closeWindow() = 0;
   virtual bool hasWindow() const = 0;
   virtual bool isForeground() const = 0;
+  virtual void bringToFront() = 0;
   virtual void minimize() = 0;
   // Asks for a paint message of the whole window.
   virtual void invalidate() = 0;

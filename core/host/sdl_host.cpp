@@ -101,6 +101,9 @@ class CSdlHost : public CHostSystem {
   bool isForeground() const override {
     return mWindow && !(SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED);
   }
+  void bringToFront() override {
+    if (mWindow) SDL_RaiseWindow(mWindow);
+  }
   void minimize() override {
     if (mWindow) SDL_MinimizeWindow(mWindow);
   }
@@ -194,7 +197,8 @@ class CSdlHost : public CHostSystem {
         down.code = key;
         down.repeat = event.key.repeat != 0;
         mQueue.push_back(down);
-        if (int32_t c = characterOfKey(key); c && !down.repeat) push(MessageKind::kChar, c);
+        // As on the handheld, a held key repeats its character.
+        if (int32_t c = characterOfKey(key)) push(MessageKind::kChar, c);
         break;
       }
       case SDL_TEXTINPUT:

@@ -63,6 +63,7 @@ int runProgram() {
     deleteNoted(platform, "platform");
     return 0;
   }
+  host::system().bringToFront();
 
   new CApplication();
   if (gCacheManager) gCacheManager->setBudget(kCacheBudget);

@@ -50,8 +50,12 @@ TEST_F(RegistryTest, StringLookupsAndReferences) {
       "Label(\"@Items.Sword\", \"@Nothing.Here\", \"@Shield\");");
   add("Items:Strings { Sword(\"Second\"); Shield(\"Board\"); }"
       "Scale { Design(1, 2); }");
+  // Keys are substituted in their sorted order, once: X is done before Y is.
+  add("Refs:Strings { Z(\"Zed\"); Y(\"@Refs.Z\"); X(\"@Refs.Y\"); }");
   registry.finishLoading();
-  EXPECT_EQ(strings.getSectionCount(), 2);
+  EXPECT_EQ(strings.getSectionCount(), 3);
+  EXPECT_STREQ(strings.lookup("Refs.X", "?"), "@Refs.Z");
+  EXPECT_STREQ(strings.lookup("Refs.Y", "?"), "Zed");
   EXPECT_STREQ(strings.lookup("Items.Sword", "?"), "Blade");
   EXPECT_STREQ(strings.lookup("Items.Shield", "?"), "?");  // only the first "Items" is asked
   EXPECT_STREQ(strings.lookup("Shield", "?"), "Board");    // a bare key asks every section

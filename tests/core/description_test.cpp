@@ -34,9 +34,11 @@ struct Parsed {
     buffer.push_back(0);
     char* cursor = buffer.data();
     root.parseBlock(cursor);
+    parsed = size_t(cursor - buffer.data());
   }
   std::vector<char> buffer;
   CDescriptionNode root;
+  size_t parsed = 0;  // where the parse stopped
 };
 
 std::string show(const char* text) {
@@ -105,6 +107,8 @@ TEST(DescriptionGrammar, Cases) {
       {"X(1 );", "'X':=('1','')"},
       {"X();", "'X':=('')"},
       {"X(null, \"q\" );", "'X':=(null,'q','')"},
+      {"X(\"a\"b) Y;", "'X':=('a','') 'Y':="},  // the character after a quote is its stop
+      {"A(\"open", "'A':=('open')"},
       {"X(1,2,3,4,5,6,7,8,9,10,11);Y;", "'X':=('1','2','3','4','5','6','7','8','9','10') '11'"},
       // comments and line ends
       {"// note\r\nFoo;", "'Foo':="},
@@ -115,6 +119,8 @@ TEST(DescriptionGrammar, Cases) {
       // early ends and odd starts
       {"A; } B;", "'A':="},
       {"(1);", "'':=('1')"},
+      {":K; {A;} B;", "'':'K' '':= ['A':=] 'B':="},
+      {"A:B, C;", "'A':'B'"},
       {"\"quoted\" B;", "'quoted'"},
       {"A, B;", "'A'"},
       {"null; B;", "null 'B':="},
@@ -154,6 +160,7 @@ TEST(DescriptionGrammar, ConditionsReadTheSettings) {
   EXPECT_EQ(children("#if !Lang == de\nA;\n#endif"), "'A':=");  // the operator alone decides
   EXPECT_EQ(children("#if Lang != de\nA;\n#endif"), "");
   EXPECT_EQ(children("#if Missing == null\nA;\n#endif"), "'A':=");
+  EXPECT_EQ(children("#if Missing == \"\"\nA;\n#endif"), "");
   // A name directly followed by '=' is a Boolean test, and what follows is an entry.
   settings.setBoolean("Flag", true);
   EXPECT_EQ(children("#if Flag==x\nA;\n#endif\nB;"), "''");
@@ -168,6 +175,7 @@ TEST(DescriptionGrammar, DeepNestingEndsTheDocument) {
   for (int i = 0; i < 100; ++i) text += "}";
   text += "After;";
   Parsed p(text);
+  EXPECT_LT(p.parsed, text.size());  // the document is cut, not read to its end
   ASSERT_EQ(p.root.childCount(), 1);
   int depth = 0;
   for (const CDescriptionNode* node = p.root.childAt(0); node; node = node->firstChild()) ++depth;

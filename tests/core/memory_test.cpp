@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace {
 
 // An allocator whose raw layer can be told to fail, to show a failed reallocation
@@ -11,6 +13,19 @@ class CFailingAllocator : public CHeapAllocator {
   CFailingAllocator() : CHeapAllocator(1000) {}
   void* rawReallocate(void* block, size_t n) override { return failing ? nullptr : CHeapAllocator::rawReallocate(block, n); }
   bool failing = false;
+};
+
+// An allocator with no room left at all.
+class CExhaustedAllocator : public CHeapAllocator {
+ public:
+  CExhaustedAllocator() : CHeapAllocator(0) {}
+  void* rawAllocate(size_t) override { return nullptr; }
+};
+
+struct Counted {
+  Counted() { ++constructed; }
+  static inline int constructed = 0;
+  char bytes[24];
 };
 
 struct Figures {
@@ -42,6 +57,7 @@ TEST(Allocator, GlobalHeapServesNewAndDeleteWithExactFigures) {
 
 TEST(Allocator, ReallocateRules) {
   CFailingAllocator a;
+  globalHeap().makeCurrent();  // only the calls below reach `a`
   void* block = a.reallocate(nullptr, 10);  // null block: allocates
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(a.getLiveBlocks(), 1u);
@@ -65,7 +81,22 @@ TEST(Allocator, ReallocateRules) {
   EXPECT_EQ(a.getPeakLiveBlocks(), 1u);
   EXPECT_EQ(a.getAvailable(), 1000u);
   EXPECT_EQ(a.getReserve(), 200u);
-  globalHeap().makeCurrent();
+}
+
+TEST(Allocator, FailedNewReturnsNullAndConstructsNothing) {
+  Counted* one;
+  Counted* many;
+  {
+    CExhaustedAllocator exhausted;
+    one = new (std::nothrow) Counted;
+    many = new (std::nothrow) Counted[4];
+    globalHeap().makeCurrent();
+    EXPECT_EQ(exhausted.getLiveBlocks(), 0u);
+    EXPECT_EQ(exhausted.getUsedBytes(), 0u);
+  }
+  EXPECT_EQ(one, nullptr);
+  EXPECT_EQ(many, nullptr);
+  EXPECT_EQ(Counted::constructed, 0);
 }
 
 TEST(Allocator, BlocksOutlivingTheirAllocatorAreFreedPlainly) {

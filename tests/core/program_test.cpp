@@ -11,7 +11,11 @@
 #include "core/resource_cache.h"
 #include "core/service_bus.h"
 #include "temp_folder.h"
+#include "ai/ai_service.h"
+#include "game/game_service.h"
+#include "interface/ui_service.h"
 #include "ui/ui_manager.h"
+#include "world/world_service.h"
 
 namespace {
 
@@ -47,6 +51,7 @@ TEST_F(ProgramTest, RunsAScriptAndShutsDownInOrder) {
   gSeen.clear();
   uint32_t budget = 0;
   int services = 0;
+  bool joinedInOrder = false;
   bool first = true;
   // The idle hook sees the running program between messages.
   machine->setIdleHook([&](host::CHeadlessHost&) {
@@ -56,6 +61,9 @@ TEST_F(ProgramTest, RunsAScriptAndShutsDownInOrder) {
       gUIManager->setInputObserver(&noteInput, nullptr);
       budget = gCacheManager ? gCacheManager->getBudget() : 0;
       services = gServiceBus ? gServiceBus->getServiceCount() : 0;
+      joinedInOrder = services == 4 && gServiceBus->getService(0) == gUIService &&
+                      gServiceBus->getService(1) == gWorldService && gServiceBus->getService(2) == gAIService &&
+                      gServiceBus->getService(3) == gGameService;
     }
     return true;
   });
@@ -65,6 +73,7 @@ TEST_F(ProgramTest, RunsAScriptAndShutsDownInOrder) {
   EXPECT_EQ(gTickAtChar - gTickAtKeyUp, 100u);  // 1000 ms of script
   EXPECT_EQ(budget, 0x800000u);
   EXPECT_EQ(services, 4);
+  EXPECT_TRUE(joinedInOrder);
   EXPECT_EQ(machine->savedFrames().size(), 1u);
   EXPECT_STREQ(shutdownOrderForTest(), "game AI World UI bus application platform");
   EXPECT_EQ(gUIManager, nullptr);

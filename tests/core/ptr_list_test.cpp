@@ -77,6 +77,13 @@ TEST(PtrList, EditingOperations) {
   EXPECT_EQ(letters(list), "BCDE");
   list.appendAll(list);  // appending a list to itself doubles it
   EXPECT_EQ(letters(list), "BCDEBCDE");
+
+  CPtrList<char> copy(list);  // a copy is exactly as large as the count
+  EXPECT_EQ(copy.getCapacity(), 8);
+  CPtrList<char> wide(30);
+  wide.assign(other);  // assigning never lowers the capacity
+  EXPECT_EQ(wide.getCapacity(), 30);
+  EXPECT_EQ(letters(wide), "DE");
 }
 
 TEST(PtrList, CapacityStopsAt65535) {
@@ -130,6 +137,16 @@ TEST(ObjectList, WritesIdsAndReadsBackUnknownOnesAsNull) {
   EXPECT_EQ(read.at(1), nullptr);
   EXPECT_EQ(read.at(2), nullptr);
   EXPECT_EQ(CPersistentObject::findById(0), nullptr);
+
+  CMemoryStream refs;
+  refs.writeObjectRef(&second);
+  refs.writeObjectRef(nullptr);
+  refs.writeU32(77);
+  EXPECT_EQ(bytesOf(refs), std::string("\x02\x00\x00\x00\x00\x00\x00\x00\x4D\x00\x00\x00", 12));
+  refs.rewind();
+  EXPECT_EQ(refs.readObjectRef(), &second);
+  EXPECT_EQ(refs.readObjectRef(), nullptr);
+  EXPECT_EQ(refs.readObjectRef(), nullptr);  // no object holds id 77
 }
 
 TEST(ObjectList, BadCountsNeverWritePastTheArray) {

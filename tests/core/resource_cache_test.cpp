@@ -59,14 +59,19 @@ TEST(ResourceCache, LockedResourcesStayAndDoNotAge) {
   locked.lock();  // the first lock loads
   EXPECT_TRUE(locked.isLoaded());
   EXPECT_EQ(locked.loads, 1);
+  locked.unlock();
+  age(cache, 3);
+  locked.lock();  // the oldest, and now locked
   age(cache, 5);
+  EXPECT_EQ(locked.getAge(), 3u);
   free.load();
-  EXPECT_EQ(locked.getAge(), 0u);
   age(cache, 1);
   cache.setBudget(50);
-  cache.trim();
+  cache.trim();  // passes over the locked one at the front of the age order
+  EXPECT_EQ(cache.at(0), &locked);
   EXPECT_TRUE(locked.isLoaded());
   EXPECT_FALSE(free.isLoaded());
+  EXPECT_EQ(cache.getLoadedBytes(), 100u);
   locked.unlock();
   EXPECT_TRUE(locked.isLoaded());  // unlocking never unloads
 }
@@ -89,4 +94,14 @@ TEST(ResourceCache, BudgetZeroUnloadsNothingAndDestructionGivesBytesBack) {
   EXPECT_EQ(small.getAge(), 0u);
   EXPECT_EQ(small.loads, 2);
   small.unlock();
+}
+
+TEST(ResourceCache, BytesLoadedWithoutAManagerAreNotTakenFromALaterOne) {
+  CFakeResource early(40);
+  early.load();
+  CCacheManager cache;
+  CFakeResource tracked(10);
+  tracked.load();
+  early.unload();
+  EXPECT_EQ(cache.getLoadedBytes(), 10u);
 }

@@ -16,7 +16,7 @@ std::vector<uint8_t> counting(uint32_t n) {
   return bytes;
 }
 
-// A writer that takes at most `limit` bytes per call, to show copyFrom's chunks.
+// A writer that records the length of every write, to show copyFrom's chunks.
 class CChunkRecorder : public COutputStream {
  public:
   uint32_t write(const void* buffer, uint32_t length) override {
@@ -86,16 +86,17 @@ TEST(SubStream, NeverLeavesItsWindow) {
     uint32_t readable;
   } seeks[] = {
       {10, CStreamBase::kFromStart, 10, 40},
+      {5, CStreamBase::kFromPosition, 25, 25},
       {-5, CStreamBase::kFromEnd, 45, 5},
       {100, CStreamBase::kFromStart, 100, 0},  // outside: reads nothing
       {-100, CStreamBase::kFromStart, 0, 50},
-      {7, 9, 0, 50},  // unknown whence: unchanged
+      {7, 9, 20, 30},  // unknown whence: unchanged
   };
   for (auto& s : seeks) {
+    window.seek(20, CStreamBase::kFromStart);
     window.seek(s.offset, s.whence);
     EXPECT_EQ(window.getPosition(), s.position) << s.offset;
     EXPECT_EQ(window.read(buffer, 80), s.readable) << s.offset;
-    window.seek(0, CStreamBase::kFromStart);
   }
 }
 

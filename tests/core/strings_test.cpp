@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/description.h"
+
 namespace {
 
 std::string bytesOf(const CStreamable& value) {
@@ -91,6 +93,22 @@ TEST(String, GrowsToExactlyWhatIsNeeded) {
   c.fromInt(-1234);
   EXPECT_EQ(c.getCapacity(), 24);
   EXPECT_EQ(c.toInt(), -1234);
+
+  CString cut("abcdef");
+  cut.setCapacity(3);  // the text stays terminated inside the smaller buffer
+  EXPECT_STREQ(cut.c_str(), "ab");
+}
+
+TEST(String, TextFromItsOwnBuffer) {
+  CString s("abc");
+  s.append(s.c_str());  // the buffer moves while it grows
+  EXPECT_STREQ(s.c_str(), "abcabc");
+  s.append(s.c_str() + 4, 1);
+  EXPECT_STREQ(s.c_str(), "abcabcb");
+  s.setText(s.c_str() + 2, 3);
+  EXPECT_STREQ(s.c_str(), "cab");
+  s.assignText(s.c_str() + 1);
+  EXPECT_STREQ(s.c_str(), "ab");
 }
 
 TEST(String, InsertAndEraseStayInsideTheText) {
@@ -123,6 +141,8 @@ TEST(String, RefusesToGrowPast65535) {
   EXPECT_FALSE(t.assignText(huge.c_str()));
   EXPECT_STREQ(t.c_str(), "keep");
   EXPECT_TRUE(CString(huge.c_str()).isNull());
+  EXPECT_FALSE(t.setUnescaped(huge.c_str()));
+  EXPECT_STREQ(t.c_str(), "keep");
 }
 
 TEST(String, TextOperations) {
@@ -188,6 +208,7 @@ TEST(StringArray, CopySortAndStreamForm) {
   copy.assign(a);
   copy.appendAll(a);
   EXPECT_EQ(copy.getCount(), 6);
+  EXPECT_EQ(joined(copy), "[apple][fig][pear][apple][fig][pear]");
 
   CStringArray two;
   two.appendText("ab");
@@ -203,6 +224,15 @@ TEST(StringArray, CopySortAndStreamForm) {
   ASSERT_EQ(back.getCount(), 3);
   EXPECT_STREQ(back.textAt(1), "ab");
   EXPECT_TRUE(back.at(2)->isNull());
+}
+
+TEST(StringArray, NamesOfADescriptionNodesChildren) {
+  char text[] = "Menu { Open; Save : Button; Quit(1); }";
+  char* cursor = text;
+  CDescriptionNode root;
+  root.parseBlock(cursor);
+  ASSERT_EQ(root.childCount(), 1);
+  EXPECT_EQ(joined(CStringArray(*root.childAt(0))), "[Open][Save][Quit]");
 }
 
 TEST(Hex, ParsesUpToTheCountOrTheFirstNonDigit) {
