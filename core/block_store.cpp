@@ -589,17 +589,18 @@ uint32_t CBlockFileStream::write(const void* buffer, uint32_t length) {
   uint32_t B = store->blockSize();
   auto* in = static_cast<const uint8_t*>(buffer);
   uint32_t done = 0;
-  if (locate(true)) {
-    while (done < length) {
-      uint32_t offset = mPosition % B;
-      uint32_t chunk = length - done < B - offset ? length - done : B - offset;
-      if (!store->positionData(uint32_t(mCurrent) * B + offset, true)) break;
-      uint32_t put = store->dataStream()->write(in + done, chunk);
-      done += put;
-      mPosition += put;
-      if (put > 0 && mPosition % B == 0) mCurrent = store->walkChain(mCurrent, 1, true);
-      if (put < chunk || mCurrent == CBlockFileSystem::kNoBlock) break;
-    }
+  // Without a block at the position nothing is written, and the size must not claim
+  // bytes that no chain holds.
+  if (!locate(true)) return 0;
+  while (done < length) {
+    uint32_t offset = mPosition % B;
+    uint32_t chunk = length - done < B - offset ? length - done : B - offset;
+    if (!store->positionData(uint32_t(mCurrent) * B + offset, true)) break;
+    uint32_t put = store->dataStream()->write(in + done, chunk);
+    done += put;
+    mPosition += put;
+    if (put > 0 && mPosition % B == 0) mCurrent = store->walkChain(mCurrent, 1, true);
+    if (put < chunk || mCurrent == CBlockFileSystem::kNoBlock) break;
   }
   if (mPosition > mEntry->size()) mEntry->setRecordedSize(mPosition);
   return done;

@@ -54,6 +54,10 @@ struct CStoreCopy {
       bool skipped = false;
       for (const std::string& path : skip) skipped = skipped || path == (hostPath.c_str() ? hostPath.c_str() : "");
       if (skipped) continue;
+      // copyTo makes the target with the source's size even when it copies nothing.
+      CInputStream* probe = file->openRead();
+      if (!probe) return fail(source, "a file cannot be opened");
+      delete probe;
       CFileEntry* copied = file->copyTo(target, nullptr);
       // The scan's size is what the file held: a short copy means a full store or a
       // file that changed under the scan.

@@ -290,6 +290,11 @@ TEST(BlockStore, TableNeverPassesTheEndMarker) {
   EXPECT_EQ(out->write("0123456789", 10), 8u);
   delete out;
   EXPECT_EQ(file->size(), 8u);
+  CStream* stream = file->openReadWrite(false);
+  stream->seek(100, CStreamBase::kFromStart);  // no block can be had for that far
+  EXPECT_EQ(stream->write("z", 1), 0u);
+  delete stream;
+  EXPECT_EQ(file->size(), 8u);
   delete store;
 }
 

@@ -279,6 +279,10 @@ TEST(NativeFileSystem, MakeRenameCopyAndRemoveReachTheFolder) {
   EXPECT_EQ(TempFolder::read(tmp / "Backup/game.sav"), "saved");
   EXPECT_EQ(file->copyTo(fs.root(), "renamed.sav")->size(), 0u);  // the source's recorded size
   EXPECT_EQ(TempFolder::read(tmp / "renamed.sav"), "saved");
+  CTreeFileSystem tree;  // its files cannot be opened
+  CFileEntry* unreadable = tree.root()->makeFile("renamed.sav", 0);
+  EXPECT_EQ(unreadable->copyTo(fs.root(), nullptr), fs.root()->findFile("renamed.sav", false));
+  EXPECT_EQ(TempFolder::read(tmp / "renamed.sav"), "saved");  // the target was not emptied
 
   EXPECT_TRUE(file->rename("other.sav"));
   EXPECT_EQ(text(file->name()), "other.sav");
