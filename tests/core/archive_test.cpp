@@ -6,25 +6,10 @@
 
 #include "core/log.h"
 #include "core/native_file_system.h"
+#include "log_capture.h"
 #include "temp_folder.h"
 
 namespace {
-
-// Counts log lines while it lives, and keeps them off the test output.
-class LogCounter {
- public:
-  LogCounter() {
-    sLines = 0;
-    setLogSink(count);
-  }
-  ~LogCounter() { setLogSink(nullptr); }
-  int lines() const { return sLines; }
-  void reset() { sLines = 0; }
-
- private:
-  static void count(const char*) { ++sLines; }
-  static inline int sLines = 0;
-};
 
 // Archive bytes, written entry by entry.
 class ArchiveBytes {
@@ -140,7 +125,7 @@ TEST(Archive, AnotherHeaderGivesAnEmptyArchive) {
     const char* version;
     bool accepted;
   } cases[] = {{"ZorWAD", "Rev2", true}, {"ZorWAD", "Rev3", false}, {"ZorWAX", "Rev2", false}, {"zorwad", "Rev2", false}};
-  LogCounter log;
+  LogCapture log;
   for (const Case& c : cases) {
     ArchiveBytes wad(9, c.magic, c.version);
     wad.file("f", "data").end();
@@ -173,7 +158,7 @@ TEST(Archive, CutShortItKeepsTheEntriesReadSoFar) {
   const std::string& full = wad.bytes();
   // Every cut must be read cleanly, with at most one log line (none where the cut
   // only drops end tags); where it falls decides what survives.
-  LogCounter log;
+  LogCapture log;
   for (size_t cut = 0; cut <= full.size(); ++cut) {
     log.reset();
     CArchiveFileSystem* archive = archiveOf(full.substr(0, cut));
@@ -194,7 +179,7 @@ TEST(Archive, CutShortItKeepsTheEntriesReadSoFar) {
 }
 
 TEST(Archive, HostileEntriesAreReadSafely) {
-  LogCounter log;
+  LogCapture log;
   // A name whose bytes lack the NUL is still terminated inside its buffer.
   ArchiveBytes noNul;
   noNul.u8(2).u16(3).raw("abc").u32(1).u32(0).raw("x").end();
@@ -301,7 +286,7 @@ TEST(Overlay, NewestStampWinsAndPriorityBreaksTies) {
 }
 
 TEST(Overlay, SameDirectoriesShowEveryFile) {
-  LogCounter log;
+  LogCapture log;
   CArchiveFileSystem* a = archiveOf(ArchiveBytes(1).directory("Gfx").file("b", "B").end().file("top", "T").end().bytes());
   CArchiveFileSystem* b = archiveOf(ArchiveBytes(2).directory("Gfx").file("a", "A").directory("Sub").file("c", "C").end().end().end().bytes());
   CArchiveFileSystem* bad = archiveOf(ArchiveBytes(9, "ZorWAD", "Rev1").file("hidden", "H").end().bytes());

@@ -7,27 +7,12 @@
 
 #include "core/log.h"
 #include "core/native_file_system.h"
+#include "log_capture.h"
 #include "temp_folder.h"
 
 namespace {
 
 constexpr uint16_t kEnd = CBlockFileSystem::kNoBlock;
-
-// Counts log lines while it lives, and keeps them off the test output.
-class LogCounter {
- public:
-  LogCounter() {
-    sLines = 0;
-    setLogSink(count);
-  }
-  ~LogCounter() { setLogSink(nullptr); }
-  int lines() const { return sLines; }
-  void reset() { sLines = 0; }
-
- private:
-  static void count(const char*) { ++sLines; }
-  static inline int sLines = 0;
-};
 
 // The block numbers of the chain from `block`, bounded by the table.
 std::vector<int> chainOf(const CBlockFileSystem& store, uint16_t block) {
@@ -378,7 +363,7 @@ TEST(BlockStore, DamagedIndexReadsAsTheEmptyCleanStore) {
       {"tree cut short", index(good, 0, 2).substr(0, 20), true},
       {"empty file", "", true},
   };
-  LogCounter log;
+  LogCapture log;
   for (const Case& c : cases) {
     log.reset();
     CBlockFileSystem* store = openStore(c.bytes, std::string(64, 'd'));
@@ -405,7 +390,7 @@ TEST(BlockStore, DamagedIndexReadsAsTheEmptyCleanStore) {
 }
 
 TEST(BlockStore, UnknownTagsAreSkippedAndDeepTreesRefused) {
-  LogCounter log;
+  LogCapture log;
   IndexBytes skipping;
   skipping.u8(7).u8(9).file("f", 0, 0).end().table(16, {kEnd}, kEnd);
   CBlockFileSystem* store = openStore(skipping.bytes());

@@ -1,0 +1,29 @@
+// Keeps the log lines written while it lives, and keeps them off the test output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/log.h"
+
+class LogCapture {
+ public:
+  LogCapture() {
+    kept().clear();
+    setLogSink(keep);
+  }
+  ~LogCapture() { setLogSink(nullptr); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  int lines() const { return int(kept().size()); }
+  const std::vector<std::string>& text() const { return kept(); }
+  void reset() { kept().clear(); }
+
+ private:
+  static std::vector<std::string>& kept() {
+    static std::vector<std::string> sLines;
+    return sLines;
+  }
+  static void keep(const char* line) { kept().push_back(line); }
+};
