@@ -10,11 +10,6 @@
 
 namespace {
 
-uint32_t bytesLeft(CInputStream& in) {
-  uint32_t size = in.getSize(), position = in.getPosition();
-  return position < size ? size - position : 0;
-}
-
 // Seeks forward by a u32 distance, which a single int32 seek cannot always carry.
 void skipForward(CInputStream& in, uint32_t distance) {
   while (distance > 0) {

@@ -16,11 +16,6 @@ namespace {
 // An index larger than this is not read into memory.
 constexpr uint32_t kMaxIndexBytes = 64u << 20;
 
-uint32_t bytesLeft(CInputStream& in) {
-  uint32_t size = in.getSize(), position = in.getPosition();
-  return position < size ? size - position : 0;
-}
-
 bool readName(CInputStream& in, CString& name) {
   if (bytesLeft(in) < 2) return false;
   uint16_t n = in.readU16();

@@ -10,11 +10,6 @@ namespace {
 // Three empty strings, the kind and the time.
 constexpr uint32_t kSmallestEntry = 2 + 2 + 2 + 1 + 4;
 
-uint32_t bytesLeft(CInputStream& in) {
-  uint32_t size = in.getSize(), position = in.getPosition();
-  return position < size ? size - position : 0;
-}
-
 // The string stream form, its length checked against the stream before anything
 // is allocated. The last byte becomes the terminator whatever the stream holds.
 bool readString(CInputStream& in, CString& out) {

@@ -137,6 +137,12 @@ class CMemoryStream : public CStream {
 uint16_t readU16LE(const void* bytes);
 uint32_t readU32LE(const void* bytes);
 
+// What is left to read before the end; readers check counts and lengths against it.
+inline uint32_t bytesLeft(CStreamBase& stream) {
+  uint32_t size = stream.getSize(), position = stream.getPosition();
+  return position < size ? size - position : 0;
+}
+
 // The position a seek asks for, or `position` unchanged for an unknown whence.
 // Negative results clamp to 0.
 uint32_t seekTarget(uint32_t position, uint32_t size, int32_t offset, int whence);
