@@ -50,14 +50,7 @@ char characterOf(int32_t key) {
   return 0;
 }
 
-Message make(MessageKind kind, int32_t code = 0, int x = 0, int y = 0) {
-  Message m;
-  m.kind = kind;
-  m.code = code;
-  m.x = int16_t(x);
-  m.y = int16_t(y);
-  return m;
-}
+Message make(MessageKind kind, int32_t code = 0, int x = 0, int y = 0) { return Message::make(kind, code, x, y); }
 
 }  // namespace
 

@@ -37,6 +37,15 @@ struct Message {
   bool repeat = false;
   int16_t x = 0, y = 0, width = 0, height = 0;
   void* buffer = nullptr;
+
+  static Message make(MessageKind kind, int32_t code = 0, int x = 0, int y = 0) {
+    Message m;
+    m.kind = kind;
+    m.code = code;
+    m.x = int16_t(x);
+    m.y = int16_t(y);
+    return m;
+  }
 };
 
 // Virtual key codes of the keys the program uses; letters and digits are their

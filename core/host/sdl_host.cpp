@@ -167,12 +167,7 @@ class CSdlHost : public CHostSystem {
 
  private:
   void push(MessageKind kind, int32_t code = 0, int x = 0, int y = 0) {
-    Message m;
-    m.kind = kind;
-    m.code = code;
-    m.x = int16_t(x);
-    m.y = int16_t(y);
-    mQueue.push_back(m);
+    mQueue.push_back(Message::make(kind, code, x, y));
   }
 
   void translate(const SDL_Event& event) {
