@@ -91,7 +91,9 @@ TEST_F(PlatformTest, RepeatedKeysGiveOneDownAndOneUp) {
 }
 
 TEST_F(PlatformTest, TimerEventsCarryTheRealElapsedTime) {
+  host::advanceVirtualClock(10);
   std::unique_ptr<CSystemEvent> first(eventOf(message(MessageKind::kTimer)));
+  EXPECT_EQ(static_cast<CTimerEvent*>(first.get())->elapsed(), 10);
   host::advanceVirtualClock(30);  // two periods missed
   std::unique_ptr<CSystemEvent> late(eventOf(message(MessageKind::kTimer)));
   auto* timer = dynamic_cast<CTimerEvent*>(late.get());

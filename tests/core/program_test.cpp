@@ -75,6 +75,7 @@ TEST_F(ProgramTest, RunsAScriptAndShutsDownInOrder) {
   EXPECT_EQ(services, 4);
   EXPECT_TRUE(joinedInOrder);
   EXPECT_EQ(machine->savedFrames().size(), 1u);
+  EXPECT_GE(machine->presentCount(), 1);  // the window's first paint was drawn
   EXPECT_STREQ(shutdownOrderForTest(), "game AI World UI bus application platform");
   EXPECT_EQ(gUIManager, nullptr);
   EXPECT_EQ(gServiceBus, nullptr);
