@@ -1,5 +1,5 @@
 // Costs of the engine core's hot paths: allocation through the statistics-keeping
-// heap, list growth, and an event broadcast over the four services.
+// heap, list and string growth, and an event broadcast over the four services.
 #include <benchmark/benchmark.h>
 
 #include "core/memory.h"

@@ -1,8 +1,7 @@
 // The debug console: a developer talks to parts of the running program by typed
-// lines. Parts that listen are console services, found by exact name (the World
-// service "world", the UI service "ui", every world character). A terminal types
-// lines: "connect NAME" links it to a service through a session, "disconnect" ends
-// the link, and every other line goes whole to the connected service.
+// lines. Parts that listen are console services, found by exact name. A terminal
+// types lines: "connect NAME" links it to a service through a session, "disconnect"
+// ends the link, and every other line goes whole to the connected service.
 //
 // Output is paced: a service's print queues the line on each of its sessions, and
 // every UI-manager tick hands each session's terminal at most one queued line, so a

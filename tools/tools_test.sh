@@ -104,7 +104,8 @@ fi
 # A store too small for the tree fails and leaves nothing behind.
 rm -f "$work/out/small.idx" "$work/out/small.img"
 refuse "$storetool" pack "$tree" "$work/out/small" --block-size 1 --blocks 1
-expect test ! -e "$work/out/small.idx" -a ! -e "$work/out/small.idx.part"
+expect test ! -e "$work/out/small.idx" -a ! -e "$work/out/small.img" \
+  -a ! -e "$work/out/small.idx.part" -a ! -e "$work/out/small.img.part"
 
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -54,7 +54,7 @@ bool CUIManager::processEvents() {
 
 void CUIManager::runLoop() {
   ++mLoopDepth;
-  // Modal forms end their loop once hidden; they come with the forms themselves.
+  // Only shutdown ends a loop, a nested one as well.
   while (!processEvents()) {
   }
   --mLoopDepth;

@@ -1,7 +1,7 @@
 // The UI manager: the toolkit's one screen-level object. It runs the event loop
-// (nested while a form runs modally), keeps the timers going from the platform's
-// 10 ms tick, and owns the description registry, the string table, the debug
-// console and the cache manager.
+// (runLoop may nest), keeps the timers going from the platform's 10 ms tick, and
+// owns the description registry, the string table, the debug console and the
+// cache manager.
 //
 // One pass of the loop takes an event from the platform when its own queue is
 // empty, then dispatches every queued event in turn, each followed by a redraw, so

@@ -1,5 +1,5 @@
 // The World service: the second service on the bus, named "World". It registers
-// nothing yet; the World's templates, areas and characters come with it later.
+// no request factories.
 #pragma once
 
 #include "core/service_bus.h"

@@ -114,6 +114,9 @@ void useHeadless();
 uint64_t freePhysicalMemory();
 void setFreePhysicalMemoryForTest(uint64_t bytes);  // 0 restores the real figure
 int freePhysicalMemoryQueries();                     // how often it was asked
+// The screen the program is laid out for: 240 x 320, or 480 x 640 when the
+// environment variable VELDMARIS_SCREEN is "480".
+void screenSize(int& width, int& height);
 // Remaining battery in percent; 255 when unknown.
 int batteryPercent();
 

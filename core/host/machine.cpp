@@ -42,6 +42,13 @@ void setFreePhysicalMemoryForTest(uint64_t bytes) { gPretendFree = bytes; }
 
 int freePhysicalMemoryQueries() { return gFreeQueries; }
 
+void screenSize(int& width, int& height) {
+  const char* screen = std::getenv("VELDMARIS_SCREEN");
+  bool vga = screen && std::strcmp(screen, "480") == 0;
+  width = vga ? 480 : 240;
+  height = vga ? 640 : 320;
+}
+
 int batteryPercent() {
   FILE* capacity = std::fopen("/sys/class/power_supply/BAT0/capacity", "r");
   if (!capacity) return 255;

@@ -1,8 +1,6 @@
 #include "core/platform/wince_platform.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "core/host/host.h"
 #include "core/host/program_folder.h"
@@ -45,20 +43,13 @@ CWinCEPlatform::~CWinCEPlatform() {
   if (gWinCEPlatform == this) gWinCEPlatform = nullptr;
 }
 
-void CWinCEPlatform::screenSize(int& width, int& height) {
-  const char* screen = std::getenv("VELDMARIS_SCREEN");
-  bool vga = screen && std::strcmp(screen, "480") == 0;
-  width = vga ? 480 : 240;
-  height = vga ? 640 : 320;
-}
-
 bool CWinCEPlatform::createMainWindow() {
   // A second instance finds the first one's claim and makes no window. The machine
   // gives no way to bring the other window to the front.
   CString folder = host::programFolder();
   if (!host::claimSingleInstance(folder.c_str(), mWindowName.c_str())) return false;
   int width, height;
-  screenSize(width, height);
+  host::screenSize(width, height);
   if (!host::system().openWindow(mWindowName.c_str(), width, height)) {
     host::releaseSingleInstance();
     return false;
@@ -158,7 +149,8 @@ void CWinCEPlatform::sleep(uint32_t ms) {
   host::Message message;
   while (ms > 0) {
     host::sleep(10);
-    // Only paints and played sound buffers are served; other input is lost.
+    // Paints and played sound buffers go to the window procedure; outside a wait
+    // only the buffers are served, and every other message is lost.
     if (host::system().peekMessage(message) &&
         (message.kind == host::MessageKind::kPaint || message.kind == host::MessageKind::kSoundDone))
       translateMessage(message);

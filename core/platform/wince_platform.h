@@ -5,7 +5,8 @@
 //
 // Events are made only while waitForEvent runs. A sound buffer that has played is
 // refilled at once whenever a message is taken, even while an event is pending and
-// during sleep; sleep drops every other message except paints.
+// during sleep; sleep drops every other message, a paint as well, since outside a
+// wait it makes no event.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +42,6 @@ class CWinCEPlatform : public CPlatform {
   // The window procedure's work: true when the message was handled.
   bool translateMessage(const host::Message& message);
   CSystemEvent* pendingEvent() const { return mPending; }
-
-  // The window's size: 240 x 320, or 480 x 640 when VELDMARIS_SCREEN is "480".
-  static void screenSize(int& width, int& height);
 
  private:
   bool createMainWindow();
