@@ -4,11 +4,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <new>
+
+#include "core/memory.h"
 
 namespace host {
 
@@ -121,6 +124,86 @@ bool setEndOfFile(HostFile* file) {
   if (!file) return false;
   off_t at = lseek(file->fd, 0, SEEK_CUR);
   return at >= 0 && ftruncate(file->fd, at) == 0;
+}
+
+// ---- whole files ----
+
+bool readWholeFile(const char* path, uint32_t maxBytes, uint8_t*& bytes, uint32_t& size, int* error) {
+  bytes = nullptr;
+  size = 0;
+  int code = 0;
+  HostFile* file = openFile(path, kOpenRead, false, &code);
+  if (file) {
+    uint64_t length = fileSize(file);
+    if (length > maxBytes)
+      code = EFBIG;
+    else if (!(bytes = static_cast<uint8_t*>(memAllocate(size_t(length) + 1))))
+      code = ENOMEM;
+    else if ((errno = 0, readFile(file, bytes, uint32_t(length))) != length)
+      code = errno ? errno : EIO;
+    else
+      size = uint32_t(length);
+    closeFile(file);
+  }
+  if (code) {
+    memFree(bytes);
+    bytes = nullptr;
+    size = 0;
+  }
+  if (error) *error = code;
+  return code == 0;
+}
+
+namespace {
+
+// A rename is only on the disk once the folder holding it is.
+void syncFolderOf(const char* path) {
+  const char* slash = strrchr(path, '/');
+  char folder[4096];
+  size_t length = !slash ? 0 : slash == path ? 1 : size_t(slash - path);
+  if (length >= sizeof folder) return;
+  if (length == 0) {
+    folder[0] = '.';
+    length = 1;
+  } else {
+    memcpy(folder, path, length);
+  }
+  folder[length] = 0;
+  int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error) {
+  int code = 0;
+  size_t length = path ? strlen(path) : 0;
+  char temporary[4096];
+  if (!isSafePath(path) || !length || length + 8 > sizeof temporary) {
+    if (error) *error = EINVAL;
+    return false;
+  }
+  memcpy(temporary, path, length);
+  memcpy(temporary + length, ".XXXXXX", 8);
+  int fd = mkstemp(temporary);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return false;
+  }
+  HostFile file{fd};
+  errno = 0;
+  if (writeFile(&file, bytes, size) != size || fsync(fd) != 0) code = errno ? errno : EIO;
+  if (close(fd) != 0 && !code) code = errno;
+  if (!code && rename(temporary, path) != 0) code = errno;
+  if (code) {
+    unlink(temporary);
+  } else {
+    syncFolderOf(path);
+  }
+  if (error) *error = code;
+  return code == 0;
 }
 
 // ---- folders ----

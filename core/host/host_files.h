@@ -39,6 +39,19 @@ uint64_t fileSize(HostFile* file);
 // Cuts (or extends) the file at the current position.
 bool setEndOfFile(HostFile* file);
 
+// ---- whole files ----
+
+// Reads a whole regular file of at most `maxBytes` into a new buffer from the
+// current allocator (memFree it). False with the error code: ENOENT when the file
+// does not exist, EFBIG when it is larger than `maxBytes`.
+bool readWholeFile(const char* path, uint32_t maxBytes, uint8_t*& bytes, uint32_t& size, int* error = nullptr);
+
+// Replaces the file with `size` bytes so that a crash leaves either the old file or
+// the new one: a temporary file beside it is written, flushed to the disk and
+// renamed over it, then the folder is flushed. On failure nothing changes and no
+// temporary file is left.
+bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error = nullptr);
+
 // ---- folders ----
 
 struct FolderEntry {

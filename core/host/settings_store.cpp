@@ -3,14 +3,10 @@
 #include "core/host/settings_store.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 
+#include "core/host/host_files.h"
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/stream.h"
@@ -260,88 +256,21 @@ bool CSettingsImage::serialize(CMemoryStream& out) const {
 
 // ---- CSettingsStore ----
 
-namespace {
-
-bool writeAll(int fd, const uint8_t* bytes, uint32_t size) {
-  while (size) {
-    ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= uint32_t(n);
-  }
-  return true;
-}
-
-// The rename is only on the disk once the folder holding it is.
-void syncFolderOf(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  CString folder = !slash ? CString(".") : slash == path ? CString("/") : CString(path, int(slash - path));
-  if (folder.isNull()) return;
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
-
-bool CSettingsStore::readFile(uint8_t*& bytes, uint32_t& size, bool& missing, const char*& error) {
-  bytes = nullptr;
-  size = 0;
-  missing = false;
-  int fd = ::open(mPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    missing = errno == ENOENT;
-    error = std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  bool ok = false;
-  if (::fstat(fd, &info) != 0) {
-    error = std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {
-    error = "not a file";
-  } else if (info.st_size > off_t(kMaxFile)) {
-    error = "too large";
-  } else if (!(bytes = static_cast<uint8_t*>(memAllocate(size_t(info.st_size) + 1)))) {
-    error = "out of memory";
-  } else {
-    uint32_t want = uint32_t(info.st_size);
-    ok = true;
-    while (size < want) {
-      ssize_t n = ::read(fd, bytes + size, want - size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        error = std::strerror(errno);
-        ok = false;
-      }
-      if (n <= 0) break;
-      size += uint32_t(n);
-    }
-  }
-  ::close(fd);
-  if (!ok) {
-    memFree(bytes);
-    bytes = nullptr;
-    size = 0;
-  }
-  return ok;
-}
-
 void CSettingsStore::load(CSettingsImage& image) {
   image.clear();
   if (mPath.isEmpty()) return;
   uint8_t* bytes;
   uint32_t size;
-  bool missing;
-  const char* error = nullptr;
-  if (!readFile(bytes, size, missing, error)) {
-    if (!missing && !mReported) logLine("Cannot read settings file %s (%s); using no settings", path(), error);
+  int code = 0;
+  if (!readWholeFile(mPath.c_str(), kMaxFile, bytes, size, &code)) {
+    bool missing = code == ENOENT;
+    const char* why = code == EFBIG ? "too large" : std::strerror(code);
+    if (!missing && !mReported) logLine("Cannot read settings file %s (%s); using no settings", path(), why);
     mReported = !missing;
     mBroken = !missing;
     return;
   }
+  const char* error = nullptr;
   bool ok = image.parse(bytes, size, &error);
   memFree(bytes);
   if (!ok && !mReported) logLine("Settings file %s is damaged (%s); using no settings", path(), error);
@@ -357,27 +286,26 @@ bool CSettingsStore::save(const CSettingsImage& image) {
     error = "out of memory";
   else if (bytes.getSize() > kMaxFile)
     error = "too large";
-  CString temporary = mPath.plus(".XXXXXX");
-  if (!error && temporary.isNull()) error = "out of memory";
-  int fd = -1;
-  if (!error && (fd = ::mkstemp(temporary.data())) < 0) error = std::strerror(errno);
-  if (fd >= 0) {
-    errno = 0;
-    bool written = writeAll(fd, bytes.data(), bytes.getSize()) && ::fsync(fd) == 0;
-    if (!written) error = errno ? std::strerror(errno) : "short write";
-    if (::close(fd) != 0 && !error) error = std::strerror(errno);
-    if (!error && mBroken) {
-      CString kept = mPath.plus(".bad");
-      if (::rename(mPath.c_str(), kept.c_str()) == 0) logLine("Settings file %s kept as %s", path(), kept.c_str());
-    }
-    if (!error && ::rename(temporary.c_str(), mPath.c_str()) != 0) error = std::strerror(errno);
-    if (error) ::unlink(temporary.c_str());
+  // The damaged file goes aside (replacing an older one kept there), and comes back
+  // when the new one cannot be written.
+  CString kept = mPath.plus(".bad");
+  bool keptAside = false;
+  if (!error && mBroken) {
+    deleteFile(kept.c_str());
+    keptAside = movePath(mPath.c_str(), kept.c_str());
+  }
+  int code = 0;
+  if (!error && !replaceFile(mPath.c_str(), bytes.data(), bytes.getSize(), &code)) error = std::strerror(code);
+  if (keptAside) {
+    if (error)
+      movePath(kept.c_str(), mPath.c_str());
+    else
+      logLine("Settings file %s kept as %s", path(), kept.c_str());
   }
   if (error) {
     logLine("Cannot write settings file %s (%s)", path(), error);
     return false;
   }
-  syncFolderOf(mPath.c_str());
   mReported = false;
   mBroken = false;
   return true;

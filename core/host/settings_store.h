@@ -88,8 +88,6 @@ class CSettingsStore {
   bool save(const CSettingsImage& image);
 
  private:
-  bool readFile(uint8_t*& bytes, uint32_t& size, bool& missing, const char*& error);
-
   CString mPath;
   bool mReported = false;
   // The file is there but unusable: the next save keeps it aside as "<path>.bad".
