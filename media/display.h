@@ -56,7 +56,6 @@ class CHostDisplay : public CDisplay {
 
   void beginDraw() override;
   void endDraw() override;
-  int drawDepth() const { return mDrawDepth; }
 
  private:
   int mDrawDepth = 0;

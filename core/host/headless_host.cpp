@@ -129,20 +129,15 @@ bool CHeadlessHost::peekMessage(Message& out) {
   return true;
 }
 
-bool CHeadlessHost::idle() {
-  if (mDriver && !mDriver->onIdle(*this)) return false;
-  if (mIdleHook && !mIdleHook(*this)) return false;
-  return true;
-}
+bool CHeadlessHost::idle() { return !mIdleHook || mIdleHook(*this); }
 
 bool CHeadlessHost::getMessage(Message& out) {
   for (;;) {
     if (peekMessage(out)) return true;
     uint32_t now = tickCount();
     bool scriptDone = mHasScript && mScriptNext >= mScript.size() && now >= mScriptResumeAt;
-    bool driven = mDriver || mIdleHook;
-    bool finished = (mTimeLimit && now >= mTimeLimit) || (scriptDone && !driven) || (!mHasScript && !driven) ||
-                    (driven && !idle());
+    bool driven = bool(mIdleHook);
+    bool finished = (mTimeLimit && now >= mTimeLimit) || (driven ? !idle() : !mHasScript || scriptDone);
     if (finished) {
       // Quit again on every later ask, so that every loop still running ends.
       if (mQuitSent && mQueue.empty()) {

@@ -2,9 +2,9 @@
 // advances to the next ticker deadline whenever no message is pending, so a run is
 // deterministic and takes no real time.
 //
-// Input comes from a script file (named by VELDMARIS_SCRIPT) or, in tests, from a
-// driver whose idle hook is called whenever nothing is pending. When the script ends,
-// or the driver says it has nothing more, or virtual time passes the limit, the
+// Input comes from a script file (named by VELDMARIS_SCRIPT) or, in tests, from an
+// idle hook called whenever nothing is pending. When the script ends, or the hook
+// says it has nothing more, or virtual time passes the limit, the
 // program gets quit messages, so even a nested modal loop ends.
 //
 // Script lines (blank lines and '#' comments are skipped):
@@ -25,16 +25,6 @@
 #include "core/host/host_system.h"
 
 namespace host {
-
-class CHeadlessHost;
-
-// Drives a headless run from code.
-class CHeadlessDriver {
- public:
-  virtual ~CHeadlessDriver() = default;
-  // Called whenever nothing is pending. May push messages; false ends the run.
-  virtual bool onIdle(CHeadlessHost& host) = 0;
-};
 
 class CHeadlessHost : public CHostSystem {
  public:
@@ -65,7 +55,6 @@ class CHeadlessHost : public CHostSystem {
   void push(const Message& message);
   void pushKey(int32_t key);  // down and up, with the character event of keys that make one
   void pushTap(int x, int y);
-  void setDriver(CHeadlessDriver* driver) { mDriver = driver; }
   void setIdleHook(std::function<bool(CHeadlessHost&)> hook) { mIdleHook = std::move(hook); }
   // Quit once the virtual clock reaches this tick (0: no limit).
   void setTimeLimit(uint32_t untilTick) { mTimeLimit = untilTick; }
@@ -111,7 +100,6 @@ class CHeadlessHost : public CHostSystem {
   bool mHasScript = false;
   uint32_t mScriptResumeAt = 0;
 
-  CHeadlessDriver* mDriver = nullptr;
   std::function<bool(CHeadlessHost&)> mIdleHook;
   std::vector<Box> mBoxes;
   std::vector<std::string> mSaved;

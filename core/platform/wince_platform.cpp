@@ -60,8 +60,6 @@ bool CWinCEPlatform::createMainWindow() {
 
 // ---- CWinCEPlatform: messages ----
 
-void CWinCEPlatform::setPending(CSystemEvent* event) { mPending = event; }
-
 bool CWinCEPlatform::translateMessage(const host::Message& message) {
   using host::MessageKind;
   // A played sound buffer is refilled at once, whatever else is going on.
@@ -76,7 +74,7 @@ bool CWinCEPlatform::translateMessage(const host::Message& message) {
     if (mPending) return false;  // one event per wait: never drop the one already made
     CRect rect(CPoint(message.x, message.y), CSize(message.width, message.height));
     if (gDisplay) rect = gDisplay->mapRect(rect, false);
-    setPending(new CPaintEvent(rect));
+    mPending = new CPaintEvent(rect);
     return false;  // the paint itself is the machine's to finish
   }
   if (mPending) return false;
@@ -91,21 +89,21 @@ bool CWinCEPlatform::translateMessage(const host::Message& message) {
       return true;
     case MessageKind::kClose:
     case MessageKind::kQuit:
-      setPending(new CQuitEvent());
+      mPending = new CQuitEvent();
       return true;
     case MessageKind::kKeyDown:
       if (message.repeat) return false;
-      setPending(new CKeyDownEvent(gDisplay ? gDisplay->mapKey(message.code) : message.code));
+      mPending = new CKeyDownEvent(gDisplay ? gDisplay->mapKey(message.code) : message.code);
       return true;
     case MessageKind::kKeyUp:
-      setPending(new CKeyUpEvent(gDisplay ? gDisplay->mapKey(message.code) : message.code));
+      mPending = new CKeyUpEvent(gDisplay ? gDisplay->mapKey(message.code) : message.code);
       return true;
     case MessageKind::kChar:
-      setPending(new CCharEvent(uint8_t(message.code & 0xFF)));
+      mPending = new CCharEvent(uint8_t(message.code & 0xFF));
       return true;
     case MessageKind::kTimer: {
       uint32_t now = getTickCount();
-      setPending(new CTimerEvent(int32_t(now - mLastTick), int32_t(kTimerPeriod)));
+      mPending = new CTimerEvent(int32_t(now - mLastTick), int32_t(kTimerPeriod));
       mLastTick = now;
       return true;
     }
@@ -115,11 +113,11 @@ bool CWinCEPlatform::translateMessage(const host::Message& message) {
       CPoint point(message.x, message.y);
       if (gDisplay) point = gDisplay->mapPoint(point);
       if (message.kind == MessageKind::kPenDown)
-        setPending(new CPenDownEvent(point));
+        mPending = new CPenDownEvent(point);
       else if (message.kind == MessageKind::kPenUp)
-        setPending(new CPenUpEvent(point));
+        mPending = new CPenUpEvent(point);
       else
-        setPending(new CPenMoveEvent(point));
+        mPending = new CPenMoveEvent(point);
       return true;
     }
     default:

@@ -41,11 +41,9 @@ class CWinCEPlatform : public CPlatform {
   const char* windowName() const { return mWindowName.c_str(); }
   // The window procedure's work: true when the message was handled.
   bool translateMessage(const host::Message& message);
-  CSystemEvent* pendingEvent() const { return mPending; }
 
  private:
   bool createMainWindow();
-  void setPending(CSystemEvent* event);
 
   CString mWindowName;
   bool mWindow = false;
