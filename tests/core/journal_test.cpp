@@ -2,24 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/game_clock.h"
-#include "core/log.h"
+#include "log_capture.h"
 
 namespace {
 
-std::string gLog;
-
 class JournalTest : public ::testing::Test {
  protected:
-  JournalTest() {
-    gLog.clear();
-    setLogSink([](const char* line) { gLog += std::string(line) + "\n"; });
-  }
-  ~JournalTest() override { setLogSink(nullptr); }
 
   std::vector<uint8_t> saved() const {
     CMemoryStream out;
@@ -31,6 +23,7 @@ class JournalTest : public ::testing::Test {
     return journal.load(in);
   }
 
+  LogCapture log;
   CGameClock clock;
   CJournal journal;
 };
@@ -108,10 +101,10 @@ TEST_F(JournalTest, BadSectionsAreRefusedAndLoseNothing) {
        5, 0, 'a', 'b', 'c', 'd', 0, 20, 0, 'x', 'y'},   // a second whose title runs out
   };
   for (const auto& bytes : bad) {
-    gLog.clear();
+    log.reset();
     EXPECT_FALSE(load(bytes));
     EXPECT_EQ(saved(), kept);
-    EXPECT_NE(gLog.find("Journal section refused"), std::string::npos);
-    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), '\n'), 1);
+    ASSERT_EQ(log.lines(), 1);
+    EXPECT_NE(log.text()[0].find("Journal section refused"), std::string::npos);
   }
 }

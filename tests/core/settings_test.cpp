@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -15,15 +14,13 @@
 #include "core/description.h"
 #include "core/host/program_folder.h"
 #include "core/host/settings_store.h"
-#include "core/log.h"
 #include "core/stream.h"
+#include "log_capture.h"
+#include "temp_folder.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::vector<std::string> gLines;
-void collect(const char* line) { gLines.push_back(line); }
 
 const char* const kScope = "Software\\Quorvale\\Quiset";
 
@@ -31,17 +28,9 @@ const char* const kScope = "Software\\Quorvale\\Quiset";
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/settings_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
+    ASSERT_FALSE(temp.path().empty());
+    folder = temp.path();
     path = folder + "/Settings.reg";
-    gLines.clear();
-    setLogSink(collect);
-  }
-  void TearDown() override {
-    setLogSink(nullptr);
-    for (const std::string& name : files()) unlink((folder + "/" + name).c_str());
-    rmdir(folder.c_str());
   }
 
   std::vector<std::string> files() const {
@@ -72,6 +61,8 @@ class SettingsTest : public ::testing::Test {
     return true;
   }
 
+  TempFolder temp;
+  LogCapture log;
   std::string folder;
   std::string path;
 };
@@ -105,7 +96,7 @@ TEST_F(SettingsTest, MissingValuesYieldTheDefault) {
   EXPECT_TRUE(settings.getString("Home", nullptr).isNull());
   settings.setBoolean("System", false);
   EXPECT_FALSE(settings.getBoolean("System", true));
-  EXPECT_TRUE(gLines.empty()) << "a missing file is no fault";
+  EXPECT_TRUE(log.text().empty()) << "a missing file is no fault";
 }
 
 TEST_F(SettingsTest, ValuesKeepTheRegistryBytes) {
@@ -166,8 +157,8 @@ TEST_F(SettingsTest, ATextTooLongForAStringIsRefused) {
   settings.setString("Home", "Overview");
   settings.setString("Home", std::string(70000, 'a').c_str());
   EXPECT_EQ(text(settings.getString("Home", nullptr)), "Overview");
-  ASSERT_EQ(gLines.size(), 1u);
-  EXPECT_NE(gLines[0].find("Home"), std::string::npos) << gLines[0];
+  ASSERT_EQ(log.text().size(), 1u);
+  EXPECT_NE(log.text()[0].find("Home"), std::string::npos) << log.text()[0];
 }
 
 // ---- keys and scopes ----
@@ -326,21 +317,21 @@ TEST_F(SettingsTest, ADamagedFileReadsAsEmptyAndIsKeptAsideByTheNextSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(c.bytes);
-    gLines.clear();
+    log.reset();
     CRegistrySettings settings("Quiset", path.c_str());
     EXPECT_EQ(settings.getInteger("Level", -1), -1);
     EXPECT_EQ(text(settings.getString("Home", "none")), "none");
-    ASSERT_EQ(gLines.size(), 1u) << "reported once, not at every read";
-    EXPECT_NE(gLines[0].find(path), std::string::npos) << gLines[0];
+    ASSERT_EQ(log.text().size(), 1u) << "reported once, not at every read";
+    EXPECT_NE(log.text()[0].find(path), std::string::npos) << log.text()[0];
 
     settings.setInteger("Speed", 9);
     EXPECT_EQ(fileBytes(), oneScope(1, record("Speed", 4, {9, 0, 0, 0})));
     EXPECT_EQ(settings.getInteger("Speed", 0), 9);
     // The damaged file is kept aside, not overwritten, and said so once.
     EXPECT_EQ(fileBytes(".bad"), c.bytes);
-    EXPECT_EQ(gLines.size(), 2u);
+    EXPECT_EQ(log.text().size(), 2u);
     settings.setInteger("Speed", 10);
-    EXPECT_EQ(gLines.size(), 2u);
+    EXPECT_EQ(log.text().size(), 2u);
   }
 }
 
@@ -354,8 +345,8 @@ TEST_F(SettingsTest, AFailedWriteChangesNothingAndLeavesNoTemporaryFile) {
   CRegistrySettings lost("Quiset", nowhere.c_str());
   lost.setInteger("Level", 2);
   EXPECT_EQ(lost.getInteger("Level", -1), -1);
-  ASSERT_EQ(gLines.size(), 1u);
-  EXPECT_NE(gLines[0].find("Cannot write settings file"), std::string::npos) << gLines[0];
+  ASSERT_EQ(log.text().size(), 1u);
+  EXPECT_NE(log.text()[0].find("Cannot write settings file"), std::string::npos) << log.text()[0];
   EXPECT_EQ(files(), std::vector<std::string>{"Settings.reg"});
 }
 
