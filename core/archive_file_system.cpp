@@ -89,7 +89,12 @@ void CArchiveReader::readList(CDirectory* directory, int depth) {
       return;
     }
     skipForward(mIn, size);
-    delete directory->fileNamed(name.c_str());
+    // A later file of the same name replaces the earlier one; taking over its entry
+    // is the same once the tree is sorted, and keeps the list from shifting.
+    if (auto* existing = static_cast<CArchiveFileEntry*>(directory->fileNamed(name.c_str()))) {
+      existing->replace(size, stamp, dataOffset);
+      continue;
+    }
     auto* file = new CArchiveFileEntry(directory, name.c_str(), size, stamp, dataOffset);
     if (file && !file->isJoined()) delete file;
   }
@@ -179,7 +184,10 @@ void COverlayFileSystem::merge(CDirectory* source, CDirectory* target) {
     CFileEntry* file = files.at(i);
     CFileEntry* existing = target->fileNamed(file->name().c_str());
     if (existing && existing->stamp() >= file->stamp()) continue;
-    delete existing;
+    if (existing) {
+      static_cast<COverlayFileEntry*>(existing)->retarget(file);
+      continue;
+    }
     auto* proxy = new COverlayFileEntry(target, file);
     if (proxy && !proxy->isJoined()) delete proxy;
   }

@@ -71,6 +71,11 @@ class CArchiveFileEntry : public CFileEntry {
   CInputStream* openRead() override;
 
   uint32_t dataOffset() const { return mDataOffset; }
+  void replace(uint32_t size, uint32_t stamp, uint32_t dataOffset) {
+    setRecordedSize(size);
+    mStamp = stamp;
+    mDataOffset = dataOffset;
+  }
 
  private:
   uint32_t mDataOffset;
@@ -124,6 +129,10 @@ class COverlayFileEntry : public CFileEntry {
   CInputStream* openRead() override { return mTarget->openRead(); }
 
   CFileEntry* target() const { return mTarget; }
+  void retarget(CFileEntry* target) {
+    setRecordedSize(target->size());
+    mTarget = target;
+  }
 
  private:
   CFileEntry* mTarget;

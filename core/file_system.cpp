@@ -9,10 +9,6 @@ namespace {
 
 const char* textOf(const CString& s) { return s.c_str() ? s.c_str() : ""; }
 
-bool sameName(const CString& name, const char* text, size_t length) {
-  const char* own = name.c_str();
-  return own && std::strlen(own) == length && std::memcmp(own, text, length) == 0;
-}
 
 const char* skipSlashes(const char* path) {
   while (*path == '/') ++path;
@@ -78,16 +74,26 @@ bool isPlainName(const char* name, char separator) {
 // ---- CDirectory: lifetime ----
 
 CDirectory::CDirectory(CFileSystem* fileSystem, CDirectory* parent, const char* name)
-    : mFileSystem(fileSystem), mParent(parent), mName(name) {
-  if (mParent && !mParent->mSubdirectories.add(this)) {
+    : mFileSystem(fileSystem),
+      mParent(parent),
+      mName(name),
+      mDirectoryIndex([](const void* d) { return static_cast<const CDirectory*>(d)->mName.c_str(); }),
+      mFileIndex([](const void* f) { return static_cast<const CFileEntry*>(f)->mName.c_str(); }) {
+  if (!mParent) return;
+  if (!mParent->mSubdirectories.add(this)) {
     mParent = nullptr;
     mJoined = false;
+    return;
   }
+  mParent->mDirectoryIndex.add(this, mParent->mSubdirectories);
 }
 
 CDirectory::~CDirectory() {
   deleteContents();
-  if (mParent) mParent->mSubdirectories.remove(this);
+  if (mParent) {
+    mParent->mDirectoryIndex.remove(this, mParent->mSubdirectories);
+    mParent->mSubdirectories.remove(this);
+  }
 }
 
 void CDirectory::deleteContents() {
@@ -98,9 +104,16 @@ void CDirectory::deleteContents() {
   for (int i = 0; i < mFiles.getCount(); ++i) delete mFiles.at(i);
   mSubdirectories.removeAll();
   mFiles.removeAll();
+  mDirectoryIndex.clear();
+  mFileIndex.clear();
 }
 
-bool CDirectory::setName(const char* name) { return mName.assignText(name); }
+bool CDirectory::setName(const char* name) {
+  if (mParent) mParent->mDirectoryIndex.remove(this, mParent->mSubdirectories);
+  bool done = mName.assignText(name);
+  if (mParent) mParent->mDirectoryIndex.add(this, mParent->mSubdirectories);
+  return done;
+}
 
 int CDirectory::depth() const {
   int depth = 0;
@@ -135,19 +148,19 @@ void CDirectory::nativePath(CString& out) const {
 // ---- CDirectory: finding ----
 
 CDirectory* CDirectory::subdirectoryNamed(const char* name) const {
-  if (!name) return nullptr;
-  size_t length = std::strlen(name);
-  for (int i = 0; i < mSubdirectories.getCount(); ++i)
-    if (sameName(mSubdirectories.at(i)->mName, name, length)) return mSubdirectories.at(i);
-  return nullptr;
+  return name ? subdirectoryNamed(name, std::strlen(name)) : nullptr;
 }
 
 CFileEntry* CDirectory::fileNamed(const char* name) const {
-  if (!name) return nullptr;
-  size_t length = std::strlen(name);
-  for (int i = 0; i < mFiles.getCount(); ++i)
-    if (sameName(mFiles.at(i)->mName, name, length)) return mFiles.at(i);
-  return nullptr;
+  return name ? fileNamed(name, std::strlen(name)) : nullptr;
+}
+
+CDirectory* CDirectory::subdirectoryNamed(const char* name, size_t length) const {
+  return static_cast<CDirectory*>(mDirectoryIndex.find(name, length, mSubdirectories));
+}
+
+CFileEntry* CDirectory::fileNamed(const char* name, size_t length) const {
+  return static_cast<CFileEntry*>(mFileIndex.find(name, length, mFiles));
 }
 
 CDirectory* CDirectory::findDirectory(const char* path, bool recursive) {
@@ -155,11 +168,8 @@ CDirectory* CDirectory::findDirectory(const char* path, bool recursive) {
   path = skipSlashes(path);
   if (!*path) return this;
   PathSplit split = splitPath(path);
-  for (int i = 0; i < mSubdirectories.getCount(); ++i) {
-    CDirectory* child = mSubdirectories.at(i);
-    if (sameName(child->mName, split.part, split.length))
-      return split.rest ? child->findDirectory(split.rest, false) : child;
-  }
+  if (CDirectory* child = subdirectoryNamed(split.part, split.length))
+    return split.rest ? child->findDirectory(split.rest, false) : child;
   if (recursive) {
     for (int i = 0; i < mSubdirectories.getCount(); ++i)
       if (CDirectory* hit = mSubdirectories.at(i)->findDirectory(path, true)) return hit;
@@ -172,13 +182,9 @@ CFileEntry* CDirectory::findFile(const char* path, bool recursive) {
   path = skipSlashes(path);
   PathSplit split = splitPath(path);
   if (split.rest) {
-    for (int i = 0; i < mSubdirectories.getCount(); ++i) {
-      CDirectory* child = mSubdirectories.at(i);
-      if (sameName(child->mName, split.part, split.length)) return child->findFile(split.rest, false);
-    }
-  } else {
-    for (int i = 0; i < mFiles.getCount(); ++i)
-      if (sameName(mFiles.at(i)->mName, split.part, split.length)) return mFiles.at(i);
+    if (CDirectory* child = subdirectoryNamed(split.part, split.length)) return child->findFile(split.rest, false);
+  } else if (CFileEntry* file = fileNamed(split.part, split.length)) {
+    return file;
   }
   if (recursive) {
     for (int i = 0; i < mSubdirectories.getCount(); ++i)
@@ -267,21 +273,27 @@ bool CDirectory::rename(const char* newName) {
   mFileSystem->makePath(to, parentPath.c_str(), newName);
   nativePath(from);
   if (!mFileSystem->renameDirectory(from.c_str(), to.c_str())) return false;
-  return mName.assignText(newName);
+  return setName(newName);
 }
 
 // ---- CFileEntry ----
 
 CFileEntry::CFileEntry(CDirectory* directory, const char* name, uint32_t size)
     : mDirectory(directory), mName(name), mSize(size) {
-  if (mDirectory && !mDirectory->mFiles.add(this)) {
+  if (!mDirectory) return;
+  if (!mDirectory->mFiles.add(this)) {
     mDirectory = nullptr;
     mJoined = false;
+    return;
   }
+  mDirectory->mFileIndex.add(this, mDirectory->mFiles);
 }
 
 CFileEntry::~CFileEntry() {
-  if (mDirectory) mDirectory->mFiles.remove(this);
+  if (mDirectory) {
+    mDirectory->mFileIndex.remove(this, mDirectory->mFiles);
+    mDirectory->mFiles.remove(this);
+  }
 }
 
 CFileSystem* CFileEntry::fileSystem() const { return mDirectory ? mDirectory->fileSystem() : nullptr; }
@@ -329,7 +341,10 @@ bool CFileEntry::rename(const char* newName) {
   fullPath(from);
   fileSystem()->makePath(to, directoryPath.c_str(), newName);
   if (!fileSystem()->renameFile(from.c_str(), to.c_str())) return false;
-  return mName.assignText(newName);
+  mDirectory->mFileIndex.remove(this, mDirectory->mFiles);
+  bool done = mName.assignText(newName);
+  mDirectory->mFileIndex.add(this, mDirectory->mFiles);
+  return done;
 }
 
 bool CFileEntry::remove() {

@@ -13,8 +13,10 @@
 // medium, so every walk of a tree is bounded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "core/name_index.h"
 #include "core/ptr_list.h"
 #include "core/strings.h"
 
@@ -71,8 +73,11 @@ class CDirectory {
   bool isJoined() const { return mJoined; }
   // 0 for the root.
   int depth() const;
+  // The first of that name in list order, found through the name index.
   CDirectory* subdirectoryNamed(const char* name) const;
   CFileEntry* fileNamed(const char* name) const;
+  CDirectory* subdirectoryNamed(const char* name, size_t length) const;
+  CFileEntry* fileNamed(const char* name, size_t length) const;
 
  protected:
   // Deletes every node below this one without touching the medium.
@@ -89,6 +94,9 @@ class CDirectory {
   CString mName;
   CPtrList<CDirectory> mSubdirectories;
   CPtrList<CFileEntry> mFiles;
+  // Lookups by name, kept beside the lists on every change of them or of a name.
+  CNameIndex mDirectoryIndex;
+  CNameIndex mFileIndex;
   bool mJoined = true;
 };
 

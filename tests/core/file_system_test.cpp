@@ -161,6 +161,79 @@ TEST(FileSystem, PlainTreeRefusesRenameAndRemoveOfFiles) {
   EXPECT_EQ(fs.root()->findFile("Dir/file", false), file);
 }
 
+// ---- lookups by name ----
+
+namespace {
+
+// Renames and removals succeed in the tree alone, so the index sees every change.
+class CWritableTreeFileSystem : public CTreeFileSystem {
+ public:
+  bool renameFile(const char*, const char*) override { return true; }
+  bool removeFile(const char*) override { return true; }
+};
+
+CFileEntry* firstFileNamed(const CDirectory& d, const std::string& name) {
+  for (int i = 0; i < d.files().getCount(); ++i)
+    if (text(d.files().at(i)->name()) == name) return d.files().at(i);
+  return nullptr;
+}
+
+CDirectory* firstDirectoryNamed(const CDirectory& d, const std::string& name) {
+  for (int i = 0; i < d.subdirectories().getCount(); ++i)
+    if (text(d.subdirectories().at(i)->name()) == name) return d.subdirectories().at(i);
+  return nullptr;
+}
+
+}  // namespace
+
+// Random adds, removals, renames onto names already held, and sorts of one large
+// directory: every lookup must give what walking the list gives.
+TEST(FileSystem, LookupsByNameAgreeWithTheListsThroughEveryChange) {
+  CWritableTreeFileSystem fs;
+  CDirectory* dir = fs.root()->makeDirectory("Big");
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  auto nameOf = [](uint32_t n) { return "n" + std::to_string(n); };
+  for (int step = 0; step < 4000; ++step) {
+    switch (next(8)) {
+      case 0:
+      case 1:
+      case 2:
+        dir->makeFile(nameOf(next(300)).c_str(), 0);
+        break;
+      case 3:
+        new CDirectory(&fs, dir, nameOf(next(300)).c_str());  // duplicates allowed here
+        break;
+      case 4:
+        if (CFileEntry* f = dir->files().at(int(next(dir->files().getCount() + 1)))) f->remove();
+        break;
+      case 5:
+        if (CFileEntry* f = dir->files().at(int(next(dir->files().getCount() + 1)))) f->rename(nameOf(next(300)).c_str());
+        break;
+      case 6:
+        if (CDirectory* d = dir->subdirectories().at(int(next(dir->subdirectories().getCount() + 1)))) {
+          if (next(2)) d->setName(nameOf(next(300)).c_str());
+          else delete d;
+        }
+        break;
+      case 7:
+        if (next(20) == 0) dir->sort(false);
+        break;
+    }
+    for (int probe = 0; probe < 4; ++probe) {
+      std::string name = nameOf(next(320));
+      ASSERT_EQ(dir->fileNamed(name.c_str()), firstFileNamed(*dir, name)) << "step " << step << " " << name;
+      ASSERT_EQ(dir->subdirectoryNamed(name.c_str()), firstDirectoryNamed(*dir, name)) << "step " << step << " " << name;
+    }
+  }
+  EXPECT_GT(dir->files().getCount(), 100);
+  EXPECT_GT(dir->subdirectories().getCount(), 20);
+  EXPECT_EQ(fs.root()->findFile("Big/n7", false), firstFileNamed(*dir, "n7"));
+}
+
 // ---- native folders ----
 
 TEST(NativeFileSystem, ScanBuildsASortedTree) {
