@@ -96,6 +96,8 @@ void CHeadlessHost::invalidate() {
   mQueue.push_back(paint);
 }
 
+void CHeadlessHost::sendKeyUp(int32_t key) { push(make(MessageKind::kKeyUp, key)); }
+
 void CHeadlessHost::messageBox(const char* caption, const char* text, MessageBoxIcon icon) {
   mBoxes.push_back({caption ? caption : "", text ? text : "", icon});
   std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");

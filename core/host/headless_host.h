@@ -41,6 +41,7 @@ class CHeadlessHost : public CHostSystem {
   void bringToFront() override {}
   void minimize() override;
   void invalidate() override;
+  void sendKeyUp(int32_t key) override;
   void setTicker(uint32_t periodMs) override;
   bool getMessage(Message& out) override;
   bool peekMessage(Message& out) override;

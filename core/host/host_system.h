@@ -63,6 +63,7 @@ enum : int32_t {
   kKeyRight = 0x27,
   kKeyDown = 0x28,
   kKeyDelete = 0x2E,
+  kKeyF24 = 0x87,
 };
 
 // ---- the system ----
@@ -84,6 +85,9 @@ class CHostSystem {
   virtual void minimize() = 0;
   // Asks for a paint message of the whole window.
   virtual void invalidate() = 0;
+  // Puts the release of `key` at the end of the machine's input, as if the key had
+  // been let go; no key click is heard, since the machine makes none.
+  virtual void sendKeyUp(int32_t key) = 0;
 
   // The ticker sends a timer message every `periodMs` (0 stops it).
   virtual void setTicker(uint32_t periodMs) = 0;

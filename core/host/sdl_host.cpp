@@ -115,6 +115,15 @@ class CSdlHost : public CHostSystem {
     mQueue.push_back(paint);
   }
 
+  // The release goes through SDL's queue, behind the input already there.
+  void sendKeyUp(int32_t key) override {
+    if (mKeyUpEvent == Uint32(-1)) return;
+    SDL_Event event{};
+    event.type = mKeyUpEvent;
+    event.user.code = key;
+    SDL_PushEvent(&event);
+  }
+
   void setTicker(uint32_t periodMs) override {
     mTickerPeriod = periodMs;
     mNextTick = tickCount() + periodMs;
@@ -171,6 +180,10 @@ class CSdlHost : public CHostSystem {
   }
 
   void translate(const SDL_Event& event) {
+    if (event.type == mKeyUpEvent) {
+      push(MessageKind::kKeyUp, event.user.code);
+      return;
+    }
     switch (event.type) {
       case SDL_QUIT: push(MessageKind::kClose); break;
       case SDL_WINDOWEVENT:
@@ -228,6 +241,7 @@ class CSdlHost : public CHostSystem {
   int mWidth = 0, mHeight = 0, mScale = 1;
   uint32_t mTickerPeriod = 0, mNextTick = 0;
   bool mPenDown = false;
+  Uint32 mKeyUpEvent = SDL_RegisterEvents(1);  // (Uint32)-1 when SDL has none left
 };
 
 }  // namespace

@@ -167,6 +167,8 @@ uint32_t CWinCEPlatform::getTickCount() { return host::tickCount(); }
 
 int CWinCEPlatform::getBatteryPercent() { return host::batteryPercent(); }
 
+void CWinCEPlatform::sendKeyUp() { host::system().sendKeyUp(host::kKeyF24); }
+
 void CWinCEPlatform::formatDecimal(int32_t value, char* buffer) { std::sprintf(buffer, "%d", int(value)); }
 
 void CWinCEPlatform::formatHex(int32_t value, char* buffer) { std::sprintf(buffer, "%x", unsigned(value)); }

@@ -31,6 +31,8 @@ class CWinCEPlatform : public CPlatform {
   uint32_t getTickCount() override;
   uint32_t getTicksPerSecond() override { return 1000; }
   int getBatteryPercent() override;
+  // A silent release of key 0x87; nothing in the program calls it.
+  void sendKeyUp() override;
   void sleep(uint32_t ms) override;
   void formatDecimal(int32_t value, char* buffer) override;
   void formatHex(int32_t value, char* buffer) override;

@@ -90,6 +90,18 @@ TEST_F(PlatformTest, RepeatedKeysGiveOneDownAndOneUp) {
   EXPECT_EQ(static_cast<CKeyEvent*>(up.get())->key(), 'A');
 }
 
+TEST_F(PlatformTest, SendKeyUpReleasesKey87BehindTheInputAlreadyThere) {
+  machine->push(message(MessageKind::kKeyDown, 'A'));
+  platform->sendKeyUp();
+  std::unique_ptr<CSystemEvent> first(platform->waitForEvent());
+  std::unique_ptr<CSystemEvent> released(platform->waitForEvent());
+  ASSERT_NE(dynamic_cast<CKeyDownEvent*>(first.get()), nullptr);
+  ASSERT_NE(dynamic_cast<CKeyUpEvent*>(released.get()), nullptr);
+  EXPECT_EQ(static_cast<CKeyEvent*>(released.get())->key(), 0x87);
+  Message rest;
+  EXPECT_FALSE(machine->peekMessage(rest));  // a release alone: no press, no character
+}
+
 TEST_F(PlatformTest, TimerEventsCarryTheRealElapsedTime) {
   host::advanceVirtualClock(10);
   std::unique_ptr<CSystemEvent> first(eventOf(message(MessageKind::kTimer)));
