@@ -1,12 +1,17 @@
 #include "core/host/headless_host.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "core/host/host.h"
+#include "core/log.h"
 
 namespace host {
 
@@ -64,7 +69,11 @@ CHeadlessHost::CHeadlessHost() {
 CHeadlessHost::~CHeadlessHost() = default;
 
 bool CHeadlessHost::openWindow(const char* title, int width, int height) {
-  if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
+  if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
+    logLine("Cannot open a window of %d x %d pixels: the headless frame holds 1 to 4096 in each direction", width,
+            height);
+    return false;
+  }
   mTitle = title ? title : "";
   mWidth = width;
   mHeight = height;
@@ -88,12 +97,11 @@ void CHeadlessHost::minimize() {
 }
 
 void CHeadlessHost::invalidate() {
-  for (const Message& m : mQueue)
-    if (m.kind == MessageKind::kPaint) return;
+  if (mQueuedPaints > 0) return;
   Message paint = make(MessageKind::kPaint);
   paint.width = int16_t(mWidth);
   paint.height = int16_t(mHeight);
-  mQueue.push_back(paint);
+  push(paint);
 }
 
 void CHeadlessHost::sendKeyUp(int32_t key) { push(make(MessageKind::kKeyUp, key)); }
@@ -110,7 +118,16 @@ void CHeadlessHost::setTicker(uint32_t periodMs) {
   mNextTick = tickCount() + periodMs;
 }
 
-void CHeadlessHost::push(const Message& message) { mQueue.push_back(message); }
+void CHeadlessHost::push(const Message& message) {
+  if (message.kind == MessageKind::kPaint) ++mQueuedPaints;
+  mQueue.push_back(message);
+}
+
+void CHeadlessHost::pop(Message& out) {
+  out = mQueue.front();
+  mQueue.pop_front();
+  if (out.kind == MessageKind::kPaint) --mQueuedPaints;
+}
 
 void CHeadlessHost::pushKey(int32_t key) {
   push(make(MessageKind::kKeyDown, key));
@@ -126,8 +143,7 @@ void CHeadlessHost::pushTap(int x, int y) {
 bool CHeadlessHost::peekMessage(Message& out) {
   runDueScript();
   if (mQueue.empty()) return false;
-  out = mQueue.front();
-  mQueue.erase(mQueue.begin());
+  pop(out);
   return true;
 }
 
@@ -168,27 +184,96 @@ bool CHeadlessHost::getMessage(Message& out) {
 
 // ---- script ----
 
-bool CHeadlessHost::loadScript(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "Cannot read script %s\n", path);
-    return false;
+namespace {
+
+// Scripts are small; a bound keeps a wrong name (a device, a huge file) from
+// eating the memory.
+constexpr size_t kMaxScriptBytes = 64u << 20;
+
+// The text as one printable line: other bytes, the backslash and the quote are
+// escaped, and a long text is cut.
+std::string printable(const std::string& text, size_t limit = 80) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (out.size() >= limit) {
+      out += "...";
+      break;
+    }
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += char(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += char(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  return parseScript(text.str(), path);
+  return out;
 }
 
-bool CHeadlessHost::loadScriptText(const std::string& text) { return parseScript(text, "script"); }
+// The whole file, or false with the system's reason.
+bool readScriptFile(const char* path, std::string& text, std::string& why) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok) why = std::strerror(errno);
+  if (ok && S_ISDIR(st.st_mode)) {
+    why = std::strerror(EISDIR);
+    ok = false;
+  }
+  char chunk[65536];
+  while (ok) {
+    ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      why = std::strerror(errno);
+      ok = false;
+    } else if (got == 0) {
+      break;
+    } else if (text.size() + size_t(got) > kMaxScriptBytes) {
+      why = "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+      ok = false;
+    } else {
+      text.append(chunk, size_t(got));
+    }
+  }
+  ::close(fd);
+  return ok;
+}
 
-bool CHeadlessHost::parseScript(const std::string& text, const char* origin) {
-  std::istringstream lines(text);
-  std::string line;
-  int number = 0;
+}  // namespace
+
+bool CHeadlessHost::loadScript(const char* path) {
+  std::string text, why;
+  if (!path || !readScriptFile(path, text, why)) {
+    logLine("Cannot read script %s: %s", printable(path ? path : "").c_str(), why.c_str());
+    mFailed = true;
+    return false;
+  }
+  return parseScript(text, path);
+}
+
+bool CHeadlessHost::loadScriptText(const std::string& text, const char* name) { return parseScript(text, name); }
+
+bool CHeadlessHost::parseScript(const std::string& text, const char* name) {
+  std::string shownName = printable(name ? name : "script", 4096);
   bool ok = true;
   std::vector<Command> script;
-  while (std::getline(lines, line)) {
-    ++number;
+  size_t at = 0;
+  for (int number = 1; at < text.size(); ++number) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line(text, at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // a line end written as CR LF
     std::istringstream words(line);
     Command c;
     c.line = number;
@@ -211,15 +296,22 @@ bool CHeadlessHost::parseScript(const std::string& text, const char* origin) {
     } else if (c.verb != "minimize" && c.verb != "restore" && c.verb != "close" && c.verb != "quit") {
       good = false;
     }
+    // Nothing may follow what the command takes.
+    std::string rest;
+    if (good && c.verb != "text" && words >> rest) good = false;
     if (!good) {
-      std::fprintf(stderr, "%s:%d: cannot understand \"%s\"\n", origin, number, line.c_str());
+      logLine("%s:%d: cannot understand \"%s\"", shownName.c_str(), number, printable(line).c_str());
       ok = false;
       continue;
     }
-    script.push_back(c);
+    script.push_back(std::move(c));
   }
-  if (!ok) return false;
+  if (!ok) {
+    mFailed = true;
+    return false;
+  }
   mScript = std::move(script);
+  mScriptName = shownName;
   mScriptNext = 0;
   mHasScript = true;
   mScriptResumeAt = tickCount();
@@ -264,10 +356,16 @@ void CHeadlessHost::execute(const Command& c) {
   } else if (c.verb == "text") {
     for (char ch : c.word) push(make(MessageKind::kChar, static_cast<unsigned char>(ch)));
   } else if (c.verb == "save") {
-    if (savePng(c.word.c_str(), frameBuffer(), mWidth, mHeight, mWidth))
+    int error = 0;
+    if (savePng(c.word.c_str(), frameBuffer(), mWidth, mHeight, mWidth, &error)) {
       mSaved.push_back(c.word);
-    else
-      std::fprintf(stderr, "script:%d: cannot save %s\n", c.line, c.word.c_str());
+    } else {
+      // Later frames would not show what the script meant them to: the run ends here.
+      logLine("%s:%d: cannot save %s: %s", mScriptName.c_str(), c.line, printable(c.word).c_str(),
+              error ? std::strerror(error) : "there is no frame to save");
+      mFailed = true;
+      mScriptNext = mScript.size();
+    }
   } else if (c.verb == "minimize") {
     minimize();
   } else if (c.verb == "restore") {

@@ -7,6 +7,10 @@
 // says it has nothing more, or virtual time passes the limit, the
 // program gets quit messages, so even a nested modal loop ends.
 //
+// A script that cannot be read or has a line the reader does not understand is
+// refused whole, and a frame that cannot be saved ends the script there; each says
+// so with the script's name and line, and the host then reports a failure.
+//
 // Script lines (blank lines and '#' comments are skipped):
 //   wait MS                      let MS milliseconds of virtual time pass
 //   tap X Y | down X Y | move X Y | up X Y
@@ -18,6 +22,7 @@
 // or a single letter or digit.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +56,7 @@ class CHeadlessHost : public CHostSystem {
   int frameStride() const override { return mWidth; }
   void present() override { ++mPresents; }
   void messageBox(const char* caption, const char* text, MessageBoxIcon icon) override;
+  bool hasFailed() const override { return mFailed; }
 
   // ---- driving ----
   void push(const Message& message);
@@ -59,9 +65,10 @@ class CHeadlessHost : public CHostSystem {
   void setIdleHook(std::function<bool(CHeadlessHost&)> hook) { mIdleHook = std::move(hook); }
   // Quit once the virtual clock reaches this tick (0: no limit).
   void setTimeLimit(uint32_t untilTick) { mTimeLimit = untilTick; }
-  // False (with one line on stderr per fault) when the file cannot be read.
+  // False, with one log line per fault, when the file cannot be read or a line is
+  // not understood; the host has failed then. `name` stands for the file in messages.
   bool loadScript(const char* path);
-  bool loadScriptText(const std::string& text);
+  bool loadScriptText(const std::string& text, const char* name = "script");
 
   // ---- what a test looks at ----
   const std::string& windowTitle() const { return mTitle; }
@@ -79,7 +86,8 @@ class CHeadlessHost : public CHostSystem {
     int a = 0, b = 0;
     int line = 0;
   };
-  bool parseScript(const std::string& text, const char* origin);
+  bool parseScript(const std::string& text, const char* name);
+  void pop(Message& out);
   void runDueScript();
   void execute(const Command& command);
   bool idle();
@@ -90,7 +98,8 @@ class CHeadlessHost : public CHostSystem {
   int mWidth = 0, mHeight = 0;
   std::vector<uint16_t> mPixels;
   int mPresents = 0;
-  std::vector<Message> mQueue;
+  std::deque<Message> mQueue;
+  int mQueuedPaints = 0;  // so that asking for a paint does not search the queue
   uint32_t mTickerPeriod = 0;
   uint32_t mNextTick = 0;
   uint32_t mTimeLimit = 0;
@@ -99,6 +108,8 @@ class CHeadlessHost : public CHostSystem {
   std::vector<Command> mScript;
   size_t mScriptNext = 0;
   bool mHasScript = false;
+  std::string mScriptName;
+  bool mFailed = false;
   uint32_t mScriptResumeAt = 0;
 
   std::function<bool(CHeadlessHost&)> mIdleHook;

@@ -1,10 +1,14 @@
 #include "core/host/host_system.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/host/headless_host.h"
 #include "core/host/sdl_host.h"
+#include "core/log.h"
 
 namespace host {
 
@@ -13,10 +17,43 @@ namespace {
 CHostSystem* gSystem = nullptr;
 CHeadlessHost* gHeadless = nullptr;
 
-bool displayAvailable() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
+// The value of an environment variable, or null when it is unset or empty.
+const char* setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+bool displayAvailable() { return setting("DISPLAY") || setting("WAYLAND_DISPLAY"); }
+
+// A value nobody can mean is refused rather than read as the default, so that a
+// typing error does not start a different program than the one asked for.
+bool settingsAreKnown() {
+  const char* backend = setting("VELDMARIS_HOST");
+  if (backend && std::strcmp(backend, "sdl") != 0 && std::strcmp(backend, "headless") != 0) {
+    logLine("VELDMARIS_HOST is \"%s\"; it must be \"sdl\" or \"headless\"", backend);
+    return false;
+  }
+  const char* screen = setting("VELDMARIS_SCREEN");
+  if (screen && std::strcmp(screen, "240") != 0 && std::strcmp(screen, "480") != 0) {
+    logLine("VELDMARIS_SCREEN is \"%s\"; it must be \"240\" (240 x 320) or \"480\" (480 x 640)", screen);
+    return false;
+  }
+  // The lock, the settings and the stores live in the home folder: without it a
+  // second copy would not even find the first one's lock.
+  if (const char* home = setting("VELDMARIS_HOME")) {
+    struct stat st {};
+    int error = ::stat(home, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (error) {
+      logLine("VELDMARIS_HOME is \"%s\", which is no folder: %s", home, std::strerror(error));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool wantsSdl() {
+  const char* backend = setting("VELDMARIS_HOST");
+  return backend ? std::strcmp(backend, "sdl") == 0 : displayAvailable();
 }
 
 void discard() {
@@ -27,11 +64,22 @@ void discard() {
 
 }  // namespace
 
+bool startSystem() {
+  if (!settingsAreKnown()) return false;
+  if (!gSystem) {
+    if (wantsSdl()) {
+      gSystem = createSdlHost();  // says why when it cannot start
+      if (!gSystem) return false;
+    } else {
+      gSystem = gHeadless = new CHeadlessHost();
+    }
+  }
+  return !gSystem->hasFailed();
+}
+
 CHostSystem& system() {
   if (gSystem) return *gSystem;
-  const char* wanted = std::getenv("VELDMARIS_HOST");
-  bool sdl = wanted && *wanted ? std::strcmp(wanted, "sdl") == 0 : displayAvailable();
-  if (sdl) gSystem = createSdlHost();
+  if (wantsSdl()) gSystem = createSdlHost();
   if (!gSystem) gSystem = gHeadless = new CHeadlessHost();
   return *gSystem;
 }

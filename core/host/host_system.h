@@ -3,7 +3,7 @@
 // people (a real window) and headless for tests and CI (a virtual clock, scripted
 // or driven input, a frame buffer in memory). The environment variable
 // VELDMARIS_HOST ("sdl" or "headless") chooses; without it the SDL backend is used
-// when a display is available and the headless one otherwise.
+// when DISPLAY or WAYLAND_DISPLAY names a display and the headless one otherwise.
 //
 // Messages come in arrival order. A timer message is made only when nothing else is
 // pending, and never two are queued, as a window timer behaves.
@@ -105,9 +105,21 @@ class CHostSystem {
   virtual void present() = 0;
 
   virtual void messageBox(const char* caption, const char* text, MessageBoxIcon icon) = 0;
+
+  // True once the machine met a fault that the program's exit code must show (a
+  // headless script that could not be read, a frame that could not be saved).
+  virtual bool hasFailed() const { return false; }
 };
 
-// The backend chosen for this process (made on first use).
+// Checks the environment's settings (VELDMARIS_HOST, VELDMARIS_SCREEN and
+// VELDMARIS_HOME) and makes the backend they choose, unless one exists already
+// (tests force one). False, with one log line saying why, when a setting has a
+// value the program does not know, the home folder is not a folder, the SDL
+// backend finds no display to show its window on, or the backend has failed (the
+// headless script could not be read).
+bool startSystem();
+// The backend chosen for this process (made on first use). Code that did not start
+// the system gets the headless backend when the SDL one cannot start.
 CHostSystem& system();
 // Tests force a backend before first use; the system made earlier is discarded.
 void useHeadless();
@@ -119,17 +131,21 @@ uint64_t freePhysicalMemory();
 void setFreePhysicalMemoryForTest(uint64_t bytes);  // 0 restores the real figure
 int freePhysicalMemoryQueries();                     // how often it was asked
 // The screen the program is laid out for: 240 x 320, or 480 x 640 when the
-// environment variable VELDMARIS_SCREEN is "480".
+// environment variable VELDMARIS_SCREEN is "480" ("240" names the first).
 void screenSize(int& width, int& height);
 // Remaining battery in percent; 255 when unknown.
 int batteryPercent();
 
-// Claims the single instance of `name` through a lock file in `folder`; false when
-// another process holds it. The claim lasts until releaseSingleInstance or exit.
-bool claimSingleInstance(const char* folder, const char* name);
+// Claims the single instance of `name` through the lock file "name.lock" in
+// `folder`. The claim lasts until releaseSingleInstance or exit. A lock that cannot
+// be made is a failure of its own (with the system's error code in `error`), never
+// a claim: a copy without the lock could run beside another.
+enum class InstanceClaim : uint8_t { kClaimed, kHeldElsewhere, kFailed };
+InstanceClaim claimSingleInstance(const char* folder, const char* name, int* error = nullptr);
 void releaseSingleInstance();
 
-// Writes an RGB565 image as a PNG file; false when the file cannot be written.
-bool savePng(const char* path, const uint16_t* pixels, int width, int height, int stride);
+// Writes an RGB565 image as a PNG file; false when the file cannot be written, with
+// the system's error code in `error` when given (0 when there was no image to write).
+bool savePng(const char* path, const uint16_t* pixels, int width, int height, int stride, int* error = nullptr);
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,7 @@ void setFreePhysicalMemoryForTest(uint64_t bytes) { gPretendFree = bytes; }
 int freePhysicalMemoryQueries() { return gFreeQueries; }
 
 void screenSize(int& width, int& height) {
+  // Other values are refused at start (startSystem).
   const char* screen = std::getenv("VELDMARIS_SCREEN");
   bool vga = screen && std::strcmp(screen, "480") == 0;
   width = vga ? 480 : 240;
@@ -60,18 +62,29 @@ int batteryPercent() {
 
 // ---- single instance ----
 
-bool claimSingleInstance(const char* folder, const char* name) {
-  std::string path = std::string(folder && *folder ? folder : ".") + "/" + (name ? name : "instance") + ".lock";
+InstanceClaim claimSingleInstance(const char* folder, const char* name, int* error) {
+  if (error) *error = 0;
+  // An empty folder is the root, as the program folder gives it.
+  std::string path = std::string(folder ? folder : ".") + "/" + (name ? name : "instance") + ".lock";
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return true;  // a folder we cannot write in cannot hold a claim either
+  if (fd < 0) {
+    if (error) *error = errno;
+    return InstanceClaim::kFailed;
+  }
   // The lock belongs to this open file: a second claim fails even from this process.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  int locked;
+  while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) {
+    int why = errno;
     ::close(fd);
-    return false;
+    if (why == EWOULDBLOCK) return InstanceClaim::kHeldElsewhere;
+    if (error) *error = why;
+    return InstanceClaim::kFailed;
   }
   releaseSingleInstance();
   gInstanceLock = fd;
-  return true;
+  return InstanceClaim::kClaimed;
 }
 
 void releaseSingleInstance() {

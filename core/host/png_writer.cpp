@@ -1,23 +1,39 @@
 // Saves an RGB565 frame as an 8-bit RGB PNG, expanding each channel to full range.
+//
+// The picture is made in memory first. A regular file (or a new one) is then
+// replaced through a temporary file beside it, so a failed save leaves what was
+// there; anything else the path names (a device, a pipe) is written as it stands
+// and never removed.
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "core/host/host_system.h"
 
 namespace host {
 
-bool savePng(const char* path, const uint16_t* pixels, int width, int height, int stride) {
-  if (!path || !pixels || width <= 0 || height <= 0 || stride < width) return false;
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
+namespace {
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<png_byte>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void noFlush(png_structp) {}
+
+bool encode(const uint16_t* pixels, int width, int height, int stride, std::vector<png_byte>& out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = false;  // read after a libpng error jumps back
   std::vector<png_byte> row(size_t(width) * 3);
   if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, appendBytes, noFlush);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -36,9 +52,54 @@ bool savePng(const char* path, const uint16_t* pixels, int width, int height, in
     ok = true;
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  if (std::fclose(file) != 0) ok = false;
-  if (!ok) std::remove(path);
   return ok;
+}
+
+// 0, or the system's error code.
+int writeAll(int fd, const std::vector<png_byte>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return wrote < 0 ? errno : EIO;
+    done += size_t(wrote);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool savePng(const char* path, const uint16_t* pixels, int width, int height, int stride, int* error) {
+  if (error) *error = 0;
+  if (!path || !*path || !pixels || width <= 0 || height <= 0 || stride < width) return false;
+  std::vector<png_byte> bytes;
+  int code = 0;
+  struct stat st {};
+  if (!encode(pixels, width, height, stride, bytes)) {
+    code = ENOMEM;
+  } else if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+    int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+      code = errno;
+    } else {
+      code = writeAll(fd, bytes);
+      if (::close(fd) != 0 && !code) code = errno;
+    }
+  } else {
+    std::string temporary = std::string(path) + ".XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+      code = errno;
+    } else {
+      ::fchmod(fd, 0644);  // a picture for people to look at, not a private file
+      code = writeAll(fd, bytes);
+      if (::close(fd) != 0 && !code) code = errno;
+      if (!code && ::rename(temporary.c_str(), path) != 0) code = errno;
+      if (code) ::unlink(temporary.c_str());
+    }
+  }
+  if (error) *error = code;
+  return code == 0;
 }
 
 }  // namespace host

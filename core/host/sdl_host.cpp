@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "core/host/host.h"
+#include "core/log.h"
 
 namespace host {
 
@@ -72,10 +74,10 @@ class CSdlHost : public CHostSystem {
     mScale = factor;
     mWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * factor,
                                height * factor, SDL_WINDOW_SHOWN);
-    if (!mWindow) return false;
-    mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
+    if (mWindow) mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
     if (mRenderer) mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!mRenderer || !mTexture) {
+    if (!mTexture) {
+      logLine("Cannot open a window of %d x %d pixels: %s", width * factor, height * factor, SDL_GetError());
       closeWindow();
       return false;
     }
@@ -244,10 +246,44 @@ class CSdlHost : public CHostSystem {
   Uint32 mKeyUpEvent = SDL_RegisterEvents(1);  // (Uint32)-1 when SDL has none left
 };
 
+// ---- start ----
+
+// Where SDL looked for a display, for the message that it found none.
+std::string displayNamed() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (x11 && *x11) return std::string("DISPLAY \"") + x11 + "\"";
+  if (wayland && *wayland) return std::string("WAYLAND_DISPLAY \"") + wayland + "\"";
+  return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
+// SDL falls back to drivers that show nothing when no display opens; a game
+// running there would be invisible yet hold the single-instance lock.
+bool showsWindows(const char* driver) {
+  static const char* const kInvisible[] = {"offscreen", "dummy", "evdev"};
+  if (!driver) return false;
+  for (const char* name : kInvisible)
+    if (SDL_strcasecmp(driver, name) == 0) return false;
+  return true;
+}
+
 }  // namespace
 
 CHostSystem* createSdlHost() {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+  const char* hint = "Set VELDMARIS_HOST=headless to run without a window.";
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    logLine("No display (%s): %s. %s", displayNamed().c_str(), SDL_GetError(), hint);
+    return nullptr;
+  }
+  // A driver the user names through SDL's own variable is taken as it is.
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!(named && *named) && !showsWindows(driver)) {
+    logLine("No display (%s): SDL could open none and offers only its \"%s\" driver, which shows no window. %s",
+            displayNamed().c_str(), driver ? driver : "", hint);
+    SDL_Quit();
+    return nullptr;
+  }
   return new CSdlHost();
 }
 

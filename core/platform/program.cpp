@@ -55,13 +55,18 @@ const char* shutdownOrderForTest() { return gShutdownOrder.c_str(); }
 
 int runProgram() {
   gShutdownOrder.clear();
+  // A setting it does not know or a machine without a display ends the start before
+  // anything is made; the reason is on the log.
+  if (!host::startSystem()) return 1;
   if (!memorySuffices()) return 0;
 
   new CWinCEPlatform(kWindowName);
   if (!gWinCEPlatform || !gWinCEPlatform->hasWindow()) {
+    // Another copy running is no failure: this start just gives way to it.
+    bool givesWay = gWinCEPlatform && gWinCEPlatform->windowFault() == CWinCEPlatform::WindowFault::kAlreadyRunning;
     CPlatform* platform = gPlatform;
     deleteNoted(platform, "platform");
-    return 0;
+    return givesWay ? 0 : 1;
   }
   host::system().bringToFront();
 
@@ -86,5 +91,5 @@ int runProgram() {
   deleteNoted(gApplication, "application");
   CPlatform* platform = gPlatform;
   deleteNoted(platform, "platform");
-  return 0;
+  return host::system().hasFailed() ? 1 : 0;
 }

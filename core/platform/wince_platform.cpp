@@ -1,9 +1,11 @@
 #include "core/platform/wince_platform.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/host/host.h"
 #include "core/host/program_folder.h"
+#include "core/log.h"
 #include "core/memory_block.h"
 #include "core/native_file_system.h"
 #include "core/system_event.h"
@@ -47,10 +49,24 @@ bool CWinCEPlatform::createMainWindow() {
   // A second instance finds the first one's claim and makes no window. The machine
   // gives no way to bring the other window to the front.
   CString folder = host::programFolder();
-  if (!host::claimSingleInstance(folder.c_str(), mWindowName.c_str())) return false;
+  const char* where = folder.isNull() ? "." : folder.isEmpty() ? "/" : folder.c_str();
+  int error = 0;
+  switch (host::claimSingleInstance(folder.c_str(), mWindowName.c_str(), &error)) {
+    case host::InstanceClaim::kClaimed: break;
+    case host::InstanceClaim::kHeldElsewhere:
+      logLine("Veldmaris is already running (program folder %s)", where);
+      mWindowFault = WindowFault::kAlreadyRunning;
+      return false;
+    case host::InstanceClaim::kFailed:
+      logLine("Cannot make the lock file %s.lock in %s: %s", mWindowName.c_str(), where, std::strerror(error));
+      mWindowFault = WindowFault::kNoLock;
+      return false;
+  }
   int width, height;
   host::screenSize(width, height);
+  // The backend says why it has no window.
   if (!host::system().openWindow(mWindowName.c_str(), width, height)) {
+    mWindowFault = WindowFault::kNoWindow;
     host::releaseSingleInstance();
     return false;
   }

@@ -21,8 +21,12 @@ class CWinCEPlatform : public CPlatform {
  public:
   static constexpr uint32_t kTimerPeriod = 10;
 
-  // Claims the single instance and makes the window; without a window (another
-  // instance runs, or none could be made) nothing else is made.
+  // Why a platform has no window: another instance runs (it says so on the log),
+  // the single-instance lock cannot be made, or the machine gives no window.
+  enum class WindowFault : uint8_t { kNone, kAlreadyRunning, kNoLock, kNoWindow };
+
+  // Claims the single instance and makes the window; without a window nothing else
+  // is made.
   explicit CWinCEPlatform(const char* windowName);
   ~CWinCEPlatform() override;
 
@@ -40,6 +44,7 @@ class CWinCEPlatform : public CPlatform {
   CFileSystem* openDataFolder(int n) override;
 
   bool hasWindow() const { return mWindow; }
+  WindowFault windowFault() const { return mWindowFault; }
   const char* windowName() const { return mWindowName.c_str(); }
   // The window procedure's work: true when the message was handled.
   bool translateMessage(const host::Message& message);
@@ -49,6 +54,7 @@ class CWinCEPlatform : public CPlatform {
 
   CString mWindowName;
   bool mWindow = false;
+  WindowFault mWindowFault = WindowFault::kNone;
   bool mWaiting = false;
   uint32_t mLastTick = 0;
   CSystemEvent* mPending = nullptr;

@@ -1,11 +1,13 @@
 #include "core/host/headless_host.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
 
 #include "core/host/host.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -52,10 +54,43 @@ TEST(HeadlessHost, ScriptedInputArrivesInOrderOnTheVirtualClock) {
   EXPECT_EQ(host::tickCount() - start, 1000u);
 }
 
-TEST(HeadlessHost, BadScriptLinesAreRefused) {
+TEST(HeadlessHost, BadScriptLinesAreNamedByFileAndLineAndRefuseTheScript) {
+  LogCapture log;
   host::CHeadlessHost h;
-  EXPECT_FALSE(h.loadScriptText("tap 1\nkey NoSuchKey\nfly 3 4\n"));
-  EXPECT_TRUE(h.loadScriptText("# a comment\n\nquit\n"));
+  EXPECT_FALSE(h.loadScriptText("tap 1\n\nkey NoSuchKey\nwait 10ms\ntap 1 2 3\nfly\x01 \"\\\xff\nquit\n", "run.txt"));
+  EXPECT_EQ(log.text(), (std::vector<std::string>{
+                            "run.txt:1: cannot understand \"tap 1\"",
+                            "run.txt:3: cannot understand \"key NoSuchKey\"",
+                            "run.txt:4: cannot understand \"wait 10ms\"",
+                            "run.txt:5: cannot understand \"tap 1 2 3\"",
+                            "run.txt:6: cannot understand \"fly\\x01 \\\"\\\\\\xff\"",
+                        }));
+  EXPECT_TRUE(h.hasFailed());
+
+  // Nothing of a refused script runs.
+  EXPECT_EQ(drain(h), "Q");
+
+  host::CHeadlessHost good;
+  EXPECT_TRUE(good.loadScriptText("# a comment\r\n\r\nkey A\r\ntext hi\r\nquit"));
+  EXPECT_FALSE(good.hasFailed());
+  EXPECT_EQ(drain(good), "KkccQ");  // a CR LF line end is no part of the line
+}
+
+TEST(HeadlessHost, AScriptThatCannotBeReadIsNamedWithTheReason) {
+  LogCapture log;
+  std::string folder = ::testing::TempDir();
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  std::string missing = folder + "/no_such_script.txt";
+  struct Case {
+    std::string path, reason;
+  } cases[] = {{folder, "Is a directory"}, {missing, "No such file or directory"}};
+  for (const Case& c : cases) {
+    log.reset();
+    host::CHeadlessHost h;
+    EXPECT_FALSE(h.loadScript(c.path.c_str()));
+    EXPECT_TRUE(h.hasFailed());
+    EXPECT_EQ(log.text(), std::vector<std::string>{"Cannot read script " + c.path + ": " + c.reason});
+  }
 }
 
 TEST(HeadlessHost, DriverRunsUntilItHasNothingMoreAndTheLimitEndsAStuckRun) {
@@ -79,6 +114,35 @@ TEST(HeadlessHost, DriverRunsUntilItHasNothingMoreAndTheLimitEndsAStuckRun) {
   host::Message m;
   EXPECT_TRUE(stuck.getMessage(m));  // every later ask quits again
   EXPECT_EQ(m.kind, MessageKind::kQuit);
+}
+
+TEST(HeadlessHost, AFrameThatCannotBeSavedEndsTheScriptThere) {
+  struct Case {
+    const char* target;
+    const char* reason;
+  } cases[] = {{"/no_such_folder/frame.png", "No such file or directory"}, {"/dev/full", "No space left on device"}};
+  for (const Case& c : cases) {
+    LogCapture log;
+    host::CHeadlessHost h;
+    h.openWindow("Quiset", 4, 2);
+    ASSERT_TRUE(h.loadScriptText(std::string("tap 1 1\nsave ") + c.target + "\nkey A\n", "shots.txt"));
+    EXPECT_EQ(drain(h), "PduQ");  // the key after the save is not pressed
+    EXPECT_TRUE(h.hasFailed());
+    EXPECT_EQ(log.text(), std::vector<std::string>{std::string("shots.txt:2: cannot save ") + c.target + ": " + c.reason});
+  }
+  struct stat device {};
+  EXPECT_TRUE(stat("/dev/full", &device) == 0 && S_ISCHR(device.st_mode)) << "a failed save removes nothing";
+}
+
+TEST(HeadlessHost, SendKeyUpReleasesTheKeyBehindTheQueuedInput) {
+  host::CHeadlessHost h;
+  h.pushTap(1, 1);
+  h.sendKeyUp(host::kKeyF24);
+  host::Message m;
+  ASSERT_TRUE(h.peekMessage(m) && h.peekMessage(m) && h.peekMessage(m));
+  EXPECT_EQ(m.kind, MessageKind::kKeyUp);
+  EXPECT_EQ(m.code, 0x87);
+  EXPECT_FALSE(h.peekMessage(m));
 }
 
 TEST(HeadlessHost, SavesTheFrameBufferAsPng) {

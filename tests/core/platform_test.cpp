@@ -180,7 +180,7 @@ TEST(Platform, ASecondInstanceMakesNoWindow) {
   TempFolder folder;
   setenv("VELDMARIS_HOME", folder.path().c_str(), 1);
   host::useHeadless();
-  ASSERT_TRUE(host::claimSingleInstance(folder.path().c_str(), "Quiset"));
+  ASSERT_EQ(host::claimSingleInstance(folder.path().c_str(), "Quiset"), host::InstanceClaim::kClaimed);
   // The claim is per open file: a second open of the lock from this process fails
   // as another process's would.
   {

@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/host/headless_host.h"
 #include "core/host/host.h"
 #include "core/memory.h"
 #include "core/resource_cache.h"
 #include "core/service_bus.h"
+#include "log_capture.h"
 #include "temp_folder.h"
 #include "ai/ai_service.h"
 #include "game/game_service.h"
@@ -41,6 +43,29 @@ void noteInput(const char* kind, const CSystemEvent*, void*) {
   if (std::string(kind) == "keyup") gTickAtKeyUp = gUIManager->tickCount();
   if (std::string(kind) == "char") gTickAtChar = gUIManager->tickCount();
 }
+
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedSetting {
+ public:
+  ScopedSetting(const char* name, const char* value) : mName(name) {
+    const char* old = getenv(name);
+    mHad = old != nullptr;
+    if (old) mOld = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedSetting() {
+    if (mHad)
+      setenv(mName.c_str(), mOld.c_str(), 1);
+    else
+      unsetenv(mName.c_str());
+  }
+  ScopedSetting(const ScopedSetting&) = delete;
+  ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+ private:
+  std::string mName, mOld;
+  bool mHad = false;
+};
 
 }  // namespace
 
@@ -128,10 +153,81 @@ TEST_F(ProgramTest, WithoutAHeapItSaysSoAndEnds) {
   EXPECT_EQ(host::freePhysicalMemoryQueries(), queriesBefore + 1);
 }
 
-TEST_F(ProgramTest, ASecondStartEndsAtOnce) {
-  ASSERT_TRUE(host::claimSingleInstance(folder.path().c_str(), "Quiset"));
+TEST_F(ProgramTest, ASecondStartSaysTheGameRunsAndEndsAtOnce) {
+  ASSERT_EQ(host::claimSingleInstance(folder.path().c_str(), "Quiset"), host::InstanceClaim::kClaimed);
+  LogCapture log;
   EXPECT_EQ(runProgram(), 0);
   EXPECT_STREQ(shutdownOrderForTest(), "platform");
   EXPECT_FALSE(machine->hasWindow());
+  EXPECT_EQ(log.text(), std::vector<std::string>{"Veldmaris is already running (program folder " + folder.path() + ")"});
   host::releaseSingleInstance();
+}
+
+TEST_F(ProgramTest, ALockThatCannotBeMadeEndsTheStartWithAFailure) {
+  ASSERT_EQ(mkdir((folder / "Quiset.lock").c_str(), 0755), 0);
+  LogCapture log;
+  EXPECT_EQ(runProgram(), 1);
+  EXPECT_STREQ(shutdownOrderForTest(), "platform");
+  EXPECT_EQ(log.text(),
+            std::vector<std::string>{"Cannot make the lock file Quiset.lock in " + folder.path() + ": Is a directory"});
+}
+
+TEST_F(ProgramTest, SettingsItDoesNotKnowEndTheStartBeforeAnythingIsMade) {
+  ASSERT_TRUE(TempFolder::write(folder / "plain", "x"));
+  struct Case {
+    const char* name;
+    std::string value, message;
+  } cases[] = {
+      {"VELDMARIS_HOST", "windows", "VELDMARIS_HOST is \"windows\"; it must be \"sdl\" or \"headless\""},
+      {"VELDMARIS_SCREEN", "640",
+       "VELDMARIS_SCREEN is \"640\"; it must be \"240\" (240 x 320) or \"480\" (480 x 640)"},
+      {"VELDMARIS_HOME", folder / "missing",
+       "VELDMARIS_HOME is \"" + folder / "missing" + "\", which is no folder: No such file or directory"},
+      {"VELDMARIS_HOME", folder / "plain",
+       "VELDMARIS_HOME is \"" + folder / "plain" + "\", which is no folder: Not a directory"},
+  };
+  for (const Case& c : cases) {
+    ScopedSetting setting(c.name, c.value.c_str());
+    LogCapture log;
+    EXPECT_EQ(runProgram(), 1) << c.name;
+    EXPECT_STREQ(shutdownOrderForTest(), "") << c.name;
+    EXPECT_EQ(log.text(), std::vector<std::string>{c.message});
+  }
+  // Nothing held the lock meanwhile.
+  EXPECT_EQ(host::claimSingleInstance(folder.path().c_str(), "Quiset"), host::InstanceClaim::kClaimed);
+  host::releaseSingleInstance();
+
+  for (const char* screen : {"240", "480"}) {
+    ScopedSetting setting("VELDMARIS_SCREEN", screen);
+    int width = 0;
+    machine->setIdleHook([&](host::CHeadlessHost& self) {
+      width = self.frameWidth();
+      return false;
+    });
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(std::to_string(width), screen);
+  }
+}
+
+TEST_F(ProgramTest, AScriptThatFailsIsNamedWithItsLineAndTheExitCodeIsOne) {
+  std::string script = folder / "run.txt";
+  struct Case {
+    std::string path, text, message, shutdown;
+  } cases[] = {
+      {folder.path(), "", "Cannot read script " + folder.path() + ": Is a directory", ""},
+      {folder / "none.txt", "", "Cannot read script " + folder / "none.txt" + ": No such file or directory", ""},
+      {script, "wait 10\ntap 1 2\nfly away\n", script + ":3: cannot understand \"fly away\"", ""},
+      {script, "wait 10\nsave " + folder / "none/frame.png" + "\nquit\n",
+       script + ":2: cannot save " + folder / "none/frame.png" + ": No such file or directory",
+       "game AI World UI bus application platform"},
+  };
+  for (const Case& c : cases) {
+    if (!c.text.empty()) ASSERT_TRUE(TempFolder::write(c.path, c.text));
+    ScopedSetting setting("VELDMARIS_SCRIPT", c.path.c_str());
+    LogCapture log;
+    host::useHeadless();  // the headless machine reads its script when it is made
+    EXPECT_EQ(runProgram(), 1) << c.message;
+    EXPECT_STREQ(shutdownOrderForTest(), c.shutdown.c_str()) << c.message;
+    EXPECT_EQ(log.text(), std::vector<std::string>{c.message});
+  }
 }
