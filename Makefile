@@ -6,10 +6,21 @@ PACKAGES := build-essential clang libclang-rt-dev cmake ninja-build pkg-config \
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: play test deps build-release build-dev clean
+.PHONY: play test deps build-release build-dev clean check-display
 
-play: deps build-release
+play: check-display deps build-release
 	./build/release/bin/veldmaris
+
+# The game needs a desktop to show its window on, unless it is told to run headless
+# (VELDMARIS_HOST names the backend; the program itself refuses a value it does not know).
+check-display:
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$VELDMARIS_HOST" ]; then \
+	  echo "No display found: neither DISPLAY nor WAYLAND_DISPLAY is set, so the game has no window to show." >&2; \
+	  echo "Run it from a desktop session, or headless with input from a script:" >&2; \
+	  echo "  VELDMARIS_HOST=headless VELDMARIS_SCRIPT=FILE make play" >&2; \
+	  echo "(core/host/headless_host.h lists the script's commands)" >&2; \
+	  exit 1; \
+	fi
 
 test: deps build-dev
 	ctest --preset dev
