@@ -36,7 +36,11 @@ CNativeFileStream::CNativeFileStream(const char* nativePath, int mode, bool trun
   mFile = host::openFile(hostPath.c_str(), host::FileMode(mode), truncate, &mError);
 }
 
+CNativeFileStream::CNativeFileStream(host::HostFile* file) : mFile(file), mError(file ? 0 : EBADF) {}
+
 CNativeFileStream::~CNativeFileStream() { host::closeFile(mFile); }
+
+int CNativeFileStream::error() const { return mFile ? host::fileError(mFile) : mError; }
 
 void CNativeFileStream::seek(int32_t offset, int whence) {
   if (!mFile) return;

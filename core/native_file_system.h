@@ -29,13 +29,17 @@ class CNativeFileStream : public CStream {
   // Read: an existing file. Write: truncate creates or empties, else the file must
   // exist. Read-write: truncate creates or empties, else opens or creates.
   CNativeFileStream(const char* nativePath, int mode, bool truncate);
+  // Takes over a file the host layer opened (null gives a stream that is not open).
+  explicit CNativeFileStream(host::HostFile* file);
   ~CNativeFileStream() override;
   CNativeFileStream(const CNativeFileStream&) = delete;
   CNativeFileStream& operator=(const CNativeFileStream&) = delete;
 
   bool isOpen() const { return mFile != nullptr; }
-  // The system's error code of the open; 0 when it succeeded.
-  int error() const { return mError; }
+  // The system's error code of a failed open, else of the last read or write that
+  // fell short; 0 when there was none.
+  int error() const;
+  host::HostFile* hostFile() const { return mFile; }
 
   void seek(int32_t offset, int whence) override;
   uint32_t getSize() override;

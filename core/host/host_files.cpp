@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <new>
@@ -34,6 +36,7 @@ bool isSafePath(const char* path) {
 
 struct HostFile {
   int fd;
+  int error = 0;  // of the last read or write that fell short
 };
 
 HostFile* openFile(const char* path, FileMode mode, bool truncate, int* error) {
@@ -64,7 +67,7 @@ HostFile* openFile(const char* path, FileMode mode, bool truncate, int* error) {
     return nullptr;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  auto* file = new (std::nothrow) HostFile{fd};
+  auto* file = new (std::nothrow) HostFile{fd, 0};
   if (!file) {
     close(fd);
     if (error) *error = ENOMEM;
@@ -72,6 +75,46 @@ HostFile* openFile(const char* path, FileMode mode, bool truncate, int* error) {
   }
   if (error) *error = 0;
   return file;
+}
+
+HostFile* createUniqueFile(const char* beside, char* path, uint32_t capacity, int* error) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  size_t length = beside ? strlen(beside) : 0;
+  if (!isSafePath(beside) || !length || !path || length + 8 > capacity) {
+    if (error) *error = EINVAL;
+    return nullptr;
+  }
+  // The letters need only make a clash unlikely: O_EXCL is what keeps other files safe.
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  static uint64_t sCalls = 0;
+  uint64_t seed = uint64_t(now.tv_nsec) ^ (uint64_t(now.tv_sec) << 20) ^ (uint64_t(getpid()) << 40) ^ ++sCalls;
+  memcpy(path, beside, length);
+  path[length] = '.';
+  path[length + 7] = 0;
+  int code = EEXIST;
+  for (int attempt = 0; attempt < 100 && code == EEXIST; ++attempt) {
+    for (int i = 0; i < 6; ++i) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      path[length + 1 + i] = kLetters[(seed >> 33) % (sizeof kLetters - 1)];
+    }
+    int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      auto* file = new (std::nothrow) HostFile{fd, 0};
+      if (file) {
+        if (error) *error = 0;
+        return file;
+      }
+      close(fd);
+      unlink(path);
+      code = ENOMEM;
+    } else {
+      code = errno;
+    }
+  }
+  path[0] = 0;
+  if (error) *error = code;
+  return nullptr;
 }
 
 void closeFile(HostFile* file) {
@@ -83,9 +126,11 @@ void closeFile(HostFile* file) {
 uint32_t readFile(HostFile* file, void* buffer, uint32_t length) {
   if (!file) return 0;
   uint32_t done = 0;
+  file->error = 0;
   while (done < length) {
     ssize_t got = read(file->fd, static_cast<char*>(buffer) + done, length - done);
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0) file->error = errno;
     if (got <= 0) break;
     done += uint32_t(got);
   }
@@ -95,13 +140,25 @@ uint32_t readFile(HostFile* file, void* buffer, uint32_t length) {
 uint32_t writeFile(HostFile* file, const void* buffer, uint32_t length) {
   if (!file) return 0;
   uint32_t done = 0;
+  file->error = 0;
   while (done < length) {
     ssize_t put = write(file->fd, static_cast<const char*>(buffer) + done, length - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
+    if (put <= 0) {
+      file->error = put < 0 ? errno : EIO;
+      break;
+    }
     done += uint32_t(put);
   }
   return done;
+}
+
+int fileError(HostFile* file) { return file ? file->error : EBADF; }
+
+bool syncFile(HostFile* file, int* error) {
+  int code = !file ? EBADF : fsync(file->fd) == 0 ? 0 : errno;
+  if (error) *error = code;
+  return code == 0;
 }
 
 bool seekFile(HostFile* file, uint64_t position) {
@@ -192,7 +249,7 @@ bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error)
     if (error) *error = errno;
     return false;
   }
-  HostFile file{fd};
+  HostFile file{fd, 0};
   errno = 0;
   if (writeFile(&file, bytes, size) != size || fsync(fd) != 0) code = errno ? errno : EIO;
   if (close(fd) != 0 && !code) code = errno;
@@ -279,6 +336,43 @@ bool movePath(const char* from, const char* to) {
   struct stat st {};
   if (lstat(to, &st) == 0 || errno != ENOENT) return false;
   return rename(from, to) == 0;
+}
+
+bool replacePath(const char* from, const char* to, int* error) {
+  int code = 0;
+  if (!isSafePath(from) || !isSafePath(to) || !*from || !*to)
+    code = EINVAL;
+  else if (rename(from, to) != 0)
+    code = errno;
+  else
+    syncFolderOf(to);
+  if (error) *error = code;
+  return code == 0;
+}
+
+bool exchangePaths(const char* first, const char* second, int* error) {
+  int code = 0;
+  if (!isSafePath(first) || !isSafePath(second) || !*first || !*second)
+    code = EINVAL;
+  else if (renameat2(AT_FDCWD, first, AT_FDCWD, second, RENAME_EXCHANGE) != 0)
+    code = errno == ENOSYS ? EINVAL : errno;
+  if (error) *error = code;
+  return code == 0;
+}
+
+bool absolutePath(const char* path, char* out, uint32_t capacity, int* error) {
+  char resolved[PATH_MAX];
+  int code = 0;
+  if (!path || !*path || !out)
+    code = EINVAL;
+  else if (!realpath(path, resolved))
+    code = errno;
+  else if (strlen(resolved) >= capacity)
+    code = ENAMETOOLONG;
+  else
+    strcpy(out, resolved);
+  if (error) *error = code;
+  return code == 0;
 }
 
 bool deleteFile(const char* path) { return isSafePath(path) && *path && unlink(path) == 0; }

@@ -2,7 +2,7 @@
 // system. Paths are the host's own ('/'-separated, absolute or relative to the
 // working folder); the engine's native file system converts its '\\' form here.
 //
-// Every call refuses a path with a "." or ".." component, so a name taken from a
+// Every call but absolutePath refuses a path with a "." or ".." component, so a name taken from a
 // file, an archive or a store can never climb out of the folder it was meant for.
 // Only regular files and real folders are seen: links to folders, devices, pipes and
 // sockets are left out of listings and cannot be opened.
@@ -30,9 +30,19 @@ enum FileMode { kOpenRead = 0, kOpenWrite = 1, kOpenReadWrite = 2 };
 HostFile* openFile(const char* path, FileMode mode, bool truncate, int* error = nullptr);
 void closeFile(HostFile* file);
 
-// Both move bytes at the current position and return the count moved.
+// A new, empty file opened for reading and writing, named after `beside` with '.'
+// and six random letters and digits added, in the same folder. It is created
+// exclusively, so no existing file is ever opened or emptied. Its path goes to
+// `path` (`capacity` bytes with the terminator). Null on failure, with the code.
+HostFile* createUniqueFile(const char* beside, char* path, uint32_t capacity, int* error = nullptr);
+
+// Both move bytes at the current position and return the count moved. When fewer
+// bytes moved than asked, fileError tells why (0 at the end of a file).
 uint32_t readFile(HostFile* file, void* buffer, uint32_t length);
 uint32_t writeFile(HostFile* file, const void* buffer, uint32_t length);
+int fileError(HostFile* file);
+// Waits until the file's bytes are on the disk.
+bool syncFile(HostFile* file, int* error = nullptr);
 bool seekFile(HostFile* file, uint64_t position);
 uint64_t filePosition(HostFile* file);
 uint64_t fileSize(HostFile* file);
@@ -78,6 +88,14 @@ bool makeFolder(const char* path);
 bool removeFolder(const char* path);
 // Moves a file or folder; fails when `to` exists.
 bool movePath(const char* from, const char* to);
+// Moves a file over `to`, which it replaces in one step when it exists, then
+// flushes the folder so that the move is on the disk.
+bool replacePath(const char* from, const char* to, int* error = nullptr);
+// Swaps two existing paths in one step. EINVAL where the file system cannot.
+bool exchangePaths(const char* first, const char* second, int* error = nullptr);
+// The absolute form of an existing path, with every link resolved. The one call that
+// takes "." and "..": it is for paths a person typed, and its result has neither.
+bool absolutePath(const char* path, char* out, uint32_t capacity, int* error = nullptr);
 // Only a file.
 bool deleteFile(const char* path);
 
