@@ -14,15 +14,27 @@ CDescriptionRegistry* gDescriptionRegistry = nullptr;
 
 CDescriptionDocument::CDescriptionDocument(CInputStream& in) { load(in); }
 
+namespace {
+
+// The file's path as log lines show it: '/'-separated whatever the medium uses.
+void displayPath(CFileEntry* file, CString& out) {
+  if (!file) return;
+  file->fullPath(out);
+  CFileSystem* fileSystem = file->fileSystem();
+  if (fileSystem && fileSystem->separator() != '/') out.replaceChar(fileSystem->separator(), '/');
+}
+
+}  // namespace
+
 CDescriptionDocument::CDescriptionDocument(CFileEntry* file) {
+  CString path;
+  displayPath(file, path);
   CInputStream* in = file ? file->openRead() : nullptr;
   if (!in) {
-    CString path;
-    if (file) file->fullPath(path);
     logLine("Cannot read file %s", path.isNull() ? "(none)" : path.c_str());
     return;
   }
-  load(*in);
+  load(*in, path.c_str());
   delete in;
 }
 
@@ -30,13 +42,17 @@ CDescriptionDocument::~CDescriptionDocument() {
   if (mText) mText->release();
 }
 
-void CDescriptionDocument::load(CInputStream& in) {
+void CDescriptionDocument::load(CInputStream& in, const char* name) {
   if (mText || !gMovableMemory) return;
   uint32_t size = in.getSize();
-  if (size == 0xFFFFFFFFu) return;
+  if (size > kMaxFileBytes) {
+    logLine("Description %s refused: %u bytes, more than %u", name ? name : "text", unsigned(size),
+            unsigned(kMaxFileBytes));
+    return;
+  }
   CMemoryBlock* block = gMovableMemory->newBlock(size + 1);
   if (!block) {
-    logLine("Cannot load a description of %u bytes", unsigned(size));
+    logLine("Cannot load the description %s of %u bytes", name ? name : "text", unsigned(size));
     return;
   }
   mText = block;

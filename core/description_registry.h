@@ -20,14 +20,20 @@ class CMemoryBlock;
 
 class CDescriptionDocument : public CDescriptionNode {
  public:
+  // Far above any real description; a larger file is refused unread, so a size
+  // from a damaged medium never decides how much memory is asked for.
+  static constexpr uint32_t kMaxFileBytes = 16u << 20;
+
   CDescriptionDocument() = default;
-  // A file that cannot be opened gives an empty document.
+  // A file that cannot be opened or is too large gives an empty document.
   explicit CDescriptionDocument(CFileEntry* file);
   explicit CDescriptionDocument(CInputStream& in);
   ~CDescriptionDocument() override;
 
-  // Reads the whole stream into a new text block and parses it as one block.
-  void load(CInputStream& in);
+  // Reads the whole stream into a new text block and parses it as one block. A
+  // stream of more than kMaxFileBytes leaves the document empty, with a log line
+  // naming `name` when one is given.
+  void load(CInputStream& in, const char* name = nullptr);
   const CMemoryBlock* textBlock() const { return mText; }
   // Bytes of the text the parse consumed; less than the text's length when malformed
   // text ended the document early.

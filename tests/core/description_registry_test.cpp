@@ -88,3 +88,27 @@ TEST_F(RegistryTest, LoadsAFolderTreeFilesFirstThenSubfoldersByName) {
     order += std::string(registry.documentAt(i)->findChild("Order")->value(0)) + " ";
   EXPECT_EQ(order, "m z ay bk ");
 }
+
+#include "log_capture.h"
+
+TEST_F(RegistryTest, FilesAboveTheBoundAreRefusedUnread) {
+  // Sparse files: the bound itself, one byte more, and a size that does not fit 32 bits.
+  TempFolder folder;
+  const uint64_t limit = CDescriptionDocument::kMaxFileBytes;
+  ASSERT_TRUE(TempFolder::write(folder / "a_edge.dat", ""));
+  ASSERT_TRUE(TempFolder::write(folder / "b_over.dat", ""));
+  ASSERT_TRUE(TempFolder::write(folder / "c_huge.dat", ""));
+  ASSERT_EQ(truncate((folder / "a_edge.dat").c_str(), off_t(limit)), 0);
+  ASSERT_EQ(truncate((folder / "b_over.dat").c_str(), off_t(limit + 1)), 0);
+  ASSERT_EQ(truncate((folder / "c_huge.dat").c_str(), off_t((uint64_t(1) << 32) + 10)), 0);
+  CNativeFileSystem files(folder.path().c_str());
+  LogCapture log;
+  EXPECT_EQ(registry.loadFiles(files.root()), 3);
+  ASSERT_EQ(registry.getDocumentCount(), 3);
+  EXPECT_EQ(registry.documentAt(0)->textBlock()->getSize(), limit + 1);
+  EXPECT_EQ(registry.documentAt(1)->textBlock(), nullptr);
+  EXPECT_EQ(registry.documentAt(2)->textBlock(), nullptr);
+  ASSERT_EQ(log.lines(), 2);
+  EXPECT_NE(log.text()[0].find(folder.path() + "/b_over.dat"), std::string::npos) << log.text()[0];
+  EXPECT_NE(log.text()[1].find("c_huge.dat"), std::string::npos) << log.text()[1];
+}
