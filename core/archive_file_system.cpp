@@ -117,7 +117,8 @@ CArchiveFileSystem::CArchiveFileSystem(CInputStream* stream) : mStream(stream) {
   CArchiveReader reader(this, *mStream);
   reader.readList(root(), 0);
   while (!reader.stopped() && bytesLeft(*mStream) > 0) reader.readList(root(), 0);
-  if (reader.stopped()) logLine("Archive cut short, %s: the entries before it are kept", reader.stopReason());
+  mDamage = reader.stopReason();
+  if (mDamage) logLine("Archive cut short, %s: the entries before it are kept", mDamage);
   root()->sort(true);
 }
 

@@ -47,12 +47,16 @@ class CArchiveFileSystem : public CFileSystem {
 
   // False when the header did not match.
   bool hasHeader() const { return mHasHeader; }
+  // Why reading stopped before the end of the file (the entries before it are kept);
+  // null when the whole file was read.
+  const char* damage() const { return mDamage; }
   CInputStream* stream() const { return mStream; }
 
  private:
   CInputStream* mStream;
   uint32_t mPriority = 0;
   bool mHasHeader = false;
+  const char* mDamage = nullptr;
 };
 
 class CArchiveDirectory : public CDirectory {

@@ -284,6 +284,63 @@ bool CBlockFileSystem::checkChains(bool requireCover, CString& reason) const {
   return ok;
 }
 
+namespace {
+
+// Every file's size fits its chain, and the block file holds every byte of it. The
+// last block of a chain may lie past the block file's end when no byte of the file
+// is in it (an empty file, or a size that fills its blocks exactly).
+struct CDataCheck {
+  const CBlockFileSystem& store;
+  uint64_t dataSize;
+  CString* reason;
+
+  bool walkFiles(CDirectory* directory) {
+    const CPtrList<CFileEntry>& files = directory->files();
+    for (int i = 0; i < files.getCount(); ++i)
+      if (!checkFile(static_cast<CBlockFileEntry*>(files.at(i)))) return false;
+    const CPtrList<CDirectory>& directories = directory->subdirectories();
+    for (int i = 0; i < directories.getCount(); ++i)
+      if (!walkFiles(directories.at(i))) return false;
+    return true;
+  }
+
+  bool checkFile(CBlockFileEntry* file) {
+    const uint64_t blockSize = store.blockSize();
+    // The chains were checked before: these walks end within the block count.
+    uint64_t blocks = 0;
+    for (uint16_t block = file->firstBlock(); block != CBlockFileSystem::kNoBlock; block = store.link(block)) ++blocks;
+    CString path;
+    if (file->size() > blocks * blockSize) {
+      pathOf(file, path);
+      reason->format("file %s claims %u bytes, more than its chain of %llu blocks of %u holds", path.c_str(),
+                     file->size(), (unsigned long long)blocks, store.blockSize());
+      return false;
+    }
+    uint64_t left = file->size();
+    for (uint16_t block = file->firstBlock(); left > 0; block = store.link(block)) {
+      uint64_t inBlock = left < blockSize ? left : blockSize;
+      if (block * blockSize + inBlock > dataSize) {
+        pathOf(file, path);
+        reason->format("the block file (%llu bytes) ends before block %u of file %s", (unsigned long long)dataSize,
+                       block, path.c_str());
+        return false;
+      }
+      left -= inBlock;
+    }
+    return true;
+  }
+
+  static void pathOf(CBlockFileEntry* file, CString& out) {
+    CString folder;
+    file->directory()->path(folder);
+    out.assignText(folder.c_str() ? folder.c_str() : "");
+    if (file->directory()->parent()) out.appendChar('/');
+    out.append(file->name().c_str() ? file->name().c_str() : "");
+  }
+};
+
+}  // namespace
+
 bool CBlockFileSystem::verify(CString* reason) const {
   CString own;
   CString& out = reason ? *reason : own;
@@ -292,6 +349,19 @@ bool CBlockFileSystem::verify(CString* reason) const {
     return false;
   }
   return checkChains(true, out);
+}
+
+bool CBlockFileSystem::verifyFiles(CString* reason) const {
+  CString own;
+  CString& out = reason ? *reason : own;
+  if (isRefused()) {
+    out.assignText("the index was refused");
+    return false;
+  }
+  // The walks below follow the chains without a bound of their own.
+  if (!checkChains(false, out)) return false;
+  CDataCheck data{*this, mDataStream ? mDataStream->getSize() : 0, &out};
+  return data.walkFiles(const_cast<CBlockFileSystem*>(this)->root());
 }
 
 // ---- flushing ----

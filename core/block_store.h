@@ -138,6 +138,11 @@ class CBlockFileSystem : public CFileSystem {
   // Checks every invariant, including that the chains cover every block; false with
   // a one-line reason otherwise.
   bool verify(CString* reason) const;
+  // Checks what the chains hold against what the files claim: each file's size fits
+  // its chain and the block file holds every byte of every file. This is damage
+  // that opening lets through (reads of such a file stop early); false with a
+  // one-line reason.
+  bool verifyFiles(CString* reason) const;
 
   // Positions the block file at `offset` for a read (false when the file is shorter)
   // or for a write (a shorter file is padded with zeros up to it).

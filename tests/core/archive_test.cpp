@@ -163,6 +163,8 @@ TEST(Archive, CutShortItKeepsTheEntriesReadSoFar) {
     log.reset();
     CArchiveFileSystem* archive = archiveOf(full.substr(0, cut));
     EXPECT_LE(log.lines(), 1) << "cut at " << cut;
+    // Past the header, the tools report the damage the log line tells of, and only that.
+    if (archive->hasHeader()) EXPECT_EQ(archive->damage() != nullptr, log.lines() == 1) << "cut at " << cut;
     for (int i = 0; i < archive->root()->files().getCount(); ++i) {
       CFileEntry* file = archive->root()->files().at(i);
       EXPECT_EQ(contentOf(file).size(), file->size());
@@ -172,9 +174,11 @@ TEST(Archive, CutShortItKeepsTheEntriesReadSoFar) {
   size_t insideB = full.find("bbbb") + 2;
   CArchiveFileSystem* archive = archiveOf(full.substr(0, insideB));
   EXPECT_EQ(listing(archive->root()), "a D/ ");
+  EXPECT_STREQ(archive->damage(), "file data runs past the end");
   delete archive;
   archive = archiveOf(full.substr(0, full.find("cc") + 2));
   EXPECT_EQ(listing(archive->root()), "a c D/ D/b ");
+  EXPECT_EQ(archive->damage(), nullptr);
   delete archive;
 }
 

@@ -389,6 +389,42 @@ TEST(BlockStore, DamagedIndexReadsAsTheEmptyCleanStore) {
   delete leaked;
 }
 
+TEST(BlockStore, VerifyFilesHoldsEveryFileToItsChainAndTheBlockFile) {
+  // Block size 16 throughout; "f" sits in the folder "D".
+  auto index = [](uint32_t size, uint16_t first, std::vector<uint16_t> links, uint16_t freeHead) {
+    return IndexBytes().directory("D").file("f", size, first).end().end().table(16, links, freeHead).bytes();
+  };
+  const std::vector<uint16_t> forward = {1, kEnd, 3, kEnd};   // f: 0 then 1; free: 2, 3
+  const std::vector<uint16_t> backward = {kEnd, 0, 3, kEnd};  // f: 1 then 0
+  struct Case {
+    const char* what;
+    std::string index;
+    size_t dataSize;
+    const char* reason;  // null when the store is sound
+  } cases[] = {
+      {"bytes in both blocks", index(20, 0, forward, 2), 64, nullptr},
+      {"the block file ends at the last byte", index(20, 0, forward, 2), 20, nullptr},
+      {"a size that fills the chain", index(32, 0, forward, 2), 32, nullptr},
+      {"an empty file's block need not be written", index(0, 0, {kEnd, 2, 3, kEnd}, 1), 0, nullptr},
+      {"an empty block file", index(20, 0, forward, 2), 0,
+       "the block file (0 bytes) ends before block 0 of file /D/f"},
+      {"one byte short", index(20, 0, forward, 2), 19, "the block file (19 bytes) ends before block 1 of file /D/f"},
+      {"the first block lies last in the block file", index(20, 1, backward, 2), 20,
+       "the block file (20 bytes) ends before block 1 of file /D/f"},
+      {"a size beyond the chain", index(33, 0, forward, 2), 64,
+       "file /D/f claims 33 bytes, more than its chain of 2 blocks of 16 holds"},
+  };
+  for (const Case& c : cases) {
+    CBlockFileSystem* store = openStore(c.index, std::string(c.dataSize, 'd'));
+    ASSERT_FALSE(store->isRefused()) << c.what;
+    CString reason;
+    EXPECT_TRUE(store->verify(&reason)) << c.what << ": " << reason.c_str();
+    EXPECT_EQ(store->verifyFiles(&reason), c.reason == nullptr) << c.what;
+    if (c.reason) EXPECT_STREQ(reason.c_str(), c.reason) << c.what;
+    delete store;
+  }
+}
+
 TEST(BlockStore, UnknownTagsAreSkippedAndDeepTreesRefused) {
   LogCapture log;
   IndexBytes skipping;
