@@ -1,29 +1,51 @@
 // datdump: prints the node tree of description files, or what the string table
 // answers for a key once the files are loaded as the game loads them. Exits 1 when a
-// file cannot be read or malformed text ends a document before its end.
+// file cannot be read, is larger than a description may be, or malformed text ends
+// a document before its end; 2 on a command line it does not understand.
 //
 //   datdump FILE.dat [...]
 //   datdump --lookup KEY FILE.dat [...]
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/description_registry.h"
+#include "core/host/host_files.h"
+#include "core/memory.h"
 #include "core/memory_block.h"
 #include "core/stream.h"
 #include "core/string_table.h"
+#include "tool_support.h"
 
 namespace {
 
-bool readFile(const char* path, std::string& bytes) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  char chunk[4096];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-  bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
+const char* kTool = "datdump";
+const char* kUsage =
+    "usage: datdump FILE.dat [...]\n"
+    "       datdump --lookup KEY FILE.dat [...]\n"
+    "       datdump --help\n";
+
+// The game's own bound holds here too: a larger file is refused before it is read.
+bool readDescription(const char* argument, std::string& bytes) {
+  std::string path;
+  if (!resolvePath(kTool, argument, true, path)) return false;
+  uint8_t* data = nullptr;
+  uint32_t size = 0;
+  int code = 0;
+  if (!host::readWholeFile(path.c_str(), CDescriptionDocument::kMaxFileBytes, data, size, &code)) {
+    host::FolderEntry info;
+    if (code == EFBIG)
+      report(kTool, path, "larger than the 16 MiB a description file may hold");
+    else if (code == EISDIR && !(host::pathInfo(path.c_str(), &info) && info.isDirectory))
+      report(kTool, path, "not a regular file");
+    else
+      report(kTool, path, "cannot be read", code);
+    return false;
+  }
+  bytes.assign(reinterpret_cast<const char*>(data), size);
+  memFree(data);
+  return true;
 }
 
 std::string quoted(const char* text) {
@@ -61,19 +83,15 @@ void printNode(const CDescriptionNode& node, int depth) {
   for (int i = 0; i < node.childCount(); ++i) printNode(*node.childAt(i), depth + 1);
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: datdump FILE.dat [...]\n       datdump --lookup KEY FILE.dat [...]\n");
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
+  if (askedForHelp(argc, argv, kUsage)) return finishStdout(kTool) ? 0 : kExitFailed;
+  if (argc < 2) return usageError(kUsage);
   const char* key = nullptr;
   int first = 1;
   if (std::strcmp(argv[1], "--lookup") == 0) {
-    if (argc < 4) return usage();
+    if (argc < 4) return usageError(kUsage);
     key = argv[2];
     first = 3;
   }
@@ -84,11 +102,12 @@ int main(int argc, char** argv) {
   bool broken = false;
   for (int i = first; i < argc; ++i) {
     std::string bytes;
-    if (!readFile(argv[i], bytes)) {
-      std::fprintf(stderr, "datdump: cannot read %s\n", argv[i]);
-      return 1;
-    }
+    if (!readDescription(argv[i], bytes)) return kExitFailed;
     CMemoryStream stream(bytes.data(), uint32_t(bytes.size()));
+    if (stream.getSize() != bytes.size()) {
+      report(kTool, argv[i], "cannot be read: out of memory");
+      return kExitFailed;
+    }
     auto* document = new CDescriptionDocument(stream);
     registry.addDocument(document);
     if (document->parsedLength() < document->textLength()) {
@@ -105,11 +124,11 @@ int main(int argc, char** argv) {
     registry.finishLoading();
     const char* text = strings.lookup(key, nullptr);
     if (!text) {
-      std::fprintf(stderr, "datdump: %s not found\n", key);
-      return 1;
+      std::fprintf(stderr, "datdump: %s: no such string\n", key);
+      return kExitFailed;
     }
     std::printf("%s\n", text);
-    return broken ? 1 : 0;
+    return finishStdout(kTool) && !broken ? 0 : kExitFailed;
   }
   for (int i = 0; i < registry.getDocumentCount(); ++i) {
     const CDescriptionDocument& document = *registry.documentAt(i);
@@ -120,5 +139,5 @@ int main(int argc, char** argv) {
     }
     for (int k = 0; k < document.childCount(); ++k) printNode(*document.childAt(k), 0);
   }
-  return broken ? 1 : 0;
+  return finishStdout(kTool) && !broken ? 0 : kExitFailed;
 }

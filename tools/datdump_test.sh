@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs datdump on small description files: the printed tree, a string lookup, and
-# the exit code of a document that malformed text or deep nesting ends early.
+# the exit code of a document that malformed text or deep nesting ends early. Then
+# what cannot be read: files above the 16 MiB bound, a device, a folder, a full
+# standard output, and the exit codes 0, 1 and 2.
 #
 #   datdump_test.sh DATDUMP WORKDIR
 set -eu
@@ -29,6 +31,44 @@ if "$datdump" --lookup Nothing "$work/good.dat" >/dev/null 2>&1; then fail "a mi
 if "$datdump" "$work/early.dat" >/dev/null 2>&1; then fail "an early end exits 0"; fi
 if "$datdump" "$work/deep.dat" >/dev/null 2>&1; then fail "a nesting cut exits 0"; fi
 if "$datdump" "$work/none.dat" >/dev/null 2>&1; then fail "a missing file exits 0"; fi
+
+# Runs a command; its exit code must be $1 and standard error must hold the text $2.
+exits() {
+  want=$1 text=$2
+  shift 2
+  rc=0
+  "$@" >"$work/stdout" 2>"$work/stderr" || rc=$?
+  if [ "$rc" -ne "$want" ]; then
+    fail "exit $rc, not $want: $* ($(cat "$work/stderr"))"
+  elif [ -n "$text" ] && ! grep -qF -- "$text" "$work/stderr"; then
+    fail "no [$text] on stderr: $* ($(cat "$work/stderr"))"
+  fi
+}
+
+# A file of exactly the 16 MiB bound reads; one byte more and a (sparse) size past
+# 2 GiB are refused unread.
+{ printf 'Edge;'; head -c $((16777216 - 5)) /dev/zero | tr '\000' ' '; } > "$work/edge.dat"
+truncate -s 16777217 "$work/over.dat"
+truncate -s 2200M "$work/huge.dat"
+exits 0 "" "$datdump" "$work/edge.dat"
+same "$(cat "$work/stdout")" "Edge" "the file at the bound"
+exits 1 "datdump: $work/over.dat: larger than the 16 MiB a description file may hold" "$datdump" "$work/over.dat"
+exits 1 "datdump: $work/huge.dat: larger than the 16 MiB" "$datdump" "$work/good.dat" "$work/huge.dat"
+exits 1 "datdump: /dev/zero: not a regular file" "$datdump" /dev/zero
+exits 1 "datdump: $work: cannot be read: Is a directory" "$datdump" "$work"
+exits 1 "datdump: $work/none.dat: cannot be read: No such file or directory" "$datdump" "$work/none.dat"
+rm -f "$work/edge.dat" "$work/over.dat" "$work/huge.dat"
+
+exits 1 "datdump: standard output: cannot be written: No space left on device" \
+  sh -c '"$1" "$2" >/dev/full' full "$datdump" "$work/good.dat"
+exits 1 "datdump: standard output: cannot be written: No space left on device" \
+  sh -c '"$1" --lookup Sword "$2" >/dev/full' full "$datdump" "$work/good.dat"
+exits 0 "" "$datdump" --help
+grep -q "^usage: datdump " "$work/stdout" || fail "--help prints no usage"
+exits 0 "" "$datdump" -h
+exits 2 "usage: datdump " "$datdump"
+exits 2 "usage: datdump " "$datdump" --lookup Sword
+[ -s "$work/stdout" ] && fail "a usage error wrote to standard output"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "datdump: all checks passed"

@@ -5,75 +5,169 @@
 //   storetool list STORE        blockSize, blockCount, freeHead, then PATH SIZE FIRSTBLOCK
 //   storetool cat STORE PATH    the file's bytes on standard output
 //   storetool check STORE       the index as opening reads it, then every chain rule
+//                               and every file's bytes against its chain and the .img
 //
-// Exits 1 on any failure with a one-line reason; a pack that fails leaves no store
-// behind, and the inspecting commands never write to the store.
-#include <unistd.h>
-
+// Exits 1 on any failure with a one-line reason, 2 on a command line it does not
+// understand. A pack writes both files in full beside their targets and replaces
+// the old pair only then, so a pack that fails leaves the old store as it was; the
+// inspecting commands never write to the store.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/block_store.h"
+#include "core/host/host_files.h"
 #include "core/log.h"
 #include "tool_support.h"
 
 namespace {
 
 const char* kTool = "storetool";
+const char* kUsage =
+    "usage: storetool pack DIR STORE [--block-size B] [--blocks N]\n"
+    "       storetool list STORE\n"
+    "       storetool cat STORE PATH\n"
+    "       storetool check STORE\n"
+    "       storetool --help\n"
+    "STORE names the pair STORE.idx (the index) and STORE.img (the blocks).\n";
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: storetool pack DIR STORE [--block-size B] [--blocks N]\n"
-               "       storetool list STORE\n"
-               "       storetool cat STORE PATH\n"
-               "       storetool check STORE\n");
-  return 2;
-}
+int usage() { return usageError(kUsage); }
 
 // ---- pack ----
 
-struct CStoreCopy {
-  std::vector<std::string> skip;
-  std::string error;
+class CStoreCopy {
+ public:
+  CStoreCopy(const std::string& index, const std::string& data, CNativeFileStream& indexStream,
+             CNativeFileStream& dataStream)
+      : mIndex(index), mData(data), mIndexStream(indexStream), mDataStream(dataStream) {}
 
-  bool copy(CDirectory* source, CDirectory* target) {
-    const CPtrList<CDirectory>& directories = source->subdirectories();
-    for (int i = 0; i < directories.getCount(); ++i) {
-      CDirectory* into = target->makeDirectory(directories.at(i)->name().c_str());
-      if (!into) return fail(directories.at(i), "a directory cannot be made in the store");
-      if (!copy(directories.at(i), into)) return false;
-    }
-    const CPtrList<CFileEntry>& files = source->files();
-    for (int i = 0; i < files.getCount(); ++i) {
-      CFileEntry* file = files.at(i);
-      CString native, hostPath;
-      file->fullPath(native);
-      CNativeFileSystem::toHostPath(hostPath, native.c_str());
-      bool skipped = false;
-      for (const std::string& path : skip) skipped = skipped || path == (hostPath.c_str() ? hostPath.c_str() : "");
-      if (skipped) continue;
-      // copyTo makes the target with the source's size even when it copies nothing.
-      CInputStream* probe = file->openRead();
-      if (!probe) return fail(source, "a file cannot be opened");
-      delete probe;
-      CFileEntry* copied = file->copyTo(target, nullptr);
-      // The scan's size is what the file held: a short copy means a full store or a
-      // file that changed under the scan.
-      if (!copied) return fail(source, "the store has no room for the files");
-      if (copied->size() != file->size()) return fail(source, "a file could not be copied in full");
-    }
-    return true;
+  bool copy(CDirectory* source, CDirectory* target);
+  bool flush(CBlockFileSystem& store);
+
+ private:
+  bool copyFile(CFileEntry* file, CDirectory* target);
+  std::string hostPathOf(CFileEntry* file) {
+    CString native, hostPath;
+    file->fullPath(native);
+    CNativeFileSystem::toHostPath(hostPath, native.c_str());
+    return hostPath.c_str() ? hostPath.c_str() : "";
   }
-
-  bool fail(CDirectory* where, const char* what) {
+  bool noRoom(CDirectory* where, const CString& name) {
     CString path;
     where->path(path);
-    error = std::string(what) + " (at " + printable(path) + ")";
+    std::string what = "the store has no room for " + printable(path) + (where->parent() ? "/" : "") + printable(name) +
+                       " (at most 65535 blocks)";
+    report(kTool, mData, what.c_str());
     return false;
   }
+
+  std::string mIndex, mData;
+  CNativeFileStream& mIndexStream;
+  CNativeFileStream& mDataStream;
 };
+
+bool CStoreCopy::copy(CDirectory* source, CDirectory* target) {
+  const CPtrList<CDirectory>& directories = source->subdirectories();
+  for (int i = 0; i < directories.getCount(); ++i) {
+    CDirectory* into = target->makeDirectory(directories.at(i)->name().c_str());
+    if (!into) return noRoom(target, directories.at(i)->name());
+    if (!copy(directories.at(i), into)) return false;
+  }
+  const CPtrList<CFileEntry>& files = source->files();
+  for (int i = 0; i < files.getCount(); ++i)
+    if (!copyFile(files.at(i), target)) return false;
+  return true;
+}
+
+bool CStoreCopy::copyFile(CFileEntry* file, CDirectory* target) {
+  std::string path = hostPathOf(file);
+  if (path == mIndex || path == mData) return true;  // the store itself
+  CNativeFileStream* in = openHostFile(kTool, path, CNativeFileStream::kRead, false);
+  if (!in) return false;
+  CFileEntry* copied = target->makeFile(file->name().c_str(), 0);
+  COutputStream* out = copied ? copied->openWrite(true) : nullptr;
+  bool ok = out != nullptr || noRoom(target, file->name());
+  uint64_t total = 0;
+  static char chunk[65536];
+  uint32_t got = 0;
+  while (ok && (got = in->read(chunk, sizeof chunk)) > 0) {
+    total += got;
+    if (total > 0xFFFFFFFFu) {
+      report(kTool, path, "larger than the 4 GiB a store file can hold");
+      ok = false;
+    } else if (out->write(chunk, got) != got) {
+      // A short write is the block file's fault, or no block was left.
+      if (mDataStream.error())
+        report(kTool, mData, "cannot be written", mDataStream.error());
+      else
+        noRoom(target, file->name());
+      ok = false;
+    }
+  }
+  if (ok && in->error()) {
+    report(kTool, path, "cannot be read", in->error());
+    ok = false;
+  }
+  delete out;
+  delete in;
+  return ok;
+}
+
+bool CStoreCopy::flush(CBlockFileSystem& store) {
+  if (!store.flush()) {
+    report(kTool, mIndex, "cannot be written", mIndexStream.error());
+    return false;
+  }
+  CString reason;
+  if (!store.verify(&reason) || !store.verifyFiles(&reason)) {
+    std::string what = std::string("the new store breaks a rule: ") + (reason.c_str() ? reason.c_str() : "");
+    report(kTool, mIndex, what.c_str());
+    return false;
+  }
+  return finishWriting(kTool, mIndex, mIndexStream) && finishWriting(kTool, mData, mDataStream);
+}
+
+// Puts both finished files in place, or neither. The index is swapped in (the old one
+// then lies under the temporary name) so that it can be swapped back when the block
+// file cannot be moved.
+// A temporary name is cleared once nothing of this run lies under it.
+bool installPair(const std::string& index, const std::string& data, std::string& newIndex, std::string& newData) {
+  host::FolderEntry info;
+  bool hadIndex = host::pathInfo(index.c_str(), &info);
+  int code = 0;
+  bool swapped = hadIndex && host::exchangePaths(newIndex.c_str(), index.c_str(), &code);
+  if (!swapped) {
+    if (!host::replacePath(newIndex.c_str(), index.c_str(), &code)) {
+      report(kTool, index, "cannot be replaced", code);
+      return false;
+    }
+    newIndex.clear();
+  }
+  if (host::replacePath(newData.c_str(), data.c_str(), &code)) {
+    newData.clear();
+  } else {
+    report(kTool, data, "cannot be replaced", code);
+    if (swapped && host::exchangePaths(newIndex.c_str(), index.c_str()))
+      return false;  // the old index is back; the new one goes with the temporaries
+    if (!hadIndex) {
+      host::deleteFile(index.c_str());  // the new index, which nothing else had
+      return false;
+    }
+    report(kTool, index, "was replaced and cannot be put back: the store does not match its block file");
+    return false;
+  }
+  return true;  // a swapped-out old index goes with the temporaries
+}
+
+// A target that is there must be a file: a folder in its place would be swapped away.
+bool isReplaceable(const std::string& path) {
+  host::FolderEntry info;
+  if (!host::pathInfo(path.c_str(), &info) || !info.isDirectory) return true;
+  report(kTool, path, "cannot be replaced: it is a folder");
+  return false;
+}
 
 int pack(int argc, char** argv) {
   std::vector<const char*> positional;
@@ -83,46 +177,48 @@ int pack(int argc, char** argv) {
     if (isSize || isCount) {
       if (i + 1 >= argc || !parseNumber(argv[i + 1], 1, 0xFFFF, isSize ? blockSize : blocks)) {
         std::fprintf(stderr, "storetool: %s needs a number from 1 to 65535\n", argv[i]);
-        return 2;
+        return usage();
       }
       ++i;
+    } else if (argv[i][0] == '-' && argv[i][1]) {
+      std::fprintf(stderr, "storetool: %s: no such option\n", argv[i]);
+      return usage();
     } else {
       positional.push_back(argv[i]);
     }
   }
   if (positional.size() != 2) return usage();
   std::string folder, store;
-  if (!resolvePath(kTool, positional[0], true, folder) || !resolvePath(kTool, positional[1], false, store)) return 1;
+  if (!resolvePath(kTool, positional[0], true, folder) || !resolvePath(kTool, positional[1], false, store))
+    return kExitFailed;
+  host::FolderEntry info;
+  if (!host::pathInfo(folder.c_str(), &info) || !info.isDirectory) {
+    report(kTool, folder, "not a folder");
+    return kExitFailed;
+  }
   std::string index = store + ".idx", data = store + ".img";
-  // Written beside the targets and moved over them only when complete.
-  std::string partIndex = index + ".part", partData = data + ".part";
+  if (!isReplaceable(index) || !isReplaceable(data)) return kExitFailed;
 
-  CNativeFileSystem source(folder.c_str());
-  CNativeFileStream* indexStream = openHostFile(kTool, partIndex, CNativeFileStream::kReadWrite, true);
-  CNativeFileStream* dataStream = indexStream ? openHostFile(kTool, partData, CNativeFileStream::kReadWrite, true) : nullptr;
-  if (!dataStream) {
-    delete indexStream;
-    unlink(partIndex.c_str());
-    return 1;
-  }
-  CBlockFileSystem* blockStore =
-      CBlockFileSystem::create(indexStream, dataStream, uint16_t(blockSize), uint16_t(blocks));
-  CStoreCopy copy{{index, data, partIndex, partData}, {}};
-  bool ok = blockStore && copy.copy(source.root(), blockStore->root()) && blockStore->flush();
-  CString reason;
-  if (ok && !blockStore->verify(&reason)) {
-    copy.error = std::string("the new store breaks a rule: ") + reason.c_str();
-    ok = false;
-  }
-  delete blockStore;
-  if (ok) ok = std::rename(partIndex.c_str(), index.c_str()) == 0 && std::rename(partData.c_str(), data.c_str()) == 0;
+  std::unique_ptr<CNativeFileSystem> source(scanFolder(kTool, folder));
+  if (!source) return kExitFailed;
+  std::string newIndex, newData;
+  CNativeFileStream* indexStream = createBeside(kTool, index, newIndex);
+  CNativeFileStream* dataStream = indexStream ? createBeside(kTool, data, newData) : nullptr;
+  bool ok = dataStream != nullptr;
   if (!ok) {
-    std::fprintf(stderr, "storetool: %s\n", copy.error.empty() ? "the store cannot be written" : copy.error.c_str());
-    unlink(partIndex.c_str());
-    unlink(partData.c_str());
-    return 1;
+    delete indexStream;
+  } else {
+    CStoreCopy copy(index, data, *indexStream, *dataStream);
+    CBlockFileSystem* blockStore = CBlockFileSystem::create(indexStream, dataStream, uint16_t(blockSize), uint16_t(blocks));
+    ok = blockStore != nullptr || (report(kTool, index, "cannot be made: out of memory"), false);
+    ok = ok && copy.copy(source->root(), blockStore->root()) && copy.flush(*blockStore);
+    delete blockStore;  // closes both files
+    ok = ok && installPair(index, data, newIndex, newData);
   }
-  return 0;
+  // Whatever is left under the temporary names is this run's own.
+  if (!newIndex.empty()) host::deleteFile(newIndex.c_str());
+  if (!newData.empty()) host::deleteFile(newData.c_str());
+  return ok ? 0 : kExitFailed;
 }
 
 // ---- list, cat, check ----
@@ -131,9 +227,9 @@ int pack(int argc, char** argv) {
 std::string gLastLog;
 void keepLogLine(const char* line) { gLastLog = line; }
 
-// Opens read-only: nothing the inspecting commands do can write to the store.
-CBlockFileSystem* openStore(const char* argument, bool report) {
-  std::string store;
+// Opens read-only: nothing the inspecting commands do can write to the store. Null
+// (with a message) when a file cannot be opened or the index was refused.
+CBlockFileSystem* openStore(const char* argument, std::string& store) {
   if (!resolvePath(kTool, argument, false, store)) return nullptr;
   CNativeFileStream* indexStream = openHostFile(kTool, store + ".idx", CNativeFileStream::kRead, false);
   CNativeFileStream* dataStream =
@@ -146,8 +242,12 @@ CBlockFileSystem* openStore(const char* argument, bool report) {
   setLogSink(keepLogLine);
   CBlockFileSystem* blockStore = CBlockFileSystem::open(indexStream, dataStream);
   setLogSink(nullptr);
-  if (blockStore && blockStore->isRefused()) {
-    if (report) std::fprintf(stderr, "storetool: %s.idx: %s\n", store.c_str(), gLastLog.c_str());
+  if (!blockStore) {
+    report(kTool, store + ".idx", "cannot be read: out of memory");
+  } else if (blockStore->isRefused()) {
+    report(kTool, store + ".idx", gLastLog.c_str());
+    delete blockStore;
+    blockStore = nullptr;
   }
   return blockStore;
 }
@@ -165,57 +265,62 @@ void printFiles(CDirectory* directory, const std::string& prefix) {
 
 int list(int argc, char** argv) {
   if (argc != 1) return usage();
-  CBlockFileSystem* store = openStore(argv[0], true);
-  if (!store) return 1;
-  bool ok = !store->isRefused();
-  if (ok) {
-    std::printf("blockSize %u\nblockCount %u\nfreeHead %u\n", store->blockSize(), store->blockCount(), store->freeHead());
-    printFiles(store->root(), "");
-  }
+  std::string path;
+  CBlockFileSystem* store = openStore(argv[0], path);
+  if (!store) return kExitFailed;
+  std::printf("blockSize %u\nblockCount %u\nfreeHead %u\n", store->blockSize(), store->blockCount(), store->freeHead());
+  printFiles(store->root(), "");
   delete store;
-  return ok ? 0 : 1;
+  return finishStdout(kTool) ? 0 : kExitFailed;
 }
 
 int cat(int argc, char** argv) {
   if (argc != 2) return usage();
-  CBlockFileSystem* store = openStore(argv[0], true);
-  if (!store) return 1;
-  CFileEntry* file = store->isRefused() ? nullptr : store->root()->findFile(argv[1], false);
+  std::string path;
+  CBlockFileSystem* store = openStore(argv[0], path);
+  if (!store) return kExitFailed;
+  std::string entry = path + ": " + argv[1];
+  CFileEntry* file = store->root()->findFile(argv[1], false);
   CInputStream* in = file ? file->openRead() : nullptr;
-  bool ok = in && copyToStdout(*in, file->size());
-  if (!store->isRefused() && !file)
-    std::fprintf(stderr, "storetool: %s: no such file\n", argv[1]);
-  else if (file && !ok)
-    std::fprintf(stderr, "storetool: %s: cannot be read in full\n", argv[1]);
+  bool ok = false;
+  if (!file)
+    report(kTool, entry, "no such file");
+  else if (!in)
+    report(kTool, entry, "cannot be read");
+  else
+    ok = copyToStdout(kTool, entry, *in, file->size());
   delete in;
   delete store;
-  return ok ? 0 : 1;
+  return ok ? 0 : kExitFailed;
 }
 
 int check(int argc, char** argv) {
   if (argc != 1) return usage();
-  CBlockFileSystem* store = openStore(argv[0], false);
-  if (!store) return 1;
+  std::string path;
+  CBlockFileSystem* store = openStore(argv[0], path);
+  if (!store) return kExitFailed;
   CString reason;
-  bool ok = store->verify(&reason);
-  if (store->isRefused())
-    std::fprintf(stderr, "storetool: %s: %s\n", argv[0], gLastLog.c_str());
-  else if (!ok)
-    std::fprintf(stderr, "storetool: %s: %s\n", argv[0], reason.c_str());
-  else
-    std::printf("%s: ok, %u blocks of %u bytes\n", argv[0], store->blockCount(), store->blockSize());
+  bool ok = store->verify(&reason) && store->verifyFiles(&reason);
+  if (ok) {
+    std::printf("%s: ok, %u blocks of %u bytes\n", path.c_str(), store->blockCount(), store->blockSize());
+    ok = finishStdout(kTool);
+  } else {
+    report(kTool, path, (std::string("damaged: ") + (reason.c_str() ? reason.c_str() : "")).c_str());
+  }
   delete store;
-  return ok ? 0 : 1;
+  return ok ? 0 : kExitFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (askedForHelp(argc, argv, kUsage)) return finishStdout(kTool) ? 0 : kExitFailed;
   if (argc < 2) return usage();
   const char* command = argv[1];
   if (std::strcmp(command, "pack") == 0) return pack(argc - 2, argv + 2);
   if (std::strcmp(command, "list") == 0) return list(argc - 2, argv + 2);
   if (std::strcmp(command, "cat") == 0) return cat(argc - 2, argv + 2);
   if (std::strcmp(command, "check") == 0) return check(argc - 2, argv + 2);
+  std::fprintf(stderr, "storetool: %s: no such command\n", command);
   return usage();
 }

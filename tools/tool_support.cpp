@@ -1,32 +1,64 @@
 #include "tool_support.h"
 
-#include <errno.h>
-#include <limits.h>
-#include <stdlib.h>
-
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "core/host/host_files.h"
+#include "core/log.h"
+
+namespace {
+
+constexpr uint32_t kPathCapacity = 4096;
+
+}  // namespace
+
+// ---- messages and usage ----
+
+void report(const char* tool, const std::string& file, const char* what, int code) {
+  if (code)
+    std::fprintf(stderr, "%s: %s: %s: %s\n", tool, file.c_str(), what, std::strerror(code));
+  else
+    std::fprintf(stderr, "%s: %s: %s\n", tool, file.c_str(), what);
+}
+
+bool askedForHelp(int argc, char** argv, const char* usage) {
+  if (argc < 2 || (std::strcmp(argv[1], "-h") != 0 && std::strcmp(argv[1], "--help") != 0)) return false;
+  std::fputs(usage, stdout);
+  return true;
+}
+
+int usageError(const char* usage) {
+  std::fputs(usage, stderr);
+  return kExitUsage;
+}
+
+// ---- paths and host files ----
 
 bool resolvePath(const char* tool, const char* argument, bool mustExist, std::string& out) {
-  char resolved[PATH_MAX];
-  if (realpath(argument, resolved)) {
+  char resolved[kPathCapacity];
+  int code = 0;
+  if (host::absolutePath(argument, resolved, sizeof resolved, &code)) {
     out = resolved;
-  } else if (mustExist) {
-    std::fprintf(stderr, "%s: %s: %s\n", tool, argument, std::strerror(errno));
+  } else if (mustExist || code != ENOENT) {
+    report(tool, argument, mustExist ? "cannot be read" : "cannot be written", code);
     return false;
   } else {
     std::string path = argument;
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty() || name == "." || name == ".." || !realpath(folder.c_str(), resolved)) {
-      std::fprintf(stderr, "%s: %s: no such folder\n", tool, argument);
+    if (name.empty() || name == "." || name == ".." ||
+        !host::absolutePath(folder.c_str(), resolved, sizeof resolved, &code)) {
+      report(tool, argument, "no such folder", code);
       return false;
     }
     out = std::string(resolved) + (std::strcmp(resolved, "/") == 0 ? "" : "/") + name;
   }
   if (out.find('\\') != std::string::npos) {
-    std::fprintf(stderr, "%s: %s: a path with a backslash cannot be named\n", tool, argument);
+    report(tool, argument, "a path with a backslash cannot be named");
     return false;
   }
   return true;
@@ -34,11 +66,94 @@ bool resolvePath(const char* tool, const char* argument, bool mustExist, std::st
 
 CNativeFileStream* openHostFile(const char* tool, const std::string& path, int mode, bool truncate) {
   auto* stream = new CNativeFileStream(path.c_str(), mode, truncate);
-  if (stream && stream->isOpen()) return stream;
-  std::fprintf(stderr, "%s: %s: %s\n", tool, path.c_str(), std::strerror(stream ? stream->error() : ENOMEM));
+  if (stream->isOpen()) return stream;
+  int code = stream->error();
   delete stream;
+  // The host layer opens regular files only and says EISDIR for anything else.
+  host::FolderEntry info;
+  if (code == EISDIR && !(host::pathInfo(path.c_str(), &info) && info.isDirectory))
+    report(tool, path, "not a regular file");
+  else
+    report(tool, path, mode == CNativeFileStream::kRead ? "cannot be read" : "cannot be written", code);
   return nullptr;
 }
+
+CNativeFileStream* createBeside(const char* tool, const std::string& target, std::string& temporary) {
+  char path[kPathCapacity];
+  int code = 0;
+  host::HostFile* file = host::createUniqueFile(target.c_str(), path, sizeof path, &code);
+  if (!file) {
+    report(tool, target, "cannot be written", code);
+    return nullptr;
+  }
+  temporary = path;
+  return new CNativeFileStream(file);
+}
+
+bool finishWriting(const char* tool, const std::string& target, CNativeFileStream& stream) {
+  int code = stream.error();
+  if (!code) host::syncFile(stream.hostFile(), &code);
+  if (code) report(tool, target, "cannot be written", code);
+  return code == 0;
+}
+
+namespace {
+
+std::vector<std::string> gScanLines;
+void keepScanLine(const char* line) { gScanLines.push_back(line); }
+
+// A list stops at its capacity without a word; only a full one can have lost entries.
+bool checkFolderSizes(const char* tool, CDirectory* directory) {
+  const int full = int(CPtrList<CFileEntry>::kMaxCapacity);
+  if (directory->files().getCount() >= full || directory->subdirectories().getCount() >= full) {
+    CString native, hostPath;
+    directory->nativePath(native);
+    CNativeFileSystem::toHostPath(hostPath, native.c_str());
+    const char* path = hostPath.c_str() ? hostPath.c_str() : "";
+    uint32_t files = 0, folders = 0;
+    host::FolderEntry entry;
+    if (host::FolderListing* listing = host::openFolder(path)) {
+      while (host::nextFolderEntry(listing, &entry)) ++(entry.isDirectory ? folders : files);
+      host::closeFolder(listing);
+    }
+    const struct {
+      uint32_t count;
+      const char* kind;
+    } lists[] = {{files, "files"}, {folders, "folders"}};
+    for (const auto& list : lists) {
+      if (list.count <= uint32_t(full)) continue;
+      char what[128];
+      std::snprintf(what, sizeof what, "holds %u %s, more than the %d one folder can keep", list.count, list.kind,
+                    full);
+      report(tool, path, what);
+      return false;
+    }
+  }
+  const CPtrList<CDirectory>& directories = directory->subdirectories();
+  for (int i = 0; i < directories.getCount(); ++i)
+    if (!checkFolderSizes(tool, directories.at(i))) return false;
+  return true;
+}
+
+}  // namespace
+
+CNativeFileSystem* scanFolder(const char* tool, const std::string& folder) {
+  // The scan names each entry it skips in a log line.
+  gScanLines.clear();
+  setLogSink(keepScanLine);
+  auto* source = new CNativeFileSystem(folder.c_str());
+  setLogSink(nullptr);
+  if (!gScanLines.empty()) {
+    for (const std::string& line : gScanLines) std::fprintf(stderr, "%s: %s\n", tool, line.c_str());
+    report(tool, folder, "holds what the engine cannot keep (above); nothing is written");
+  } else if (checkFolderSizes(tool, source->root())) {
+    return source;
+  }
+  delete source;
+  return nullptr;
+}
+
+// ---- output ----
 
 std::string printable(const CString& name) {
   std::string out = name.c_str() ? name.c_str() : "";
@@ -47,14 +162,33 @@ std::string printable(const CString& name) {
   return out;
 }
 
-bool copyToStdout(CInputStream& in, uint32_t expected) {
+bool copyToStdout(const char* tool, const std::string& source, CInputStream& in, uint32_t expected) {
   char chunk[4096];
   uint32_t total = 0, got;
   while ((got = in.read(chunk, sizeof chunk)) > 0) {
-    if (std::fwrite(chunk, 1, got, stdout) != got) return false;
+    if (std::fwrite(chunk, 1, got, stdout) != got) {
+      report(tool, "standard output", "cannot be written", errno);
+      return false;
+    }
     total += got;
   }
-  return std::fflush(stdout) == 0 && total >= expected;
+  if (!finishStdout(tool)) return false;
+  if (total < expected) {
+    char what[96];
+    std::snprintf(what, sizeof what, "cannot be read in full: %u of %u bytes", total, expected);
+    report(tool, source, what);
+    return false;
+  }
+  return true;
+}
+
+bool finishStdout(const char* tool) {
+  errno = 0;
+  bool flushed = std::fflush(stdout) == 0;
+  int code = errno;
+  if (flushed && !std::ferror(stdout)) return true;
+  report(tool, "standard output", "cannot be written", code);
+  return false;
 }
 
 bool parseNumber(const char* text, uint32_t low, uint32_t high, uint32_t& out) {

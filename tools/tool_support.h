@@ -1,5 +1,10 @@
-// What wadtool and storetool share: command-line paths made absolute, host files
-// opened as engine streams, entry names made printable, bytes sent to stdout.
+// What the data tools share: command-line paths made absolute, host files opened as
+// engine streams, outputs written beside their targets, entry names made printable,
+// bytes sent to standard output, and the messages, which all read
+// "TOOL: FILE: what happened: the system's reason".
+//
+// Exit codes: 0 done, 1 a file could not be read or written or holds damage, 2 a
+// command line the tool does not understand.
 #pragma once
 
 #include <cstdint>
@@ -8,19 +13,51 @@
 #include "core/file_system.h"
 #include "core/native_file_system.h"
 
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// One line on standard error: "tool: file: what", then ": reason" for a non-zero
+// system error code.
+void report(const char* tool, const std::string& file, const char* what, int code = 0);
+
+// Prints the usage to standard output for "-h" or "--help" (true), else nothing.
+bool askedForHelp(int argc, char** argv, const char* usage);
+// Prints the usage to standard error; returns kExitUsage.
+int usageError(const char* usage);
+
 // The absolute form of a command-line path. An existing path is resolved fully;
 // otherwise its folder must exist. False (with a message) for a path the engine
 // cannot name: one holding a backslash.
 bool resolvePath(const char* tool, const char* argument, bool mustExist, std::string& out);
 
-// Null (with a message) when the file cannot be opened.
+// Null (with a message saying whether reading or writing failed) when the file
+// cannot be opened.
 CNativeFileStream* openHostFile(const char* tool, const std::string& path, int mode, bool truncate);
+
+// A new file beside `target` under a unique name, created without touching any
+// existing file; null with a message naming the target.
+CNativeFileStream* createBeside(const char* tool, const std::string& target, std::string& temporary);
+// After the last write: false with a message naming the target when a write fell
+// short or the bytes cannot be brought to the disk.
+bool finishWriting(const char* tool, const std::string& target, CNativeFileStream& stream);
+
+// The folder scanned as the engine scans it; null (with a message, and nothing
+// made) when the scan had to leave something out: a name holding a backslash, a
+// folder nested too deeply, or more files or more folders in one folder than one
+// directory can keep.
+CNativeFileSystem* scanFolder(const char* tool, const std::string& folder);
 
 // A name on one line: control characters become '?'; a null name is empty.
 std::string printable(const CString& name);
 
-// Copies the stream to standard output; false when fewer than `expected` bytes came.
-bool copyToStdout(CInputStream& in, uint32_t expected);
+// Copies the stream to standard output. False with a message: `source` could not
+// be read in full (fewer than `expected` bytes came), or standard output could not
+// be written.
+bool copyToStdout(const char* tool, const std::string& source, CInputStream& in, uint32_t expected);
+
+// Flushes standard output; false with a message when anything written to it was
+// lost (a full disk, a closed pipe).
+bool finishStdout(const char* tool);
 
 // Parses a decimal number within [low, high]; false otherwise.
 bool parseNumber(const char* text, uint32_t low, uint32_t high, uint32_t& out);
