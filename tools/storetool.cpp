@@ -209,7 +209,8 @@ int pack(int argc, char** argv) {
     delete indexStream;
   } else {
     CStoreCopy copy(index, data, *indexStream, *dataStream);
-    CBlockFileSystem* blockStore = CBlockFileSystem::create(indexStream, dataStream, uint16_t(blockSize), uint16_t(blocks));
+    CBlockFileSystem* blockStore =
+        CBlockFileSystem::create(indexStream, dataStream, uint16_t(blockSize), uint16_t(blocks));
     ok = blockStore != nullptr || (report(kTool, index, "cannot be made: out of memory"), false);
     ok = ok && copy.copy(source->root(), blockStore->root()) && copy.flush(*blockStore);
     delete blockStore;  // closes both files

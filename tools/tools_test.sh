@@ -195,7 +195,8 @@ cp "$old/store.img" "$work/out/old.img"
 limited() { sh -c 'ulimit -f 64; trap "" XFSZ; exec "$@"' limited "$@"; }
 exits 1 "storetool: $old/store.img: cannot be written: File too large" \
   limited "$storetool" pack "$work/bigger" "$old/store"
-exits 1 "wadtool: $old/data.wad: cannot be written: File too large" limited "$wadtool" pack "$work/bigger" "$old/data.wad"
+exits 1 "wadtool: $old/data.wad: cannot be written: File too large" \
+  limited "$wadtool" pack "$work/bigger" "$old/data.wad"
 same_file "$old/store.idx" "$work/out/old.idx" "failed store pack"
 same_file "$old/store.img" "$work/out/old.img" "failed store pack"
 same_file "$old/data.wad" "$work/out/old.wad" "failed archive pack"
