@@ -81,3 +81,37 @@ void CColor::scaleToMax(uint8_t level) {
   if (m == 0) return;
   setRGB(uint8_t(red * level / m), uint8_t(green * level / m), uint8_t(blue * level / m));
 }
+
+// ---- blending ----
+
+namespace {
+// f + floor((destination - f) * w / 256) with a signed product and an arithmetic shift.
+int blendField(int source, int destination, int w) { return source + (((destination - source) * w) >> 8); }
+}  // namespace
+
+void blendPixel(uint16_t* pixel, uint16_t value, uint8_t alpha) {
+  switch (alpha) {
+    case 0:
+      return;
+    case 255:
+      *pixel = value;
+      return;
+    case 128:
+      *pixel = uint16_t(((value & 0xF7DF) >> 1) + ((*pixel & 0xF7DF) >> 1));
+      return;
+    default: {
+      int w = 255 - alpha;
+      int red = blendField(value >> 11, *pixel >> 11, w);
+      int green = blendField(value >> 5 & 0x3F, *pixel >> 5 & 0x3F, w);
+      int blue = blendField(value & 0x1F, *pixel & 0x1F, w);
+      *pixel = uint16_t(red << 11 | green << 5 | blue);
+      return;
+    }
+  }
+}
+
+// ---- CPalette ----
+
+CPalette::CPalette(uint16_t count) : mCount(count), mEntries(count ? new uint16_t[count] : nullptr) {}
+
+CPalette::~CPalette() { delete[] mEntries; }

@@ -4,6 +4,8 @@
 //
 // Stream form (5 bytes): red, green, blue, then a u16 written as 0 and skipped on
 // reading.
+//
+// Sections: ---- CColor ----, ---- blending ----, ---- CPalette ----
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include "core/stream.h"
 
 class CDescriptionNode;
+
+// ---- CColor ----
 
 class CColor : public CStreamable {
  public:
@@ -55,4 +59,33 @@ class CColor : public CStreamable {
   uint8_t red = 0;
   uint8_t green = 0;
   uint8_t blue = 0;
+};
+
+// ---- blending ----
+
+// Writes `value` onto the pixel at `alpha` (0 leaves it, 255 replaces it). Each
+// field is blended at its own precision, so the result can differ by a step from
+// blending the 8-bit colour; 128 takes the exact half path.
+void blendPixel(uint16_t* pixel, uint16_t value, uint8_t alpha);
+
+// ---- CPalette ----
+
+// RGB565 entries, owned. Pictures give out copies of their palettes; recoloured
+// drawing swaps such a copy in.
+class CPalette {
+ public:
+  explicit CPalette(uint16_t count);
+  ~CPalette();
+  CPalette(const CPalette&) = delete;
+  CPalette& operator=(const CPalette&) = delete;
+
+  uint16_t getCount() const { return mEntries ? mCount : 0; }
+  uint16_t* getEntries() const { return mEntries; }
+  void setEntry(uint8_t index, uint16_t value) {
+    if (index < getCount()) mEntries[index] = value;
+  }
+
+ private:
+  uint16_t mCount;
+  uint16_t* mEntries;
 };

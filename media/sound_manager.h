@@ -1,11 +1,19 @@
-// The sound manager and the streams that feed the machine's sound output. Only what
-// the platform layer needs is here yet: the manager's life and the refill of a
-// stream's buffer when the machine has played it, which happens at once wherever the
-// program takes its messages.
+// The sound manager and the streams that feed the machine's sound output. Here are
+// the manager's life, its sound sets and their lookup, and the refill of a stream's
+// buffer when the machine has played it, which happens at once wherever the program
+// takes its messages.
+//
+// Lookup: a name with a '.' is split at the first '.', the set found by the part
+// before it and the sound by the rest; a name without one is searched in every set
+// in load order, the first hit winning. Null and "Silence" find nothing.
 #pragma once
 
 #include <cstdint>
 
+#include "core/ptr_list.h"
+
+class CSoundResource;
+class CSoundSet;
 class CWaveOutStream;
 
 // ---- buffers ----
@@ -38,6 +46,15 @@ class CSoundManager {
   CSoundManager& operator=(const CSoundManager&) = delete;
 
   virtual bool isAvailable() const { return true; }
+
+  // ---- sets ----
+  // The manager takes the set.
+  void addSet(CSoundSet* set);
+  CSoundSet* findSet(const char* name) const;
+  CSoundResource* findSound(const char* name) const;
+
+ private:
+  CPtrList<CSoundSet> mSets;  // owned
 };
 
 // The machine's sound manager.
