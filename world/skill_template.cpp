@@ -1,0 +1,42 @@
+#include "world/skill_template.h"
+
+#include <cstring>
+
+#include "core/description.h"
+#include "media/filter.h"
+#include "media/graphics.h"
+#include "world/sound_cue.h"
+
+namespace {
+bool is(const char* text, const char* word) { return text && std::strcmp(text, word) == 0; }
+}  // namespace
+
+CSkillTemplate::CSkillTemplate(const CDescriptionNode& node)
+    : CTemplate(node),
+      mOffset(int16_t(templateInt(node, "Offset", 0, 0))),
+      mDelay(uint8_t(templateInt(node, "Delay", 0, 0))),
+      mSpeed(uint8_t(templateInt(node, "Speed", 0, 0))),
+      mRepeat(uint8_t(templateInt(node, "Repeat", 0, 1))),
+      mSfxDelay(uint8_t(templateInt(node, "SfxDelay", 0, 0))),
+      mSfxDuration(uint8_t(templateInt(node, "SfxDuration", 0, 0))),
+      mPriority(is(templateValue(node, "Priority", 0), "ptBehind") ? ptBehind : ptFront) {
+  const char* effect = templateValue(node, "Effect", 0);
+  if (effect && gGraphicsRegistry) mEffect = gGraphicsRegistry->findIconFamily(effect);
+  if (!mEffect) return;
+  const char* anchor = templateValue(node, "Anchor", 0);
+  if (is(anchor, "eaHead")) mAnchor = eaHead;
+  if (is(anchor, "eaFeet")) mAnchor = eaFeet;
+  if (const CDescriptionNode* filter = node.findChild("Filter")) mEffectFilter = gGraphicsRegistry->createFilter(*filter);
+}
+
+CSkillTemplate::~CSkillTemplate() { delete mEffectFilter; }
+
+CSoundCue* CSkillTemplate::createSoundCue() const {
+  if (!sound()) return nullptr;
+  CSoundCue* cue = new CSoundCue;
+  if (!cue) return nullptr;
+  cue->sound = sound();
+  cue->delay = mSfxDelay;
+  cue->duration = mSfxDuration;
+  return cue;
+}
