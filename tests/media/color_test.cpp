@@ -107,3 +107,35 @@ TEST(Color, RandomizeTakesLowBytesInChannelOrder) {
   host::clearRandomScript();
   EXPECT_EQ(show(c), "52,86,255");
 }
+
+TEST(Color, BlendPixelWeighsTheNewValueByAlpha) {
+  const struct {
+    uint16_t destination, value;
+    uint8_t alpha;
+    uint16_t result;
+  } cases[] = {
+      {0x0000, 0xFFFF, 0, 0x0000},
+      {0x0000, 0xFFFF, 255, 0xFFFF},
+      {0x0000, 0xFFFF, 128, 0x7BEF},  // the exact half path
+      // Each field at its own precision: one step below full at 254.
+      {0x0000, 0xFFFF, 254, uint16_t(30 << 11 | 62 << 5 | 30)},
+      {0xFFFF, 0x0000, 1, uint16_t(30 << 11 | 62 << 5 | 30)},
+      {0xF800, 0x001F, 64, uint16_t(23 << 11 | 7)},
+  };
+  for (const auto& c : cases) {
+    uint16_t pixel = c.destination;
+    blendPixel(&pixel, c.value, c.alpha);
+    EXPECT_EQ(pixel, c.result) << std::hex << c.destination << " " << c.value << " at " << std::dec << int(c.alpha);
+  }
+}
+
+TEST(Color, PaletteEntriesAreReachableByByteIndex) {
+  CPalette palette(3);
+  ASSERT_EQ(palette.getCount(), 3);
+  palette.setEntry(0, 0x1234);
+  palette.setEntry(2, 0xFFFF);
+  palette.setEntry(3, 0xBEEF);  // past the end: ignored
+  EXPECT_EQ(palette.getEntries()[0], 0x1234);
+  EXPECT_EQ(palette.getEntries()[2], 0xFFFF);
+  EXPECT_EQ(CPalette(0).getCount(), 0);
+}
