@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/game_clock.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "core/host/program_folder.h"
 #include "core/host/settings_store.h"
 #include "core/stream.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "temp_folder.h"
 
 namespace {

@@ -1,0 +1,31 @@
+// An area view for the World's tests: it installs itself as the game interface's
+// view, keeps its draw list in insertion order and records every dirty rectangle.
+#pragma once
+
+#include <vector>
+
+#include "core/ptr_list.h"
+#include "world/area_sprite.h"
+#include "world/cell_view_geometry.h"
+#include "world/game_interface.h"
+
+class TestView : public CWorldView, public CGameInterface {
+ public:
+  TestView() { CGameInterface::install(this); }
+  ~TestView() override { CGameInterface::install(nullptr); }
+
+  CWorldView* areaView() override { return this; }
+  const CCellViewGeometry& geometry() const override { return grid; }
+  uint16_t animationTick() const override { return tick; }
+  void setDirty(const CRect& rect) override { dirty.push_back(rect); }
+  void insertSprite(CAreaSprite* sprite) override {
+    sprites.remove(sprite);
+    sprites.add(sprite);
+  }
+  void removeSprite(CAreaSprite* sprite) override { sprites.remove(sprite); }
+
+  CCellViewGeometry grid;
+  uint16_t tick = 0;
+  std::vector<CRect> dirty;
+  CPtrList<CAreaSprite> sprites;
+};
