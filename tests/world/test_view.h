@@ -2,6 +2,7 @@
 // view, keeps its draw list in insertion order and records every dirty rectangle.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/ptr_list.h"
@@ -17,15 +18,21 @@ class TestView : public CWorldView, public CGameInterface {
   CWorldView* areaView() override { return this; }
   const CCellViewGeometry& geometry() const override { return grid; }
   uint16_t animationTick() const override { return tick; }
-  void setDirty(const CRect& rect) override { dirty.push_back(rect); }
+  void setDirty(const CRect& rect) override { dirty.push_back(show(rect)); }
   void insertSprite(CAreaSprite* sprite) override {
     sprites.remove(sprite);
     sprites.add(sprite);
   }
   void removeSprite(CAreaSprite* sprite) override { sprites.remove(sprite); }
 
+  static std::string show(const CRect& r) {
+    return std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+  }
+
   CCellViewGeometry grid;
   uint16_t tick = 0;
-  std::vector<CRect> dirty;
+  // Each as "x,y wxh".
+  std::vector<std::string> dirty;
   CPtrList<CAreaSprite> sprites;
 };
