@@ -136,7 +136,7 @@ CColor CPicture::colorAt(int16_t x, int16_t y) {
   load();
   CColor colour;
   const uint8_t* first = rows();
-  if (!first || !CSize(mSize).contains(CPoint(x, y))) return colour;
+  if (!first || !mSize.contains(CPoint(x, y))) return colour;
   uint8_t alpha;
   colourAt(mPixels->getData(), first + y * mStride + x * bytesPerPixel(mFormat), colour, alpha);
   return colour;
@@ -145,7 +145,7 @@ CColor CPicture::colorAt(int16_t x, int16_t y) {
 uint8_t CPicture::alphaAt(int16_t x, int16_t y) {
   load();
   const uint8_t* first = rows();
-  if (!first || !CSize(mSize).contains(CPoint(x, y))) return 0;
+  if (!first || !mSize.contains(CPoint(x, y))) return 0;
   uint16_t value;
   uint8_t alpha;
   pixelAt(mPixels->getData(), first + y * mStride + x * bytesPerPixel(mFormat), value, alpha);

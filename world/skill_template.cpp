@@ -26,7 +26,8 @@ CSkillTemplate::CSkillTemplate(const CDescriptionNode& node)
   const char* anchor = templateValue(node, "Anchor", 0);
   if (is(anchor, "eaHead")) mAnchor = eaHead;
   if (is(anchor, "eaFeet")) mAnchor = eaFeet;
-  if (const CDescriptionNode* filter = node.findChild("Filter")) mEffectFilter = gGraphicsRegistry->createFilter(*filter);
+  if (const CDescriptionNode* filter = node.findChild("Filter"))
+    mEffectFilter = gGraphicsRegistry->createFilter(*filter);
 }
 
 CSkillTemplate::~CSkillTemplate() { delete mEffectFilter; }

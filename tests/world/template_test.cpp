@@ -267,5 +267,6 @@ TEST_F(TemplateTest, SlotsAreFoundByExactName) {
     const char* text;
     int symmetry;
   } cases[] = {{"stNone", 1}, {"stPoint", 2}, {"stLine", 3}, {"stnone", 9}, {nullptr, 9}, {"", 9}};
-  for (const auto& c : cases) EXPECT_EQ(CWorldService::parseSymmetry(c.text, 9), c.symmetry) << (c.text ? c.text : "null");
+  for (const auto& c : cases)
+    EXPECT_EQ(CWorldService::parseSymmetry(c.text, 9), c.symmetry) << (c.text ? c.text : "null");
 }

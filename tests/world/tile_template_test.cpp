@@ -96,13 +96,17 @@ TEST_F(TileTest, FloorsAndRoofsSettleTheirSymmetryFromTheTileWidth) {
     EXPECT_EQ(roof.symmetry(), c.symmetry) << c.name;
   }
 
-  // Without a view there is no tile width to divide by.
-  CGameInterface::install(nullptr);
+  // Without a view, or with a cell size of 0, there is no tile width to divide by.
   LogCapture log;
+  view.grid.setCellSize(0);
+  CFloorTemplate flat(text.node("One"));
+  flat.prepare(text.node("One"));
+  EXPECT_EQ(flat.symmetry(), stNone);
+  CGameInterface::install(nullptr);
   CFloorTemplate lost(text.node("One"));
   lost.prepare(text.node("One"));
   EXPECT_EQ(lost.symmetry(), stNone);
-  EXPECT_EQ(log.lines(), 1);
+  EXPECT_EQ(log.lines(), 2);
   CGameInterface::install(&view);
 }
 
