@@ -89,7 +89,7 @@ TEST_F(RegistryTest, LoadsAFolderTreeFilesFirstThenSubfoldersByName) {
   EXPECT_EQ(order, "m z ay bk ");
 }
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 TEST_F(RegistryTest, FilesAboveTheBoundAreRefusedUnread) {
   // Sparse files: the bound itself, one byte more, and a size that does not fit 32 bits.

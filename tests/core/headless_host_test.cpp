@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/host/host.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace {
 

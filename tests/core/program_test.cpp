@@ -11,7 +11,7 @@
 #include "core/memory.h"
 #include "core/resource_cache.h"
 #include "core/service_bus.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "temp_folder.h"
 #include "ai/ai_service.h"
 #include "game/game_service.h"
