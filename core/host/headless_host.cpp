@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/host/host.h"
+#include "core/host/wave_out.h"
 #include "core/log.h"
 
 namespace host {
@@ -142,6 +143,7 @@ void CHeadlessHost::pushTap(int x, int y) {
 
 bool CHeadlessHost::peekMessage(Message& out) {
   runDueScript();
+  if (takeSoundDone(out)) return true;
   if (mQueue.empty()) return false;
   pop(out);
   return true;
@@ -167,10 +169,12 @@ bool CHeadlessHost::getMessage(Message& out) {
       continue;
     }
     if (!mQueue.empty()) continue;
-    // Nothing pending: the clock moves to the next deadline, of the ticker or the script.
+    // Nothing pending: the clock moves to the next deadline, of the ticker, the script
+    // or a sound buffer.
     uint32_t next = mTickerPeriod ? mNextTick : now + 10;
     if (mHasScript && mScriptNext < mScript.size() && mScriptResumeAt > now && mScriptResumeAt < next)
       next = mScriptResumeAt;
+    if (uint32_t done; nextSoundDeadline(done) && int32_t(done - now) < int32_t(next - now)) next = done;
     if (mTimeLimit && mTimeLimit < next) next = mTimeLimit;
     if (next > now) advanceVirtualClock(next - now);
     now = tickCount();

@@ -1,6 +1,7 @@
-// The headless backend: no window, a frame buffer in memory, and a virtual clock that
-// advances to the next ticker deadline whenever no message is pending, so a run is
-// deterministic and takes no real time.
+// The headless backend: no window, a frame buffer in memory, the null sound output
+// (core/host/wave_out.h), and a virtual clock that advances to the next deadline of
+// the ticker, the script or a sound buffer whenever no message is pending, so a run
+// is deterministic and takes no real time.
 //
 // Input comes from a script file (named by VELDMARIS_SCRIPT) or, in tests, from an
 // idle hook called whenever nothing is pending. When the script ends, or the hook

@@ -8,6 +8,7 @@
 
 #include "core/host/headless_host.h"
 #include "core/host/sdl_host.h"
+#include "core/host/wave_out_p.h"
 #include "core/log.h"
 
 namespace host {
@@ -90,5 +91,7 @@ void useHeadless() {
 }
 
 CHeadlessHost* headless() { return gHeadless; }
+
+bool detail::hostIsSdl() { return gSystem && std::strcmp(gSystem->backendName(), "sdl") == 0; }
 
 }  // namespace host

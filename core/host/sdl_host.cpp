@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/host/host.h"
+#include "core/host/wave_out.h"
 #include "core/log.h"
 
 namespace host {
@@ -132,6 +133,7 @@ class CSdlHost : public CHostSystem {
   }
 
   bool peekMessage(Message& out) override {
+    if (takeSoundDone(out)) return true;
     SDL_Event event;
     while (mQueue.empty() && SDL_PollEvent(&event)) translate(event);
     if (mQueue.empty()) return false;
@@ -151,6 +153,8 @@ class CSdlHost : public CHostSystem {
         return true;
       }
       int wait = mTickerPeriod ? int(int32_t(mNextTick - now)) : 100;
+      // Played buffers are seen only by asking, so a playing sound keeps the wait short.
+      if (soundPending() && wait > 10) wait = 10;
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, wait > 0 ? wait : 1)) translate(event);
     }
