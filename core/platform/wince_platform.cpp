@@ -80,8 +80,8 @@ bool CWinCEPlatform::translateMessage(const host::Message& message) {
   using host::MessageKind;
   // A played sound buffer is refilled at once, whatever else is going on.
   if (message.kind == MessageKind::kSoundDone) {
-    if (auto* buffer = static_cast<CWaveBuffer*>(message.buffer); buffer && buffer->stream)
-      buffer->stream->fillBuffer(buffer);
+    auto* buffer = static_cast<CWaveBuffer*>(message.buffer);
+    if (CWaveOutStream* stream = CWaveOutStream::owner(buffer)) stream->fillBuffer(buffer);
     return true;
   }
   if (!mWaiting) return false;

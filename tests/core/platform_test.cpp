@@ -8,10 +8,13 @@
 #include "core/host/headless_host.h"
 #include "core/file_system.h"
 #include "core/host/host.h"
+#include "core/host/wave_out.h"
+#include "core/native_file_system.h"
 #include "core/memory_block.h"
 #include "core/system_event.h"
 #include "media/display.h"
 #include "media/sound_manager.h"
+#include "media/sound_resource.h"
 #include "temp_folder.h"
 
 namespace {
@@ -144,36 +147,55 @@ TEST_F(PlatformTest, PenAndCharacterEvents) {
   EXPECT_NE(dynamic_cast<CQuitEvent*>(eventOf(message(MessageKind::kClose)).get()), nullptr);
 }
 
-TEST_F(PlatformTest, SoundBuffersAreRefilledWhileAnEventIsPendingAndDuringSleep) {
-  CWaveOutStream stream;
-  CWaveBuffer buffer{&stream};
-  Message done = message(MessageKind::kSoundDone);
-  done.buffer = &buffer;
+TEST_F(PlatformTest, SoundBuffersAreRefilledAtOnceAlsoOutsideAWaitAndDuringSleep) {
+  // 8000 bytes a second: a buffer holds 200 ms, and the sound loops, so every buffer
+  // that comes back is written again.
+  std::string wav = "RIFF....WAVEfmt ";
+  wav.resize(44, '\0');
+  wav[22] = 1;
+  wav[24] = char(8000 & 0xFF);
+  wav[25] = char(8000 >> 8);
+  wav[34] = 8;
+  wav[40] = char(800 & 0xFF);
+  wav[41] = char(800 >> 8);
+  wav += std::string(800, '\x80');
+  ASSERT_TRUE(TempFolder::write(folder / "hum.wav", wav));
+  CNativeFileSystem files(folder.path().c_str());
+  CWave hum("Hum", files.root()->findFile("hum.wav", false));
+  hum.play(true);
+  auto* stream = dynamic_cast<CWaveOutStream*>(gSoundManager->findStream(&hum));
+  ASSERT_NE(stream, nullptr);
+  host::WavePlayed played;
 
   // Outside a wait only the sound message is served.
+  host::advanceVirtualClock(200);
+  Message done;
+  ASSERT_TRUE(host::takeSoundDone(done));
   EXPECT_TRUE(platform->translateMessage(done));
   EXPECT_FALSE(platform->translateMessage(message(MessageKind::kKeyDown, 'A')));
-  EXPECT_EQ(stream.filledBuffers(), 1);
+  ASSERT_TRUE(host::nullOutputPlayed(stream->getHandle(), played));
+  EXPECT_EQ(played.buffers, 1u);
+  EXPECT_EQ(played.queued, 4u);
 
-  // During a sleep input is lost, sound buffers are refilled.
+  // During a sleep input is lost and sound buffers are refilled.
   machine->push(message(MessageKind::kKeyDown, 'B'));
-  machine->push(done);
-  machine->push(done);
   uint32_t before = host::tickCount();
-  platform->sleep(50);
-  EXPECT_EQ(host::tickCount() - before, 50u);
-  EXPECT_EQ(stream.filledBuffers(), 3);
+  platform->sleep(450);
+  EXPECT_EQ(host::tickCount() - before, 450u);
+  ASSERT_TRUE(host::nullOutputPlayed(stream->getHandle(), played));
+  EXPECT_EQ(played.buffers, 3u);
+  EXPECT_EQ(played.queued, 4u);
   Message left;
   EXPECT_FALSE(machine->peekMessage(left));  // the key went with the sleep
 
-  // A buffer that played behind an input event is refilled by the next wait, before
-  // anything else happens.
+  // A wait refills a finished buffer before it hands out the event.
   machine->push(message(MessageKind::kKeyDown, 'C'));
-  machine->push(done);
+  host::advanceVirtualClock(200);
   std::unique_ptr<CSystemEvent> key(platform->waitForEvent());
-  EXPECT_EQ(stream.filledBuffers(), 3);
-  std::unique_ptr<CSystemEvent> next(platform->waitForEvent());
-  EXPECT_EQ(stream.filledBuffers(), 4);
+  EXPECT_NE(dynamic_cast<CKeyDownEvent*>(key.get()), nullptr);
+  ASSERT_TRUE(host::nullOutputPlayed(stream->getHandle(), played));
+  EXPECT_EQ(played.buffers, 4u);
+  EXPECT_EQ(played.queued, 4u);
 }
 
 TEST(Platform, ASecondInstanceMakesNoWindow) {

@@ -44,8 +44,8 @@ class TemplateTest : public ::testing::Test {
     set->addIconFamily(new CIconFamily(art.node("Still"), CPixelPicture::filled(nullptr, 10, 18, 0)));
     graphics.addSet(set);
     auto* sounds = new CSoundSet("Sfx");
-    sounds->addSound(new CSoundResource("Boom"));
-    sounds->addSound(new CSoundResource("Fire"));
+    sounds->addSound(new CWave("Boom"));
+    sounds->addSound(new CWave("Fire"));
     audio.addSet(sounds);
     strings.addSection(&*art.root().findChild("Names"));
     strings.addSection(&*art.root().findChild("Notes"));
@@ -63,7 +63,7 @@ class TemplateTest : public ::testing::Test {
       "Head; Hands; Feet;"};
   CHostMovableMemory memory;
   CGraphicsRegistry graphics;
-  CSoundManager audio;
+  CWaveOutSoundManager audio;
   CStringTable strings;
   CWorldService world;
 };
