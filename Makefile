@@ -2,7 +2,7 @@
 # Both first install whatever Debian packages the build needs and the machine lacks.
 
 PACKAGES := build-essential clang libclang-rt-dev cmake ninja-build pkg-config \
-            libsdl2-dev libpng-dev zlib1g-dev libvorbisidec-dev libgtest-dev libbenchmark-dev
+            libsdl2-dev libpng-dev zlib1g-dev libvorbisidec-dev vorbis-tools libgtest-dev libbenchmark-dev
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
