@@ -184,8 +184,8 @@ bool waveClose(WaveHandle handle) {
   device->channel->clear();
   for (WaveHeader* header : device->queued) header->flags &= ~kWaveQueued;
   for (auto it = gDone.begin(); it != gDone.end();) it = it->handle == handle ? gDone.erase(it) : it + 1;
-  gDevices.erase(handle);
   tell(WaveEvent::kClose, handle, 0);
+  gDevices.erase(handle);  // a real device may take a while to let go
   return true;
 }
 
