@@ -13,8 +13,8 @@
 //   T deleted     the stream is gone
 // On the null output a looping sound needs --stop-after, or it would never end.
 //
-// Exits 1 when a file cannot be read or played (sets: when a sound has no file), 2 on
-// a wrong command line.
+// Exits 1 when a file cannot be read or played (sets: also when a sound has no
+// file), 2 on a command line it does not understand.
 #include <strings.h>
 
 #include <algorithm>
@@ -38,27 +38,31 @@ namespace {
 
 const char* kTool = "soundtool";
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: soundtool info FILE\n"
-               "       soundtool play FILE [--loop] [--stop-after MS] [--device null|sdl]\n"
-               "       soundtool sets FILE.dat\n");
-  return 2;
-}
+const char* kUsage =
+    "usage: soundtool info FILE\n"
+    "       soundtool play FILE [--loop] [--stop-after MS] [--device null|sdl]\n"
+    "       soundtool sets FILE.dat\n";
 
-// A file named on the command line, as a file entry of a file system on its folder.
+// The file named on the command line, opened straight from the host: its folder is
+// never scanned.
+class CCommandLineFile : public CFileEntry {
+ public:
+  CCommandLineFile(CDirectory* directory, const std::string& path)
+      : CFileEntry(directory, "file", 0), mPath(path) {}
+  CInputStream* openRead() override { return openHostFile(kTool, mPath, CNativeFileStream::kRead, false); }
+
+ private:
+  std::string mPath;
+};
+
 struct CHostFile {
-  std::unique_ptr<CNativeFileSystem> files;
-  CFileEntry* entry = nullptr;
+  CFileSystem files;
+  std::unique_ptr<CCommandLineFile> entry;
 
   bool open(const char* argument) {
     std::string path;
     if (!resolvePath(kTool, argument, true, path)) return false;
-    size_t slash = path.rfind('/');
-    std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    files = std::make_unique<CNativeFileSystem>(folder.c_str());
-    entry = files->root()->findFile(path.substr(slash + 1).c_str(), false);
-    if (!entry) std::fprintf(stderr, "%s: %s: not a file\n", kTool, argument);
+    entry = std::make_unique<CCommandLineFile>(files.root(), path);
     return entry != nullptr;
   }
 };
@@ -77,19 +81,19 @@ CSoundResource* soundOf(const char* argument, CFileEntry* entry) {
 
 int info(const char* argument) {
   CHostFile file;
-  if (!file.open(argument)) return 1;
-  std::unique_ptr<CSoundResource> sound(soundOf(argument, file.entry));
+  if (!file.open(argument)) return kExitFailed;
+  std::unique_ptr<CSoundResource> sound(soundOf(argument, file.entry.get()));
   sound->lock();
   std::unique_ptr<CSoundDecoder> decoder(sound->createDecoder());
   if (!decoder) {
     sound->unlock();
-    std::fprintf(stderr, "%s: %s: cannot be decoded\n", kTool, argument);
-    return 1;
+    report(kTool, argument, "cannot be decoded");
+    return kExitFailed;
   }
   std::printf("rate %u\nchannels %u\nbits %u\ndata size %u\nbuffer size %u\n", unsigned(decoder->getSampleRate()),
               unsigned(decoder->getChannels()), unsigned(decoder->getBitsPerSample()),
               unsigned(decoder->getDataSize()), unsigned(CWaveOutStream::bufferSize(*decoder)));
-  return 0;
+  return finishStdout(kTool) ? 0 : kExitFailed;
 }
 
 // ---- play ----
@@ -109,7 +113,7 @@ void printEvent(host::WaveEvent event, host::WaveHandle, uint32_t bytes) {
 int play(const char* argument, bool loop, bool stopAfter, uint32_t stopMs, bool speakers) {
   if (loop && !stopAfter && !speakers) {
     std::fprintf(stderr, "%s: a looping sound on the null output needs --stop-after\n", kTool);
-    return 2;
+    return kExitUsage;
   }
   if (speakers) {
     host::useWaveDevice(host::WaveDevice::kSpeakers);
@@ -118,9 +122,9 @@ int play(const char* argument, bool loop, bool stopAfter, uint32_t stopMs, bool 
     host::useWaveDevice(host::WaveDevice::kNull);
   }
   CHostFile file;
-  if (!file.open(argument)) return 1;
+  if (!file.open(argument)) return kExitFailed;
   CWaveOutSoundManager manager;
-  CSoundResource* sound = soundOf(argument, file.entry);
+  CSoundResource* sound = soundOf(argument, file.entry.get());
   auto* set = new CSoundSet("soundtool");
   set->addSound(sound);
   manager.addSet(set);
@@ -130,8 +134,8 @@ int play(const char* argument, bool loop, bool stopAfter, uint32_t stopMs, bool 
   CSoundDecoder* decoder = sound->createDecoder();
   if (!decoder) {
     sound->unlock();
-    std::fprintf(stderr, "%s: %s: cannot be decoded\n", kTool, argument);
-    return 1;
+    report(kTool, argument, "cannot be decoded");
+    return kExitFailed;
   }
   unsigned channels = decoder->getChannels(), bits = decoder->getBitsPerSample(), rate = decoder->getSampleRate();
   gStart = host::tickCount();
@@ -139,9 +143,11 @@ int play(const char* argument, bool loop, bool stopAfter, uint32_t stopMs, bool 
   CSoundStream* stream = manager.openStream(decoder, loop);
   if (!stream) {
     host::setWaveObserver(nullptr);
-    std::fprintf(stderr, "%s: %s: %s for %u channels of %u bits at %u Hz\n", kTool, argument,
-                 speakers ? "no audio device" : "no output", channels, bits, rate);
-    return 1;
+    char what[96];
+    std::snprintf(what, sizeof what, "%s for %u channels of %u bits at %u Hz",
+                  speakers ? "no audio device" : "no sound output", channels, bits, rate);
+    report(kTool, argument, what);
+    return kExitFailed;
   }
   stream->start();
 
@@ -169,18 +175,28 @@ int play(const char* argument, bool loop, bool stopAfter, uint32_t stopMs, bool 
     host::sleep(step);
   }
   host::setWaveObserver(nullptr);
-  return 0;
+  return finishStdout(kTool) ? 0 : kExitFailed;
 }
 
 // ---- sets ----
 
 int sets(const char* argument) {
-  CHostFile file;
-  if (!file.open(argument)) return 1;
+  std::string path;
+  if (!resolvePath(kTool, argument, true, path)) return kExitFailed;
+  size_t slash = path.rfind('/');
+  std::unique_ptr<CNativeFileSystem> files(scanFolder(kTool, slash == 0 ? "/" : path.substr(0, slash)));
+  if (!files) return kExitFailed;
+  CDirectory* folder = files->root();
+  CFileEntry* entry = folder->findFile(path.substr(slash + 1).c_str(), false);
+  CInputStream* in = entry ? openHostFile(kTool, path, CNativeFileStream::kRead, false) : nullptr;
+  if (!in) {
+    if (!entry) report(kTool, argument, "not a file");
+    return kExitFailed;
+  }
   CHostMovableMemory memory;
-  CDescriptionDocument document(file.entry);
+  CDescriptionDocument document(*in);
+  delete in;
   CWaveOutSoundManager manager;
-  CDirectory* folder = file.files->root();
   for (int i = 0; i < document.childCount(); ++i) {
     const CDescriptionNode& node = *document.childAt(i);
     if (node.hasClass("Sounds"))
@@ -208,13 +224,15 @@ int sets(const char* argument) {
                   dynamic_cast<CVorbis*>(sound) ? "vorbis" : "wave", where.c_str());
     }
   }
-  return missing ? 1 : 0;
+  if (!finishStdout(kTool)) return kExitFailed;
+  return missing ? kExitFailed : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return usage();
+  if (askedForHelp(argc, argv, kUsage)) return finishStdout(kTool) ? 0 : kExitFailed;
+  if (argc < 3) return usageError(kUsage);
   const char* command = argv[1];
   const char* argument = argv[2];
   if (std::strcmp(command, "info") == 0 && argc == 3) {
@@ -222,23 +240,23 @@ int main(int argc, char** argv) {
     return info(argument);
   }
   if (std::strcmp(command, "sets") == 0 && argc == 3) return sets(argument);
-  if (std::strcmp(command, "play") != 0) return usage();
+  if (std::strcmp(command, "play") != 0) return usageError(kUsage);
   bool loop = false, stopAfter = false, speakers = false;
   uint32_t stopMs = 0;
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--loop") == 0) {
       loop = true;
     } else if (std::strcmp(argv[i], "--stop-after") == 0 && i + 1 < argc) {
-      if (!parseNumber(argv[++i], 0, 86400000, stopMs)) return usage();
+      if (!parseNumber(argv[++i], 0, 86400000, stopMs)) return usageError(kUsage);
       stopAfter = true;
     } else if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc) {
       const char* device = argv[++i];
       if (std::strcmp(device, "sdl") == 0)
         speakers = true;
       else if (std::strcmp(device, "null") != 0)
-        return usage();
+        return usageError(kUsage);
     } else {
-      return usage();
+      return usageError(kUsage);
     }
   }
   CHostMovableMemory memory;
