@@ -1,6 +1,7 @@
 #include "media/color.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/description.h"
 #include "core/host/host.h"
@@ -82,36 +83,8 @@ void CColor::scaleToMax(uint8_t level) {
   setRGB(uint8_t(red * level / m), uint8_t(green * level / m), uint8_t(blue * level / m));
 }
 
-// ---- blending ----
-
-namespace {
-// f + floor((destination - f) * w / 256) with a signed product and an arithmetic shift.
-int blendField(int source, int destination, int w) { return source + (((destination - source) * w) >> 8); }
-}  // namespace
-
-void blendPixel(uint16_t* pixel, uint16_t value, uint8_t alpha) {
-  switch (alpha) {
-    case 0:
-      return;
-    case 255:
-      *pixel = value;
-      return;
-    case 128:
-      *pixel = uint16_t(((value & 0xF7DF) >> 1) + ((*pixel & 0xF7DF) >> 1));
-      return;
-    default: {
-      int w = 255 - alpha;
-      int red = blendField(value >> 11, *pixel >> 11, w);
-      int green = blendField(value >> 5 & 0x3F, *pixel >> 5 & 0x3F, w);
-      int blue = blendField(value & 0x1F, *pixel & 0x1F, w);
-      *pixel = uint16_t(red << 11 | green << 5 | blue);
-      return;
-    }
-  }
-}
-
 // ---- CPalette ----
 
-CPalette::CPalette(uint16_t count) : mCount(count), mEntries(count ? new uint16_t[count] : nullptr) {}
+CPalette::CPalette(uint16_t count) : mCount(count), mEntries(count ? new (std::nothrow) uint16_t[count] : nullptr) {}
 
 CPalette::~CPalette() { delete[] mEntries; }

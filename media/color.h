@@ -62,18 +62,74 @@ class CColor : public CStreamable {
 };
 
 // ---- blending ----
+//
+// Alpha is the weight of the new colour: the pixel keeps a share of (255 - alpha) /
+// 256. Alpha 0 leaves the pixel, 255 replaces it, and 128 takes an exact half path
+// that drops the low bit of each field before halving, so no half carries into the
+// next field. Other values blend each channel with a signed product and an
+// arithmetic shift, so the result rounds toward the pixel's old value.
+//
+// Both are called once per pixel by the drawing loops, hence inline.
 
-// Writes `value` onto the pixel at `alpha` (0 leaves it, 255 replaces it). Each
-// field is blended at its own precision, so the result can differ by a step from
-// blending the 8-bit colour; 128 takes the exact half path.
-void blendPixel(uint16_t* pixel, uint16_t value, uint8_t alpha);
+namespace detail {
+inline int blendChannel(int source, int destination, int w) { return source + (((destination - source) * w) >> 8); }
+}  // namespace detail
+
+// Blends at 8 bits per channel, the pixel expanded as setPixel does.
+inline void blendColor(uint16_t* pixel, const CColor& color, uint8_t alpha) {
+  switch (alpha) {
+    case 0:
+      return;
+    case 255:
+      *pixel = color.toRGB565();
+      return;
+    case 128:
+      *pixel = uint16_t(((color.toRGB565() & 0xF7DF) >> 1) + ((*pixel & 0xF7DF) >> 1));
+      return;
+    default: {
+      int w = 255 - alpha;
+      CColor d = CColor::fromPixel(*pixel);
+      *pixel = CColor(uint8_t(detail::blendChannel(color.red, d.red, w)),
+                      uint8_t(detail::blendChannel(color.green, d.green, w)),
+                      uint8_t(detail::blendChannel(color.blue, d.blue, w)))
+                   .toRGB565();
+      return;
+    }
+  }
+}
+
+// Blends each field at its own precision (5, 6, 5 bits), so it can end a step below
+// blendColor of the same colour.
+inline void blendPixel(uint16_t* pixel, uint16_t value, uint8_t alpha) {
+  switch (alpha) {
+    case 0:
+      return;
+    case 255:
+      *pixel = value;
+      return;
+    case 128:
+      *pixel = uint16_t(((value & 0xF7DF) >> 1) + ((*pixel & 0xF7DF) >> 1));
+      return;
+    default: {
+      int w = 255 - alpha;
+      int p = *pixel;
+      int red = detail::blendChannel(value >> 11, p >> 11, w);
+      int green = detail::blendChannel(value >> 5 & 0x3F, p >> 5 & 0x3F, w);
+      int blue = detail::blendChannel(value & 0x1F, p & 0x1F, w);
+      *pixel = uint16_t(red << 11 | green << 5 | blue);
+      return;
+    }
+  }
+}
 
 // ---- CPalette ----
 
-// RGB565 entries, owned. Pictures give out copies of their palettes; recoloured
-// drawing swaps such a copy in.
+// RGB565 entries, owned. A picture gives out a copy of its palette; recoloured
+// drawing runs a filter over such a copy and swaps it in.
 class CPalette {
  public:
+  // The entries are not initialised. When they cannot be allocated the palette has
+  // none and its count is 0.
   explicit CPalette(uint16_t count);
   ~CPalette();
   CPalette(const CPalette&) = delete;
@@ -81,6 +137,7 @@ class CPalette {
 
   uint16_t getCount() const { return mEntries ? mCount : 0; }
   uint16_t* getEntries() const { return mEntries; }
+  // An index past the count is ignored.
   void setEntry(uint8_t index, uint16_t value) {
     if (index < getCount()) mEntries[index] = value;
   }

@@ -108,34 +108,59 @@ TEST(Color, RandomizeTakesLowBytesInChannelOrder) {
   EXPECT_EQ(show(c), "52,86,255");
 }
 
-TEST(Color, BlendPixelWeighsTheNewValueByAlpha) {
-  const struct {
-    uint16_t destination, value;
-    uint8_t alpha;
-    uint16_t result;
-  } cases[] = {
-      {0x0000, 0xFFFF, 0, 0x0000},
-      {0x0000, 0xFFFF, 255, 0xFFFF},
-      {0x0000, 0xFFFF, 128, 0x7BEF},  // the exact half path
-      // Each field at its own precision: one step below full at 254.
-      {0x0000, 0xFFFF, 254, uint16_t(30 << 11 | 62 << 5 | 30)},
-      {0xFFFF, 0x0000, 1, uint16_t(30 << 11 | 62 << 5 | 30)},
-      {0xF800, 0x001F, 64, uint16_t(23 << 11 | 7)},
-  };
-  for (const auto& c : cases) {
-    uint16_t pixel = c.destination;
-    blendPixel(&pixel, c.value, c.alpha);
-    EXPECT_EQ(pixel, c.result) << std::hex << c.destination << " " << c.value << " at " << std::dec << int(c.alpha);
-  }
+namespace {
+
+// The fields of a pixel as "red,green,blue" at their own precision (5, 6, 5 bits).
+std::string fields(uint16_t pixel) {
+  return std::to_string(pixel >> 11) + "," + std::to_string(pixel >> 5 & 0x3F) + "," + std::to_string(pixel & 0x1F);
 }
 
-TEST(Color, PaletteEntriesAreReachableByByteIndex) {
+}  // namespace
+
+TEST(Color, BlendColorAndBlendPixelByAlpha) {
+  struct Case {
+    const char* what;
+    uint16_t pixel;
+    CColor color;  // blendColor draws this; blendPixel draws its RGB565 value
+    uint8_t alpha;
+    const char* byColor;
+    const char* byPixel;
+  };
+  const Case cases[] = {
+      {"alpha 0 leaves the pixel", 0x0000, CColor(255, 255, 255), 0, "0,0,0", "0,0,0"},
+      {"alpha 255 replaces it", 0x0000, CColor(255, 255, 255), 255, "31,63,31", "31,63,31"},
+      {"alpha 128: white on black is 0x7BEF", 0x0000, CColor(255, 255, 255), 128, "15,31,15", "15,31,15"},
+      {"alpha 128 drops each low bit before halving", 0x0821, CColor(8, 4, 8), 128, "0,0,0", "0,0,0"},
+      {"black on white at alpha 1 keeps 254/256 of the pixel", 0xFFFF, CColor(0, 0, 0), 1, "30,62,30", "30,62,30"},
+      {"the two round at different precisions", 0x0000, CColor(255, 255, 255), 254, "31,63,31", "30,62,30"},
+      {"a lighter colour: the shift of a negative product", 0x0000, CColor(160, 160, 160), 64, "5,10,5", "5,10,5"},
+      {"a darker colour: the shift of a positive product", 0xFFFF, CColor(0, 0, 0), 64, "23,47,23", "23,47,23"},
+      {"each field blends on its own: blue onto red", 0xF800, CColor(0, 0, 248), 64, "23,0,7", "23,0,7"},
+  };
+  for (const Case& c : cases) {
+    uint16_t byColor = c.pixel;
+    blendColor(&byColor, c.color, c.alpha);
+    uint16_t byPixel = c.pixel;
+    blendPixel(&byPixel, c.color.toRGB565(), c.alpha);
+    EXPECT_EQ(fields(byColor), c.byColor) << c.what;
+    EXPECT_EQ(fields(byPixel), c.byPixel) << c.what;
+  }
+  uint16_t pixel = 0;
+  blendColor(&pixel, CColor(255, 255, 255), 128);
+  EXPECT_EQ(pixel, 0x7BEF);
+}
+
+TEST(Color, PaletteHoldsItsEntries) {
   CPalette palette(3);
   ASSERT_EQ(palette.getCount(), 3);
-  palette.setEntry(0, 0x1234);
-  palette.setEntry(2, 0xFFFF);
-  palette.setEntry(3, 0xBEEF);  // past the end: ignored
-  EXPECT_EQ(palette.getEntries()[0], 0x1234);
-  EXPECT_EQ(palette.getEntries()[2], 0xFFFF);
-  EXPECT_EQ(CPalette(0).getCount(), 0);
+  palette.setEntry(0, 0xF800);
+  palette.setEntry(2, 0x001F);
+  palette.setEntry(3, 0xFFFF);  // past the end: ignored
+  EXPECT_EQ(palette.getEntries()[0], 0xF800);
+  EXPECT_EQ(palette.getEntries()[2], 0x001F);
+
+  CPalette empty(0);
+  EXPECT_EQ(empty.getCount(), 0);
+  EXPECT_EQ(empty.getEntries(), nullptr);
+  empty.setEntry(0, 1);
 }

@@ -1,0 +1,26 @@
+// Base of registry entries found by their registered name (control and form
+// classes, look factories, the graphics layer's filter factories).
+//
+// Header-only: the graphics layer builds its filter factories on it without
+// linking the toolkit.
+#pragma once
+
+#include <cstring>
+
+class CNamedFactory {
+ public:
+  // The name is not copied: it must outlive the entry (a literal or description text).
+  explicit CNamedFactory(const char* name) : mName(name) {}
+  virtual ~CNamedFactory() = default;
+  CNamedFactory(const CNamedFactory&) = delete;
+  CNamedFactory& operator=(const CNamedFactory&) = delete;
+
+  const char* getName() const { return mName; }
+  // The same pointer, or both non-null and equal texts (case counts).
+  bool nameEquals(const char* text) const {
+    return mName == text || (mName && text && std::strcmp(mName, text) == 0);
+  }
+
+ private:
+  const char* mName;
+};
