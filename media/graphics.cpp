@@ -23,12 +23,36 @@ void deleteAll(CPtrList<T>& list) {
 
 CGraphicsRegistry::CGraphicsRegistry() {
   gGraphicsRegistry = this;
+  addFactory(new CFilterFactoryOf<CNullFilter>("NullFilter"));
+  addFactory(new CFilterFactoryOf<CGrayFilter>("GrayFilter"));
+  addFactory(new CFilterFactoryOf<CCompositeFilter>("CompositeFilter"));
+  addFactory(new CFilterFactoryOf<CBackFilter>("BackFilter"));
   addFactory(new CFilterFactoryOf<CLightFilter>("LightFilter"));
+  addFactory(new CFilterFactoryOf<CShadeFilter>("ShadeFilter"));
+  addFactory(new CFilterFactoryOf<CAddFilter>("AddFilter"));
+  addFactory(new CFilterFactoryOf<CSubFilter>("SubFilter"));
+  addFactory(new CFilterFactoryOf<CScaleFilter>("ScaleFilter"));
+  addFactory(new CFilterFactoryOf<CGlassFilter>("GlassFilter"));
+  addFactory(new CFilterFactoryOf<CAlphaFilter>("AlphaFilter"));
+  addFactory(new CFilterFactoryOf<CBlendFilter>("BlendFilter"));
+  addFactory(new CFilterFactoryOf<CInverseFilter>("InverseFilter"));
+
+  addFilter(new CNullFilter("NullFilter"));
+  addFilter(new CGrayFilter("GrayFilter"));
+  addFilter(new CCompositeFilter("CompositeFilter"));
+  addFilter(new CBackFilter("BackFilter"));
   CLightFilter* light = new CLightFilter("LightFilter");
   if (light && mFilters.add(light))
     gLightFilter = light;
   else
     delete light;
+  addFilter(new CShadeFilter("ShadeFilter"));
+  addFilter(new CAddFilter("AddFilter"));
+  addFilter(new CSubFilter("SubFilter"));
+  addFilter(new CGlassFilter("GlassFilter"));
+  addFilter(new CAlphaFilter("AlphaFilter", CAlphaFilter::kDefaultLevel));
+  addFilter(new CBlendFilter("BlendFilter", CBlendFilter::kDefaultLevel));
+  addFilter(new CInverseFilter("InverseFilter"));
 }
 
 CGraphicsRegistry::~CGraphicsRegistry() {

@@ -8,6 +8,10 @@
 // "family.icon" (every set asked) or "set.family.icon". A drawable is a bitmap, else
 // an icon.
 //
+// Construction adds one filter factory per kind and one ready-made instance of
+// every kind but ScaleFilter, each under the name of its kind. Users point at the
+// instances and never delete them.
+//
 // Sections: ---- CGraphicsRegistry ----, ---- CWinCEGraphics ----
 #pragma once
 
@@ -51,9 +55,10 @@ class CGraphicsRegistry {
   CDrawable* findDrawable(const char* name) const;
 
   // ---- filters ----
-  // The registry takes both.
+  // Both take ownership; null is ignored.
   void addFactory(CFilterFactory* factory);
   void addFilter(CFilter* filter);
+  // The first of that name; null for a null name or none.
   CFilter* findFilter(const char* name) const;
   CFilterFactory* findFactory(const char* name) const;
   // A new filter, owned by the caller, from the factory named by the node's class;

@@ -9,7 +9,7 @@ CModelFilter::CModelFilter(const CDescriptionNode& node)
       mKeyColor(uint8_t(node.intValue(0)), uint8_t(node.intValue(1)), uint8_t(node.intValue(2))),
       mThreshold(uint8_t(node.intValue(3, kDefaultThreshold))) {}
 
-void CModelFilter::filterColour(CColor& colour) {
+void CModelFilter::filterColour(CColor& colour) const {
   const CColor& k = mKeyColor;
   int m = int16_t(std::sqrt(double(k.red * k.red + k.green * k.green + k.blue * k.blue)) + 1.0);
   int w = int(std::sqrt(double(colour.red * colour.red + colour.green * colour.green + colour.blue * colour.blue)));

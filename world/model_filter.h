@@ -23,7 +23,7 @@ class CModelFilter : public CFilter {
   // threshold (default 200, cut to a byte).
   explicit CModelFilter(const CDescriptionNode& node);
 
-  void filterColour(CColor& colour) override;
+  void filterColour(CColor& colour) const override;
 
   void setColor(const CColor& colour) { mReplacementColor = colour; }
   const CColor& keyColor() const { return mKeyColor; }

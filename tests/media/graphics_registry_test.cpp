@@ -30,7 +30,7 @@ class GraphicsRegistryTest : public ::testing::Test {
   CHostMovableMemory memory;
   CGraphicsRegistry registry;
   DescriptionText text{"Faces(ipHorizontal) { Happy; Sad; }"
-                       "Glow:LightFilter; Other:ScaleFilter;"};
+                       "Glow:LightFilter; Other:GlowFilter;"};
   CGraphicsSet* first;
   CGraphicsSet* second;
 };
