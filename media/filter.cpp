@@ -157,7 +157,8 @@ void CAddFilter::colourOnto(uint16_t* destination, const CColor&) const { filter
 void CAddFilter::pixelOnto(uint16_t* destination, uint16_t) const { filterPixel(*destination); }
 
 void CAddFilter::filterColour(CColor& colour) const {
-  colour.setRGB(capped(colour.red + mColor.red), capped(colour.green + mColor.green), capped(colour.blue + mColor.blue));
+  colour.setRGB(capped(colour.red + mColor.red), capped(colour.green + mColor.green),
+                capped(colour.blue + mColor.blue));
 }
 
 void CAddFilter::filterPixel(uint16_t& value) const {
@@ -202,7 +203,8 @@ void CGlassFilter::filterPixel(uint16_t& value) const { value = uint16_t(halved(
 
 // ---- CAlphaFilter, CBlendFilter ----
 
-CAlphaFilter::CAlphaFilter(const CDescriptionNode& node) : CFilter(node), mLevel(uint8_t(node.intValue(0, kDefaultLevel))) {}
+CAlphaFilter::CAlphaFilter(const CDescriptionNode& node)
+    : CFilter(node), mLevel(uint8_t(node.intValue(0, kDefaultLevel))) {}
 
 CFilter* CAlphaFilter::clone() const { return new CAlphaFilter(mLevel); }
 
