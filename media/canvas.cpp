@@ -1,6 +1,50 @@
 #include "media/canvas.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include "core/memory_block.h"
+#include "media/filter.h"
+
+namespace {
+
+// A rectangle in full int arithmetic, so clipping never wraps.
+struct Area {
+  int x, y, w, h;
+  bool isEmpty() const { return w <= 0 || h <= 0; }
+};
+
+Area areaOf(const CRect& r) { return {r.left(), r.top(), r.width(), r.height()}; }
+Area areaOf(const CSize& s) { return {0, 0, s.width, s.height}; }
+
+Area intersected(const Area& a, const Area& b) {
+  int x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  return {x, y, std::min(a.x + a.w, b.x + b.w) - x, std::min(a.y + a.h, b.y + b.h) - y};
+}
+
+// Only for areas inside a canvas, whose members fit int16.
+CRect rectOf(const Area& a) {
+  return a.isEmpty() ? CRect() : CRect(CPoint(int16_t(a.x), int16_t(a.y)), CSize(int16_t(a.w), int16_t(a.h)));
+}
+
+// The part of `sourceRect` inside the source bounds whose target, at `destination`
+// plus its offset within `sourceRect`, lies inside `clip`. `target` gets its target
+// corner.
+Area copiedArea(const CRect& sourceRect, const CSize& sourceSize, const CRect& clip, const CPoint& destination,
+                int& targetX, int& targetY) {
+  Area r = intersected(areaOf(sourceRect), areaOf(sourceSize));
+  if (r.isEmpty()) return r;
+  Area clipInSource{clip.left() - destination.x + sourceRect.left(), clip.top() - destination.y + sourceRect.top(),
+                    clip.width(), clip.height()};
+  r = intersected(r, clipInSource);
+  targetX = destination.x + (r.x - sourceRect.left());
+  targetY = destination.y + (r.y - sourceRect.top());
+  return r;
+}
+
+}  // namespace
 
 CCanvas* currentCanvas = nullptr;
 
@@ -13,20 +57,144 @@ CCanvas::~CCanvas() {
 void CCanvas::makeCurrent() { currentCanvas = this; }
 
 bool CCanvas::setClip(const CRect& rect) {
-  mClip = rect & CRect(CPoint(), mSize);
+  mClip = rectOf(intersected(areaOf(rect), areaOf(mSize)));
   return !mClip.isEmpty();
 }
 
 bool CCanvas::intersectClip(const CRect& rect) {
-  mClip &= rect;
+  mClip = rectOf(intersected(areaOf(rect), areaOf(mClip)));
   return !mClip.isEmpty();
 }
 
-// ---- CMemoryCanvas ----
+void CCanvas::solidRun(uint16_t* first, int count, int step, const CColor& colour) const {
+  switch (mOpacity) {
+    case 0:
+      return;
+    case 255:
+      if (mFilter) {
+        for (int i = 0; i < count; ++i) mFilter->colourOnto(first + i * step, colour);
+      } else if (step == 1) {
+        std::fill_n(first, count, colour.toRGB565());
+      } else {
+        const uint16_t value = colour.toRGB565();
+        for (int i = 0; i < count; ++i) first[i * step] = value;
+      }
+      return;
+    default:
+      for (int i = 0; i < count; ++i) blendColor(first + i * step, colour, mOpacity);
+      return;
+  }
+}
 
-void CMemoryCanvas::setSize(const CSize& size) {
-  mSize = size;
-  resetClip();
+void CCanvas::putPixel(int16_t x, int16_t y) {
+  int16_t px = geom::add(x, mOrigin.x), py = geom::add(y, mOrigin.y);
+  if (!mClip.contains(CPoint(px, py)) || !mPixels) return;
+  solidRun(pixelAddress(px, py), 1, 1, mForeColor);
+}
+
+void CCanvas::hline(int16_t x, int16_t y, int16_t length) {
+  int16_t py = geom::add(y, mOrigin.y);
+  if (py < mClip.top() || py >= mClip.top() + mClip.height() || length <= 0 || !mPixels) return;
+  int16_t px = geom::add(x, mOrigin.x);
+  int first = std::max<int>(px, mClip.left());
+  int last = std::min(px + length, mClip.left() + mClip.width()) - 1;
+  if (last < first) return;
+  solidRun(pixelAddress(int16_t(first), py), last - first + 1, 1, mForeColor);
+}
+
+void CCanvas::vline(int16_t x, int16_t y, int16_t length) {
+  int16_t px = geom::add(x, mOrigin.x);
+  if (px < mClip.left() || px >= mClip.left() + mClip.width() || length <= 0 || !mPixels) return;
+  int16_t py = geom::add(y, mOrigin.y);
+  int first = std::max<int>(py, mClip.top());
+  int last = std::min(py + length, mClip.top() + mClip.height()) - 1;
+  if (last < first) return;
+  solidRun(pixelAddress(px, int16_t(first)), last - first + 1, mStride, mForeColor);
+}
+
+void CCanvas::line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  int sx = x2 < x1 ? -1 : 1, sy = y2 < y1 ? -1 : 1;
+  bool xMajor = dx >= dy;
+  int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  int err = major / 2;
+  int x = x1, y = y1;
+  for (int i = 0; i <= major; ++i) {
+    putPixel(int16_t(x), int16_t(y));
+    err += minor;
+    if (err >= major) {
+      err -= major;
+      if (xMajor)
+        y += sy;
+      else
+        x += sx;
+    }
+    if (xMajor)
+      x += sx;
+    else
+      y += sy;
+  }
+}
+
+void CCanvas::frame(const CRect& r) {
+  hline(r.left(), r.top(), r.width());
+  hline(r.left(), r.bottom(), r.width());
+  vline(r.left(), geom::add(r.top(), 1), geom::sub(r.height(), 2));
+  vline(r.right(), geom::add(r.top(), 1), geom::sub(r.height(), 2));
+}
+
+void CCanvas::fill(const CRect& rect) {
+  if (!mPixels) return;
+  Area a = intersected(areaOf(rect + mOrigin), areaOf(mClip));
+  if (a.isEmpty()) return;
+  uint16_t* row = pixelAddress(int16_t(a.x), int16_t(a.y));
+  for (int i = 0; i < a.h; ++i) solidRun(row + i * mStride, a.w, 1, mBackColor);
+}
+
+void CCanvas::frameMargins(const CRect& r, const CMargins& m) {
+  int16_t left = m.leftTop().width, top = m.leftTop().height;
+  int16_t right = m.rightBottom().width, bottom = m.rightBottom().height;
+  int16_t sideTop = geom::add(r.top(), top), sideHeight = geom::sub(geom::sub(r.height(), top), bottom);
+  for (int i = 0; i < top; ++i) hline(r.left(), geom::add(r.top(), i), r.width());
+  for (int i = 0; i < bottom; ++i) hline(r.left(), geom::sub(r.bottom(), i), r.width());
+  for (int i = 0; i < left; ++i) vline(geom::add(r.left(), i), sideTop, sideHeight);
+  for (int i = 0; i < right; ++i) vline(geom::sub(r.right(), i), sideTop, sideHeight);
+}
+
+void CCanvas::move(const CRect& source, const CPoint& destination) {
+  if (!mPixels) return;
+  int tx = 0, ty = 0;
+  Area r = copiedArea(source, mSize, mClip, destination, tx, ty);
+  if (r.isEmpty() || (tx == r.x && ty == r.y) || mFilter) return;
+  // Rows moving down go bottom first, so none is overwritten before it is copied.
+  int first = 0, step = 1;
+  if (r.y < ty) first = r.h - 1, step = -1;
+  const uint16_t* from = pixelAddress(int16_t(r.x), int16_t(r.y));
+  uint16_t* to = pixelAddress(int16_t(tx), int16_t(ty));
+  for (int i = 0, row = first; i < r.h; ++i, row += step)
+    std::memmove(to + row * mStride, from + row * mStride, size_t(r.w) * 2);
+}
+
+void CCanvas::blit(CCanvas* source, const CRect& sourceRect, const CPoint& destination) {
+  if (source == this) {
+    move(sourceRect, destination);
+    return;
+  }
+  if (!source || !source->mPixels || !mPixels) return;
+  int tx = 0, ty = 0;
+  Area r = copiedArea(sourceRect, source->mSize, mClip, destination, tx, ty);
+  if (r.isEmpty()) return;
+  const uint16_t* from = source->pixelAddress(int16_t(r.x), int16_t(r.y));
+  uint16_t* to = pixelAddress(int16_t(tx), int16_t(ty));
+  for (int i = 0; i < r.h; ++i) {
+    const uint16_t* s = from + i * source->mStride;
+    uint16_t* d = to + i * mStride;
+    if (mFilter) {
+      for (int j = 0; j < r.w; ++j) d[j] = mFilter->filtered(s[j]);
+    } else {
+      std::memcpy(d, s, size_t(r.w) * 2);
+    }
+  }
 }
 
 // ---- CBufferCanvas ----
@@ -39,12 +207,51 @@ void CBufferCanvas::setSize(const CSize& size) {
   mPixels = nullptr;
   mStride = size.width;
   if (size.isEmpty()) return;
-  size_t count = size_t(size.width) * size_t(size.height);
-  mPixels = new uint16_t[count];
-  if (mPixels) {
-    std::memset(mPixels, 0, count * sizeof(uint16_t));
-  } else {
-    mSize.clear();
-    mClip.clear();
+  mPixels = new (std::nothrow) uint16_t[size_t(size.width) * size_t(size.height)]();
+  if (!mPixels) {
+    CMemoryCanvas::setSize(CSize());
+    mStride = 0;
   }
+}
+
+// ---- CHandleCanvas ----
+
+CHandleCanvas::~CHandleCanvas() { dropBlock(); }
+
+void CHandleCanvas::dropBlock() {
+  if (mBlock) mBlock->release();
+  mBlock = nullptr;
+  mPixels = nullptr;
+}
+
+void CHandleCanvas::beginDraw() {
+  if (mBlock) mPixels = reinterpret_cast<uint16_t*>(mBlock->lock());
+}
+
+void CHandleCanvas::endDraw() {
+  if (mBlock) mBlock->unlock();
+}
+
+void CHandleCanvas::setSize(const CSize& size) {
+  CMemoryCanvas::setSize(size);
+  mStride = size.width;
+  if (size.isEmpty()) {
+    dropBlock();
+    return;
+  }
+  uint32_t bytes = uint32_t(size.width) * uint32_t(size.height) * 2;
+  if (mBlock) {
+    if (!mBlock->resize(bytes)) dropBlock();
+  } else if (gMovableMemory) {
+    mBlock = gMovableMemory->newBlock(bytes);
+  }
+  if (!mBlock) {
+    dropBlock();
+    CMemoryCanvas::setSize(CSize());
+    mStride = 0;
+    return;
+  }
+  mPixels = reinterpret_cast<uint16_t*>(mBlock->lock());
+  std::memset(mPixels, 0, bytes);
+  mBlock->unlock();
 }
