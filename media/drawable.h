@@ -1,21 +1,24 @@
-// Things of a fixed size that draw themselves onto the current canvas with their
-// top-left at a given point: pictures and icons. The name is not copied: it points
-// into a description or a file name that outlives the drawable.
+// Things of a fixed size that draw themselves onto the current canvas (pictures,
+// icons), with their top-left at the given point. They apply the canvas's origin,
+// clip, opacity and filter themselves, and draw nothing while no canvas is current.
+//
+// The name is not copied: it points into description text or a set's file names.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/geometry.h"
 #include "media/color.h"
 
 class CDrawable {
  public:
-  CDrawable() = default;
-  explicit CDrawable(const char* name) : mName(name) {}
   virtual ~CDrawable() = default;
   CDrawable(const CDrawable&) = delete;
   CDrawable& operator=(const CDrawable&) = delete;
 
+  // Not const: a picture loads its pixels on first use. Each point form passes its
+  // point on to the coordinate form, which every drawable provides.
   virtual CColor colorAt(const CPoint& p) { return colorAt(p.x, p.y); }
   virtual CColor colorAt(int16_t x, int16_t y) = 0;
   virtual bool hasAlpha() = 0;
@@ -26,17 +29,23 @@ class CDrawable {
 
   const char* getName() const { return mName; }
   void setName(const char* name) { mName = name; }
-  // The same pointer, or both set and equal.
-  bool hasName(const char* text) const;
+  // The same pointer, or both non-null and equal texts.
+  bool hasName(const char* text) const { return mName == text || (mName && text && std::strcmp(mName, text) == 0); }
   const CSize& getSize() const { return mSize; }
   int16_t getWidth() const { return mSize.width; }
   int16_t getHeight() const { return mSize.height; }
-  // Centred in a box of `box` placed at the canvas origin; each half cut toward zero.
+
+  // Centred on the point, each half of the size cut toward zero.
+  void drawCentredAt(const CPoint& p) { draw(p - mSize / 2); }
+  // Centred in a box at the canvas origin.
   void drawCentred(const CSize& box) {
     draw(int16_t((box.width - mSize.width) / 2), int16_t((box.height - mSize.height) / 2));
   }
+  void drawCentredInRect(const CRect& r) { drawCentredAt(r.center()); }
 
  protected:
-  const char* mName = nullptr;
+  explicit CDrawable(const char* name = nullptr, const CSize& size = CSize()) : mName(name), mSize(size) {}
+
+  const char* mName;
   CSize mSize;
 };
