@@ -148,6 +148,11 @@ void CCanvas::fill(const CRect& rect) {
   Area a = intersected(areaOf(rect + mOrigin), areaOf(mClip));
   if (a.isEmpty()) return;
   uint16_t* row = pixelAddress(int16_t(a.x), int16_t(a.y));
+  // Whole rows lie end to end: one run.
+  if (a.w == mStride) {
+    solidRun(row, a.w * a.h, 1, mBackColor);
+    return;
+  }
   for (int i = 0; i < a.h; ++i) solidRun(row + i * mStride, a.w, 1, mBackColor);
 }
 
@@ -186,6 +191,11 @@ void CCanvas::blit(CCanvas* source, const CRect& sourceRect, const CPoint& desti
   if (r.isEmpty()) return;
   const uint16_t* from = source->pixelAddress(int16_t(r.x), int16_t(r.y));
   uint16_t* to = pixelAddress(int16_t(tx), int16_t(ty));
+  // Whole rows of both lie end to end: one block.
+  if (!mFilter && r.w == mStride && r.w == source->mStride) {
+    std::memcpy(to, from, size_t(r.w) * size_t(r.h) * 2);
+    return;
+  }
   for (int i = 0; i < r.h; ++i) {
     const uint16_t* s = from + i * source->mStride;
     uint16_t* d = to + i * mStride;
