@@ -399,3 +399,24 @@ TEST(Canvas, HandleCanvasWithoutABlockStaysEmpty) {
   canvas.fill(CRect(CPoint(0, 0), CSize(3, 2)));
   canvas.endDraw();
 }
+
+TEST(Canvas, WholeRowsGoAsOneBlock) {
+  CBufferCanvas source(CSize(3, 3));
+  fillWithLetters(source);
+  CBufferCanvas target(CSize(3, 3));
+  target.blit(&source, CRect(CPoint(0, 1), CSize(3, 2)), CPoint(0, 0));
+  EXPECT_EQ(picture(target), "def\nghi\n...\n");
+
+  CBufferCanvas inverted(CSize(3, 3));
+  CInverseFilter inverse;
+  inverted.setFilter(&inverse);
+  inverted.blit(&target, CRect(CPoint(0, 0), CSize(3, 3)), CPoint(0, 0));
+  const std::initializer_list<std::pair<uint16_t, char>> legend = {{0xFFFF - 4, 'D'}, {0xFFFF - 9, 'I'}, {0x7BEF, 'h'}};
+  EXPECT_EQ(picture(inverted, legend), "D??\n??I\n###\n") << "filtered, not copied";
+
+  inverted.setFilter(nullptr);
+  inverted.setBackColor(CColor());
+  inverted.setOpacity(128);
+  inverted.fill(CRect(CPoint(-5, 2), CSize(20, 1)));
+  EXPECT_EQ(picture(inverted, legend), "D??\n??I\nhhh\n") << "only the rows filled";
+}
