@@ -8,6 +8,7 @@
 
 #include "core/description.h"
 #include "media/graphics.h"
+#include "support/description_text.h"
 
 namespace {
 
@@ -19,21 +20,6 @@ std::string show(const CColor& c) {
 std::string fields(uint16_t pixel) {
   return std::to_string(pixel >> 11) + "," + std::to_string(pixel >> 5 & 0x3F) + "," + std::to_string(pixel & 0x1F);
 }
-
-// A parsed description text; its nodes point into the text, so both live together.
-class Document {
- public:
-  explicit Document(const std::string& text) : mText(text.begin(), text.end()) {
-    mText.push_back(0);
-    char* cursor = mText.data();
-    mRoot.parseBlock(cursor);
-  }
-  const CDescriptionNode& node(int i = 0) const { return *mRoot.childAt(i); }
-
- private:
-  std::vector<char> mText;
-  CDescriptionNode mRoot;
-};
 
 // What each of the four operations makes of a fixed set of inputs, for comparing
 // filters with their clones.
@@ -230,7 +216,7 @@ TEST(Filter, SetFiltersReplacesWithClonesEvenOfItsOwn) {
 
 TEST(Filter, FactoriesMakeEveryKindFromNodes) {
   CGraphicsRegistry registry;
-  Document doc(
+  DescriptionText doc(
       "Gone : NullFilter; Grey : GrayFilter; Bright : LightFilter; Dim : ShadeFilter; Flip : InverseFilter;"
       "Warm : AddFilter(40, 0, 0); Cool : SubFilter(clWhite); Half : ScaleFilter(128, 128, 128);"
       "Pane : GlassFilter(clGray); Faint : AlphaFilter(300); Usual : AlphaFilter;"
@@ -239,11 +225,12 @@ TEST(Filter, FactoriesMakeEveryKindFromNodes) {
       "Under : BackFilter(SubFilter); Lost : BackFilter(NoSuchFilter);"
       "Odd : MaxFilter;");
   std::vector<std::unique_ptr<CFilter>> made;
-  for (int i = 0; i < 18; ++i) made.emplace_back(registry.createFilter(doc.node(i)));
+  auto node = [&doc](int i) -> const CDescriptionNode& { return *doc.root().childAt(i); };
+  for (int i = 0; i < 18; ++i) made.emplace_back(registry.createFilter(node(i)));
 
   for (int i = 0; i < 17; ++i) {
-    ASSERT_NE(made[i], nullptr) << doc.node(i).name();
-    EXPECT_EQ(made[i]->getName(), doc.node(i).name()) << "the filter takes the node's name";
+    ASSERT_NE(made[i], nullptr) << node(i).name();
+    EXPECT_EQ(made[i]->getName(), node(i).name()) << "the filter takes the node's name";
   }
   EXPECT_EQ(made[17], nullptr) << "no factory of that name";
   EXPECT_NE(dynamic_cast<CNullFilter*>(made[0].get()), nullptr);
