@@ -216,7 +216,8 @@ int sets(const char* argument) {
         entry->directory()->path(directory);
         where = printable(directory);
         if (!where.empty() && where[0] == '/') where.erase(0, 1);
-        where += (where.empty() ? "" : "/") + printable(entry->name());
+        if (!where.empty()) where += '/';
+        where += printable(entry->name());
       } else {
         missing = true;
       }
