@@ -1,8 +1,9 @@
 // What the World calls in the game interface. The interface links the World, so the
 // World cannot call it directly: it declares here what it needs, and the interface
 // installs its implementation at start-up (CGameInterface::install). Until then, and
-// after it is removed, the World gets the default answers: no form and no view.
-// Tests install their own.
+// after it is removed, the World gets the default answers: no form, no view, no area
+// on screen, and the views it asks to open or refresh do nothing. Tests install
+// their own.
 //
 // Sections: ---- CWorldView ----, ---- CGameInterface ----
 #pragma once
@@ -11,8 +12,13 @@
 
 #include "core/geometry.h"
 
+class CArea;
 class CAreaSprite;
 class CCellViewGeometry;
+class CCharacter;
+class CFilter;
+class CSignObject;
+class CWorldObject;
 
 // ---- CWorldView ----
 
@@ -29,6 +35,11 @@ class CWorldView {
   virtual void insertSprite(CAreaSprite* sprite) = 0;
   // Drops the sprite from the draw list when it is there.
   virtual void removeSprite(CAreaSprite* sprite) = 0;
+  // Highlighted objects are drawn through the highlight filter.
+  virtual bool isHighlighted(const CWorldObject* object) const = 0;
+  virtual CFilter* highlightFilter() const = 0;
+  // The object is neither highlighted nor selected any more.
+  virtual void forgetObject(CWorldObject* object) = 0;
 
  protected:
   ~CWorldView() = default;
@@ -42,6 +53,14 @@ class CGameInterface {
 
   // The area view while there is one.
   virtual CWorldView* areaView() { return nullptr; }
+  // The area the main game form shows, null for none.
+  virtual CArea* shownArea() { return nullptr; }
+  // Refreshes the character sheet when it shows this character.
+  virtual void refreshCharacterView(CCharacter* /*character*/) {}
+  // The game form's view of a container's contents, for the character at it.
+  virtual void openContainerView(CCharacter* /*character*/, CWorldObject* /*container*/) {}
+  // The designer's sign editor on the sign.
+  virtual void editSign(CSignObject* /*sign*/) {}
 
   // The installed interface, or the default one.
   static CGameInterface& current();

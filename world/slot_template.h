@@ -10,7 +10,7 @@ class CSlotTemplate : public CTemplate {
 };
 
 // Slots that the list does not own, with the stream form of a non-owning object list.
-class CSlotTemplateList : public CObjectList<CSlotTemplate> {
+class CSlotTemplateList final : public CObjectList<CSlotTemplate> {
  public:
   CSlotTemplateList() : CObjectList<CSlotTemplate>(false) {}
   // Appends, in child order, the slot each child of the node names by its node name

@@ -1,29 +1,128 @@
-// The World service: the second service on the bus, named "World". It registers
-// no request factories yet. Of its template libraries it keeps the slots so far,
-// which races resolve by name.
+// The World service: the second service on the bus, named "World". It owns the
+// template libraries, the object kinds that make object templates, and the loose
+// objects: every world object that is in no area, on no platform and in no
+// collection (just made, or taken out of its place).
+//
+// Construction registers the object kinds "Item", "Equipment", "Large", "Fixed",
+// "Wall" and "Sign", then loads the libraries from the description registry in this
+// order: "Floors", "Carpets", "Walls", "Roofs", "Slots", "Objects", "Races", "Jobs",
+// "Resists", "CharacterAffects", "GlobalAffects", "Skills", "Models". Slots come
+// before objects and races, which name slots. A library gathers every node of its
+// class in every document, in load order; each child is one template, completed
+// from the node's "Names", "Comments", "Pictures", "Bitmaps" (picture libraries)
+// and "Sounds" sections; the library is then sorted by display name, byte order.
+// An "Objects" child is made by the kind its class names, and left out when none
+// does.
+//
+// Finders compare names exactly, case and all; only resists are found regardless
+// of case. Names need not be unique: the first in sorted order wins.
+//
+// Sections: ---- life ----, ---- libraries ----, ---- objects ----
 #pragma once
 
 #include <cstdint>
 
-#include "core/object_list.h"
 #include "core/service_bus.h"
+#include "world/affect_template.h"
+#include "world/carpet_template.h"
+#include "world/job_template.h"
+#include "world/model_template.h"
+#include "world/object_collection.h"
+#include "world/object_template.h"
+#include "world/race_template.h"
+#include "world/resist_template.h"
+#include "world/skill_template.h"
 #include "world/slot_template.h"
+#include "world/template_factories.h"
+#include "world/template_list.h"
+#include "world/tile_templates.h"
+
+class CBusEvent;
+class CWorldObject;
 
 class CWorldService : public CService {
  public:
+  // ---- life ----
   CWorldService();
   ~CWorldService() override;
 
-  // The slot library, which owns its templates.
-  CObjectList<CSlotTemplate>& slots() { return mSlots; }
-  // The first slot of exactly that name; null for null or none.
-  CSlotTemplate* findSlot(const char* name) const;
+  // ---- libraries ----
+  CTemplateList<CFloorTemplate>& floors() { return mFloors; }
+  CTemplateList<CCarpetTemplate>& carpets() { return mCarpets; }
+  CTemplateList<CWallTemplate>& walls() { return mWalls; }
+  CTemplateList<CRoofTemplate>& roofs() { return mRoofs; }
+  CTemplateList<CSlotTemplate>& slots() { return mSlots; }
+  CTemplateList<CObjectTemplate>& objectTemplates() { return mObjectTemplates; }
+  CTemplateList<CRaceTemplate>& races() { return mRaces; }
+  CTemplateList<CJobTemplate>& jobs() { return mJobs; }
+  CTemplateList<CResistTemplate>& resists() { return mResists; }
+  CTemplateList<CAffectTemplate>& characterAffects() { return mCharacterAffects; }
+  CTemplateList<CAffectTemplate>& globalAffects() { return mGlobalAffects; }
+  CTemplateList<CSkillTemplate>& skills() { return mSkills; }
+  CTemplateList<CModelTemplate>& models() { return mModels; }
+  CFactoryList<CObjectKindFactory>& objectKinds() { return mObjectKinds; }
+
+  // The first template of that name; null for null or none.
+  CFloorTemplate* findFloor(const char* name) const { return mFloors.findByName(name, true); }
+  CCarpetTemplate* findCarpet(const char* name) const { return mCarpets.findByName(name, true); }
+  CWallTemplate* findWall(const char* name) const { return mWalls.findByName(name, true); }
+  CRoofTemplate* findRoof(const char* name) const { return mRoofs.findByName(name, true); }
+  CSlotTemplate* findSlot(const char* name) const { return mSlots.findByName(name, true); }
+  CObjectTemplate* findObjectTemplate(const char* name) const { return mObjectTemplates.findByName(name, true); }
+  CRaceTemplate* findRace(const char* name) const { return mRaces.findByName(name, true); }
+  CJobTemplate* findJob(const char* name) const { return mJobs.findByName(name, true); }
+  // Regardless of case.
+  CResistTemplate* findResist(const char* name) const { return mResists.findByName(name, false); }
+  CAffectTemplate* findCharacterAffect(const char* name) const { return mCharacterAffects.findByName(name, true); }
+  CAffectTemplate* findGlobalAffect(const char* name) const { return mGlobalAffects.findByName(name, true); }
+  CSkillTemplate* findSkill(const char* name) const { return mSkills.findByName(name, true); }
+  CModelTemplate* findModel(const char* name) const { return mModels.findByName(name, true); }
+
+  // Each fills its list from every description node of the class.
+  void loadFloors(CTemplateList<CFloorTemplate>& list, const char* className);
+  void loadCarpets(CTemplateList<CCarpetTemplate>& list, const char* className);
+  void loadWalls(CTemplateList<CWallTemplate>& list, const char* className);
+  void loadRoofs(CTemplateList<CRoofTemplate>& list, const char* className);
+  void loadSlots(CTemplateList<CSlotTemplate>& list, const char* className);
+  void loadObjectTemplates(CTemplateList<CObjectTemplate>& list, const char* className,
+                           const CFactoryList<CObjectKindFactory>& kinds);
+  void loadRaces(CTemplateList<CRaceTemplate>& list, const char* className);
+  void loadJobs(CTemplateList<CJobTemplate>& list, const char* className);
+  void loadResists(CTemplateList<CResistTemplate>& list, const char* className);
+  void loadAffects(CTemplateList<CAffectTemplate>& list, const char* className);
+  void loadSkills(CTemplateList<CSkillTemplate>& list, const char* className);
+  void loadModels(CTemplateList<CModelTemplate>& list, const char* className);
 
   // "stNone" 1, "stPoint" 2, "stLine" 3; any other text, or null, the default.
   static int32_t parseSymmetry(const char* text, int32_t defaultValue);
 
+  // ---- objects ----
+  CWorldObjectList& looseObjects() { return mLooseObjects; }
+  // A new loose object of the template with a new id; the game makes its item when
+  // the template names one. Null for a null template or out of memory.
+  CWorldObject* createObject(CObjectTemplate* objectTemplate);
+  // Takes the object out of its place and deletes it. An object that a collection
+  // holds stays: its collection must let it go first.
+  void deleteObject(CWorldObject* object);
+  // Sends a World event at once; without a World service it is dropped.
+  static void send(CBusEvent* event);
+
  private:
-  CObjectList<CSlotTemplate> mSlots{true};
+  CWorldObjectList mLooseObjects;
+  CTemplateList<CResistTemplate> mResists;
+  CTemplateList<CAffectTemplate> mCharacterAffects;
+  CTemplateList<CAffectTemplate> mGlobalAffects;
+  CTemplateList<CJobTemplate> mJobs;
+  CTemplateList<CModelTemplate> mModels;
+  CTemplateList<CRaceTemplate> mRaces;
+  CTemplateList<CSkillTemplate> mSkills;
+  CTemplateList<CSlotTemplate> mSlots;
+  CTemplateList<CObjectTemplate> mObjectTemplates;
+  CFactoryList<CObjectKindFactory> mObjectKinds;
+  CTemplateList<CFloorTemplate> mFloors;
+  CTemplateList<CRoofTemplate> mRoofs;
+  CTemplateList<CCarpetTemplate> mCarpets;
+  CTemplateList<CWallTemplate> mWalls;
 };
 
 extern CWorldService* gWorldService;

@@ -1,5 +1,6 @@
 // An area view for the World's tests: it installs itself as the game interface's
-// view, keeps its draw list in insertion order and records every dirty rectangle.
+// view, keeps its draw list in insertion order, records every dirty rectangle and
+// keeps a list of highlighted objects.
 #pragma once
 
 #include <string>
@@ -24,6 +25,9 @@ class TestView : public CWorldView, public CGameInterface {
     sprites.add(sprite);
   }
   void removeSprite(CAreaSprite* sprite) override { sprites.remove(sprite); }
+  bool isHighlighted(const CWorldObject* object) const override { return highlighted.indexOf(object) >= 0; }
+  CFilter* highlightFilter() const override { return highlight; }
+  void forgetObject(CWorldObject* object) override { highlighted.remove(object); }
 
   static std::string show(const CRect& r) {
     return std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x" +
@@ -35,4 +39,6 @@ class TestView : public CWorldView, public CGameInterface {
   // Each as "x,y wxh".
   std::vector<std::string> dirty;
   CPtrList<CAreaSprite> sprites;
+  CPtrList<CWorldObject> highlighted;
+  CFilter* highlight = nullptr;
 };

@@ -1,0 +1,144 @@
+#include "world/area_cell.h"
+
+#include "world/carpet_template.h"
+#include "world/cell_view_geometry.h"
+#include "world/game_interface.h"
+#include "world/object_template.h"
+#include "world/record_stream_p.h"
+#include "world/tile_templates.h"
+#include "world/wall_sprite.h"
+#include "world/world_object.h"
+#include "world/world_service.h"
+
+namespace {
+
+const char* nameOf(const CTemplate* tile) { return tile ? tile->name() : nullptr; }
+
+}  // namespace
+
+CAreaCell::~CAreaCell() {
+  for (CWallSprite*& wall : mWalls) {
+    delete wall;
+    wall = nullptr;
+  }
+}
+
+// ---- walls ----
+
+bool CAreaCell::wallBlocks(int side) const {
+  const CWallSprite* sprite = wall(side);
+  return sprite && sprite->state() != wtDoorway;
+}
+
+void CAreaCell::removeWall(int side, bool show) {
+  CWallSprite* sprite = mWalls[side];
+  if (!sprite) return;
+  if (show) sprite->hide();
+  sprite->destroy();
+  mWalls[side] = nullptr;
+  delete sprite;
+}
+
+void CAreaCell::setWall(int side, CWallTemplate* wallTemplate, bool show) {
+  if (side < 0 || side >= 4) return;
+  if (!wallTemplate) {
+    removeWall(side, show);
+    return;
+  }
+  if (mWalls[side]) {
+    mWalls[side]->setWallTemplate(wallTemplate);
+    return;
+  }
+  auto* sprite = new CWallSprite(wallTemplate, side, wtSolid, nullptr);
+  if (!sprite) return;
+  // The one-pixel line on that edge of the cell, c pixels per cell.
+  CWorldView* view = areaView();
+  int c = view ? view->geometry().cellSize() : 0;
+  int x = c * mPosition.column(), y = c * mPosition.row();
+  CRect line;
+  switch (side) {
+    case 1:
+      line = CRect(CPoint(int16_t(x + c - 1), int16_t(y)), CSize(1, int16_t(c)));
+      break;
+    case 2:
+      line = CRect(CPoint(int16_t(x), int16_t(y + c - 1)), CSize(int16_t(c), 1));
+      break;
+    case 3:
+      line = CRect(CPoint(int16_t(x), int16_t(y)), CSize(1, int16_t(c)));
+      break;
+    default:
+      line = CRect(CPoint(int16_t(x), int16_t(y)), CSize(int16_t(c), 1));
+  }
+  sprite->cellRect() = line;
+  mWalls[side] = sprite;
+  if (show) sprite->show();
+}
+
+// ---- occupants and path finding ----
+
+bool CAreaCell::isPassable() const {
+  if (mCarpet && !mCarpet->isPassable()) return false;
+  return !mObject || !mObject->objectTemplate() || mObject->objectTemplate()->isPassable();
+}
+
+void CAreaCell::resetPathCost() { mPathNode.pathCost = mCarpet ? mCarpet->resistance() : kBasePathCost; }
+
+CColor CAreaCell::mapColor(const CColor& defaultColor) const {
+  if (mCarpet) return mCarpet->averageColor();
+  if (mFloor) return mFloor->averageColor();
+  return defaultColor;
+}
+
+void CAreaCell::invalidate() {
+  CWorldView* view = areaView();
+  if (view) invalidate(0, int16_t(view->geometry().cellHeight()));
+}
+
+void CAreaCell::invalidate(int16_t lift, int16_t height) {
+  if (CWorldView* view = areaView()) view->setDirty(view->geometry().cellRect(mPosition, lift, height));
+}
+
+// ---- destroy ----
+
+void CAreaCell::destroy() {
+  if (mObject && gWorldService) gWorldService->deleteObject(mObject);
+  mObject = nullptr;
+  for (int side = 0; side < 4; ++side) removeWall(side, false);
+  delete this;
+}
+
+// ---- stream form ----
+
+void CAreaCell::read(CInputStream& in) {
+  if (!hasBytes(in, 2)) return;
+  mPosition.read(in);
+  CString floor, carpet, roof;
+  if (!readRecordString(in, floor) || !readRecordString(in, carpet) || !readRecordString(in, roof)) return;
+  CWorldService* world = gWorldService;
+  mFloor = world ? world->findFloor(floor.c_str()) : nullptr;
+  mCarpet = world ? world->findCarpet(carpet.c_str()) : nullptr;
+  mRoof = world ? world->findRoof(roof.c_str()) : nullptr;
+  for (int side = 0; side < 4; ++side) {
+    CString name;
+    if (!readRecordString(in, name)) return;
+    if (name.isNull()) continue;
+    if (!hasBytes(in, 4)) return;
+    int32_t state = int32_t(in.readU32());
+    CWallTemplate* wallTemplate = world ? world->findWall(name.c_str()) : nullptr;
+    if (!wallTemplate) continue;
+    setWall(side, wallTemplate, false);
+    if (mWalls[side]) mWalls[side]->setState(state);
+  }
+}
+
+void CAreaCell::write(COutputStream& out) const {
+  mPosition.write(out);
+  writeRecordString(out, nameOf(mFloor));
+  writeRecordString(out, nameOf(mCarpet));
+  writeRecordString(out, nameOf(mRoof));
+  for (const CWallSprite* wall : mWalls) {
+    const char* name = wall ? nameOf(wall->wallTemplate()) : nullptr;
+    writeRecordString(out, name);
+    if (name) out.writeU32(uint32_t(wall->state()));
+  }
+}
