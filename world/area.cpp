@@ -58,6 +58,13 @@ CAreaCell* CArea::makeCell(uint8_t column, uint8_t row) {
   return cell;
 }
 
+void CArea::deleteCell(uint8_t column, uint8_t row) {
+  CAreaCell* cell = cellAt(column, row);
+  if (!cell) return;
+  cell->destroy();
+  mCells[column * mRows + row] = nullptr;
+}
+
 // ---- objects on cells ----
 
 bool CArea::isFootprintWallFree(const CCellRect& footprint) const {

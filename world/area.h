@@ -61,6 +61,9 @@ class CArea {
   CAreaCell* cellAtPos(const CCellPos& cell) const { return cellAt(cell.column(), cell.row()); }
   // The cell there, made when there is none; null outside the grid.
   CAreaCell* makeCell(uint8_t column, uint8_t row);
+  // Destroys the cell with what stands on it (CAreaCell::destroy); the position is
+  // left without a cell.
+  void deleteCell(uint8_t column, uint8_t row);
 
   // ---- objects on cells ----
   // Takes the cells (or the wall) for the placement, null meaning the object's own

@@ -112,14 +112,15 @@ void CAreaCell::destroy() {
 void CAreaCell::read(CInputStream& in) {
   if (!hasBytes(in, 2)) return;
   mPosition.read(in);
-  CString floor, carpet, roof;
-  if (!readRecordString(in, floor) || !readRecordString(in, carpet) || !readRecordString(in, roof)) return;
   CWorldService* world = gWorldService;
-  mFloor = world ? world->findFloor(floor.c_str()) : nullptr;
-  mCarpet = world ? world->findCarpet(carpet.c_str()) : nullptr;
-  mRoof = world ? world->findRoof(roof.c_str()) : nullptr;
+  CString name;
+  if (!readRecordString(in, name)) return;
+  mFloor = world ? world->findFloor(name.c_str()) : nullptr;
+  if (!readRecordString(in, name)) return;
+  mCarpet = world ? world->findCarpet(name.c_str()) : nullptr;
+  if (!readRecordString(in, name)) return;
+  mRoof = world ? world->findRoof(name.c_str()) : nullptr;
   for (int side = 0; side < 4; ++side) {
-    CString name;
     if (!readRecordString(in, name)) return;
     if (name.isNull()) continue;
     if (!hasBytes(in, 4)) return;
