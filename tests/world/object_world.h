@@ -1,0 +1,254 @@
+// A World for the object tests: a bus, a description registry holding the test's
+// libraries, a test view that is also the game interface, a World service built
+// from them, and a stand-in game service that answers the requests the World sends
+// as a test sets it up. Areas are drawn as text: '.' a cell, 'x' no cell.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/description_registry.h"
+#include "core/memory_block.h"
+#include "core/service_bus.h"
+#include "core/stream.h"
+#include "game/game_requests.h"
+#include "media/graphics.h"
+#include "media/graphics_set.h"
+#include "media/sound_decoder.h"
+#include "media/sound_manager.h"
+#include "media/sound_resource.h"
+#include "media/sound_set.h"
+#include "support/pixel_picture.h"
+#include "test_view.h"
+#include "world/area.h"
+#include "world/area_cell.h"
+#include "world/world_events.h"
+#include "world/world_object.h"
+#include "world/world_service.h"
+
+// ---- the game's answers ----
+
+// How the stand-in game answers request 29, and what it was asked.
+struct InteractAnswer {
+  bool registered = false;  // no service makes the request until set
+  bool executes = false;
+  bool handled = false;
+  // What the World filled in.
+  int asked = 0;
+  CUniqueId actorId, targetId;
+  int32_t actorKind = -1, targetKind = -1, mode = -1;
+};
+
+class TestInteractRequest : public CGameInteractRequest {
+ public:
+  explicit TestInteractRequest(InteractAnswer& answer) : mAnswer(answer) {}
+  bool execute() override {
+    ++mAnswer.asked;
+    mAnswer.actorId = mActor, mAnswer.targetId = mTarget;
+    mAnswer.actorKind = mActorKind, mAnswer.targetKind = mTargetKind, mAnswer.mode = mMode;
+    return mAnswer.executes;
+  }
+  CUniqueId* actorId() override { return &mActor; }
+  CUniqueId* targetId() override { return &mTarget; }
+  int32_t* actorKind() override { return &mActorKind; }
+  int32_t* targetKind() override { return &mTargetKind; }
+  int32_t* mode() override { return &mMode; }
+  uint8_t* testOnly() override { return &mTestOnly; }
+  bool result() override { return mAnswer.handled; }
+
+ private:
+  InteractAnswer& mAnswer;
+  CUniqueId mActor, mTarget;
+  int32_t mActorKind = 2, mTargetKind = 2, mMode = 0;
+  uint8_t mTestOnly = 0;
+};
+
+class TestCreateItemRequest : public CGameCreateItemRequest {
+ public:
+  explicit TestCreateItemRequest(std::vector<std::string>& items) : mItems(items) {}
+  bool execute() override {
+    mItems.push_back(std::string(mName ? mName : "") + " " + std::to_string(mId.getSerial()));
+    return true;
+  }
+  CUniqueId* id() override { return &mId; }
+  int32_t* level() override { return &mLevel; }
+  const char** itemTemplateName() override { return &mName; }
+
+ private:
+  std::vector<std::string>& mItems;
+  CUniqueId mId;
+  int32_t mLevel = 1;
+  const char* mName = nullptr;
+};
+
+// Joins the bus after the World, as the game service does.
+class TestGame : public CService {
+ public:
+  TestGame() : CService(nullptr) {
+    addRequestFactory(new InteractFactory(this));
+    addRequestFactory(new CreateItemFactory(this));
+  }
+  InteractAnswer interact;
+  std::vector<std::string> createdItems;
+
+ private:
+  struct InteractFactory : CRequestFactory {
+    explicit InteractFactory(TestGame* game) : CRequestFactory(rtGameInteract), game(game) {}
+    CBusRequest* create() override {
+      return game->interact.registered ? new TestInteractRequest(game->interact) : nullptr;
+    }
+    TestGame* game;
+  };
+  struct CreateItemFactory : CRequestFactory {
+    explicit CreateItemFactory(TestGame* game) : CRequestFactory(rtGameCreateItem), game(game) {}
+    CBusRequest* create() override { return new TestCreateItemRequest(game->createdItems); }
+    TestGame* game;
+  };
+};
+
+// Every event the bus delivers, by code.
+class EventLog : public CService {
+ public:
+  EventLog() : CService("Log") {}
+  void onEvent(CBusEvent* event) override { types.push_back(event->getType()); }
+  std::vector<uint32_t> types;
+};
+
+// A sound with nothing to load, whose decoder plays silence.
+class SilentDecoder : public CSoundDecoder {
+ public:
+  using CSoundDecoder::CSoundDecoder;
+  void rewind() override {}
+  bool atEnd() override { return true; }
+  uint32_t read(void*, uint32_t) override { return 0; }
+};
+
+class TestSound : public CSoundResource {
+ public:
+  using CSoundResource::CSoundResource;
+  CSoundDecoder* createDecoder() override { return new SilentDecoder(this); }
+
+ protected:
+  void loadData() override {}
+};
+
+// Keeps "name once" or "name loop" for every sound it is asked to play.
+class TestAudio : public CSoundManager {
+ public:
+  CSoundStream* openStream(CSoundDecoder* decoder, bool loop) override {
+    played.push_back(std::string(decoder->getResource()->getName()) + (loop ? " loop" : " once"));
+    delete decoder;
+    return nullptr;
+  }
+  std::vector<std::string> played;
+};
+
+// ---- the world ----
+
+// The test view answers as the interface as well: what is shown and opened.
+class ObjectView : public TestView {
+ public:
+  CArea* shownArea() override { return shown; }
+  void refreshCharacterView(CCharacter* character) override { refreshed.push_back(character); }
+  void openContainerView(CCharacter* character, CWorldObject* container) override {
+    opened.push_back({character, container});
+  }
+  void editSign(CSignObject* sign) override { edited.push_back(sign); }
+
+  CArea* shown = nullptr;
+  std::vector<CCharacter*> refreshed;
+  std::vector<std::pair<CCharacter*, CWorldObject*>> opened;
+  std::vector<CSignObject*> edited;
+};
+
+class ObjectWorld {
+ public:
+  explicit ObjectWorld(const std::string& descriptions) {
+    view.grid.setCellSize(8);
+    auto* set = new CGraphicsSet("Art");
+    set->addBitmap(CPixelPicture::filled("Red", 30, 40, 0xF800));
+    set->addBitmap(CPixelPicture::filled("Blue", 30, 40, 0x001F));
+    graphics.addSet(set);
+    auto* sounds = new CSoundSet("Sfx");
+    sounds->addSound(new TestSound("Creak"));
+    audio.addSet(sounds);
+    CMemoryStream stream(descriptions.data(), uint32_t(descriptions.size()));
+    registry.addDocument(new CDescriptionDocument(stream));
+    world = std::make_unique<CWorldService>();
+    game = std::make_unique<TestGame>();
+  }
+  ~ObjectWorld() {
+    areas.clear();
+    game.reset();
+    world.reset();
+  }
+
+  CObjectTemplate* objectTemplate(const char* name) const { return world->findObjectTemplate(name); }
+  // A new loose object of the template.
+  CWorldObject* make(const char* name) { return world->createObject(objectTemplate(name)); }
+
+  // An area drawn as rows of text, owned by the world fixture.
+  CArea* area(const std::vector<std::string>& rows) {
+    CAreaCreation record;
+    record.name = "Test";
+    record.columns = uint8_t(rows[0].size());
+    record.rows = uint8_t(rows.size());
+    areas.push_back(std::make_unique<CArea>(record));
+    CArea* area = areas.back().get();
+    for (size_t y = 0; y < rows.size(); ++y)
+      for (size_t x = 0; x < rows[y].size(); ++x)
+        if (rows[y][x] != 'x') area->makeCell(uint8_t(x), uint8_t(y));
+    return area;
+  }
+
+  // The object's footprint as "left,top wxh".
+  static std::string cells(const CCellRect& r) {
+    return std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+  }
+
+  // Which cells of the area hold an object: one text row per area row, '#' for the
+  // object, 'o' for another object, '.' for none, 'x' for no cell.
+  static std::vector<std::string> occupancy(const CArea& area, const CWorldObject* object) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < area.rows(); ++y) {
+      std::string row;
+      for (int x = 0; x < area.columns(); ++x) {
+        const CAreaCell* cell = area.cellAt(uint8_t(x), uint8_t(y));
+        row += !cell ? 'x' : !cell->object() ? '.' : cell->object() == object ? '#' : 'o';
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  CHostMovableMemory memory;
+  CServiceBus bus;
+  CDescriptionRegistry registry;
+  CGraphicsRegistry graphics;
+  TestAudio audio;
+  ObjectView view;
+  EventLog events;
+  std::unique_ptr<CWorldService> world;
+  std::unique_ptr<TestGame> game;
+  std::vector<std::unique_ptr<CArea>> areas;
+};
+
+// The libraries most object tests use.
+inline const char* kObjectLibrary =
+    "Objects:Objects {"
+    "  Crate:Large { Height(10); }"
+    "  Rug:Fixed;"
+    "  Table:Large { Size(2, 1); Height(20); Platform; Bitmap(Red); }"
+    "  Cup:Item { Bitmap(Blue); }"
+    "  Bench:Large { Size(3, 1); Height(5); }"
+    "  Block:Large { Size(2, 2); Height(5); }"
+    "  Chest:Fixed { Container; Height(12); Sound(Creak); }"
+    "  Potion:Item { TemplateName(HealingPotion); }"
+    "  Door:Wall { WallType(wtDoorway); Size(3, 2); }"
+    "  Notice:Sign;"
+    "}"
+    "Walls:Walls { Stone; Brick; }"
+    "Floors:Floors { Grass { Bitmap(Red); } }"
+    "Carpets:Carpets { Mud { Resistance(90); Bitmap(Blue); } Lava { Resistance(255); } }";
