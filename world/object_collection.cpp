@@ -46,15 +46,15 @@ CWorldObject* CWorldObjectList::findById(const CUniqueId& id, CWorldObject** hol
 
 bool CWorldObjectList::load(CInputStream& in, int depth) {
   deleteItems();
-  if (depth > kMaxNesting) {
-    logLine("Objects: records nest more than %d deep; reading stops", kMaxNesting);
-    return false;
-  }
   if (!hasBytes(in, 2)) {
     logLine("Objects: the stream ends before an object count");
     return false;
   }
   uint16_t count = in.readU16();
+  if (count > 0 && depth > kMaxNesting) {
+    logLine("Objects: records nest more than %d deep; reading stops", kMaxNesting);
+    return false;
+  }
   uint32_t fits = bytesLeft(in) / kSmallestRecord;
   setCapacity(uint16_t(count < fits ? count : fits));
   for (uint16_t i = 0; i < count; ++i) {
