@@ -65,6 +65,11 @@ Message make(MessageKind kind, int32_t code = 0, int x = 0, int y = 0) { return 
 CHeadlessHost::CHeadlessHost() {
   if (!isVirtualClock()) useVirtualClock(0);
   if (const char* script = std::getenv("VELDMARIS_SCRIPT"); script && *script) loadScript(script);
+  // Values nobody can mean were refused at start; here they leave the default.
+  FrameLayout layout;
+  if (parseFrameLayout(std::getenv("VELDMARIS_LAYOUT"), layout)) mDisplay.setLayout(layout);
+  int32_t orientation;
+  if (parseOrientation(std::getenv("VELDMARIS_ORIENTATION"), orientation)) mDisplay.setOrientation(orientation);
 }
 
 CHeadlessHost::~CHeadlessHost() = default;
@@ -100,8 +105,9 @@ void CHeadlessHost::minimize() {
 void CHeadlessHost::invalidate() {
   if (mQueuedPaints > 0) return;
   Message paint = make(MessageKind::kPaint);
-  paint.width = int16_t(mWidth);
-  paint.height = int16_t(mHeight);
+  bool upright = mDisplay.layout() == FrameLayout::kPortrait;
+  paint.width = int16_t(upright ? mWidth : mHeight);
+  paint.height = int16_t(upright ? mHeight : mWidth);
   push(paint);
 }
 
@@ -336,6 +342,16 @@ void CHeadlessHost::runDueScript() {
   }
 }
 
+bool CHeadlessHost::saveFrame(const char* path, int* error) {
+  if (mDisplay.layout() == FrameLayout::kPortrait) return savePng(path, frameBuffer(), mWidth, mHeight, mWidth, error);
+  // A sideways frame is read by the display's own rule: (x, y) at x * H + (H - 1 - y).
+  std::vector<uint16_t> upright(mPixels.size());
+  for (int y = 0; y < mHeight; ++y)
+    for (int x = 0; x < mWidth; ++x)
+      upright[size_t(y) * size_t(mWidth) + size_t(x)] = mPixels[size_t(x) * size_t(mHeight) + size_t(mHeight - 1 - y)];
+  return savePng(path, upright.empty() ? nullptr : upright.data(), mWidth, mHeight, mWidth, error);
+}
+
 void CHeadlessHost::execute(const Command& c) {
   char character = 0;
   if (c.verb == "tap") {
@@ -361,7 +377,7 @@ void CHeadlessHost::execute(const Command& c) {
     for (char ch : c.word) push(make(MessageKind::kChar, static_cast<unsigned char>(ch)));
   } else if (c.verb == "save") {
     int error = 0;
-    if (savePng(c.word.c_str(), frameBuffer(), mWidth, mHeight, mWidth, &error)) {
+    if (saveFrame(c.word.c_str(), &error)) {
       mSaved.push_back(c.word);
     } else {
       // Later frames would not show what the script meant them to: the run ends here.

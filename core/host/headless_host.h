@@ -8,6 +8,13 @@
 // says it has nothing more, or virtual time passes the limit, the
 // program gets quit messages, so even a nested modal loop ends.
 //
+// The screen: the window's size is the screen's (VELDMARIS_SCREEN); VELDMARIS_LAYOUT
+// chooses the frame buffer's layout ("portrait", the default, "landscape" or
+// "landscape-pitch2", see display_provider.h) and VELDMARIS_ORIENTATION the
+// orientation the screen has at start ("0", the default, "90", "180" or "270").
+// In a landscape layout the window's paint rectangles are in the frame buffer's
+// sideways coordinates, as the landscape devices sent them.
+//
 // A script that cannot be read or has a line the reader does not understand is
 // refused whole, and a frame that cannot be saved ends the script there; each says
 // so with the script's name and line, and the host then reports a failure.
@@ -17,7 +24,8 @@
 //   tap X Y | down X Y | move X Y | up X Y
 //   key NAME | keydown NAME | keyup NAME | repeat NAME
 //   char C | text WORDS
-//   save FILE.png                the frame buffer as it stands
+//   save FILE.png                the screen as it stands, upright in display
+//                                coordinates whatever the layout
 //   minimize | restore | close | quit
 // Key names: Enter Shift Ctrl Caps Escape Left Up Right Down Delete Backspace Tab,
 // or a single letter or digit.
@@ -28,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "core/host/display_provider.h"
 #include "core/host/host_system.h"
 
 namespace host {
@@ -54,8 +63,9 @@ class CHeadlessHost : public CHostSystem {
   uint16_t* frameBuffer() override { return mPixels.empty() ? nullptr : mPixels.data(); }
   int frameWidth() const override { return mWidth; }
   int frameHeight() const override { return mHeight; }
-  int frameStride() const override { return mWidth; }
+  int frameStride() const override { return mDisplay.layout() == FrameLayout::kPortrait ? mWidth : mHeight; }
   void present() override { ++mPresents; }
+  CDisplayProvider& displayProvider() override { return mDisplay; }
   void messageBox(const char* caption, const char* text, MessageBoxIcon icon) override;
   bool hasFailed() const override { return mFailed; }
 
@@ -74,6 +84,8 @@ class CHeadlessHost : public CHostSystem {
   // ---- what a test looks at ----
   const std::string& windowTitle() const { return mTitle; }
   int presentCount() const { return mPresents; }
+  // Its layout, the screen's orientation and the record of calls.
+  CFrameDisplayProvider& display() { return mDisplay; }
   struct Box {
     std::string caption, text;
     MessageBoxIcon icon;
@@ -92,6 +104,7 @@ class CHeadlessHost : public CHostSystem {
   void runDueScript();
   void execute(const Command& command);
   bool idle();
+  bool saveFrame(const char* path, int* error);
 
   std::string mTitle;
   bool mWindowOpen = false;
@@ -99,6 +112,7 @@ class CHeadlessHost : public CHostSystem {
   int mWidth = 0, mHeight = 0;
   std::vector<uint16_t> mPixels;
   int mPresents = 0;
+  CFrameDisplayProvider mDisplay{*this};
   std::deque<Message> mQueue;
   int mQueuedPaints = 0;  // so that asking for a paint does not search the queue
   uint32_t mTickerPeriod = 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/host/display_provider.h"
 #include "core/host/headless_host.h"
 #include "core/host/sdl_host.h"
 #include "core/host/wave_out_p.h"
@@ -37,6 +38,18 @@ bool settingsAreKnown() {
   const char* screen = setting("VELDMARIS_SCREEN");
   if (screen && std::strcmp(screen, "240") != 0 && std::strcmp(screen, "480") != 0) {
     logLine("VELDMARIS_SCREEN is \"%s\"; it must be \"240\" (240 x 320) or \"480\" (480 x 640)", screen);
+    return false;
+  }
+  FrameLayout layout;
+  const char* layoutName = setting("VELDMARIS_LAYOUT");
+  if (layoutName && !parseFrameLayout(layoutName, layout)) {
+    logLine("VELDMARIS_LAYOUT is \"%s\"; it must be \"portrait\", \"landscape\" or \"landscape-pitch2\"", layoutName);
+    return false;
+  }
+  int32_t orientation;
+  const char* degrees = setting("VELDMARIS_ORIENTATION");
+  if (degrees && !parseOrientation(degrees, orientation)) {
+    logLine("VELDMARIS_ORIENTATION is \"%s\"; it must be \"0\", \"90\", \"180\" or \"270\"", degrees);
     return false;
   }
   // The lock, the settings and the stores live in the home folder: without it a

@@ -13,6 +13,8 @@
 
 namespace host {
 
+class CDisplayProvider;
+
 // ---- messages ----
 
 enum class MessageKind : uint8_t {
@@ -96,13 +98,18 @@ class CHostSystem {
   // Takes a pending message without waiting; false when none is pending.
   virtual bool peekMessage(Message& out) = 0;
 
-  // The RGB565 frame buffer of the window: width x height pixels, rows of `stride`.
+  // The RGB565 frame buffer of the window: width x height display pixels, laid out
+  // as the display provider's layout says. In portrait the rows are the screen's,
+  // `stride` pixels apart; in a landscape layout each row of memory is a column of
+  // the screen, bottom pixel first, and the stride is the height.
   virtual uint16_t* frameBuffer() = 0;
   virtual int frameWidth() const = 0;
   virtual int frameHeight() const = 0;
   virtual int frameStride() const = 0;
-  // Shows what the frame buffer holds.
+  // Shows what the frame buffer holds. Only the display provider's frameDone calls it.
   virtual void present() = 0;
+  // What the display reaches the screen through (display_provider.h).
+  virtual CDisplayProvider& displayProvider() = 0;
 
   virtual void messageBox(const char* caption, const char* text, MessageBoxIcon icon) = 0;
 
@@ -111,8 +118,9 @@ class CHostSystem {
   virtual bool hasFailed() const { return false; }
 };
 
-// Checks the environment's settings (VELDMARIS_HOST, VELDMARIS_SCREEN and
-// VELDMARIS_HOME) and makes the backend they choose, unless one exists already
+// Checks the environment's settings (VELDMARIS_HOST, VELDMARIS_SCREEN,
+// VELDMARIS_HOME, and the headless host's VELDMARIS_LAYOUT and
+// VELDMARIS_ORIENTATION) and makes the backend they choose, unless one exists already
 // (tests force one). False, with one log line saying why, when a setting has a
 // value the program does not know, the home folder is not a folder, the SDL
 // backend finds no display to show its window on, or the backend has failed (the

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/host/display_provider.h"
 #include "core/host/host.h"
 #include "core/host/wave_out.h"
 #include "core/log.h"
@@ -173,6 +174,9 @@ class CSdlHost : public CHostSystem {
     SDL_RenderPresent(mRenderer);
   }
 
+  // Always portrait, in the orientation it has.
+  CDisplayProvider& displayProvider() override { return mDisplay; }
+
   void messageBox(const char* caption, const char* text, MessageBoxIcon icon) override {
     Uint32 flags = icon == MessageBoxIcon::kError     ? SDL_MESSAGEBOX_ERROR
                    : icon == MessageBoxIcon::kWarning ? SDL_MESSAGEBOX_WARNING
@@ -243,6 +247,7 @@ class CSdlHost : public CHostSystem {
   SDL_Renderer* mRenderer = nullptr;
   SDL_Texture* mTexture = nullptr;
   std::vector<uint16_t> mPixels;
+  CFrameDisplayProvider mDisplay{*this};
   std::deque<Message> mQueue;
   int mWidth = 0, mHeight = 0, mScale = 1;
   uint32_t mTickerPeriod = 0, mNextTick = 0;
