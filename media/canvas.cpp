@@ -6,45 +6,11 @@
 #include <new>
 
 #include "core/memory_block.h"
+#include "media/canvas_p.h"
+#include "media/display.h"
 #include "media/filter.h"
 
-namespace {
-
-// A rectangle in full int arithmetic, so clipping never wraps.
-struct Area {
-  int x, y, w, h;
-  bool isEmpty() const { return w <= 0 || h <= 0; }
-};
-
-Area areaOf(const CRect& r) { return {r.left(), r.top(), r.width(), r.height()}; }
-Area areaOf(const CSize& s) { return {0, 0, s.width, s.height}; }
-
-Area intersected(const Area& a, const Area& b) {
-  int x = std::max(a.x, b.x), y = std::max(a.y, b.y);
-  return {x, y, std::min(a.x + a.w, b.x + b.w) - x, std::min(a.y + a.h, b.y + b.h) - y};
-}
-
-// Only for areas inside a canvas, whose members fit int16.
-CRect rectOf(const Area& a) {
-  return a.isEmpty() ? CRect() : CRect(CPoint(int16_t(a.x), int16_t(a.y)), CSize(int16_t(a.w), int16_t(a.h)));
-}
-
-// The part of `sourceRect` inside the source bounds whose target, at `destination`
-// plus its offset within `sourceRect`, lies inside `clip`. `target` gets its target
-// corner.
-Area copiedArea(const CRect& sourceRect, const CSize& sourceSize, const CRect& clip, const CPoint& destination,
-                int& targetX, int& targetY) {
-  Area r = intersected(areaOf(sourceRect), areaOf(sourceSize));
-  if (r.isEmpty()) return r;
-  Area clipInSource{clip.left() - destination.x + sourceRect.left(), clip.top() - destination.y + sourceRect.top(),
-                    clip.width(), clip.height()};
-  r = intersected(r, clipInSource);
-  targetX = destination.x + (r.x - sourceRect.left());
-  targetY = destination.y + (r.y - sourceRect.top());
-  return r;
-}
-
-}  // namespace
+using namespace canvas_detail;
 
 CCanvas* currentCanvas = nullptr;
 
@@ -92,24 +58,34 @@ void CCanvas::putPixel(int16_t x, int16_t y) {
   solidRun(pixelAddress(px, py), 1, 1, mForeColor);
 }
 
+bool CCanvas::clipRun(int16_t x, int16_t y, int16_t length, bool across, int16_t& px, int16_t& py, int& count) const {
+  px = geom::add(x, mOrigin.x);
+  py = geom::add(y, mOrigin.y);
+  if (length <= 0 || !mPixels) return false;
+  // `along` runs with the line, `fixed` must lie within the clip's other extent.
+  int16_t& along = across ? px : py;
+  int fixed = across ? py : px;
+  int fixedStart = across ? mClip.top() : mClip.left(), fixedLength = across ? mClip.height() : mClip.width();
+  int start = across ? mClip.left() : mClip.top(), extent = across ? mClip.width() : mClip.height();
+  if (fixed < fixedStart || fixed >= fixedStart + fixedLength) return false;
+  int first = std::max<int>(along, start);
+  int last = std::min(along + length, start + extent) - 1;
+  if (last < first) return false;
+  along = int16_t(first);
+  count = last - first + 1;
+  return true;
+}
+
 void CCanvas::hline(int16_t x, int16_t y, int16_t length) {
-  int16_t py = geom::add(y, mOrigin.y);
-  if (py < mClip.top() || py >= mClip.top() + mClip.height() || length <= 0 || !mPixels) return;
-  int16_t px = geom::add(x, mOrigin.x);
-  int first = std::max<int>(px, mClip.left());
-  int last = std::min(px + length, mClip.left() + mClip.width()) - 1;
-  if (last < first) return;
-  solidRun(pixelAddress(int16_t(first), py), last - first + 1, 1, mForeColor);
+  int16_t px, py;
+  int count;
+  if (clipRun(x, y, length, true, px, py, count)) solidRun(pixelAddress(px, py), count, 1, mForeColor);
 }
 
 void CCanvas::vline(int16_t x, int16_t y, int16_t length) {
-  int16_t px = geom::add(x, mOrigin.x);
-  if (px < mClip.left() || px >= mClip.left() + mClip.width() || length <= 0 || !mPixels) return;
-  int16_t py = geom::add(y, mOrigin.y);
-  int first = std::max<int>(py, mClip.top());
-  int last = std::min(py + length, mClip.top() + mClip.height()) - 1;
-  if (last < first) return;
-  solidRun(pixelAddress(px, int16_t(first)), last - first + 1, mStride, mForeColor);
+  int16_t px, py;
+  int count;
+  if (clipRun(x, y, length, false, px, py, count)) solidRun(pixelAddress(px, py), count, mStride, mForeColor);
 }
 
 void CCanvas::line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -205,6 +181,12 @@ void CCanvas::blit(CCanvas* source, const CRect& sourceRect, const CPoint& desti
       std::memcpy(d, s, size_t(r.w) * 2);
     }
   }
+}
+
+// ---- CMemoryCanvas ----
+
+void CMemoryCanvas::copyToDisplay(const CRect& rect, const CPoint& point) {
+  if (gDisplay) gDisplay->blit(this, rect, point);
 }
 
 // ---- CBufferCanvas ----

@@ -85,6 +85,8 @@ class CCanvas {
   bool intersectClip(const CRect& rect);
 
   const CSize& getSize() const { return mSize; }
+  // The first pixel; null when the canvas has none (the display outside a bracket).
+  uint16_t* getPixels() const { return mPixels; }
   // Pixels from one row to the next, for drawables that walk the rows themselves.
   int16_t getStride() const { return mStride; }
   const CPoint& getOrigin() const { return mOrigin; }
@@ -102,6 +104,12 @@ class CCanvas {
   void setOpacity(uint8_t opacity) { mOpacity = opacity; }
 
  protected:
+  // `count` pixels from `first`, `step` apart, by the solid-colour rules.
+  void solidRun(uint16_t* first, int count, int step, const CColor& colour) const;
+  // The clipped part of a run of hline (across) or vline from (x, y) plus the
+  // origin: its first pixel and count; false when nothing of it is drawn.
+  bool clipRun(int16_t x, int16_t y, int16_t length, bool across, int16_t& px, int16_t& py, int& count) const;
+
   uint16_t* mPixels = nullptr;  // not owned by the base
   int16_t mStride = 0;
   CPoint mOrigin;
@@ -109,9 +117,6 @@ class CCanvas {
   CRect mClip;
 
  private:
-  // `count` pixels from `first`, `step` apart, by the solid-colour rules.
-  void solidRun(uint16_t* first, int count, int step, const CColor& colour) const;
-
   CColor mForeColor;
   CColor mBackColor;
   CColor mTextColor;
@@ -135,6 +140,8 @@ class CMemoryCanvas : public CCanvas {
     mSize = size;
     mClip.set(size);
   }
+  // The display's blit of this canvas, when there is a display.
+  virtual void copyToDisplay(const CRect& rect, const CPoint& point);
 };
 
 // ---- CBufferCanvas ----

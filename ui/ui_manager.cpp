@@ -15,6 +15,7 @@ CUIManager* gUIManager = nullptr;
 CUIManager::CUIManager() {
   gUIManager = this;
   gInputSink = this;
+  gScreenSink = this;
   new CDescriptionRegistry();
   new CStringTable();
   new CDebugConsole();
@@ -31,6 +32,7 @@ CUIManager::~CUIManager() {
   // Timers that outlive the manager must not leave a list that is gone.
   if (CTimer::timerList() == &mTimers) CTimer::setTimerList(nullptr);
   if (gInputSink == this) gInputSink = nullptr;
+  if (gScreenSink == this) gScreenSink = nullptr;
   if (gUIManager == this) gUIManager = nullptr;
   for (int i = 0; i < mEventQueue.getCount(); ++i) delete mEventQueue.at(i);
 }
@@ -92,7 +94,7 @@ bool CUIManager::dispatchPenMove(CPenMoveEvent* event) { return observe("penmove
 // ---- screen ----
 
 void CUIManager::updateScreen() {
-  if (gDisplay) mScreenSize = gDisplay->size();
+  if (gDisplay) mScreenSize = gDisplay->getSize();
 }
 
 void CUIManager::addDirtyRect(const CRect& rect, int /*flags*/) {

@@ -7,6 +7,9 @@
 // empty, then dispatches every queued event in turn, each followed by a redraw, so
 // events posted during a dispatch are taken before the platform is asked again.
 //
+// The manager installs itself as the input sink of the engine core and the screen
+// sink of the display, which cannot call into the toolkit either.
+//
 // Every timer joins the manager's list when constructed and leaves it when
 // destroyed; the manager installs its list as the timer list of the engine core
 // (CTimer::setTimerList), since the core cannot call into the toolkit.
@@ -23,14 +26,16 @@
 #include "core/geometry.h"
 #include "core/ptr_list.h"
 #include "core/system_event.h"
+#include "media/display.h"
 
 class CTimer;
 
-class CUIManager final : public CInputSink {
+class CUIManager final : public CInputSink, public CScreenSink {
  public:
   static constexpr uint32_t kNominalTick = 10;
 
-  // Becomes the global manager, makes its registries and installs its timer list.
+  // Becomes the global manager and both sinks, makes its registries and installs its
+  // timer list.
   CUIManager();
   ~CUIManager();
   CUIManager(const CUIManager&) = delete;
@@ -56,7 +61,8 @@ class CUIManager final : public CInputSink {
   // ---- screen ----
   void addDirtyRect(const CRect& rect, int flags) override;
   void redraw();
-  void updateScreen();
+  // Takes the display's size as the screen size; the display calls it from setViewSize.
+  void updateScreen() override;
   const CSize& getScreenSize() const { return mScreenSize; }
   int16_t getScreenWidth() const { return mScreenSize.width; }
   int16_t getScreenHeight() const { return mScreenSize.height; }

@@ -72,7 +72,7 @@ TEST_F(PlatformTest, MakesItsDeviceObjectsAndWindow) {
   EXPECT_EQ(machine->frameWidth(), 240);
   EXPECT_EQ(machine->frameHeight(), 320);
   ASSERT_NE(gDisplay, nullptr);
-  EXPECT_EQ(gDisplay->size(), CSize(240, 320));
+  EXPECT_EQ(gDisplay->getSize(), CSize(240, 320));
   EXPECT_NE(gSoundManager, nullptr);
   EXPECT_EQ(platform->openDataFolder(1), nullptr);
   std::unique_ptr<CFileSystem> folder0(platform->openDataFolder(0));
