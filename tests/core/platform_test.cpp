@@ -134,6 +134,17 @@ TEST_F(PlatformTest, DeactivationSuspendsTheDisplayAndActivationRepaints) {
   EXPECT_EQ(painted->rect(), CRect(CPoint(0, 0), CSize(240, 320)));
 }
 
+TEST_F(PlatformTest, ASidewaysFrameBufferPaintsTheWholeUprightDisplay) {
+  platform.reset();
+  machine->display().setLayout(host::FrameLayout::kLandscape);
+  platform = std::make_unique<CWinCEPlatform>("Quiset");
+  ASSERT_TRUE(gDisplay && gDisplay->isNativeLandscape());
+  std::unique_ptr<CSystemEvent> first(platform->waitForEvent());  // the window's first paint, sideways
+  auto* painted = dynamic_cast<CPaintEvent*>(first.get());
+  ASSERT_NE(painted, nullptr);
+  EXPECT_EQ(painted->rect(), CRect(CPoint(0, 0), CSize(240, 320)));
+}
+
 TEST_F(PlatformTest, PenAndCharacterEvents) {
   Message pen = message(MessageKind::kPenDown);
   pen.x = -3;

@@ -16,6 +16,7 @@
 #include "ai/ai_service.h"
 #include "game/game_service.h"
 #include "interface/ui_service.h"
+#include "media/display.h"
 #include "ui/ui_manager.h"
 #include "world/world_service.h"
 
@@ -181,6 +182,10 @@ TEST_F(ProgramTest, SettingsItDoesNotKnowEndTheStartBeforeAnythingIsMade) {
       {"VELDMARIS_HOST", "windows", "VELDMARIS_HOST is \"windows\"; it must be \"sdl\" or \"headless\""},
       {"VELDMARIS_SCREEN", "640",
        "VELDMARIS_SCREEN is \"640\"; it must be \"240\" (240 x 320) or \"480\" (480 x 640)"},
+      {"VELDMARIS_LAYOUT", "sideways",
+       "VELDMARIS_LAYOUT is \"sideways\"; it must be \"portrait\", \"landscape\" or \"landscape-pitch2\""},
+      {"VELDMARIS_ORIENTATION", "45",
+       "VELDMARIS_ORIENTATION is \"45\"; it must be \"0\", \"90\", \"180\" or \"270\""},
       {"VELDMARIS_HOME", folder / "missing",
        "VELDMARIS_HOME is \"" + folder / "missing" + "\", which is no folder: No such file or directory"},
       {"VELDMARIS_HOME", folder / "plain",
@@ -207,6 +212,22 @@ TEST_F(ProgramTest, SettingsItDoesNotKnowEndTheStartBeforeAnythingIsMade) {
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(std::to_string(width), screen);
   }
+}
+
+TEST_F(ProgramTest, TheHeadlessScreenTakesItsLayoutAndOrientationFromTheSettings) {
+  ScopedSetting layout("VELDMARIS_LAYOUT", "landscape");
+  ScopedSetting turned("VELDMARIS_ORIENTATION", "90");
+  host::useHeadless();  // the headless machine reads them when it is made
+  machine = host::headless();
+  EXPECT_EQ(machine->display().currentOrientation(), host::kOrientation90);
+  bool sideways = false;
+  machine->setIdleHook([&](host::CHeadlessHost&) {
+    sideways = gDisplay && gDisplay->isNativeLandscape();
+    return false;
+  });
+  EXPECT_EQ(runProgram(), 0);
+  EXPECT_TRUE(sideways);
+  EXPECT_EQ(machine->display().currentOrientation(), host::kOrientation0);  // set upright at start and left so
 }
 
 TEST_F(ProgramTest, AScriptThatFailsIsNamedWithItsLineAndTheExitCodeIsOne) {

@@ -9,6 +9,7 @@
 #include "core/game_clock.h"
 #include "core/resource_cache.h"
 #include "core/timer.h"
+#include "media/display.h"
 
 namespace {
 
@@ -133,4 +134,18 @@ TEST(UIManager, TimersOutlivingTheManagerLeaveNoList) {
   EXPECT_EQ(gUIManager, nullptr);
   EXPECT_EQ(CTimer::timerList(), nullptr);
   survivor->release();  // must not touch the manager's list, which is gone
+}
+
+TEST(UIManager, TheScreenTakesTheDisplaysSizeWheneverItIsSet) {
+  CDisplay display;
+  display.setViewSize(CSize(240, 320));
+  {
+    CUIManager manager;
+    EXPECT_EQ(manager.getScreenSize(), CSize(240, 320));
+    display.setViewSize(CSize(480, 640));
+    EXPECT_EQ(manager.getScreenSize(), CSize(480, 640));
+  }
+  EXPECT_EQ(gScreenSink, nullptr);
+  display.setViewSize(CSize(100, 50));  // with no manager there is no one to tell
+  EXPECT_EQ(display.getClipRect(), CRect(CPoint(0, 0), CSize(100, 50)));
 }
