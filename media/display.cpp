@@ -1,5 +1,7 @@
 #include "media/display.h"
 
+#include <algorithm>
+
 #include "core/host/host_system.h"
 #include "media/canvas_p.h"
 #include "media/filter.h"
@@ -70,12 +72,21 @@ void CDisplay::blit(CCanvas* source, const CRect& sourceRect, const CPoint& dest
   const uint16_t* from = source->pixelAddress(int16_t(r.x), int16_t(r.y));
   const int sourceStride = source->getStride(), stride = mStride;
   uint16_t* to = at(tx, ty);
-  for (int i = 0; i < r.h; ++i, from += sourceStride, --to) {
-    uint16_t* d = to;
-    if (filter) {
-      for (int j = 0; j < r.w; ++j, d += stride) *d = filter->filtered(from[j]);
-    } else {
-      for (int j = 0; j < r.w; ++j, d += stride) *d = from[j];
+  // Source pixel (j, i) goes to to + j * stride - i. The rows are taken in bands,
+  // column by column, so each target column of a band is one run in memory and the
+  // band's source rows stay in the cache while the columns pass.
+  constexpr int kBand = 16;
+  for (int top = 0; top < r.h; top += kBand) {
+    const int rows = std::min(kBand, r.h - top);
+    const uint16_t* band = from + top * sourceStride;
+    uint16_t* run = to - top;
+    for (int j = 0; j < r.w; ++j, run += stride) {
+      const uint16_t* s = band + j;
+      if (filter) {
+        for (int i = 0; i < rows; ++i, s += sourceStride) run[-i] = filter->filtered(*s);
+      } else {
+        for (int i = 0; i < rows; ++i, s += sourceStride) run[-i] = *s;
+      }
     }
   }
 }
