@@ -62,16 +62,18 @@ bool CCanvas::clipRun(int16_t x, int16_t y, int16_t length, bool across, int16_t
   px = geom::add(x, mOrigin.x);
   py = geom::add(y, mOrigin.y);
   if (length <= 0 || !mPixels) return false;
-  // `along` runs with the line, `fixed` must lie within the clip's other extent.
-  int16_t& along = across ? px : py;
-  int fixed = across ? py : px;
-  int fixedStart = across ? mClip.top() : mClip.left(), fixedLength = across ? mClip.height() : mClip.width();
-  int start = across ? mClip.left() : mClip.top(), extent = across ? mClip.width() : mClip.height();
-  if (fixed < fixedStart || fixed >= fixedStart + fixedLength) return false;
-  int first = std::max<int>(along, start);
-  int last = std::min(along + length, start + extent) - 1;
+  int first, last;
+  if (across) {
+    if (py < mClip.top() || py >= mClip.top() + mClip.height()) return false;
+    first = std::max<int>(px, mClip.left());
+    last = std::min(px + length, mClip.left() + mClip.width()) - 1;
+  } else {
+    if (px < mClip.left() || px >= mClip.left() + mClip.width()) return false;
+    first = std::max<int>(py, mClip.top());
+    last = std::min(py + length, mClip.top() + mClip.height()) - 1;
+  }
   if (last < first) return false;
-  along = int16_t(first);
+  (across ? px : py) = int16_t(first);
   count = last - first + 1;
   return true;
 }
