@@ -23,6 +23,10 @@ uint8_t saturate(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 }  // namespace
 
+CColor gBlackColor;
+CColor gWhiteColor;
+CColor gGrayColor;
+
 void CColor::read(CInputStream& in) {
   red = in.readU8();
   green = in.readU8();

@@ -61,6 +61,13 @@ class CColor : public CStreamable {
   uint8_t blue = 0;
 };
 
+// The colours the toolkit and the fonts take as defaults: black (0, 0, 0), white
+// (255, 255, 255) and grey (128, 128, 128), set by the graphics registry's
+// constructor; all 0 before.
+extern CColor gBlackColor;
+extern CColor gWhiteColor;
+extern CColor gGrayColor;
+
 // ---- blending ----
 //
 // Alpha is the weight of the new colour: the pixel keeps a share of (255 - alpha) /

@@ -14,7 +14,18 @@ uint16_t halved(uint16_t v) { return uint16_t((v & 0xF7DF) >> 1); }
 
 }  // namespace
 
+CNullFilter* gNullFilter = nullptr;
+CGrayFilter* gGrayFilter = nullptr;
+CCompositeFilter* gCompositeFilter = nullptr;
+CBackFilter* gBackFilter = nullptr;
 CLightFilter* gLightFilter = nullptr;
+CShadeFilter* gShadeFilter = nullptr;
+CAddFilter* gAddFilter = nullptr;
+CSubFilter* gSubFilter = nullptr;
+CGlassFilter* gGlassFilter = nullptr;
+CAlphaFilter* gAlphaFilter = nullptr;
+CBlendFilter* gBlendFilter = nullptr;
+CInverseFilter* gInverseFilter = nullptr;
 
 // ---- CFilter ----
 

@@ -20,7 +20,7 @@
 //
 // Sections: ---- CFilter ----, ---- kinds without parameters ----, ---- CCompositeFilter,
 // CBackFilter ----, ---- CColorFilter and its kinds ----, ---- CAlphaFilter,
-// CBlendFilter ----, ---- factories ----
+// CBlendFilter ----, ---- factories ----, ---- ready-made instances ----
 #pragma once
 
 #include <cstdint>
@@ -102,9 +102,6 @@ class CLightFilter : public CFilter {
   void filterColour(CColor& colour) const override;
   void filterPixel(uint16_t& value) const override;
 };
-
-// The registry's ready-made "LightFilter" while the registry exists.
-extern CLightFilter* gLightFilter;
 
 // Halves each channel.
 class CShadeFilter : public CFilter {
@@ -330,3 +327,22 @@ class CFilterFactoryOf : public CFilterFactory {
   explicit CFilterFactoryOf(const char* name) : CFilterFactory(name) {}
   CFilter* create(const CDescriptionNode& node) override { return new Kind(node); }
 };
+
+// ---- ready-made instances ----
+
+// The graphics registry's instance of each kind but the scale filter, named like the
+// kind, while the registry exists; null before and after. Users may change their
+// parameters (the glass filter's colour, the back filter's inner filter) but never
+// delete them.
+extern CNullFilter* gNullFilter;
+extern CGrayFilter* gGrayFilter;
+extern CCompositeFilter* gCompositeFilter;
+extern CBackFilter* gBackFilter;
+extern CLightFilter* gLightFilter;
+extern CShadeFilter* gShadeFilter;
+extern CAddFilter* gAddFilter;
+extern CSubFilter* gSubFilter;
+extern CGlassFilter* gGlassFilter;
+extern CAlphaFilter* gAlphaFilter;
+extern CBlendFilter* gBlendFilter;
+extern CInverseFilter* gInverseFilter;

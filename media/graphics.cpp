@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "core/description.h"
+#include "media/canvas.h"
+#include "media/color.h"
 #include "media/display.h"
 #include "media/filter.h"
+#include "media/font.h"
 #include "media/graphics_set.h"
 #include "media/icon_family.h"
 #include "media/picture.h"
@@ -16,6 +19,12 @@ template <class T>
 void deleteAll(CPtrList<T>& list) {
   for (int i = 0; i < list.getCount(); ++i) delete list.at(i);
   list.removeAll();
+}
+
+// Clears a global that points at one of `filters`, which are about to go.
+template <class Kind>
+void clearInstance(Kind*& global, const CPtrList<CFilter>& filters) {
+  if (global && filters.indexOf(global) >= 0) global = nullptr;
 }
 }  // namespace
 
@@ -37,33 +46,61 @@ CGraphicsRegistry::CGraphicsRegistry() {
   addFactory(new CFilterFactoryOf<CBlendFilter>("BlendFilter"));
   addFactory(new CFilterFactoryOf<CInverseFilter>("InverseFilter"));
 
-  addFilter(new CNullFilter("NullFilter"));
-  addFilter(new CGrayFilter("GrayFilter"));
-  addFilter(new CCompositeFilter("CompositeFilter"));
-  addFilter(new CBackFilter("BackFilter"));
-  CLightFilter* light = new CLightFilter("LightFilter");
-  if (light && mFilters.add(light))
-    gLightFilter = light;
-  else
-    delete light;
-  addFilter(new CShadeFilter("ShadeFilter"));
-  addFilter(new CAddFilter("AddFilter"));
-  addFilter(new CSubFilter("SubFilter"));
-  addFilter(new CGlassFilter("GlassFilter"));
-  addFilter(new CAlphaFilter("AlphaFilter", CAlphaFilter::kDefaultLevel));
-  addFilter(new CBlendFilter("BlendFilter", CBlendFilter::kDefaultLevel));
-  addFilter(new CInverseFilter("InverseFilter"));
+  addInstance(gNullFilter, new CNullFilter("NullFilter"));
+  addInstance(gGrayFilter, new CGrayFilter("GrayFilter"));
+  addInstance(gCompositeFilter, new CCompositeFilter("CompositeFilter"));
+  addInstance(gBackFilter, new CBackFilter("BackFilter"));
+  addInstance(gLightFilter, new CLightFilter("LightFilter"));
+  addInstance(gShadeFilter, new CShadeFilter("ShadeFilter"));
+  addInstance(gAddFilter, new CAddFilter("AddFilter"));
+  addInstance(gSubFilter, new CSubFilter("SubFilter"));
+  addInstance(gGlassFilter, new CGlassFilter("GlassFilter"));
+  addInstance(gAlphaFilter, new CAlphaFilter("AlphaFilter", CAlphaFilter::kDefaultLevel));
+  addInstance(gBlendFilter, new CBlendFilter("BlendFilter", CBlendFilter::kDefaultLevel));
+  addInstance(gInverseFilter, new CInverseFilter("InverseFilter"));
+
+  gBlackColor.setRGB(0, 0, 0);
+  gWhiteColor.setRGB(255, 255, 255);
+  gGrayColor.setRGB(128, 128, 128);
 }
 
 CGraphicsRegistry::~CGraphicsRegistry() {
   if (gGraphicsRegistry == this) gGraphicsRegistry = nullptr;
-  if (gLightFilter && mFilters.indexOf(gLightFilter) >= 0) gLightFilter = nullptr;
+  clearInstance(gNullFilter, mFilters);
+  clearInstance(gGrayFilter, mFilters);
+  clearInstance(gCompositeFilter, mFilters);
+  clearInstance(gBackFilter, mFilters);
+  clearInstance(gLightFilter, mFilters);
+  clearInstance(gShadeFilter, mFilters);
+  clearInstance(gAddFilter, mFilters);
+  clearInstance(gSubFilter, mFilters);
+  clearInstance(gGlassFilter, mFilters);
+  clearInstance(gAlphaFilter, mFilters);
+  clearInstance(gBlendFilter, mFilters);
+  clearInstance(gInverseFilter, mFilters);
   deleteAll(mFactories);
   deleteAll(mFilters);
   deleteAll(mSets);
 }
 
+template <class Kind>
+void CGraphicsRegistry::addInstance(Kind*& global, Kind* filter) {
+  if (filter && mFilters.add(filter))
+    global = filter;
+  else
+    delete filter;
+}
+
+CMemoryCanvas* CGraphicsRegistry::createCanvas(const CSize& size) { return new CHandleCanvas(size); }
+
+CMemoryCanvas* CGraphicsRegistry::createCanvas() { return new CHandleCanvas(); }
+
 // ---- sets ----
+
+void CGraphicsRegistry::loadSets(const CDescriptionNode& node, CDirectory* folder) {
+  folder = CGraphicsSet::folderOf(node, folder);
+  for (int i = 0; i < node.childCount(); ++i) addSet(new CGraphicsSet(*node.childAt(i), folder));
+}
 
 void CGraphicsRegistry::addSet(CGraphicsSet* set) {
   if (set && !mSets.add(set)) delete set;
@@ -81,27 +118,25 @@ CGraphicsSet* CGraphicsRegistry::findSet(const char* name) const {
   return name ? findSet(name, std::strlen(name)) : nullptr;
 }
 
-CPicture* CGraphicsRegistry::findBitmap(const char* name) const {
+template <class T>
+T* CGraphicsRegistry::findEntry(const char* name, T* (CGraphicsSet::*find)(const char*) const) const {
   if (!name) return nullptr;
   if (const char* dot = std::strchr(name, '.')) {
     CGraphicsSet* set = findSet(name, size_t(dot - name));
-    return set ? set->findBitmap(dot + 1) : nullptr;
+    return set ? (set->*find)(dot + 1) : nullptr;
   }
   for (int i = 0; i < mSets.getCount(); ++i)
-    if (CPicture* picture = mSets.at(i)->findBitmap(name)) return picture;
+    if (T* entry = (mSets.at(i)->*find)(name)) return entry;
   return nullptr;
 }
 
+CPicture* CGraphicsRegistry::findBitmap(const char* name) const { return findEntry(name, &CGraphicsSet::findBitmap); }
+
 CIconFamily* CGraphicsRegistry::findIconFamily(const char* name) const {
-  if (!name) return nullptr;
-  if (const char* dot = std::strchr(name, '.')) {
-    CGraphicsSet* set = findSet(name, size_t(dot - name));
-    return set ? set->findIconFamily(dot + 1) : nullptr;
-  }
-  for (int i = 0; i < mSets.getCount(); ++i)
-    if (CIconFamily* family = mSets.at(i)->findIconFamily(name)) return family;
-  return nullptr;
+  return findEntry(name, &CGraphicsSet::findIconFamily);
 }
+
+CFont* CGraphicsRegistry::findFont(const char* name) const { return findEntry(name, &CGraphicsSet::findFont); }
 
 CIcon* CGraphicsRegistry::findIcon(const char* name) const {
   const char* dot = name ? std::strchr(name, '.') : nullptr;

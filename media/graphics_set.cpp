@@ -1,9 +1,16 @@
+// Sections: ---- sorted lists ----, ---- making a set ----, ---- entries ----
 #include "media/graphics_set.h"
 
 #include <cstring>
 
+#include "core/description.h"
+#include "core/file_system.h"
+#include "core/log.h"
+#include "media/font.h"
 #include "media/icon_family.h"
 #include "media/picture.h"
+
+// ---- sorted lists ----
 
 namespace {
 
@@ -18,6 +25,7 @@ int compareName(const char* entry, const char* text, size_t length) {
 
 const char* nameOf(const CPicture* picture) { return picture->getName(); }
 const char* nameOf(const CIconFamily* family) { return family->getName(); }
+const char* nameOf(const CFont* font) { return font->getName(); }
 
 template <class T>
 T* binarySearch(const CPtrList<T>& list, const char* text, size_t length) {
@@ -49,12 +57,77 @@ bool insertSorted(CPtrList<T>& list, T* item) {
   return list.insertAt(at, item) != nullptr;
 }
 
+template <class T>
+void deleteAll(CPtrList<T>& list) {
+  for (int i = 0; i < list.getCount(); ++i) delete list.at(i);
+  list.removeAll();
+}
+
+bool isPictureClass(const CDescriptionNode& node) {
+  return node.hasClass("DIBitmap") || node.hasClass("PortableNG") || node.hasClass("Targa");
+}
+
+// The font a "CrownFont" or "SmoothFont" node describes; no font kind is built in
+// yet, so none is made.
+CFont* makeFont(const CDescriptionNode&, CDirectory*) { return nullptr; }
+
+// The family's picture comes from its "Bitmap" attribute, named after the family
+// when the attribute names no file; without one the family has no icons.
+CIconFamily* makeIconFamily(const CDescriptionNode& node, CDirectory* folder) {
+  const CDescriptionNode* bitmap = node.findAttribute("Bitmap");
+  return new CIconFamily(node, bitmap ? CGraphicsSet::makeBitmap(*bitmap, folder, node.name()) : nullptr);
+}
+
 }  // namespace
 
-CGraphicsSet::~CGraphicsSet() {
-  for (int i = 0; i < mIconFamilies.getCount(); ++i) delete mIconFamilies.at(i);
-  for (int i = 0; i < mBitmaps.getCount(); ++i) delete mBitmaps.at(i);
+// ---- making a set ----
+
+CGraphicsSet::CGraphicsSet(const CDescriptionNode& node, CDirectory* folder) : mName(node.name()) {
+  folder = folderOf(node, folder);
+  if (node.findAttribute("Bitmaps")) scanBitmaps(folder);
+  for (int i = 0; i < node.childCount(); ++i) {
+    const CDescriptionNode& child = *node.childAt(i);
+    if (isPictureClass(child))
+      addBitmapOrDelete(makeBitmap(child, folder, nullptr));
+    else if (child.hasClass("IconFamily"))
+      addIconFamilyOrDelete(makeIconFamily(child, folder));
+    else if (child.hasClass("CrownFont") || child.hasClass("SmoothFont"))
+      addFontOrDelete(makeFont(child, folder));
+  }
 }
+
+CGraphicsSet::~CGraphicsSet() {
+  deleteAll(mFonts);
+  deleteAll(mIconFamilies);
+  deleteAll(mBitmaps);
+}
+
+CDirectory* CGraphicsSet::folderOf(const CDescriptionNode& node, CDirectory* folder) {
+  if (!node.hasValue(0)) return folder;
+  if (!folder) return nullptr;
+  CDirectory* named = folder->findDirectory(node.value(0), false);
+  if (!named) logLine("Cannot find folder %s for %s", node.value(0), node.name() ? node.name() : "graphics");
+  return named;
+}
+
+CPicture* CGraphicsSet::makeBitmap(const CDescriptionNode&, CDirectory*, const char*) {
+  // No picture kind reads its file yet, so no node makes a picture.
+  return nullptr;
+}
+
+void CGraphicsSet::scanBitmaps(CDirectory* folder) {
+  if (!folder) return;
+  for (int i = 0; i < folder->files().getCount(); ++i) {
+    const char* fileName = folder->files().at(i)->name().c_str();
+    const char* png = fileName ? std::strstr(fileName, ".png") : nullptr;
+    if (!png) continue;
+    // The name of the PNG picture of this file; no picture kind reads its file yet,
+    // so none is made.
+    mFileNames.appendString(new CString(fileName, int(png - fileName)));
+  }
+}
+
+// ---- entries ----
 
 bool CGraphicsSet::hasName(const char* name) const {
   return mName == name || (mName && name && std::strcmp(mName, name) == 0);
@@ -63,6 +136,20 @@ bool CGraphicsSet::hasName(const char* name) const {
 bool CGraphicsSet::addBitmap(CPicture* picture) { return insertSorted(mBitmaps, picture); }
 
 bool CGraphicsSet::addIconFamily(CIconFamily* family) { return insertSorted(mIconFamilies, family); }
+
+bool CGraphicsSet::addFont(CFont* font) { return insertSorted(mFonts, font); }
+
+void CGraphicsSet::addBitmapOrDelete(CPicture* picture) {
+  if (picture && !addBitmap(picture)) delete picture;
+}
+
+void CGraphicsSet::addIconFamilyOrDelete(CIconFamily* family) {
+  if (family && !addIconFamily(family)) delete family;
+}
+
+void CGraphicsSet::addFontOrDelete(CFont* font) {
+  if (font && !addFont(font)) delete font;
+}
 
 CPicture* CGraphicsSet::findBitmap(const char* name, size_t length) const {
   return binarySearch(mBitmaps, name, length);
@@ -78,6 +165,12 @@ CIconFamily* CGraphicsSet::findIconFamily(const char* name, size_t length) const
 
 CIconFamily* CGraphicsSet::findIconFamily(const char* name) const {
   return name ? findIconFamily(name, std::strlen(name)) : nullptr;
+}
+
+CFont* CGraphicsSet::findFont(const char* name, size_t length) const { return binarySearch(mFonts, name, length); }
+
+CFont* CGraphicsSet::findFont(const char* name) const {
+  return name ? findFont(name, std::strlen(name)) : nullptr;
 }
 
 CIcon* CGraphicsSet::findIcon(const char* name) const {
