@@ -63,7 +63,6 @@ class CUIServiceReadFileRequest final : public CUIReadFileRequest {
     }
     mData = data;
     mSize = size;
-    mOwnsData = 1;
     return true;
   }
 

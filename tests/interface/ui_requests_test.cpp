@@ -89,14 +89,17 @@ TEST_F(UIRequestsTest, ReadFileTwiceFreesTheFirstBufferAndFailureDropsIt) {
 }
 
 TEST_F(UIRequestsTest, AKeptBufferBelongsToTheSender) {
-  CUIReadFileRequest* request = createUIRequest<CUIReadFileRequest>();
-  *request->fileName() = "world/races.lst";
-  ASSERT_TRUE(request->execute());
-  const uint8_t* kept = request->data();
-  *request->ownsData() = 0;
-  delete request;
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept), 11), "Human Elf $");
-  delete[] kept;
+  for (bool clearFirst : {true, false}) {
+    CUIReadFileRequest* request = createUIRequest<CUIReadFileRequest>();
+    *request->fileName() = "world/races.lst";
+    if (clearFirst) *request->ownsData() = 0;
+    ASSERT_TRUE(request->execute());
+    const uint8_t* kept = request->data();
+    *request->ownsData() = 0;
+    delete request;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept), 11), "Human Elf $");
+    delete[] kept;
+  }
 }
 
 TEST_F(UIRequestsTest, MessagesEndInTheLogAsOneLine) {
