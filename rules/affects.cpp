@@ -107,6 +107,8 @@ int32_t CAffectDefinition::read(CTokenReader& reader, EAffectKind kind) {
       break;
     }
     if (equalsIgnoreCase(key, "NAME")) {
+      // At the end the token buffer still holds an earlier token.
+      if (reader.atEnd()) break;
       reader.readWord(gTokenBuffer);
       int32_t found = indexOfName(gTokenBuffer, names, size);
       position = found < size ? found : -1;
