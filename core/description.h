@@ -81,10 +81,12 @@ class CDescriptionNode {
   bool hasValue(int i) const { return (i & 0xFF) < mValueCount; }
   int childCount() const { return mChildren ? mChildren->getCount() : 0; }
   int attributeCount() const { return mAttributes ? mAttributes->getCount() : 0; }
-  CDescriptionNode* childAt(int i) const { return mChildren ? mChildren->at(i & 0xFF) : nullptr; }
+  // Entries are indexed in full: a block may hold more than 256 of them, and every
+  // walk over the children or attributes must reach the last one. Null past the end.
+  CDescriptionNode* childAt(int i) const { return mChildren ? mChildren->at(i) : nullptr; }
   CDescriptionNode* child(int i) const { return childAt(i); }
   CDescriptionNode* firstChild() const { return childAt(0); }
-  CDescriptionNode* attributeAt(int i) const { return mAttributes ? mAttributes->at(i & 0xFF) : nullptr; }
+  CDescriptionNode* attributeAt(int i) const { return mAttributes ? mAttributes->at(i) : nullptr; }
 
   // ---- finders ----
   // Null name or class is not compared. Direct children first, then (recursive) each

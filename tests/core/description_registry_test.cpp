@@ -69,6 +69,29 @@ TEST_F(RegistryTest, StringLookupsAndReferences) {
   EXPECT_EQ(registry.unscale(2), 4);
 }
 
+TEST_F(RegistryTest, FileAndSectionsOfMoreThan256EntriesAreSearchedWhole) {
+  // Past entry 255 an index cut to 8 bits would stand for entry 44 again.
+  std::string keys, entries;
+  for (int i = 0; i < 300; ++i) {
+    keys += "K" + std::to_string(i) + "(\"text " + std::to_string(i) + "\"); ";
+    entries += "E" + std::to_string(i) + "(" + std::to_string(i) + "); ";
+  }
+  add("Texts:Strings { " + keys + "} " + entries + "Last(\"@Texts.K299\");");
+  registry.finishLoading();
+  ASSERT_NE(registry.findNode("E299"), nullptr);
+  EXPECT_EQ(registry.findNode("E299")->intValue(0), 299);
+  EXPECT_STREQ(strings.lookup("Texts.K299", "?"), "text 299");
+  EXPECT_STREQ(strings.lookup("K256", "?"), "text 256");
+  const CDescriptionNode* last = registry.findNode("Last");
+  ASSERT_NE(last, nullptr);
+  EXPECT_STREQ(last->value(0), "text 299");
+  CPtrList<CDescriptionNode> top;
+  registry.collectNodes(top, nullptr, false);
+  ASSERT_EQ(top.getCount(), 302);
+  EXPECT_EQ(top.at(301), last);
+  EXPECT_EQ(registry.documentAt(0)->childAt(301), last);
+}
+
 #include "core/native_file_system.h"
 #include "temp_folder.h"
 
