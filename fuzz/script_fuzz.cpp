@@ -6,9 +6,7 @@
 //
 // The harness works in a scratch folder (so libFuzzer must be given absolute
 // paths) and turns every '/' of the text into '_' first, so a "save" line can only
-// name a file right there; the frames saved must be there afterwards. The reader's
-// complaints go to standard error: run with -close_fd_mask=2 to keep them out of
-// the fuzzer's output.
+// name a file right there; the frames saved must be there afterwards.
 #include <unistd.h>
 
 #include <cstdint>
@@ -20,8 +18,11 @@
 #include "core/host/headless_host.h"
 #include "core/host/host.h"
 #include "core/host/host_files.h"
+#include "core/log.h"
 
 namespace {
+
+void quiet(const char*) {}
 
 std::string gFolder;
 
@@ -52,6 +53,7 @@ constexpr uint32_t kLimit = 60000;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  setLogSink(quiet);
   enterFolder();
   std::string text(reinterpret_cast<const char*>(data), size);
   for (char& c : text)
@@ -79,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       seen.push_back(m);
     }
     if (!ended) std::abort();
-    if (host::tickCount() > kLimit) std::abort();
+    if (host::tickCount() > kLimit || (!taken && !h.hasFailed())) std::abort();
     saved = h.savedFrames();
   }
   if (!taken && (seen.size() != 3 || seen[0].kind != host::MessageKind::kPaint)) std::abort();
