@@ -3,10 +3,13 @@
 // size + 1 filled by readIntoBlock, then seeks, short reads and readBlock. Every
 // byte delivered must be the archive's own byte at the entry's data offset, and
 // every position must be where the seek put it. The ".dat" files of the overlay are
-// then loaded as description documents.
+// then loaded as description documents. Throughout, every lookup by name must give
+// the first entry of that name in list order.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "core/archive_file_system.h"
 #include "core/description_registry.h"
@@ -109,6 +112,25 @@ int readTree(CDirectory* directory, int depth, bool named = true) {
   return count;
 }
 
+// The name index answers as a walk of the lists does: the first entry of each name.
+template <class T>
+void firstOfEachName(const CPtrList<T>& list, T* (*lookup)(CDirectory*, const char*), CDirectory* directory) {
+  std::unordered_map<std::string, T*> first;
+  for (int i = 0; i < list.getCount(); ++i)
+    if (const char* name = list.at(i)->name().c_str()) first.emplace(name, list.at(i));
+  for (const auto& [name, entry] : first)
+    if (lookup(directory, name.c_str()) != entry) std::abort();
+}
+
+void namesAgree(CDirectory* directory) {
+  firstOfEachName<CFileEntry>(
+      directory->files(), [](CDirectory* d, const char* name) { return d->fileNamed(name); }, directory);
+  firstOfEachName<CDirectory>(
+      directory->subdirectories(), [](CDirectory* d, const char* name) { return d->subdirectoryNamed(name); },
+      directory);
+  for (int i = 0; i < directory->subdirectories().getCount(); ++i) namesAgree(directory->subdirectories().at(i));
+}
+
 CHostMovableMemory gMemory;
 
 }  // namespace
@@ -120,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* first = new CArchiveFileSystem(new CMemoryStream(data, uint32_t(size)));
   auto* second = new CArchiveFileSystem(new CMemoryStream(data, uint32_t(size)));
   int named = readTree(first->root(), 0);
+  namesAgree(first->root());
   CFileEntry* found = first->root()->findFile("a/b", true);
   if (found && found->copyTo(first->root(), "copy")) std::abort();  // read-only
   first->root()->makeFile("made/new", 0);
@@ -136,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   overlay.unlockUpdates();
   if (overlay.rebuildCount() != 1) std::abort();
   if (readTree(overlay.root(), 0) != named) std::abort();
+  namesAgree(overlay.root());
   {
     CDescriptionRegistry registry;
     registry.loadFiles(overlay.root());
@@ -146,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   overlay.unmount(first);
   if (readTree(overlay.root(), 0) != named) std::abort();
+  namesAgree(overlay.root());
   overlay.unmountAll();
   if (overlay.root()->files().getCount() || overlay.root()->subdirectories().getCount()) std::abort();
   delete first;

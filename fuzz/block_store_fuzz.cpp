@@ -7,15 +7,22 @@
 // and remove files and folders, copy, and flush the store and open it again from
 // the index it wrote and the very block file it wrote to. After each step a file
 // reads back every known byte, and stops short only at a byte the model does not
-// know; the chains keep every rule and lose no block that was not lost at the start.
+// know; the chains keep every rule and lose no block that was not lost at the start;
+// and a lookup by name gives the first entry of that name in list order.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <map>
 #include <vector>
 
 #include "core/block_store.h"
 #include "core/log.h"
+
+// The model's own loops would only slow the fuzzer down with comparisons to learn
+// from; the engine code they check is what guides it.
+#define MODEL_CODE __attribute__((no_sanitize("coverage")))
 
 namespace {
 
@@ -108,22 +115,22 @@ struct CModelFile {
   uint32_t size = 0;
   std::vector<int16_t> bytes;  // the byte, or -1 where it is not known; none past the end
 
-  int value(uint32_t at) const { return at < bytes.size() ? bytes[at] : -1; }
-  void set(uint32_t at, const uint8_t* values, uint32_t n) {
+  MODEL_CODE int value(uint32_t at) const { return at < bytes.size() ? bytes[at] : -1; }
+  MODEL_CODE void set(uint32_t at, const uint8_t* values, uint32_t n) {
     if (at + n > bytes.size()) bytes.resize(at + n, -1);
     for (uint32_t i = 0; i < n; ++i) bytes[at + i] = values[i];
   }
-  void cut(uint32_t at) {
+  MODEL_CODE void cut(uint32_t at) {
     if (bytes.size() > at) bytes.resize(at);
     size = at;
   }
   // Where reading must get to at least: the first byte not known.
-  uint32_t knownPrefix() const {
+  MODEL_CODE uint32_t knownPrefix() const {
     uint32_t p = 0;
     while (p < bytes.size() && bytes[p] >= 0) ++p;
     return p;
   }
-  bool allKnown(uint32_t from, uint32_t to) const {
+  MODEL_CODE bool allKnown(uint32_t from, uint32_t to) const {
     for (uint32_t p = from; p < to; ++p)
       if (value(p) < 0) return false;
     return true;
@@ -147,6 +154,26 @@ std::vector<CDirectory*> directoriesOf(CDirectory* directory) {
   return out;
 }
 
+// The name index answers as a walk of the lists does: the first entry of each name.
+template <class T>
+MODEL_CODE void firstOfEachName(const CPtrList<T>& list, T* (*lookup)(CDirectory*, const char*),
+                                CDirectory* directory) {
+  std::unordered_map<std::string, T*> first;
+  for (int i = 0; i < list.getCount(); ++i)
+    if (const char* name = list.at(i)->name().c_str()) first.emplace(name, list.at(i));
+  for (const auto& [name, entry] : first)
+    if (lookup(directory, name.c_str()) != entry) std::abort();
+}
+
+MODEL_CODE void namesAgree(CDirectory* directory) {
+  firstOfEachName<CFileEntry>(
+      directory->files(), [](CDirectory* d, const char* name) { return d->fileNamed(name); }, directory);
+  firstOfEachName<CDirectory>(
+      directory->subdirectories(), [](CDirectory* d, const char* name) { return d->subdirectoryNamed(name); },
+      directory);
+  for (int i = 0; i < directory->subdirectories().getCount(); ++i) namesAgree(directory->subdirectories().at(i));
+}
+
 // Every rule but the cover: blocks lost by the input stay lost.
 void chainsHold(CBlockFileSystem* store) {
   CString reason;
@@ -154,7 +181,7 @@ void chainsHold(CBlockFileSystem* store) {
 }
 
 // Blocks in no chain, once chainsHold has shown the chains disjoint and ending.
-uint32_t lostBlocks(CBlockFileSystem* store) {
+MODEL_CODE uint32_t lostBlocks(CBlockFileSystem* store) {
   uint32_t reached = 0;
   auto walk = [&](uint16_t block) {
     for (; block != CBlockFileSystem::kNoBlock; block = store->link(block))
@@ -173,7 +200,8 @@ void mustHold(CBlockFileSystem* store, uint32_t lost) {
 
 // What the input's chains reach of a file: bytes up to the first one that no block
 // of the chain, or no byte of the block file, holds.
-CModelFile initialContents(CBlockFileSystem* store, CBlockFileEntry* file, const std::vector<uint8_t>& blocks) {
+MODEL_CODE CModelFile initialContents(CBlockFileSystem* store, CBlockFileEntry* file,
+                                     const std::vector<uint8_t>& blocks) {
   CModelFile model;
   model.size = file->size();
   uint32_t B = store->blockSize();
@@ -189,7 +217,7 @@ CModelFile initialContents(CBlockFileSystem* store, CBlockFileEntry* file, const
 }
 
 // The whole file through a new stream, in odd chunks.
-void checkFile(CFileEntry* file, const CModelFile& model) {
+MODEL_CODE void checkFile(CFileEntry* file, const CModelFile& model) {
   if (file->size() != model.size) std::abort();
   CInputStream* in = file->openRead();
   if (!in) std::abort();
@@ -208,9 +236,13 @@ void checkFile(CFileEntry* file, const CModelFile& model) {
 }
 
 // Every file is in the model with its size; with `whole`, every rule of the chains
-// holds and every file reads back, else only `touched` is read.
+// holds, the lookups by name agree with the lists and every file reads back, else
+// only `touched` is read.
 void check(CBlockFileSystem* store, const CModel& model, uint32_t lost, bool whole, CFileEntry* touched = nullptr) {
-  if (whole) mustHold(store, lost);
+  if (whole) {
+    mustHold(store, lost);
+    namesAgree(store->root());
+  }
   std::vector<CFileEntry*> files = filesOf(store);
   if (files.size() != model.size()) std::abort();
   for (CFileEntry* file : files) {
@@ -405,13 +437,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           model.erase(chosen);
         }
         break;
-      case 4:
-        if (chosen) {
-          CString name;
-          name.format("r%u", names++);
+      case 4: {
+        // A file or a folder takes a new name.
+        std::vector<CDirectory*> directories = directoriesOf(current.store->root());
+        CDirectory* folder = directories[input.byte() % directories.size()];
+        CString name;
+        name.format("r%u", names++);
+        if (folder != current.store->root()) {
+          if (!folder->rename(name.c_str()) || !folder->name().equals(name.c_str())) std::abort();
+        } else if (chosen) {
           if (!chosen->rename(name.c_str()) || !chosen->name().equals(name.c_str())) std::abort();
         }
         break;
+      }
       case 5: {
         std::vector<CDirectory*> directories = directoriesOf(current.store->root());
         CDirectory* gone = directories[input.byte() % directories.size()];

@@ -70,7 +70,9 @@ void expectSection(const CGameClock& clock, const CModel& model) {
   if (out.getSize() != 20 || std::memcmp(out.data(), bytes, 20) != 0) std::abort();
 }
 
-uint32_t u32At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t u32At(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 class COperations {
  public:
