@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
-#include <map>
 #include <vector>
 
 #include "core/block_store.h"
