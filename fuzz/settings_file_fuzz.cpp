@@ -219,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (serialized(again) != written || gLogLines > 1) std::abort();
   if (!store.save(again) || !readBytes(path, onDisk) || onDisk != written) std::abort();
   if (namesIn(dir).size() != expectedNames) std::abort();
+  if (broken && !folderInTheWay && (!readBytes(kept, aside) || aside != file)) std::abort();
   setLogSink(nullptr);
   return 0;
 }
