@@ -8,7 +8,7 @@
 #include "core/log.h"
 #include "core/native_file_system.h"
 #include "support/log_capture.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

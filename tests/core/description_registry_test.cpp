@@ -93,7 +93,7 @@ TEST_F(RegistryTest, FileAndSectionsOfMoreThan256EntriesAreSearchedWhole) {
 }
 
 #include "core/native_file_system.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 TEST_F(RegistryTest, LoadsAFolderTreeFilesFirstThenSubfoldersByName) {
   TempFolder folder;

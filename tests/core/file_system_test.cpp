@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/native_file_system.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "media/display.h"
 #include "media/sound_manager.h"
 #include "media/sound_resource.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "core/resource_cache.h"
 #include "core/service_bus.h"
 #include "support/log_capture.h"
-#include "temp_folder.h"
+#include "support/scoped_setting.h"
+#include "support/temp_folder.h"
 #include "ai/ai_service.h"
 #include "game/game_service.h"
 #include "interface/ui_service.h"
@@ -44,29 +45,6 @@ void noteInput(const char* kind, const CSystemEvent*, void*) {
   if (std::string(kind) == "keyup") gTickAtKeyUp = gUIManager->tickCount();
   if (std::string(kind) == "char") gTickAtChar = gUIManager->tickCount();
 }
-
-// Sets an environment variable for one scope and puts back what was there.
-class ScopedSetting {
- public:
-  ScopedSetting(const char* name, const char* value) : mName(name) {
-    const char* old = getenv(name);
-    mHad = old != nullptr;
-    if (old) mOld = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedSetting() {
-    if (mHad)
-      setenv(mName.c_str(), mOld.c_str(), 1);
-    else
-      unsetenv(mName.c_str());
-  }
-  ScopedSetting(const ScopedSetting&) = delete;
-  ScopedSetting& operator=(const ScopedSetting&) = delete;
-
- private:
-  std::string mName, mOld;
-  bool mHad = false;
-};
 
 }  // namespace
 

@@ -16,7 +16,7 @@
 #include "core/host/settings_store.h"
 #include "core/stream.h"
 #include "support/log_capture.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/native_file_system.h"
 #include "interface/ui_service.h"
 #include "support/log_capture.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/host/headless_host.h"
 #include "media/canvas.h"
 #include "media/filter.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/host/host.h"
 #include "core/host/wave_out.h"
 #include "media/sound_manager.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #ifndef VELDMARIS_OGGENC
 #error "VELDMARIS_OGGENC names the oggenc program"

@@ -15,7 +15,7 @@
 #include "core/service_bus.h"
 #include "interface/ui_service.h"
 #include "support/log_capture.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 class DataFiles {
  public:
