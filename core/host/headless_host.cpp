@@ -137,9 +137,13 @@ void CHeadlessHost::pop(Message& out) {
 }
 
 void CHeadlessHost::pushKey(int32_t key) {
+  pushKeyDown(key);
+  push(make(MessageKind::kKeyUp, key));
+}
+
+void CHeadlessHost::pushKeyDown(int32_t key) {
   push(make(MessageKind::kKeyDown, key));
   if (char c = characterOf(key)) push(make(MessageKind::kChar, c));
-  push(make(MessageKind::kKeyUp, key));
 }
 
 void CHeadlessHost::pushTap(int x, int y) {
@@ -180,6 +184,7 @@ bool CHeadlessHost::getMessage(Message& out) {
     uint32_t next = mTickerPeriod ? mNextTick : now + 10;
     if (mHasScript && mScriptNext < mScript.size() && mScriptResumeAt > now && mScriptResumeAt < next)
       next = mScriptResumeAt;
+    if (mWakeAt > now && mWakeAt < next) next = mWakeAt;
     if (uint32_t done; nextSoundDeadline(done) && int32_t(done - now) < int32_t(next - now)) next = done;
     if (mTimeLimit && mTimeLimit < next) next = mTimeLimit;
     if (next > now) advanceVirtualClock(next - now);
@@ -342,13 +347,27 @@ void CHeadlessHost::runDueScript() {
   }
 }
 
+bool CHeadlessHost::readScreen(int x, int y, int width, int height, std::vector<uint16_t>& out) const {
+  out.clear();
+  if (width <= 0 || height <= 0 || x < 0 || y < 0 || x > mWidth - width || y > mHeight - height) return false;
+  out.resize(size_t(width) * size_t(height));
+  bool upright = mDisplay.layout() == FrameLayout::kPortrait;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      int sx = x + column, sy = y + row;
+      // A sideways frame is read by the display's own rule: (x, y) at x * H + (H - 1 - y).
+      size_t at = upright ? size_t(sy) * size_t(mWidth) + size_t(sx)
+                          : size_t(sx) * size_t(mHeight) + size_t(mHeight - 1 - sy);
+      out[size_t(row) * size_t(width) + size_t(column)] = mPixels[at];
+    }
+  }
+  return true;
+}
+
 bool CHeadlessHost::saveFrame(const char* path, int* error) {
   if (mDisplay.layout() == FrameLayout::kPortrait) return savePng(path, frameBuffer(), mWidth, mHeight, mWidth, error);
-  // A sideways frame is read by the display's own rule: (x, y) at x * H + (H - 1 - y).
-  std::vector<uint16_t> upright(mPixels.size());
-  for (int y = 0; y < mHeight; ++y)
-    for (int x = 0; x < mWidth; ++x)
-      upright[size_t(y) * size_t(mWidth) + size_t(x)] = mPixels[size_t(x) * size_t(mHeight) + size_t(mHeight - 1 - y)];
+  std::vector<uint16_t> upright;
+  readScreen(0, 0, mWidth, mHeight, upright);
   return savePng(path, upright.empty() ? nullptr : upright.data(), mWidth, mHeight, mWidth, error);
 }
 
@@ -364,9 +383,11 @@ void CHeadlessHost::execute(const Command& c) {
     push(make(MessageKind::kPenUp, 0, c.a, c.b));
   } else if (c.verb == "key") {
     pushKey(keyCode(c.word, &character));
-  } else if (c.verb == "keydown" || c.verb == "repeat") {
+  } else if (c.verb == "keydown") {
+    pushKeyDown(keyCode(c.word, &character));
+  } else if (c.verb == "repeat") {
     Message down = make(MessageKind::kKeyDown, keyCode(c.word, &character));
-    down.repeat = c.verb == "repeat";
+    down.repeat = true;
     push(down);
     if (character) push(make(MessageKind::kChar, character));
   } else if (c.verb == "keyup") {

@@ -72,8 +72,13 @@ class CHeadlessHost : public CHostSystem {
   // ---- driving ----
   void push(const Message& message);
   void pushKey(int32_t key);  // down and up, with the character event of keys that make one
+  void pushKeyDown(int32_t key);  // down, then the character event of a key that makes one
   void pushTap(int x, int y);
   void setIdleHook(std::function<bool(CHeadlessHost&)> hook) { mIdleHook = std::move(hook); }
+  // The clock stops at this tick on its way to the next deadline, so an idle hook
+  // with work due between two timer messages is asked in time. Ticks already
+  // passed are ignored.
+  void wakeAt(uint32_t tick) { mWakeAt = tick; }
   // Quit once the virtual clock reaches this tick (0: no limit).
   void setTimeLimit(uint32_t untilTick) { mTimeLimit = untilTick; }
   // False, with one log line per fault, when the file cannot be read or a line is
@@ -92,6 +97,10 @@ class CHeadlessHost : public CHostSystem {
   };
   const std::vector<Box>& messageBoxes() const { return mBoxes; }
   const std::vector<std::string>& savedFrames() const { return mSaved; }
+  // The screen's pixels in the rectangle, row by row, upright in display
+  // coordinates as "save" saves them; false when the rectangle is empty or leaves
+  // the screen.
+  bool readScreen(int x, int y, int width, int height, std::vector<uint16_t>& out) const;
 
  private:
   struct Command {
@@ -118,6 +127,7 @@ class CHeadlessHost : public CHostSystem {
   uint32_t mTickerPeriod = 0;
   uint32_t mNextTick = 0;
   uint32_t mTimeLimit = 0;
+  uint32_t mWakeAt = 0;
   bool mQuitSent = false;
 
   std::vector<Command> mScript;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/host/host.h"
 #include "support/log_capture.h"
@@ -114,6 +115,42 @@ TEST(HeadlessHost, DriverRunsUntilItHasNothingMoreAndTheLimitEndsAStuckRun) {
   host::Message m;
   EXPECT_TRUE(stuck.getMessage(m));  // every later ask quits again
   EXPECT_EQ(m.kind, MessageKind::kQuit);
+}
+
+TEST(HeadlessHost, TheClockStopsWhereTheIdleHookAsksToWake) {
+  host::CHeadlessHost h;
+  h.setTicker(10);
+  uint32_t start = host::tickCount();
+  std::vector<uint32_t> asked;
+  h.setIdleHook([&](host::CHeadlessHost& self) {
+    uint32_t now = host::tickCount() - start;
+    asked.push_back(now);
+    if (now == 0) self.wakeAt(start + 23);
+    return now < 30;
+  });
+  int ticks = 0;
+  EXPECT_EQ(drain(h, &ticks), "Q");
+  EXPECT_EQ(asked, (std::vector<uint32_t>{0, 10, 20, 23, 30}));
+  EXPECT_EQ(ticks, 3);  // the ticker keeps its own period
+}
+
+TEST(HeadlessHost, TheScreenReadsUprightInEveryLayout) {
+  for (host::FrameLayout layout :
+       {host::FrameLayout::kPortrait, host::FrameLayout::kLandscape, host::FrameLayout::kLandscapePitch2}) {
+    SCOPED_TRACE(host::frameLayoutName(layout));
+    host::CHeadlessHost h;
+    h.display().setLayout(layout);
+    ASSERT_TRUE(h.openWindow("Quiset", 4, 3));
+    // Display point (2, 1), where each layout keeps it.
+    bool upright = layout == host::FrameLayout::kPortrait;
+    h.frameBuffer()[upright ? 1 * 4 + 2 : 2 * 3 + (3 - 1 - 1)] = 0x1234;
+    std::vector<uint16_t> pixels;
+    ASSERT_TRUE(h.readScreen(1, 1, 3, 2, pixels));
+    EXPECT_EQ(pixels, (std::vector<uint16_t>{0xFFFF, 0x1234, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}));
+    EXPECT_FALSE(h.readScreen(2, 0, 3, 1, pixels));  // past the right edge
+    EXPECT_FALSE(h.readScreen(0, -1, 1, 1, pixels));
+    EXPECT_FALSE(h.readScreen(0, 0, 0, 1, pixels));
+  }
 }
 
 TEST(HeadlessHost, AFrameThatCannotBeSavedEndsTheScriptThere) {
