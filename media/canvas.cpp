@@ -187,7 +187,20 @@ void CCanvas::blit(CCanvas* source, const CRect& sourceRect, const CPoint& desti
 
 // ---- CMemoryCanvas ----
 
+namespace {
+
+CMemoryCanvas::CopyObserver gCopyObserver = nullptr;
+void* gCopyObserverData = nullptr;
+
+}  // namespace
+
+void CMemoryCanvas::setCopyObserver(CopyObserver observer, void* userData) {
+  gCopyObserver = observer;
+  gCopyObserverData = observer ? userData : nullptr;
+}
+
 void CMemoryCanvas::copyToDisplay(const CRect& rect, const CPoint& point) {
+  if (gCopyObserver) gCopyObserver(*this, rect, point, gCopyObserverData);
   if (gDisplay) gDisplay->blit(this, rect, point);
 }
 

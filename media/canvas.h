@@ -142,6 +142,12 @@ class CMemoryCanvas : public CCanvas {
   }
   // The display's blit of this canvas, when there is a display.
   virtual void copyToDisplay(const CRect& rect, const CPoint& point);
+
+  // Tests watch what reaches the display: while an observer is set, every
+  // copyToDisplay reports its canvas, rectangle and point to it first, with or
+  // without a display. Null, the default, turns it off.
+  using CopyObserver = void (*)(const CMemoryCanvas& canvas, const CRect& rect, const CPoint& point, void* userData);
+  static void setCopyObserver(CopyObserver observer, void* userData);
 };
 
 // ---- CBufferCanvas ----
