@@ -65,7 +65,8 @@ class UIDriver {
   // at the last; the times count from the drag's start and do not fall.
   UIDriver& drag(const std::vector<PenPoint>& path);
   // A key down comes with the character event of a key that makes one (Enter,
-  // Escape, Backspace, Tab), as the host's translation makes it; key is down and up.
+  // Escape, Backspace, Tab), as the host's translation makes it; `key` is a key
+  // down and its key up.
   UIDriver& keyDown(int32_t key);
   UIDriver& keyUp(int32_t key);
   UIDriver& key(int32_t key);
@@ -73,14 +74,15 @@ class UIDriver {
   UIDriver& text(const std::string& characters);
   // Waits until the condition holds; `what` names it in a failure.
   UIDriver& until(const std::string& what, std::function<bool()> holds);
+  // The action inside the UI manager's dispatch (see above).
   UIDriver& act(const std::string& what, std::function<void()> action);
   // The screen's rectangle compared with a stored picture once the input before it
   // has been handled (see screen_picture.h).
   UIDriver& picture(const std::string& name, const CRect& rect);
 
   // Runs the application's loop through the steps, with a limit of `limitMs` of
-  // virtual time; true when every step ran. A UI manager runs one such run: its
-  // shutdown lasts.
+  // virtual time; true when every step ran. One run per start of the program: the
+  // UI manager's shutdown lasts.
   bool run(uint32_t limitMs = 10000);
   // Virtual ms since the run began.
   uint32_t elapsed() const;
