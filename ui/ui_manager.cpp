@@ -7,6 +7,7 @@
 #include "core/string_table.h"
 #include "core/timer.h"
 #include "media/display.h"
+#include "ui/signal.h"
 
 CUIManager* gUIManager = nullptr;
 
@@ -21,10 +22,16 @@ CUIManager::CUIManager() {
   new CDebugConsole();
   new CCacheManager();
   CTimer::setTimerList(&mTimers);
+  mShutDownHandler = new CCallbackHandler("ShutDown", this, [](void* m) { static_cast<CUIManager*>(m)->ShutDown(); });
+  mTapTimer = new CCallbackTimer(kTapPeriod, true, &onTapTimer, this);
+  mHoldTimer = new CCallbackTimer(kHoldPeriod, true, &onHoldTimer, this);
   updateScreen();
 }
 
 CUIManager::~CUIManager() {
+  mHoldTimer->release();
+  mTapTimer->release();
+  delete mShutDownHandler;
   delete gCacheManager;
   delete gDebugConsole;
   delete gStringTable;
@@ -34,6 +41,8 @@ CUIManager::~CUIManager() {
   if (gInputSink == this) gInputSink = nullptr;
   if (gScreenSink == this) gScreenSink = nullptr;
   if (gUIManager == this) gUIManager = nullptr;
+  // Waiting calls are dropped unrun: nothing is left to run them for.
+  for (int i = 0; i < mQueuedCalls.getCount(); ++i) delete mQueuedCalls.at(i);
   for (int i = 0; i < mEventQueue.getCount(); ++i) delete mEventQueue.at(i);
 }
 
@@ -62,10 +71,34 @@ void CUIManager::runLoop() {
   --mLoopDepth;
 }
 
-void CUIManager::ShutDown() { mShutdown = 1; }
+void CUIManager::ShutDown() {
+  mShutdown = 1;
+  if (mQuitHook) mQuitHook(mQuitHookData);
+}
 
 void CUIManager::postEvent(CSystemEvent* event) {
   if (event && !mEventQueue.add(event)) delete event;
+}
+
+// ---- queued handler calls ----
+
+void CUIManager::queueCall(CQueuedCall* call) {
+  if (call && !mQueuedCalls.add(call)) delete call;
+}
+
+void CUIManager::drainQueuedCalls() {
+  // Always the first: a nested emission appends and drains the same list.
+  while (mQueuedCalls.getCount()) {
+    CQueuedCall* call = mQueuedCalls.removeAt(0);
+    call->invoke();
+    delete call;
+  }
+}
+
+void CUIManager::purgeQueuedCalls(const void* object) {
+  for (int i = mQueuedCalls.getCount() - 1; i >= 0; --i) {
+    if (mQueuedCalls.at(i)->matches(object)) delete mQueuedCalls.removeAt(i);
+  }
 }
 
 // ---- input entries ----
@@ -113,6 +146,10 @@ void CUIManager::redraw() {
 }
 
 // ---- timers ----
+
+void CUIManager::onTapTimer(void* /*manager*/) {}
+
+void CUIManager::onHoldTimer(void* /*manager*/) {}
 
 void CUIManager::onTick(CTimerEvent* event) {
   onTick(uint32_t(event->elapsed()), uint32_t(event->period()));

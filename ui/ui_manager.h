@@ -14,6 +14,12 @@
 // destroyed; the manager installs its list as the timer list of the engine core
 // (CTimer::setTimerList), since the core cannot call into the toolkit.
 //
+// Handler calls that signals queue wait in one first-in-first-out list here and run
+// at once (drainQueuedCalls); whatever dies purges the calls that refer to it.
+//
+// ShutDown reaches the application through the quit hook that the application
+// installs, since the toolkit cannot link it.
+//
 // A tick first shows one queued line of every debug console session, then trims
 // the resource cache, then ticks every timer that existed when the tick began, in
 // list order, each held by a reference for the duration of its own tick: a timer
@@ -28,15 +34,21 @@
 #include "core/system_event.h"
 #include "media/display.h"
 
+class CCallbackHandler;
+class CCallbackTimer;
+class CQueuedCall;
 class CTimer;
 
 class CUIManager final : public CInputSink, public CScreenSink {
  public:
   static constexpr uint32_t kNominalTick = 10;
+  static constexpr uint32_t kTapPeriod = 250;
+  static constexpr uint32_t kHoldPeriod = 800;
 
-  // Becomes the global manager and both sinks, makes its registries and installs its
-  // timer list.
+  // Becomes the global manager and both sinks, makes its registries, installs its
+  // timer list and makes the "ShutDown" handler and the pen timers.
   CUIManager();
+  // Timers, handlers and signals that outlive the manager find no list and no queue.
   ~CUIManager();
   CUIManager(const CUIManager&) = delete;
   CUIManager& operator=(const CUIManager&) = delete;
@@ -45,10 +57,29 @@ class CUIManager final : public CInputSink, public CScreenSink {
   // One pass; returns the shutdown flag.
   bool processEvents();
   void runLoop();
+  // Sets the shutdown flag, then calls the quit hook.
   void ShutDown() override;
   void postEvent(CSystemEvent* event);
   int getLoopDepth() const { return mLoopDepth; }
   bool isShuttingDown() const { return mShutdown != 0; }
+
+  // The application's quit hook; null removes it.
+  using QuitHook = void (*)(void* userData);
+  void setQuitHook(QuitHook hook, void* userData) {
+    mQuitHook = hook;
+    mQuitHookData = userData;
+  }
+  // The callback handler named "ShutDown", which calls ShutDown.
+  CCallbackHandler* getShutDownHandler() const { return mShutDownHandler; }
+
+  // ---- queued handler calls ----
+  // Appends a call; a call that cannot be queued is dropped.
+  void queueCall(CQueuedCall* call);
+  // Runs the first waiting call until none is left, calls queued meanwhile included.
+  void drainQueuedCalls();
+  // Removes, without running them, the waiting calls that match the object.
+  void purgeQueuedCalls(const void* object);
+  int getQueuedCallCount() const { return mQueuedCalls.getCount(); }
 
   // ---- input entries ----
   bool dispatchKeyDown(CKeyDownEvent* event) override;
@@ -84,15 +115,24 @@ class CUIManager final : public CInputSink, public CScreenSink {
 
  private:
   bool observe(const char* kind, const CSystemEvent* event);
+  // Pen timer expiries; they act only on a pen target, which pen routing gives.
+  static void onTapTimer(void* manager);
+  static void onHoldTimer(void* manager);
 
   CSize mScreenSize;
   CPtrList<CSystemEvent> mEventQueue;
+  CPtrList<CQueuedCall> mQueuedCalls;
   CPtrList<CTimer> mTimers;
   uint16_t mLoopDepth = 0;
   uint32_t mTickCount = 0;
   uint8_t mPenDown = 0;
   uint8_t mShutdown = 0;
   CRect mDirty;
+  CCallbackTimer* mTapTimer = nullptr;
+  CCallbackTimer* mHoldTimer = nullptr;
+  CCallbackHandler* mShutDownHandler = nullptr;
+  QuitHook mQuitHook = nullptr;
+  void* mQuitHookData = nullptr;
   InputObserver mObserver = nullptr;
   void* mObserverData = nullptr;
 };

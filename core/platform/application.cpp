@@ -8,10 +8,14 @@ CApplication* gApplication = nullptr;
 CApplication::CApplication() {
   gApplication = this;
   new CUIManager();
+  gUIManager->setQuitHook([](void* app) { static_cast<CApplication*>(app)->onQuit(); }, this);
 }
 
 CApplication::~CApplication() {
-  delete gUIManager;
+  if (gUIManager) {
+    gUIManager->setQuitHook(nullptr, nullptr);
+    delete gUIManager;
+  }
   if (gApplication == this) gApplication = nullptr;
 }
 

@@ -8,13 +8,15 @@ class CPersistentObject;
 
 class CApplication {
  public:
-  // Creates the UI manager, which makes the registries, the console and the cache.
+  // Creates the UI manager, which makes the registries, the console and the cache,
+  // and installs onQuit as its quit hook.
   CApplication();
   virtual ~CApplication();
   CApplication(const CApplication&) = delete;
   CApplication& operator=(const CApplication&) = delete;
 
-  // Called by the UI manager's "ShutDown"; nothing more needs doing here.
+  // Called by the UI manager's ShutDown once its flag is set; nothing more needs
+  // doing here.
   virtual void onQuit() {}
 
   // The UI manager's loop; returns at shutdown.
