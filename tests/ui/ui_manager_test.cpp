@@ -271,7 +271,10 @@ TEST_F(UIManagerRunTest, ANestedLoopRunFromAHandlerGetsTheInputAndShutDownEndsEv
     gUIManager->runLoop();
     note("modal returned");
   });
+  // Waits behind the modal handler until something emits inside its loop.
+  CScriptedRun late("Late", [&] { note("late runs"); });
   open.connect(&modal);
+  open.connect(&late);
   quit.connect(gUIManager->getShutDownHandler());
   driver
       .act("opens the modal loop",
@@ -285,9 +288,9 @@ TEST_F(UIManagerRunTest, ANestedLoopRunFromAHandlerGetsTheInputAndShutDownEndsEv
         note("shutting down");
         quit.emit();
       });
-  driver.run();
+  EXPECT_TRUE(driver.run());
   EXPECT_EQ(input.events(), (std::vector<std::string>{"10 pendown 5,6", "10 penup 5,6"}));
-  EXPECT_EQ(trace, (std::vector<std::string>{"modal runs at depth 1", "shutting down at depth 2",
+  EXPECT_EQ(trace, (std::vector<std::string>{"modal runs at depth 1", "shutting down at depth 2", "late runs at depth 2",
                                              "modal returned at depth 1", "emit returned at depth 1"}));
   EXPECT_TRUE(gUIManager->isShuttingDown());
   EXPECT_EQ(gUIManager->getLoopDepth(), 0);
@@ -314,7 +317,7 @@ TEST_F(UIManagerRunTest, ClosingTheWindowEndsTheRunThroughShutDownAndItsQuitHook
   gUIManager->setQuitHook(&QuitCount::hook, &count);
   driver.wait(20).act("closes the window",
                       [&] { machine().push(host::Message::make(host::MessageKind::kClose)); });
-  driver.run();
+  EXPECT_TRUE(driver.run());
   EXPECT_EQ(count.calls, 1);
   EXPECT_TRUE(count.flagSet);
   EXPECT_EQ(gUIManager->getLoopDepth(), 0);
