@@ -29,8 +29,9 @@ CUIManager::CUIManager() {
 }
 
 CUIManager::~CUIManager() {
-  mHoldTimer->release();
-  mTapTimer->release();
+  // Any of the three may have failed to allocate.
+  if (mHoldTimer) mHoldTimer->release();
+  if (mTapTimer) mTapTimer->release();
   delete mShutDownHandler;
   delete gCacheManager;
   delete gDebugConsole;
