@@ -1,9 +1,10 @@
-// What the World calls in the game interface. The interface links the World, so the
-// World cannot call it directly: it declares here what it needs, and the interface
-// installs its implementation at start-up (CGameInterface::install). Until then, and
-// after it is removed, the World gets the default answers: no form, no view, no area
-// on screen, and the views it asks to open or refresh do nothing. Tests install
-// their own.
+// What the World calls in the game interface and the designer. They link the World,
+// so the World cannot call them directly: it declares here what it needs, and the
+// interface installs its implementation at start-up (CGameInterface::install). Until
+// then, and after it is removed, the World gets the default answers: no form, no
+// view, no area on screen, no controlled character, no stores, neither system nor
+// designer mode, and the views it asks to open or refresh do nothing. Tests and
+// tools install their own.
 //
 // Sections: ---- CWorldView ----, ---- CGameInterface ----
 #pragma once
@@ -16,6 +17,7 @@ class CArea;
 class CAreaSprite;
 class CCellViewGeometry;
 class CCharacter;
+class CDirectory;
 class CFilter;
 class CSignObject;
 class CWorldObject;
@@ -35,11 +37,19 @@ class CWorldView {
   virtual void insertSprite(CAreaSprite* sprite) = 0;
   // Drops the sprite from the draw list when it is there.
   virtual void removeSprite(CAreaSprite* sprite) = 0;
-  // Highlighted objects are drawn through the highlight filter.
-  virtual bool isHighlighted(const CWorldObject* object) const = 0;
+  // Re-sorts the whole draw list, after a sprite moved among the others.
+  virtual void sortSprites() = 0;
+  // Redraws the whole view.
+  virtual void repaint() = 0;
+  // Highlighted objects and characters are drawn through the highlight filter.
+  virtual bool isHighlighted(const CAreaSprite* sprite) const = 0;
   virtual CFilter* highlightFilter() const = 0;
   // The object is neither highlighted nor selected any more.
   virtual void forgetObject(CWorldObject* object) = 0;
+  // The character is neither highlighted nor selected any more.
+  virtual void forgetCharacter(CCharacter* character) = 0;
+  // Scrolls so the character, which has just moved, stays in sight.
+  virtual void followCharacter(CCharacter* character) = 0;
 
  protected:
   ~CWorldView() = default;
@@ -55,6 +65,23 @@ class CGameInterface {
   virtual CWorldView* areaView() { return nullptr; }
   // The area the main game form shows, null for none.
   virtual CArea* shownArea() { return nullptr; }
+  // The main game form's current character; null makes the form drop it.
+  virtual CCharacter* controlledCharacter() { return nullptr; }
+  virtual void setControlledCharacter(CCharacter* /*character*/) {}
+  // The skill icons of the shortcut bar follow the controlled character's skills.
+  virtual void refreshSkillIcons() {}
+
+  // The setting "System"; designer mode is "System" and "Designer" both on.
+  virtual bool isSystemMode() { return false; }
+  virtual bool isDesignerMode() { return false; }
+  // The roots of the World store (World.idx/World.img) and of the running game's
+  // store (Cache.idx/Cache.img); null while a store is not open.
+  virtual CDirectory* worldFolder() { return nullptr; }
+  virtual CDirectory* cacheFolder() { return nullptr; }
+  // Raises (true) or lowers (false) the busy state that shows the wait form.
+  virtual void setBusy(bool /*busy*/) {}
+  // The designer's list of the characters of all areas is filled again.
+  virtual void refreshDesignerCharacters() {}
   // Refreshes the character sheet when it shows this character.
   virtual void refreshCharacterView(CCharacter* /*character*/) {}
   // The game form's view of a container's contents, for the character at it.

@@ -1,6 +1,7 @@
 // An area view for the World's tests: it installs itself as the game interface's
-// view, keeps its draw list in insertion order, records every dirty rectangle and
-// keeps a list of highlighted objects.
+// view, keeps its draw list in insertion order, records every dirty rectangle,
+// keeps a list of highlighted sprites, and counts what it was asked to re-sort,
+// repaint, forget and follow.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/ptr_list.h"
 #include "world/area_sprite.h"
 #include "world/cell_view_geometry.h"
+#include "world/character.h"
 #include "world/game_interface.h"
 
 class TestView : public CWorldView, public CGameInterface {
@@ -25,9 +27,16 @@ class TestView : public CWorldView, public CGameInterface {
     sprites.add(sprite);
   }
   void removeSprite(CAreaSprite* sprite) override { sprites.remove(sprite); }
-  bool isHighlighted(const CWorldObject* object) const override { return highlighted.indexOf(object) >= 0; }
+  void sortSprites() override { ++sorts; }
+  void repaint() override { ++repaints; }
+  bool isHighlighted(const CAreaSprite* sprite) const override { return highlighted.indexOf(sprite) >= 0; }
   CFilter* highlightFilter() const override { return highlight; }
   void forgetObject(CWorldObject* object) override { highlighted.remove(object); }
+  void forgetCharacter(CCharacter* character) override {
+    highlighted.remove(character);
+    forgotten.add(character);
+  }
+  void followCharacter(CCharacter* character) override { followed.add(character); }
 
   static std::string show(const CRect& r) {
     return std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x" +
@@ -39,6 +48,10 @@ class TestView : public CWorldView, public CGameInterface {
   // Each as "x,y wxh".
   std::vector<std::string> dirty;
   CPtrList<CAreaSprite> sprites;
-  CPtrList<CWorldObject> highlighted;
+  CPtrList<CAreaSprite> highlighted;
   CFilter* highlight = nullptr;
+  int sorts = 0;
+  int repaints = 0;
+  CPtrList<CCharacter> forgotten;
+  CPtrList<CCharacter> followed;
 };
