@@ -1,5 +1,6 @@
 #include "world/template_factories.h"
 
+#include "world/character_kinds.h"
 #include "world/object_template.h"
 
 CObjectTemplate* CObjectKindFactory::create(const CDescriptionNode& node) {
@@ -30,4 +31,28 @@ void registerObjectKinds(CObjectList<CObjectKindFactory>& kinds) {
   registerKind<CFixedObjectTemplate>(kinds, "Fixed");
   registerKind<CWallObjectTemplate>(kinds, "Wall");
   registerKind<CSignObjectTemplate>(kinds, "Sign");
+}
+
+namespace {
+
+template <class T>
+class CCharacterFactory : public CClassFactory {
+ public:
+  using CClassFactory::CClassFactory;
+  CCharacter* create() override { return new T(name()); }
+};
+
+template <class T>
+void registerClass(CObjectList<CClassFactory>& classes, const char* name) {
+  auto* factory = new CCharacterFactory<T>(name);
+  if (factory && !classes.add(factory)) delete factory;
+}
+
+}  // namespace
+
+void registerCharacterClasses(CObjectList<CClassFactory>& classes) {
+  registerClass<CApprentice>(classes, "Apprentice");
+  registerClass<CMaster>(classes, "Master");
+  registerClass<CNPC>(classes, "NPC");
+  registerClass<CTraveller>(classes, "Traveller");
 }

@@ -5,12 +5,17 @@
 //   "Large" CLargeObjectTemplate (3), "Fixed" CFixedObjectTemplate (4),
 //   "Wall" CWallObjectTemplate (5), "Sign" CSignObjectTemplate (4, sign objects).
 // The base factory makes a plain object template of kind 0.
+//
+// Character classes: the named factories of the world characters, registered in
+// this order: "Apprentice", "Master", "NPC", "Traveller". A character's class name
+// is its factory's name.
 #pragma once
 
 #include <cstring>
 
 #include "core/object_list.h"
 
+class CCharacter;
 class CDescriptionNode;
 class CObjectTemplate;
 
@@ -34,6 +39,28 @@ class CObjectKindFactory {
 
 // The six kinds in their registration order, appended to the list.
 void registerObjectKinds(CObjectList<CObjectKindFactory>& kinds);
+
+// ---- CClassFactory ----
+
+class CClassFactory {
+ public:
+  // The name is a constant text and is not copied.
+  explicit CClassFactory(const char* name) : mName(name) {}
+  virtual ~CClassFactory() = default;
+  CClassFactory(const CClassFactory&) = delete;
+  CClassFactory& operator=(const CClassFactory&) = delete;
+
+  const char* name() const { return mName; }
+  // A new character of the class, named by the factory's name; owned by the caller,
+  // null when out of memory.
+  virtual CCharacter* create() = 0;
+
+ private:
+  const char* mName;
+};
+
+// The four classes in their registration order, appended to the list.
+void registerCharacterClasses(CObjectList<CClassFactory>& classes);
 
 // ---- CFactoryList<T> ----
 

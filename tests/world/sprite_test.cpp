@@ -41,6 +41,7 @@ class TestSprite : public CAreaSprite {
 
 class TestCharacter : public CCharacter {
  public:
+  TestCharacter() : CCharacter("NPC", 27) {}
   int16_t height() const override { return 60; }
   int16_t drawOffset() const override { return 5; }
   void draw() override {}

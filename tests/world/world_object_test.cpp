@@ -28,6 +28,7 @@ class ObjectTest : public ::testing::Test {
 
 class TestCharacter : public CCharacter {
  public:
+  TestCharacter() : CCharacter("NPC", 27) {}
   void draw() override {}
 };
 
