@@ -53,7 +53,7 @@ CArea* makeArea() {
   record.name = "Fuzz";
   record.columns = 6;
   record.rows = 5;
-  auto* area = new CArea(record);
+  auto* area = CArea::create(record);
   for (uint8_t x = 0; x < 6; ++x)
     for (uint8_t y = 0; y < 5; ++y)
       if ((x + y) % 7 != 3) area->makeCell(x, y);

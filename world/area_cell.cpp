@@ -1,6 +1,8 @@
 #include "world/area_cell.h"
 
+#include "core/log.h"
 #include "world/carpet_template.h"
+#include "world/character.h"
 #include "world/cell_view_geometry.h"
 #include "world/game_interface.h"
 #include "world/object_template.h"
@@ -104,32 +106,42 @@ void CAreaCell::destroy() {
   if (mObject && gWorldService) gWorldService->deleteObject(mObject);
   mObject = nullptr;
   for (int side = 0; side < 4; ++side) removeWall(side, false);
+  if (CCharacter* standing = mCharacter) {
+    standing->removeFromArea();
+    if (gWorldService) gWorldService->deleteCharacter(standing, false);
+  }
+  mCharacter = nullptr;
   delete this;
 }
 
 // ---- stream form ----
 
-void CAreaCell::read(CInputStream& in) {
-  if (!hasBytes(in, 2)) return;
-  mPosition.read(in);
+bool CAreaCell::readRecord(CInputStream& in) {
+  if (!hasBytes(in, 2)) return false;
+  CCellPos stored;
+  stored.read(in);
+  if (!stored.equals(mPosition))
+    logLine("Cell record: the cell at (%d, %d) is stored as (%d, %d); it stays at (%d, %d)", mPosition.column(),
+            mPosition.row(), stored.column(), stored.row(), mPosition.column(), mPosition.row());
   CWorldService* world = gWorldService;
   CString name;
-  if (!readRecordString(in, name)) return;
+  if (!readRecordString(in, name)) return false;
   mFloor = world ? world->findFloor(name.c_str()) : nullptr;
-  if (!readRecordString(in, name)) return;
+  if (!readRecordString(in, name)) return false;
   mCarpet = world ? world->findCarpet(name.c_str()) : nullptr;
-  if (!readRecordString(in, name)) return;
+  if (!readRecordString(in, name)) return false;
   mRoof = world ? world->findRoof(name.c_str()) : nullptr;
   for (int side = 0; side < 4; ++side) {
-    if (!readRecordString(in, name)) return;
+    if (!readRecordString(in, name)) return false;
     if (name.isNull()) continue;
-    if (!hasBytes(in, 4)) return;
+    if (!hasBytes(in, 4)) return false;
     int32_t state = int32_t(in.readU32());
     CWallTemplate* wallTemplate = world ? world->findWall(name.c_str()) : nullptr;
     if (!wallTemplate) continue;
     setWall(side, wallTemplate, false);
     if (mWalls[side]) mWalls[side]->setState(state);
   }
+  return true;
 }
 
 void CAreaCell::write(COutputStream& out) const {

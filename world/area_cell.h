@@ -13,7 +13,9 @@
 //   any byte count but 0, the wall state as int32.
 // Names are looked up in the World's libraries; a name that finds nothing leaves the
 // field empty, and a wall's state is then read and dropped, so the rest stays in
-// step. A record that runs out of bytes ends there, leaving the rest empty.
+// step. A record that runs out of bytes ends there, leaving the rest empty. A cell
+// keeps the position it was made at: a record naming another one is logged and its
+// position ignored.
 #pragma once
 
 #include <cstdint>
@@ -55,8 +57,10 @@ class CAreaCell : public CStreamable {
   CAreaCell(const CAreaCell&) = delete;
   CAreaCell& operator=(const CAreaCell&) = delete;
 
-  void read(CInputStream& in) override;
+  void read(CInputStream& in) override { readRecord(in); }
   void write(COutputStream& out) const override;
+  // False when the record ran out of bytes.
+  bool readRecord(CInputStream& in);
 
   const CCellPos& position() const { return mPosition; }
   // Scratch byte of the area view while it paints.
@@ -104,7 +108,8 @@ class CAreaCell : public CStreamable {
   void setRoofTransparent(bool flag) { mRoofTransparent = flag ? 1 : 0; }
 
   // Deletes the occupying object and the walls with their objects through the World
-  // service, then the cell itself.
+  // service, takes the standing character off its area and deletes it there without
+  // telling the game, then deletes the cell itself.
   void destroy();
 
  private:

@@ -7,12 +7,18 @@
 // sent event's delivery. The clock event carries nothing and reads the global game
 // clock whenever it is asked, so every receiver of one send sees the same values.
 //
+// Receivers read what they need through the accessors, so that they keep ids and
+// never World pointers. An accessor of an id fills the caller's CUniqueId and
+// returns it: the null id when the thing is absent. The accessors stand in their
+// slot order after CBusEvent's four operations.
+//
 // The other codes between 4097 and 4119 are the interface's or unused.
 #pragma once
 
 #include <cstdint>
 
 #include "core/service_bus.h"
+#include "core/unique_id.h"
 
 class CArea;
 class CAreaExit;
@@ -42,6 +48,7 @@ enum : uint32_t {
 class CWorldAreaEvent : public CBusEvent {
  public:
   CArea* area() const { return mArea; }
+  virtual CUniqueId& areaId(CUniqueId& id) const;
 
  protected:
   CWorldAreaEvent(uint32_t type, CArea* area) : CBusEvent(type), mArea(area) {}
@@ -53,6 +60,7 @@ class CWorldAreaEvent : public CBusEvent {
 class CWorldCharacterEvent : public CBusEvent {
  public:
   CCharacter* character() const { return mCharacter; }
+  virtual CUniqueId& characterId(CUniqueId& id) const;
 
  protected:
   CWorldCharacterEvent(uint32_t type, CCharacter* character) : CBusEvent(type), mCharacter(character) {}
@@ -64,6 +72,7 @@ class CWorldCharacterEvent : public CBusEvent {
 class CWorldObjectEvent : public CBusEvent {
  public:
   CWorldObject* object() const { return mObject; }
+  virtual CUniqueId& objectId(CUniqueId& id) const;
 
  protected:
   CWorldObjectEvent(uint32_t type, CWorldObject* object) : CBusEvent(type), mObject(object) {}
@@ -75,6 +84,14 @@ class CWorldObjectEvent : public CBusEvent {
 class CWorldAreaAddedEvent : public CWorldAreaEvent {
  public:
   explicit CWorldAreaAddedEvent(CArea* area) : CWorldAreaEvent(etWorldAreaAdded, area) {}
+
+  virtual const char* areaName() const;
+  // Writes the column and row counts; returns the row count.
+  virtual uint8_t size(uint8_t& columns, uint8_t& rows) const;
+  // The objects of the area's list.
+  virtual int32_t objectCount() const;
+  // The null id for an index not below the count or an empty entry.
+  virtual CUniqueId& objectId(CUniqueId& id, int32_t index) const;
 };
 
 class CWorldAreaRemovedEvent : public CWorldAreaEvent {
@@ -98,6 +115,9 @@ class CWorldCharacterPlacedEvent : public CWorldCharacterEvent {
  public:
   explicit CWorldCharacterPlacedEvent(CCharacter* character)
       : CWorldCharacterEvent(etWorldCharacterPlaced, character) {}
+
+  // The area of the character's location.
+  virtual CUniqueId& areaId(CUniqueId& id) const;
 };
 
 class CWorldCharacterRemovedEvent : public CWorldCharacterEvent {
@@ -119,6 +139,9 @@ class CWorldObjectDeletedEvent : public CWorldObjectEvent {
 class CWorldObjectPlacedEvent : public CWorldObjectEvent {
  public:
   explicit CWorldObjectPlacedEvent(CWorldObject* object) : CWorldObjectEvent(etWorldObjectPlaced, object) {}
+
+  // The area of the object's area placement.
+  virtual CUniqueId& areaId(CUniqueId& id) const;
 };
 
 class CWorldObjectRemovedEvent : public CWorldObjectEvent {
@@ -135,6 +158,8 @@ class CWorldObjectDroppedEvent : public CBusEvent {
 
   CCharacter* character() const { return mCharacter; }
   CWorldObject* object() const { return mObject; }
+  virtual CUniqueId& characterId(CUniqueId& id) const;
+  virtual CUniqueId& objectId(CUniqueId& id) const;
 
  private:
   CCharacter* mCharacter;
@@ -155,6 +180,10 @@ class CWorldExitEnteredEvent : public CBusEvent {
   CCharacter* character() const { return mCharacter; }
   CArea* area() const { return mArea; }
   CAreaExit* exit() const { return mExit; }
+  virtual CUniqueId& characterId(CUniqueId& id) const;
+  // The area that holds the exit: the character's when it stepped in.
+  virtual CUniqueId& areaId(CUniqueId& id) const;
+  virtual const char* exitName() const;
 
  private:
   CCharacter* mCharacter;

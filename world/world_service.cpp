@@ -6,7 +6,11 @@
 #include "core/description.h"
 #include "core/description_registry.h"
 #include "core/log.h"
+#include "core/file_system.h"
 #include "game/game_requests.h"
+#include "world/area.h"
+#include "world/character.h"
+#include "world/game_interface.h"
 #include "world/picture_template.h"
 #include "world/placement.h"
 #include "world/world_events.h"
@@ -19,6 +23,7 @@ CWorldService* gWorldService = nullptr;
 CWorldService::CWorldService() : CService("World") {
   gWorldService = this;
   registerObjectKinds(mObjectKinds);
+  registerCharacterClasses(mCharacterClasses);
   loadFloors(mFloors, "Floors");
   loadCarpets(mCarpets, "Carpets");
   loadWalls(mWalls, "Walls");
@@ -32,10 +37,30 @@ CWorldService::CWorldService() : CService("World") {
   loadAffects(mGlobalAffects, "GlobalAffects");
   loadSkills(mSkills, "Skills");
   loadModels(mModels, "Models");
+  if (gDescriptionRegistry) {
+    const CDescriptionNode* formations = gDescriptionRegistry->findNodeOrDefault("Formations");
+    for (int i = 0; i < formations->childCount(); ++i) {
+      auto* formation = new CFormation(*formations->childAt(i));
+      if (formation && !mFormations.add(formation)) delete formation;
+    }
+  }
 }
 
 CWorldService::~CWorldService() {
   if (gWorldService == this) gWorldService = nullptr;
+  mFormations.deleteItems();
+  // The areas with everything in them, then the characters outside areas, then the
+  // loose objects; no event is sent.
+  mAreas.deleteItems();
+  mCharacters.deleteItems();
+  mLooseObjects.clear();
+}
+
+CFormation* CWorldService::findFormation(const char* name) const {
+  if (!name) return nullptr;
+  for (int i = 0; i < mFormations.getCount(); ++i)
+    if (mFormations.at(i)->hasName(name)) return mFormations.at(i);
+  return nullptr;
 }
 
 // ---- libraries ----
@@ -140,6 +165,91 @@ int32_t CWorldService::parseSymmetry(const char* text, int32_t defaultValue) {
   if (std::strcmp(text, "stPoint") == 0) return stPoint;
   if (std::strcmp(text, "stLine") == 0) return stLine;
   return defaultValue;
+}
+
+// ---- areas ----
+
+void CWorldService::loadAreas() {
+  CDirectory* world = CGameInterface::current().worldFolder();
+  CDirectory* folder = world ? world->findDirectory("Areas", false) : nullptr;
+  if (!folder) return;
+  for (int i = 0; i < folder->subdirectories().getCount(); ++i) {
+    CArea* area = CArea::fromFolder(folder->subdirectories().at(i));
+    if (area && !mAreas.add(area)) delete area;
+  }
+  for (int i = 0; i < mAreas.getCount(); ++i) mAreas.at(i)->readMap();
+  if (CGameInterface::current().isDesignerMode())
+    for (int i = 0; i < mAreas.getCount(); ++i) mAreas.at(i)->loadContents();
+}
+
+void CWorldService::addArea(CArea* area) {
+  if (!area || !mAreas.add(area)) return;
+  sendEvent(new CWorldAreaAddedEvent(area));
+}
+
+void CWorldService::removeArea(CArea* area) {
+  sendEvent(new CWorldAreaRemovedEvent(area));
+  if (area && mAreas.remove(area)) delete area;
+}
+
+CArea* CWorldService::findArea(const CUniqueId& id) const {
+  if (id.equalsInt(0)) return nullptr;
+  for (int i = 0; i < mAreas.getCount(); ++i)
+    if (mAreas.at(i)->id() == id) return mAreas.at(i);
+  return nullptr;
+}
+
+CArea* CWorldService::findAreaByName(const char* name) const {
+  for (int i = 0; i < mAreas.getCount(); ++i) {
+    const CString& own = mAreas.at(i)->name();
+    if (name ? own.equals(name) : own.isEmpty()) return mAreas.at(i);
+  }
+  return nullptr;
+}
+
+CParty* CWorldService::findParty(const CUniqueId& id) const {
+  for (int i = 0; i < mAreas.getCount(); ++i)
+    if (CParty* party = mAreas.at(i)->partyById(id)) return party;
+  return nullptr;
+}
+
+// ---- characters ----
+
+CCharacter* CWorldService::findCharacter(const CUniqueId& id, bool searchAreas) const {
+  if (id.equalsInt(0)) return nullptr;
+  if (CCharacter* found = mCharacters.findById(id)) return found;
+  for (int i = 0; searchAreas && i < mAreas.getCount(); ++i)
+    if (CCharacter* found = mAreas.at(i)->characters().findById(id)) return found;
+  return nullptr;
+}
+
+CCharacter* CWorldService::findCharacterByName(const char* name, bool searchAreas) const {
+  if (!name) return nullptr;
+  if (CCharacter* found = mCharacters.findByName(name)) return found;
+  for (int i = 0; searchAreas && i < mAreas.getCount(); ++i)
+    if (CCharacter* found = mAreas.at(i)->characters().findByName(name)) return found;
+  return nullptr;
+}
+
+void CWorldService::deleteCharacter(CCharacter* character, bool tellGame) {
+  if (!character) return;
+  if (tellGame)
+    if (auto* request = createGameRequest<CGameDeleteCharacterRequest>()) {
+      *request->id() = character->id();
+      request->execute();
+      delete request;
+    }
+  sendEvent(new CWorldCharacterDeletedEvent(character));
+  forgetCharacter(character);
+  if (mCharacters.remove(character)) delete character;
+}
+
+void CWorldService::forgetCharacter(CCharacter* character) {
+  for (int i = 0; i < mCharacters.getCount(); ++i) mCharacters.at(i)->forget(character);
+  for (int i = 0; i < mAreas.getCount(); ++i) {
+    CCharacterList& list = mAreas.at(i)->characters();
+    for (int k = 0; k < list.getCount(); ++k) list.at(k)->forget(character);
+  }
 }
 
 // ---- objects ----

@@ -1,10 +1,12 @@
 // The World service: the second service on the bus, named "World". It owns the
-// template libraries, the object kinds that make object templates, and the loose
-// objects: every world object that is in no area, on no platform and in no
-// collection (just made, or taken out of its place).
+// template libraries, the object kinds that make object templates, the character
+// classes that make characters, the formations, the areas, the characters outside
+// areas and the loose objects: every world object that is in no area, on no platform
+// and in no collection (just made, or taken out of its place).
 //
 // Construction registers the object kinds "Item", "Equipment", "Large", "Fixed",
-// "Wall" and "Sign", then loads the libraries from the description registry in this
+// "Wall" and "Sign" and the character classes "Apprentice", "Master", "NPC" and
+// "Traveller", then loads the libraries from the description registry in this
 // order: "Floors", "Carpets", "Walls", "Roofs", "Slots", "Objects", "Races", "Jobs",
 // "Resists", "CharacterAffects", "GlobalAffects", "Skills", "Models". Slots come
 // before objects and races, which name slots. A library gathers every node of its
@@ -15,20 +17,28 @@
 // does.
 //
 // Finders compare names exactly, case and all; only resists are found regardless
-// of case. Names need not be unique: the first in sorted order wins.
+// of case. Names need not be unique: the first in sorted order wins. Then one
+// formation per child of "Formations".
 //
-// Sections: ---- life ----, ---- libraries ----, ---- objects ----
+// The areas come from the folder "Areas" of the World store (loadAreas), one per
+// subfolder, in folder order.
+//
+// Sections: ---- life ----, ---- libraries ----, ---- areas ----, ---- characters ----,
+// ---- objects ----
 #pragma once
 
 #include <cstdint>
 
 #include "core/service_bus.h"
 #include "world/affect_template.h"
+#include "world/area.h"
 #include "world/carpet_template.h"
+#include "world/character_list.h"
 #include "world/job_template.h"
 #include "world/model_template.h"
 #include "world/object_collection.h"
 #include "world/object_template.h"
+#include "world/party.h"
 #include "world/race_template.h"
 #include "world/resist_template.h"
 #include "world/skill_template.h"
@@ -61,6 +71,8 @@ class CWorldService : public CService {
   CTemplateList<CSkillTemplate>& skills() { return mSkills; }
   CTemplateList<CModelTemplate>& models() { return mModels; }
   CFactoryList<CObjectKindFactory>& objectKinds() { return mObjectKinds; }
+  CFactoryList<CClassFactory>& characterClasses() { return mCharacterClasses; }
+  CObjectList<CFormation>& formations() { return mFormations; }
 
   // The first template of that name; null for null or none.
   CFloorTemplate* findFloor(const char* name) const { return mFloors.findByName(name, true); }
@@ -77,6 +89,9 @@ class CWorldService : public CService {
   CAffectTemplate* findGlobalAffect(const char* name) const { return mGlobalAffects.findByName(name, true); }
   CSkillTemplate* findSkill(const char* name) const { return mSkills.findByName(name, true); }
   CModelTemplate* findModel(const char* name) const { return mModels.findByName(name, true); }
+  CClassFactory* findCharacterClass(const char* name) const { return mCharacterClasses.findByName(name); }
+  // Exact; null for null or none.
+  CFormation* findFormation(const char* name) const;
 
   // Each fills its list from every description node of the class.
   void loadFloors(CTemplateList<CFloorTemplate>& list, const char* className);
@@ -95,6 +110,38 @@ class CWorldService : public CService {
 
   // "stNone" 1, "stPoint" 2, "stLine" 3; any other text, or null, the default.
   static int32_t parseSymmetry(const char* text, int32_t defaultValue);
+
+  // World ticks counted while the game clock runs; model frames follow it.
+  uint32_t tickCount() const { return mTickCount; }
+
+  // ---- areas ----
+  CObjectList<CArea>& areas() { return mAreas; }
+  // One area per subfolder of "Areas" in the World store, appended in folder order,
+  // each with its Map read; in the designer their contents load too. A folder whose
+  // name cannot be an area's is left out.
+  void loadAreas();
+  // Appends the area and tells the other services.
+  void addArea(CArea* area);
+  // Tells the other services, then deletes the area when the list holds it.
+  void removeArea(CArea* area);
+  // Null for a null id or none.
+  CArea* findArea(const CUniqueId& id) const;
+  // Exact; a null name finds only an area without one.
+  CArea* findAreaByName(const char* name) const;
+  // The first party with the id in any area.
+  CParty* findParty(const CUniqueId& id) const;
+
+  // ---- characters ----
+  // The characters outside areas.
+  CCharacterList& characters() { return mCharacters; }
+  // Among the characters outside areas, then (with `searchAreas`) in each area.
+  CCharacter* findCharacter(const CUniqueId& id, bool searchAreas) const;
+  CCharacter* findCharacterByName(const char* name, bool searchAreas) const;
+  // Tells the game (when asked) and the services, makes every character forget it,
+  // and deletes it when it is outside areas; callers take it off its area first.
+  void deleteCharacter(CCharacter* character, bool tellGame);
+  // Every character outside areas, then every area's, forgets the character.
+  void forgetCharacter(CCharacter* character);
 
   // ---- objects ----
   CWorldObjectList& looseObjects() { return mLooseObjects; }
@@ -123,6 +170,11 @@ class CWorldService : public CService {
   CTemplateList<CRoofTemplate> mRoofs;
   CTemplateList<CCarpetTemplate> mCarpets;
   CTemplateList<CWallTemplate> mWalls;
+  CFactoryList<CClassFactory> mCharacterClasses;
+  CObjectList<CFormation> mFormations{true};
+  CCharacterList mCharacters;
+  CObjectList<CArea> mAreas{true};
+  uint32_t mTickCount = 0;
 };
 
 extern CWorldService* gWorldService;

@@ -14,6 +14,7 @@ namespace {
 
 class TestCharacter : public CCharacter {
  public:
+  TestCharacter() : CCharacter("NPC", 27) {}
   void draw() override {}
 };
 
@@ -120,7 +121,7 @@ TEST_F(CellTest, AStoredCellReadsOnPastAWallNoLongerInTheLibrary) {
     stream.writeU32(uint32_t(wall.state));
   }
   stream.rewind();
-  CAreaCell cell(0, 0);
+  CAreaCell cell(3, 4);
   cell.read(stream);
   EXPECT_EQ(cell.position(), CCellPos(3, 4));
   EXPECT_EQ(cell.floor(), w.world->findFloor("Grass"));
@@ -138,7 +139,7 @@ TEST_F(CellTest, AStoredCellReadsOnPastAWallNoLongerInTheLibrary) {
   CMemoryStream out;
   cell.write(out);
   out.rewind();
-  CAreaCell copy(0, 0);
+  CAreaCell copy(3, 4);
   copy.read(out);
   CMemoryStream again;
   copy.write(again);
@@ -147,9 +148,9 @@ TEST_F(CellTest, AStoredCellReadsOnPastAWallNoLongerInTheLibrary) {
             std::string(reinterpret_cast<const char*>(again.data()), again.getSize()));
 
   // A record cut short ends there; what was read stays.
-  CAreaCell cut(0, 0);
+  CAreaCell cut(3, 4);
   CMemoryStream part(out.data(), 12);
-  cut.read(part);
+  EXPECT_FALSE(cut.readRecord(part));
   EXPECT_EQ(cut.floor(), w.world->findFloor("Grass"));
   EXPECT_FALSE(cut.hasWall(0));
 }

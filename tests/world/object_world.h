@@ -194,7 +194,7 @@ class ObjectWorld {
     record.name = "Test";
     record.columns = uint8_t(rows[0].size());
     record.rows = uint8_t(rows.size());
-    areas.push_back(std::make_unique<CArea>(record));
+    areas.emplace_back(CArea::create(record));
     CArea* area = areas.back().get();
     for (size_t y = 0; y < rows.size(); ++y)
       for (size_t x = 0; x < rows[y].size(); ++x)
