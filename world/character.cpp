@@ -183,11 +183,15 @@ bool CCharacter::read(CInputStream& in) {
   }
   mEquipment.deleteItems();
   if (mRace) mEquipment.build(mRace->slots());
-  if (!hasBytes(in, uint32_t(mEquipment.getCount()) * 8 + 2)) {
+  if (!hasBytes(in, uint32_t(mEquipment.getCount()) * 8)) {
     logLine("Character %s: the stream ends inside the equipment", who);
     return false;
   }
   mEquipment.read(in, mInventory);
+  if (!hasBytes(in, 2)) {
+    logLine("Character %s: the stream ends before the shortcuts", who);
+    return false;
+  }
   uint16_t count = in.readU16();
   uint32_t fits = bytesLeft(in) / kSmallestShortcut;
   mShortcuts.setCapacity(uint16_t(count < fits ? count : fits));

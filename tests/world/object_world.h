@@ -82,17 +82,74 @@ class TestCreateItemRequest : public CGameCreateItemRequest {
   const char* mName = nullptr;
 };
 
+// Requests 43 and 44 as the game sees them: "load SERIAL" or "save SERIAL RELEASE".
+class TestAreaRequest : public CGameSaveRequest {
+ public:
+  TestAreaRequest(std::vector<std::string>& log, bool saving) : mLog(log), mSaving(saving) {}
+  bool execute() override {
+    mLog.push_back(std::string(mSaving ? "save " : "load ") + std::to_string(mArea.getSerial()) +
+                   (mSaving ? " " + std::to_string(mRelease) : ""));
+    return true;
+  }
+  void setArea(const CUniqueId& id) override { mArea = id; }
+  uint8_t* releaseAfterSaving() override { return &mRelease; }
+
+ private:
+  std::vector<std::string>& mLog;
+  bool mSaving;
+  CUniqueId mArea;
+  uint8_t mRelease = 0;
+};
+
+class TestLoadRequest : public CGameLoadRequest {
+ public:
+  explicit TestLoadRequest(std::vector<std::string>& log) : mInner(log, false) {}
+  bool execute() override { return mInner.execute(); }
+  void setArea(const CUniqueId& id) override { mInner.setArea(id); }
+
+ private:
+  TestAreaRequest mInner;
+};
+
+class TestDeleteCharacterRequest : public CGameDeleteCharacterRequest {
+ public:
+  explicit TestDeleteCharacterRequest(std::vector<std::string>& log) : mLog(log) {}
+  bool execute() override {
+    mLog.push_back("delete " + std::to_string(mId.getSerial()));
+    return true;
+  }
+  CUniqueId* id() override { return &mId; }
+
+ private:
+  std::vector<std::string>& mLog;
+  CUniqueId mId;
+};
+
 // Joins the bus after the World, as the game service does.
 class TestGame : public CService {
  public:
   TestGame() : CService(nullptr) {
     addRequestFactory(new InteractFactory(this));
     addRequestFactory(new CreateItemFactory(this));
+    addRequestFactory(new LogFactory(this, rtGameLoad));
+    addRequestFactory(new LogFactory(this, rtGameSave));
+    addRequestFactory(new LogFactory(this, rtGameDeleteCharacter));
   }
   InteractAnswer interact;
   std::vector<std::string> createdItems;
+  // Requests 2, 43 and 44 in the order they came.
+  std::vector<std::string> requests;
 
  private:
+  struct LogFactory : CRequestFactory {
+    LogFactory(TestGame* game, uint32_t type) : CRequestFactory(type), game(game) {}
+    CBusRequest* create() override {
+      if (getType() == rtGameLoad) return new TestLoadRequest(game->requests);
+      if (getType() == rtGameSave) return new TestAreaRequest(game->requests, true);
+      return new TestDeleteCharacterRequest(game->requests);
+    }
+    TestGame* game;
+  };
   struct InteractFactory : CRequestFactory {
     explicit InteractFactory(TestGame* game) : CRequestFactory(rtGameInteract), game(game) {}
     CBusRequest* create() override {
@@ -150,6 +207,24 @@ class TestAudio : public CSoundManager {
 class ObjectView : public TestView {
  public:
   CArea* shownArea() override { return shown; }
+  CCharacter* controlledCharacter() override { return controlled; }
+  void setControlledCharacter(CCharacter* character) override { controlled = character; }
+  void refreshSkillIcons() override { ++skillIconRefreshes; }
+  bool isSystemMode() override { return system || designer; }
+  bool isDesignerMode() override { return designer; }
+  CDirectory* worldFolder() override { return worldStore; }
+  CDirectory* cacheFolder() override { return cacheStore; }
+  void setBusy(bool busy) override { busyChanges.push_back(busy); }
+  void refreshDesignerCharacters() override { ++designerRefreshes; }
+
+  CCharacter* controlled = nullptr;
+  int skillIconRefreshes = 0;
+  bool system = false;
+  bool designer = false;
+  CDirectory* worldStore = nullptr;
+  CDirectory* cacheStore = nullptr;
+  std::vector<bool> busyChanges;
+  int designerRefreshes = 0;
   void refreshCharacterView(CCharacter* character) override { refreshed.push_back(character); }
   void openContainerView(CCharacter* character, CWorldObject* container) override {
     opened.push_back({character, container});
