@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "character_world.h"
 #include "core/game_clock.h"
 #include "core/timer.h"
 
@@ -132,4 +133,111 @@ TEST_F(WorldEventsTest, PostedExitEventIsDroppedWhenItsCharacterGoes) {
   ASSERT_EQ(game.types, std::vector<uint32_t>{etWorldExitEntered});
   EXPECT_EQ(ui.types, game.types);
   EXPECT_EQ(bus.getPostedCount(), 0);
+}
+
+// ---- accessors ----
+
+namespace {
+
+// Reads the ids of the events it receives at the moment they arrive, as
+// "code serial area-serial".
+class IdReader : public CService {
+ public:
+  IdReader() : CService("Reader") {}
+  void onEvent(CBusEvent* event) override {
+    CUniqueId id, area;
+    switch (event->getType()) {
+      case etWorldCharacterPlaced: {
+        auto* placed = static_cast<CWorldCharacterPlacedEvent*>(event);
+        placed->characterId(id);
+        placed->areaId(area);
+        break;
+      }
+      case etWorldObjectPlaced: {
+        auto* placed = static_cast<CWorldObjectPlacedEvent*>(event);
+        placed->objectId(id);
+        placed->areaId(area);
+        break;
+      }
+      case etWorldCharacterRemoved:
+        static_cast<CWorldCharacterEvent*>(event)->characterId(id);
+        break;
+      case etWorldExitEntered: {
+        auto* entered = static_cast<CWorldExitEnteredEvent*>(event);
+        entered->characterId(id);
+        entered->areaId(area);
+        exits.push_back(entered->exitName());
+        break;
+      }
+      default:
+        return;
+    }
+    seen.push_back(std::to_string(event->getType()) + " " + std::to_string(id.getSerial()) + " " +
+                   std::to_string(area.getSerial()));
+  }
+  std::vector<std::string> seen;
+  std::vector<std::string> exits;
+};
+
+}  // namespace
+
+TEST(WorldEventAccessorsTest, AnAreaAddedEventDescribesTheArea) {
+  CharacterWorld w;
+  CArea* area = w.area({"...", "..."});
+  ASSERT_TRUE(w.make("Crate")->placeInArea(area, CCellPos(0, 0), 0, 0));
+  ASSERT_TRUE(w.make("Crate")->placeInArea(area, CCellPos(2, 1), 0, 0));
+  CWorldAreaAddedEvent event(area);
+  CUniqueId id;
+  EXPECT_EQ(&event.areaId(id), &id) << "the caller's id, filled";
+  EXPECT_EQ(id, area->id());
+  EXPECT_STREQ(event.areaName(), "Test");
+  uint8_t columns = 0, rows = 0;
+  EXPECT_EQ(event.size(columns, rows), 2);
+  EXPECT_EQ(columns, 3);
+  EXPECT_EQ(event.objectCount(), 2);
+  const struct {
+    int index;
+    bool found;
+  } cases[] = {{0, true}, {1, true}, {2, false}, {-1, false}, {40000, false}};
+  for (const auto& c : cases) {
+    id = CUniqueId(5, 5);
+    event.objectId(id, c.index);
+    EXPECT_EQ(id, c.found ? area->objects().at(c.index)->id() : CUniqueId()) << c.index;
+  }
+  CWorldAreaAddedEvent empty(nullptr);
+  EXPECT_EQ(empty.areaId(id), CUniqueId());
+  EXPECT_EQ(empty.objectCount(), 0);
+  EXPECT_EQ(empty.areaName(), nullptr);
+}
+
+TEST(WorldEventAccessorsTest, PlacedEventsNameTheAreaEntered) {
+  CharacterWorld w;
+  IdReader reader;
+  CArea* area = w.area({"...."});
+  CCharacter* walker = w.make("NPC", "Walker");
+  CWorldObject* crate = w.make("Crate");
+  std::string character = std::to_string(walker->id().getSerial()), object = std::to_string(crate->id().getSerial()),
+              place = std::to_string(area->id().getSerial());
+  ASSERT_TRUE(walker->moveTo(area, CCellPos(0, 0), 0));
+  ASSERT_TRUE(crate->placeInArea(area, CCellPos(3, 0), 0, 0));
+  walker->removeFromArea();
+  auto* gate = new CAreaExit("Gate", CCellRect(0, 0, 1, 1));
+  area->addExit(gate);
+  w.world->postEvent(new CWorldExitEnteredEvent(walker, area, gate));
+  w.bus.deliverPostedEvents();
+  EXPECT_EQ(reader.seen, (std::vector<std::string>{"4104 " + character + " " + place, "4105 " + object + " " + place,
+                                                   "4106 " + character + " 0", "4118 " + character + " " + place}));
+  EXPECT_EQ(reader.exits, (std::vector<std::string>{"Gate"}));
+
+  CWorldObjectDroppedEvent dropped(walker, nullptr);
+  CUniqueId id(1, 1);
+  EXPECT_EQ(dropped.characterId(id), walker->id());
+  EXPECT_EQ(dropped.objectId(id), CUniqueId()) << "null when absent";
+
+  // A character deleted while its exit event waits: the event is dropped.
+  w.world->postEvent(new CWorldExitEnteredEvent(walker, area, gate));
+  w.world->deleteCharacter(walker, false);
+  reader.seen.clear();
+  w.bus.deliverPostedEvents();
+  EXPECT_TRUE(reader.seen.empty());
 }
