@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "character_world.h"
+#include "media/canvas.h"
+#include "media/icon_family.h"
+#include "support/description_text.h"
+#include "world/model_template.h"
 #include "world/area_cell.h"
 #include "world/world_events.h"
 
@@ -395,4 +399,62 @@ TEST_F(CharacterTest, PartyMembersStepAsideForThoseAheadOfThem) {
         << c.standing->identifierName().c_str() << " for " << c.mover->identifierName().c_str();
   w.view.controlled = second;
   EXPECT_TRUE(leader->yieldsTo(second)) << "everyone steps aside for the controlled character";
+}
+
+// ---- pose and drawing ----
+
+TEST_F(CharacterTest, ThePoseStandsTheFrameOnTheAnchorAndDrawsAsTheCharacterIs) {
+  DescriptionText families("Tall(ipHorizontal) { S; } Small(ipHorizontal) { S; }");
+  auto* set = new CGraphicsSet("Poses");
+  set->addIconFamily(new CIconFamily(families.node("Tall"), CPixelPicture::filled(nullptr, 6, 10, 0xF800)));
+  set->addIconFamily(new CIconFamily(families.node("Small"), CPixelPicture::filled(nullptr, 4, 4, 0x07E0)));
+  w.graphics.addSet(set);
+  DescriptionText models("Pose { Height(30); Animation { Walk { North(Small); East(Tall, 1, 2); } } }");
+  CModelTemplate model(models.node("Pose"));
+  CArea* area = w.area({"...", "...", "..."});
+  w.view.grid.setGrid(3, 3);
+  w.view.grid.setExtent(CSize(80, 64));
+  auto* walker = new CNPC("NPC");
+  w.world->characters().add(walker);
+  CCharacterCreation record;
+  record.identifierName = "Walker";
+  record.model = &model;
+  walker->setup(record);
+  EXPECT_EQ(walker->height(), 30);
+
+  ASSERT_TRUE(walker->moveTo(area, CCellPos(1, 1), 2));
+  EXPECT_TRUE(walker->screenRect().isEmpty()) << "not in the area on screen";
+  w.view.shown = area;
+  walker->updateBounds();
+  CPoint foot = w.view.grid.cellToScreen(CPoint(12, 12));
+  EXPECT_EQ(walker->screenRect(), CRect(CPoint(int16_t(foot.x - 3 + 1), int16_t(foot.y - 10 + 2)), CSize(6, 10)))
+      << "the east frame, moved by its direction's offset";
+  w.view.grid.setRotation(1);
+  walker->updateBounds();
+  foot = w.view.grid.cellToScreen(CPoint(12, 12));
+  EXPECT_EQ(walker->screenRect(), CRect(CPoint(int16_t(foot.x - 2), int16_t(foot.y - 4)), CSize(4, 4)))
+      << "turned a quarter, east shows as north";
+  w.view.grid.setRotation(0);
+  walker->updateBounds();
+
+  const CRect& at = walker->screenRect();
+  const struct {
+    bool translucent, highlighted;
+    uint8_t red;
+  } cases[] = {{false, false, 248}, {true, false, 120}, {false, true, 0}};  // half, inverted
+  for (const auto& c : cases) {
+    CBufferCanvas canvas(CSize(80, 64));
+    canvas.makeCurrent();
+    CCharacterAlteration change;
+    change.translucent = c.translucent;
+    walker->alter(change);
+    w.view.highlight = w.graphics.findFilter("InverseFilter");
+    if (c.highlighted) w.view.highlighted.add(walker);
+    walker->paint();
+    w.view.highlighted.remove(walker);
+    EXPECT_EQ(canvas.getPixel(at.left(), at.top()).red, c.red) << c.translucent << c.highlighted;
+    EXPECT_EQ(canvas.getOpacity(), 255) << "drawing leaves the canvas as it found it";
+    EXPECT_EQ(canvas.getFilter(), nullptr);
+  }
+  walker->removeFromArea();
 }
