@@ -19,7 +19,6 @@
 
 #include "core/block_store.h"
 #include "core/host/host_files.h"
-#include "core/log.h"
 #include "tool_support.h"
 
 namespace {
@@ -129,46 +128,6 @@ bool CStoreCopy::flush(CBlockFileSystem& store) {
   return finishWriting(kTool, mIndex, mIndexStream) && finishWriting(kTool, mData, mDataStream);
 }
 
-// Puts both finished files in place, or neither. The index is swapped in (the old one
-// then lies under the temporary name) so that it can be swapped back when the block
-// file cannot be moved.
-// A temporary name is cleared once nothing of this run lies under it.
-bool installPair(const std::string& index, const std::string& data, std::string& newIndex, std::string& newData) {
-  host::FolderEntry info;
-  bool hadIndex = host::pathInfo(index.c_str(), &info);
-  int code = 0;
-  bool swapped = hadIndex && host::exchangePaths(newIndex.c_str(), index.c_str(), &code);
-  if (!swapped) {
-    if (!host::replacePath(newIndex.c_str(), index.c_str(), &code)) {
-      report(kTool, index, "cannot be replaced", code);
-      return false;
-    }
-    newIndex.clear();
-  }
-  if (host::replacePath(newData.c_str(), data.c_str(), &code)) {
-    newData.clear();
-  } else {
-    report(kTool, data, "cannot be replaced", code);
-    if (swapped && host::exchangePaths(newIndex.c_str(), index.c_str()))
-      return false;  // the old index is back; the new one goes with the temporaries
-    if (!hadIndex) {
-      host::deleteFile(index.c_str());  // the new index, which nothing else had
-      return false;
-    }
-    report(kTool, index, "was replaced and cannot be put back: the store does not match its block file");
-    return false;
-  }
-  return true;  // a swapped-out old index goes with the temporaries
-}
-
-// A target that is there must be a file: a folder in its place would be swapped away.
-bool isReplaceable(const std::string& path) {
-  host::FolderEntry info;
-  if (!host::pathInfo(path.c_str(), &info) || !info.isDirectory) return true;
-  report(kTool, path, "cannot be replaced: it is a folder");
-  return false;
-}
-
 int pack(int argc, char** argv) {
   std::vector<const char*> positional;
   uint32_t blockSize = 256, blocks = 1;
@@ -197,7 +156,7 @@ int pack(int argc, char** argv) {
     return kExitFailed;
   }
   std::string index = store + ".idx", data = store + ".img";
-  if (!isReplaceable(index) || !isReplaceable(data)) return kExitFailed;
+  if (!isReplaceable(kTool, index) || !isReplaceable(kTool, data)) return kExitFailed;
 
   std::unique_ptr<CNativeFileSystem> source(scanFolder(kTool, folder));
   if (!source) return kExitFailed;
@@ -214,7 +173,7 @@ int pack(int argc, char** argv) {
     ok = blockStore != nullptr || (report(kTool, index, "cannot be made: out of memory"), false);
     ok = ok && copy.copy(source->root(), blockStore->root()) && copy.flush(*blockStore);
     delete blockStore;  // closes both files
-    ok = ok && installPair(index, data, newIndex, newData);
+    ok = ok && installPair(kTool, index, data, newIndex, newData);
   }
   // Whatever is left under the temporary names is this run's own.
   if (!newIndex.empty()) host::deleteFile(newIndex.c_str());
@@ -223,35 +182,6 @@ int pack(int argc, char** argv) {
 }
 
 // ---- list, cat, check ----
-
-// The last log line of the open, which tells why an index was refused.
-std::string gLastLog;
-void keepLogLine(const char* line) { gLastLog = line; }
-
-// Opens read-only: nothing the inspecting commands do can write to the store. Null
-// (with a message) when a file cannot be opened or the index was refused.
-CBlockFileSystem* openStore(const char* argument, std::string& store) {
-  if (!resolvePath(kTool, argument, false, store)) return nullptr;
-  CNativeFileStream* indexStream = openHostFile(kTool, store + ".idx", CNativeFileStream::kRead, false);
-  CNativeFileStream* dataStream =
-      indexStream ? openHostFile(kTool, store + ".img", CNativeFileStream::kRead, false) : nullptr;
-  if (!dataStream) {
-    delete indexStream;
-    return nullptr;
-  }
-  gLastLog.clear();
-  setLogSink(keepLogLine);
-  CBlockFileSystem* blockStore = CBlockFileSystem::open(indexStream, dataStream);
-  setLogSink(nullptr);
-  if (!blockStore) {
-    report(kTool, store + ".idx", "cannot be read: out of memory");
-  } else if (blockStore->isRefused()) {
-    report(kTool, store + ".idx", gLastLog.c_str());
-    delete blockStore;
-    blockStore = nullptr;
-  }
-  return blockStore;
-}
 
 void printFiles(CDirectory* directory, const std::string& prefix) {
   const CPtrList<CFileEntry>& files = directory->files();
@@ -267,7 +197,7 @@ void printFiles(CDirectory* directory, const std::string& prefix) {
 int list(int argc, char** argv) {
   if (argc != 1) return usage();
   std::string path;
-  CBlockFileSystem* store = openStore(argv[0], path);
+  CBlockFileSystem* store = openStore(kTool, argv[0], path);
   if (!store) return kExitFailed;
   std::printf("blockSize %u\nblockCount %u\nfreeHead %u\n", store->blockSize(), store->blockCount(), store->freeHead());
   printFiles(store->root(), "");
@@ -278,7 +208,7 @@ int list(int argc, char** argv) {
 int cat(int argc, char** argv) {
   if (argc != 2) return usage();
   std::string path;
-  CBlockFileSystem* store = openStore(argv[0], path);
+  CBlockFileSystem* store = openStore(kTool, argv[0], path);
   if (!store) return kExitFailed;
   std::string entry = path + ": " + argv[1];
   CFileEntry* file = store->root()->findFile(argv[1], false);
@@ -298,7 +228,7 @@ int cat(int argc, char** argv) {
 int check(int argc, char** argv) {
   if (argc != 1) return usage();
   std::string path;
-  CBlockFileSystem* store = openStore(argv[0], path);
+  CBlockFileSystem* store = openStore(kTool, argv[0], path);
   if (!store) return kExitFailed;
   CString reason;
   bool ok = store->verify(&reason) && store->verifyFiles(&reason);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/block_store.h"
 #include "core/host/host_files.h"
 #include "core/log.h"
 
@@ -151,6 +152,81 @@ CNativeFileSystem* scanFolder(const char* tool, const std::string& folder) {
   }
   delete source;
   return nullptr;
+}
+
+// ---- block stores ----
+
+// Puts both finished files in place, or neither. The index is swapped in (the old one
+// then lies under the temporary name) so that it can be swapped back when the block
+// file cannot be moved.
+// A temporary name is cleared once nothing of this run lies under it.
+bool installPair(const char* tool, const std::string& index, const std::string& data, std::string& newIndex, std::string& newData) {
+  host::FolderEntry info;
+  bool hadIndex = host::pathInfo(index.c_str(), &info);
+  int code = 0;
+  bool swapped = hadIndex && host::exchangePaths(newIndex.c_str(), index.c_str(), &code);
+  if (!swapped) {
+    if (!host::replacePath(newIndex.c_str(), index.c_str(), &code)) {
+      report(tool, index, "cannot be replaced", code);
+      return false;
+    }
+    newIndex.clear();
+  }
+  if (host::replacePath(newData.c_str(), data.c_str(), &code)) {
+    newData.clear();
+  } else {
+    report(tool, data, "cannot be replaced", code);
+    if (swapped && host::exchangePaths(newIndex.c_str(), index.c_str()))
+      return false;  // the old index is back; the new one goes with the temporaries
+    if (!hadIndex) {
+      host::deleteFile(index.c_str());  // the new index, which nothing else had
+      return false;
+    }
+    report(tool, index, "was replaced and cannot be put back: the store does not match its block file");
+    return false;
+  }
+  return true;  // a swapped-out old index goes with the temporaries
+}
+
+// A target that is there must be a file: a folder in its place would be swapped away.
+bool isReplaceable(const char* tool, const std::string& path) {
+  host::FolderEntry info;
+  if (!host::pathInfo(path.c_str(), &info) || !info.isDirectory) return true;
+  report(tool, path, "cannot be replaced: it is a folder");
+  return false;
+}
+
+// The last log line of the open, which tells why an index was refused.
+namespace {
+
+std::string gLastLog;
+void keepLogLine(const char* line) { gLastLog = line; }
+
+}  // namespace
+
+// Opens read-only: nothing the inspecting commands do can write to the store. Null
+// (with a message) when a file cannot be opened or the index was refused.
+CBlockFileSystem* openStore(const char* tool, const char* argument, std::string& store) {
+  if (!resolvePath(tool, argument, false, store)) return nullptr;
+  CNativeFileStream* indexStream = openHostFile(tool, store + ".idx", CNativeFileStream::kRead, false);
+  CNativeFileStream* dataStream =
+      indexStream ? openHostFile(tool, store + ".img", CNativeFileStream::kRead, false) : nullptr;
+  if (!dataStream) {
+    delete indexStream;
+    return nullptr;
+  }
+  gLastLog.clear();
+  setLogSink(keepLogLine);
+  CBlockFileSystem* blockStore = CBlockFileSystem::open(indexStream, dataStream);
+  setLogSink(nullptr);
+  if (!blockStore) {
+    report(tool, store + ".idx", "cannot be read: out of memory");
+  } else if (blockStore->isRefused()) {
+    report(tool, store + ".idx", gLastLog.c_str());
+    delete blockStore;
+    blockStore = nullptr;
+  }
+  return blockStore;
 }
 
 // ---- output ----

@@ -13,6 +13,8 @@
 #include "core/file_system.h"
 #include "core/native_file_system.h"
 
+class CBlockFileSystem;
+
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
@@ -46,6 +48,21 @@ bool finishWriting(const char* tool, const std::string& target, CNativeFileStrea
 // folder nested too deeply, or more files or more folders in one folder than one
 // directory can keep.
 CNativeFileSystem* scanFolder(const char* tool, const std::string& folder);
+
+// ---- block stores ----
+
+// A target that is there must be a file: a folder in its place would be swapped away.
+bool isReplaceable(const char* tool, const std::string& path);
+// Puts the finished pair (the temporaries newIndex and newData) in place of index
+// and data, both or neither. A temporary name is cleared once nothing of this run
+// lies under it; what is left there is the caller's to delete.
+bool installPair(const char* tool, const std::string& index, const std::string& data, std::string& newIndex,
+                 std::string& newData);
+// Opens STORE.idx and STORE.img read-only, so nothing can write to the store. Null
+// (with a message) when a file cannot be opened or the index is refused.
+CBlockFileSystem* openStore(const char* tool, const char* argument, std::string& store);
+
+// ---- output ----
 
 // A name on one line: control characters become '?'; a null name is empty.
 std::string printable(const CString& name);
