@@ -177,6 +177,12 @@ bool CCharacter::read(CInputStream& in) {
   if (mHasColor) makeRecolouredPictures();
 
   mShortcuts.deleteItems();
+  if (!mRace && !race.isEmpty()) {
+    // The links that follow the inventory are one per slot of the race: without it
+    // their count, and so everything after them, is unknown.
+    logLine("Character %s: unknown race %s; reading stops", who, race.c_str());
+    return false;
+  }
   if (!mInventory.readFrom(in, 1)) {
     logLine("Character %s: the inventory stopped early; reading stops", who);
     return false;

@@ -21,9 +21,11 @@
 //    links     the equipment (CEquipmentLinks' form, one id per slot of the race)
 //    u16       shortcut count; per entry 8 bytes object id (an inventory object, null
 //              for none), string skill template name, u16 value
-// A template name the World does not know leaves the field empty. Reading rebuilds
-// the equipment links from the race's slots before reading them, and resolves the
-// link and shortcut ids among the inventory's own objects. Every field is checked
+// A template name the World does not know leaves the field empty, except the race's:
+// the links are one per slot of the race, so without it the rest of the record is
+// out of reach and the read stops. Reading rebuilds the equipment links from the
+// race's slots before reading them, and resolves the link and shortcut ids among the
+// inventory's own objects. Every field is checked
 // against the bytes left; a record cut short, or whose inventory stopped early, ends
 // the read (the character keeps what it read).
 //

@@ -171,19 +171,22 @@ TEST_F(CharacterTest, TheStreamFormReadsBackToTheSameBytes) {
   }
 }
 
-TEST_F(CharacterTest, UnknownTemplatesLeaveTheirFieldsEmpty) {
-  CMemoryStream stream;
-  CUniqueId(1, 2).write(stream);
-  for (const char* text : {"Ghost", "A ghost", "NoModel", "NoRace", "Guard"}) CString(text).write(stream);
-  for (int i = 0; i < 32; ++i) stream.writeU8(uint8_t(i == 0 ? 0 : 1));
-  CObjectCollection(27).write(stream);
-  stream.writeU16(1);
-  CUniqueId(9, 9).write(stream);
-  CString("NoSkill").write(stream);
-  stream.writeU16(3);
-  stream.rewind();
+TEST_F(CharacterTest, UnknownTemplatesLeaveTheirFieldsEmptyButAnUnknownRaceStops) {
+  auto record = [](const char* race) {
+    auto* stream = new CMemoryStream;
+    CUniqueId(1, 2).write(*stream);
+    for (const char* text : {"Ghost", "A ghost", "NoModel", race, "Guard"}) CString(text).write(*stream);
+    for (int i = 0; i < 32; ++i) stream->writeU8(uint8_t(i == 0 ? 0 : 1));
+    CObjectCollection(27).write(*stream);
+    stream->writeU16(1);
+    CUniqueId(9, 9).write(*stream);
+    CString("NoSkill").write(*stream);
+    stream->writeU16(3);
+    stream->rewind();
+    return std::unique_ptr<CMemoryStream>(stream);
+  };
   CNPC ghost("NPC");
-  ASSERT_TRUE(ghost.read(stream));
+  ASSERT_TRUE(ghost.read(*record(nullptr)));
   EXPECT_EQ(ghost.model(), nullptr);
   EXPECT_EQ(ghost.race(), nullptr);
   EXPECT_EQ(ghost.job(), w.world->findJob("Guard"));
@@ -192,6 +195,11 @@ TEST_F(CharacterTest, UnknownTemplatesLeaveTheirFieldsEmpty) {
   EXPECT_EQ(ghost.shortcuts().at(0)->object, nullptr) << "an id not in the inventory";
   EXPECT_EQ(ghost.shortcuts().at(0)->skill, nullptr);
   EXPECT_EQ(ghost.shortcuts().at(0)->value, 3);
+
+  // How many links follow depends on the race: without it the rest is out of reach.
+  CNPC stranger("NPC");
+  EXPECT_FALSE(stranger.read(*record("Dwarf")));
+  EXPECT_EQ(stranger.job(), w.world->findJob("Guard")) << "what came before stays";
 }
 
 TEST_F(CharacterTest, AListStopsAtAnUnknownClassKeepingWhatCameBefore) {
