@@ -192,6 +192,7 @@ bool CArea::readCells(CInputStream& in) {
   mName = name;
   mTitle = title;
   setTexture(texture);
+  deleteCells();  // at the size they were made for
   if (columns != mColumns || rows != mRows) {
     // The minimap data was sized by the header before; it follows the cells.
     mColumns = columns;

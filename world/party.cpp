@@ -117,7 +117,9 @@ bool CParty::read(CInputStream& in, CArea* area) {
     CUniqueId id;
     id.read(in);
     CCharacter* member = area ? area->characters().findById(id) : nullptr;
-    if (!member || isMember(member) || !mMembers.add(member)) continue;
+    // A character stays in the first party that names it.
+    if (!member || isMember(member) || (member->party() && member->party() != this) || !mMembers.add(member))
+      continue;
     member->setParty(this);
   }
   return true;

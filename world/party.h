@@ -12,7 +12,7 @@
 // form; empty without formation); 8 bytes the leader's id (null without leader);
 // u16 member count; 8 bytes per member, in member order. Reading finds the leader
 // among all the World's characters and the members among the area's own; ids not
-// found there are skipped.
+// found there, and characters another party holds, are skipped.
 //
 // A formation is a child of the description node "Formations": its name, and one
 // position (u8 x, u8 y from values 0 and 1) per child node.

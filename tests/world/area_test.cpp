@@ -130,7 +130,7 @@ CArea* furnished(CharacterWorld& w, CArea* area) {
 
 // ---- the six files ----
 
-TEST_F(AreaTest, EverySixFilesReadBackToTheSameBytes) {
+TEST_F(AreaTest, AllSixFilesReadBackToTheSameBytes) {
   CAreaCreation record;
   record.name = "Home";
   record.title = "Home of the Master";
@@ -370,6 +370,17 @@ TEST_F(AreaTest, DamagedCellsFilesAreReadOnlyAsFarAsTheyAreSound) {
   ASSERT_TRUE(area->readCells(movedStream));
   EXPECT_EQ(area->cellAt(0, 0)->position(), CCellPos(0, 0));
   EXPECT_EQ(area->cellAt(0, 0)->floor(), w.world->findFloor("Grass"));
+
+  // Over cells of another size, larger or smaller: they all go.
+  for (uint8_t size : {1, 3}) {
+    CArea* other = create("Other", size, size);
+    for (uint8_t x = 0; x < size; ++x)
+      for (uint8_t y = 0; y < size; ++y) other->makeCell(x, y);
+    CMemoryStream again(cells.data(), uint32_t(cells.size()));
+    ASSERT_TRUE(other->readCells(again));
+    EXPECT_EQ(other->size(), CCellSize(2, 2));
+    EXPECT_EQ(other->cellAt(1, 0), nullptr);
+  }
 
   // Cut anywhere: no crash, nothing past the cut.
   for (size_t length = 0; length < cells.size(); ++length) {
