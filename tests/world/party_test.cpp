@@ -143,13 +143,21 @@ TEST_F(PartyTest, ReadingKeepsOnlyTheMembersOnTheArea) {
   ASSERT_TRUE(boss->moveTo(here, CCellPos(0, 0), 0));
   ASSERT_TRUE(near->moveTo(here, CCellPos(1, 0), 0));
   ASSERT_TRUE(far->moveTo(there, CCellPos(0, 0), 0));
-  CParty party(boss);
-  party.setId(CUniqueId(3, 4));
-  party.setFormation(w.world->findFormation("Wedge"));
-  party.addMember(near);
-  party.addMember(far);
+  auto* party = new CParty(boss);
+  party->setId(CUniqueId(3, 4));
+  party->setFormation(w.world->findFormation("Wedge"));
+  party->addMember(near);
+  party->addMember(far);
   CMemoryStream stream;
-  party.write(stream);
+  party->write(stream);
+
+  // While the party lives, its members stay with it.
+  stream.rewind();
+  CParty twin(nullptr);
+  ASSERT_TRUE(twin.read(stream, here));
+  EXPECT_EQ(twin.members().getCount(), 0);
+  EXPECT_EQ(near->party(), party);
+  delete party;
 
   stream.rewind();
   CParty copy(nullptr);
