@@ -160,7 +160,8 @@ CNativeFileSystem* scanFolder(const char* tool, const std::string& folder) {
 // then lies under the temporary name) so that it can be swapped back when the block
 // file cannot be moved.
 // A temporary name is cleared once nothing of this run lies under it.
-bool installPair(const char* tool, const std::string& index, const std::string& data, std::string& newIndex, std::string& newData) {
+bool installPair(const char* tool, const std::string& index, const std::string& data, std::string& newIndex,
+                 std::string& newData) {
   host::FolderEntry info;
   bool hadIndex = host::pathInfo(index.c_str(), &info);
   int code = 0;

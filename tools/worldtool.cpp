@@ -381,7 +381,8 @@ bool CSourceReader::statement(int line, const std::vector<std::string>& words) {
       return fail(line, "usage: size COLUMNS ROWS, each 1 to 255");
     mSpec.sizeLine = line;
   } else if (key == "map") {
-    if (count != 4 || !parseInt(words[1], -32768, 32767, mSpec.mapX) || !parseInt(words[2], -32768, 32767, mSpec.mapY) ||
+    if (count != 4 || !parseInt(words[1], -32768, 32767, mSpec.mapX) ||
+        !parseInt(words[2], -32768, 32767, mSpec.mapY) ||
         !parseInt(words[3], 0, 0x7FFFFFFF, mSpec.mapLevel))
       return fail(line, "usage: map X Y LEVEL");
   } else if (key == "texture") {
@@ -421,9 +422,13 @@ bool CSourceReader::legendEntry(int line, const std::vector<std::string>& words)
   cell.line = line;
   for (size_t i = 1; i < words.size(); ++i) {
     size_t equals = words[i].find('=');
-    std::string key = words[i].substr(0, equals), value = equals == std::string::npos ? "" : words[i].substr(equals + 1);
-    if (equals == std::string::npos || value.empty()) return fail(line, "expected KEY=VALUE, not " + words[i]);
-    std::string* ground = key == "floor" ? &cell.floor : key == "carpet" ? &cell.carpet : key == "roof" ? &cell.roof : nullptr;
+    if (equals == std::string::npos || equals + 1 == words[i].size())
+      return fail(line, "expected KEY=VALUE, not " + words[i]);
+    std::string key = words[i].substr(0, equals), value = words[i].substr(equals + 1);
+    std::string* ground = key == "floor"    ? &cell.floor
+                          : key == "carpet" ? &cell.carpet
+                          : key == "roof"   ? &cell.roof
+                                            : nullptr;
     if (ground) {
       *ground = value;
       continue;

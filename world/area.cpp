@@ -1,3 +1,5 @@
+// Sections: ---- life ----, ---- cells ----, ---- minimap ----, ---- editing ----, ---- exits ----,
+// ---- parties ----, ---- objects on cells ----
 #include "world/area.h"
 
 #include <cstring>
@@ -59,7 +61,8 @@ CArea* CArea::create(const CAreaCreation& record) {
 
 CArea* CArea::fromFolder(CDirectory* folder) {
   if (!folder || !isValidName(folder->name().c_str())) {
-    logLine("Area: the folder \"%s\" cannot be an area's", folder && folder->name().c_str() ? folder->name().c_str() : "");
+    const char* name = folder ? folder->name().c_str() : nullptr;
+    logLine("Area: the folder \"%s\" cannot be an area's", name ? name : "");
     return nullptr;
   }
   auto* area = new CArea;

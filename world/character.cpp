@@ -1,3 +1,5 @@
+// Sections: ---- CCharacterLocation ----, ---- CCharacter: life ----, ---- CCharacter: stream form ----,
+// ---- CCharacter: sprite ----, ---- CCharacter: places ----
 #include "world/character.h"
 
 #include <cstdlib>

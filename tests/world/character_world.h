@@ -20,7 +20,8 @@ inline const std::string kCharacterLibrary = std::string(kObjectLibrary) +
                                              "Models:Models { Man { Height(30); } }"
                                              "Skills:Skills { Fireball; Heal; }"
                                              "Roofs:Roofs { Thatch; }"
-                                             "Formations { Standard { A(0, 0); B(1, 0); } Wedge { A(0, 0); B(1, 1); C(255, 1); } }"
+                                             "Formations { Standard { A(0, 0); B(1, 0); }"
+                                             "  Wedge { A(0, 0); B(1, 1); C(255, 1); } }"
                                              "Coords { Home(4, 5, 2); Field(7, 8); }";
 
 class CharacterWorld : public ObjectWorld {
