@@ -412,8 +412,8 @@ bool CSourceReader::statement(int line, const std::vector<std::string>& words) {
 
 bool CSourceReader::legendEntry(int line, const std::vector<std::string>& words) {
   const std::string& symbol = words[0];
-  if (symbol.find_first_of(".#\"=") != std::string::npos)
-    return fail(line, "a symbol cannot hold '.', '#', '\"' or '='");
+  if (symbol.empty() || symbol.find_first_of(".#\"=") != std::string::npos)
+    return fail(line, "a symbol is not empty and holds no '.', '#', '\"' or '='");
   if (mSpec.symbolWidth == 0) mSpec.symbolWidth = symbol.size();
   if (symbol.size() != mSpec.symbolWidth)
     return fail(line, "every symbol must be " + std::to_string(mSpec.symbolWidth) + " characters long");
