@@ -8,7 +8,9 @@
 #include "rules/owning_ptr_list.h"
 #include "rules/rule_names.h"
 
+class CGameItem;
 class CTokenReader;
+class CUniqueId;
 
 // Five bytes: a position in the list's name table, then the minimum and maximum at
 // the first level and at the last level.
@@ -50,6 +52,14 @@ class CItemTemplate {
   ~CItemTemplate();
   CItemTemplate(const CItemTemplate&) = delete;
   CItemTemplate& operator=(const CItemTemplate&) = delete;
+
+  // Reads keys until "#END" or the end of the data; list keys extend their lists.
+  void read(CTokenReader& reader);
+  // A new item of the template's class at the level (see the file's notes), or
+  // null. Lenient use clamps the level into the template's range; strict use
+  // refuses a level outside it, unless the range is 0 to 0. A null id takes a new
+  // one.
+  CGameItem* createItem(int32_t level, const CUniqueId* id, bool lenient) const;
 
   char mAlias[kAliasSize] = "unknown";
   char* mWorldAlias = nullptr;
@@ -99,6 +109,28 @@ class CItemTemplate {
 };
 
 extern COwningPtrList<CItemTemplate> gItemTemplates;
+
+// The 26 item files, in their order.
+constexpr int kItemFileCount = 26;
+extern const char* const kItemFiles[kItemFileCount];
+
+// Appends every "#ITEM_TEMPLATE" record of the file up to a token beginning "$".
+void loadItemTemplates(const char* path);
+
+// The item level of the current difficulty, which raises required levels and stat
+// requirements of new items; the game service sets it.
+void setDifficultyItemLevel(int32_t itemLevel);
+int32_t difficultyItemLevel();
+
+// first when levels <= 1, else the value at `level` of `levels` on the line from
+// first to last, truncating toward zero.
+int16_t interpolateLevel(int32_t first, int32_t last, int32_t level, int32_t levels);
+// A draw between the interpolated minimum and maximum, capped at 100; a maximum
+// below the minimum gives the minimum.
+int8_t randomLevelRange(const CLevelRange& range, int32_t level, int32_t levels);
+// Adds the delta to a value of 0 or more, not below 0, and leaves in the delta the
+// change made; a negative value takes only a positive delta.
+void addClamped(int16_t& value, int16_t& delta);
 
 // Position -1 first; null without a message for a null or empty name; else the
 // first template of exactly that alias, or null and "Unknown item template %s".
