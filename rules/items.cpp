@@ -1,16 +1,20 @@
 #include "rules/items.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/stream.h"
 #include "rules/affects.h"
+#include "rules/description_lines.h"
 #include "rules/materials.h"
 #include "rules/save_data.h"
 #include "rules/service_calls.h"
 #include "rules/token_reader.h"
+#include "rules/weapon_types.h"
 
 // ---- chunk reading and writing ----
 
@@ -560,3 +564,251 @@ void sortItems(COwningPtrList<CGameItem>& items) {
 }
 
 int32_t experienceOfScroll(const CGameItem* item) { return item->mLevel * 30 + 170; }
+
+// ---- descriptions ----
+
+namespace {
+
+void appendLine(CStringList& list, char separator, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void appendLine(CStringList& list, char separator, const char* format, ...) {
+  char line[kGameLogBuffer];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  list.append(line, true, separator);
+}
+
+size_t firstLineLength(const CStringList& list) { return list.count() ? std::strlen(list.line(0)) : 0; }
+
+size_t totalLength(const CStringList& list) {
+  size_t length = 0;
+  for (int i = 0; i < list.count(); ++i) length += std::strlen(list.line(i));
+  return length;
+}
+
+void appendTimeLeft(CStringList& list, int32_t ms) {
+  appendLine(list, '\n', "Time left: %d h %d m", ms / 3600000, ms % 3600000 / 60000);
+}
+
+// The comments of an "Experience" scroll hold one "%d" for the experience. The text
+// comes from a data file, so it is filled here and never used as a printf format:
+// the first "%d" takes the number, "%%" is a percent sign, anything else stands.
+void fillExperience(const char* text, int32_t experience, char* buffer, size_t capacity) {
+  size_t at = 0;
+  bool filled = false;
+  for (const char* c = text; *c && at + 1 < capacity; ++c) {
+    if (c[0] == '%' && c[1] == 'd' && !filled) {
+      at += size_t(std::snprintf(buffer + at, capacity - at, "%d", experience));
+      if (at >= capacity) at = capacity - 1;
+      filled = true;
+      ++c;
+    } else if (c[0] == '%' && c[1] == '%') {
+      buffer[at++] = '%';
+      ++c;
+    } else {
+      buffer[at++] = *c;
+    }
+  }
+  buffer[at] = 0;
+}
+
+}  // namespace
+
+void describeVitalAmounts(const int32_t minimum[kVitalCount], const int32_t maximum[kVitalCount],
+                          CStringList& list, char separator) {
+  int64_t magnitude = 0;
+  int64_t sum = 0;
+  for (int v = 0; v < kVitalCount; ++v) {
+    magnitude += std::llabs(int64_t(minimum[v])) + std::llabs(int64_t(maximum[v]));
+    sum += (v == vtTime ? -1 : 1) * (int64_t(minimum[v]) + maximum[v]);
+  }
+  // A sum of 0 gives no heading to show the numbers under.
+  if (magnitude == 0 || sum == 0) return;
+  int64_t sign = sum > 0 ? 1 : -1;
+  list.append(sign < 0 ? "Restores:" : "Damages:", true, separator);
+  for (int v = 0; v < kVitalCount; ++v) {
+    if (minimum[v] == 0 && maximum[v] == 0) continue;
+    int64_t a = minimum[v] * sign;
+    int64_t b = maximum[v] * sign;
+    if (v == vtTime) {
+      a = std::llabs(a);
+      b = std::llabs(b);
+    }
+    if (a > b) std::swap(a, b);
+    if (a == b)
+      appendLine(list, ' ', "%s: %lld", kVitalNames[v], static_cast<long long>(a));
+    else
+      appendLine(list, ' ', "%s: %lld-%lld", kVitalNames[v], static_cast<long long>(a), static_cast<long long>(b));
+  }
+}
+
+CStringList* CGameItem::describeDetails(bool plain) const {
+  auto* list = new CStringList;
+  if (list) appendDetails(*list, plain);
+  return list;
+}
+
+CStringList* CGameItem::describeComments() const {
+  auto* list = new CStringList;
+  if (!list) return nullptr;
+  appendComments(*list);
+  if (list->count() == 0) list->append(" ", false, 0);
+  return list;
+}
+
+void CGameItem::appendDetails(CStringList& list, bool plain) const {
+  if (!plain) list.appendHeading("General");
+  list.append(mName, true, '\n');
+  if (mWeight >= 0) appendLine(list, '\n', "Weight: %d", mWeight);
+  const CMaterial* material = mMaterial >= 0 ? gMaterials.at(mMaterial) : nullptr;
+  appendLine(list, '\n', "Material: %s", material ? material->name() : "");
+  char money[kGameLogBuffer];
+  if (formatMoney(mGold, mGems, 0, money, sizeof money)) list.append(money, true, '\n');
+  const CItemTemplate* itemTemplate = this->itemTemplate();
+  if (itemTemplate && itemTemplate->mComments) {
+    if (!plain) list.appendHeading("Desc");
+    list.append(itemTemplate->mComments, true, '\n');
+  }
+}
+
+void CGameItem::appendComments(CStringList& list) const {
+  const CItemTemplate* itemTemplate = this->itemTemplate();
+  if (itemTemplate && itemTemplate->mComments) list.append(itemTemplate->mComments, true, '\n');
+}
+
+void CWearableItem::appendDetails(CStringList& list, bool plain) const {
+  CGameItem::appendDetails(list, plain);
+  if (!plain) list.appendHeading("Params");
+  if (!is(ibRune) && !is(ibPotion)) {
+    if (mRequiredLevel == mLevel || mRequiredLevel == 1)
+      appendLine(list, '\n', "Level: %d", mLevel);
+    else
+      appendLine(list, '\n', "Level: %d (Level %d required)", mLevel, mRequiredLevel);
+    char required[kGameLogBuffer];
+    if (formatStatModifiers(mStatRequirements, required, sizeof required))
+      appendLine(list, '\n', "Required: %s", required);
+  }
+  if (mAffectCount > 0) {
+    list.append("Set affects:", true, '\n');
+    appendAffectNames(mAffects, mAffectCount, false, list);
+  }
+  appendStatModifiers(mStatModifiers, list, '\n');
+  appendCombatModifiers(mDefenceModifiers, list, '\n');
+  appendVitalModifiers(mVitalModifiers, list, '\n');
+  if (mKindredMaterialBonus > 0) appendLine(list, '\n', "Kindred material bonus: +%d%%", mKindredMaterialBonus);
+  if (mSpecialFlags[sfItemVampiric] > 0) appendLine(list, '\n', "Stealing attack: +%d%%", mSpecialFlags[sfItemVampiric]);
+  if (mSpecialFlags[sfItemVorpal] > 0) appendLine(list, '\n', "Mortal attack: +%d%%", mSpecialFlags[sfItemVorpal]);
+  if (mSpecialFlags[sfItemResurrect] > 0)
+    appendLine(list, '\n', "Resurrection chance: +%d%%", mSpecialFlags[sfItemResurrect]);
+  if (mSpecialFlags[sfItemAttackSpeed] > 0)
+    appendLine(list, '\n', "Weapon attack speed +%d%%", mSpecialFlags[sfItemAttackSpeed]);
+}
+
+void CWearableItem::appendComments(CStringList& list) const {
+  CGameItem::appendComments(list);
+  if (firstLineLength(list) > 3 || !is(ibArmour)) return;
+  size_t before = totalLength(list);
+  appendCombatModifiers(mDefenceModifiers, list, ' ');
+  if (totalLength(list) == before) appendVitalModifiers(mVitalModifiers, list, ' ');
+  if (totalLength(list) == before) appendStatModifiers(mStatModifiers, list, ' ');
+}
+
+namespace {
+
+void damageAmounts(const CWeaponItem& weapon, int32_t minimum[kVitalCount], int32_t maximum[kVitalCount]) {
+  for (int v = 0; v < kVitalCount; ++v) {
+    minimum[v] = weapon.mDamageMinimum[v];
+    maximum[v] = weapon.mDamageMaximum[v];
+  }
+}
+
+}  // namespace
+
+void CWeaponItem::appendDetails(CStringList& list, bool plain) const {
+  CWearableItem::appendDetails(list, plain);
+  if (!is(ibRune) && !is(ibPotion)) {
+    const char* name = weaponTypeName(mWeaponType);
+    appendLine(list, '\n', "Weapon type: %s", name ? name : "");
+  }
+  int32_t minimum[kVitalCount], maximum[kVitalCount];
+  damageAmounts(*this, minimum, maximum);
+  describeVitalAmounts(minimum, maximum, list, '\n');
+}
+
+void CWeaponItem::appendComments(CStringList& list) const {
+  CWearableItem::appendComments(list);
+  if (firstLineLength(list) > 3) return;
+  int32_t minimum[kVitalCount], maximum[kVitalCount];
+  damageAmounts(*this, minimum, maximum);
+  if (is(ibRune)) {
+    appendCombatModifiers(mDefenceModifiers, list, ' ');
+    appendVitalModifiers(mVitalModifiers, list, ' ');
+    appendStatModifiers(mStatModifiers, list, ' ');
+    describeVitalAmounts(minimum, maximum, list, ' ');
+  } else {
+    const char* name = weaponTypeName(mWeaponType);
+    list.append(name ? name : "", true, ' ');
+    describeVitalAmounts(minimum, maximum, list, '/');
+  }
+}
+
+void CTrainItem::appendDetails(CStringList& list, bool plain) const {
+  CGameItem::appendDetails(list, plain);
+  appendStatModifiers(mStatModifiers, list, '\n');
+}
+
+void CPotionItem::appendDetails(CStringList& list, bool plain) const {
+  CGameItem::appendDetails(list, plain);
+  if (mAffectCount > 0) {
+    list.append("Set affects:", true, '\n');
+    appendAffectNames(mAffects, mAffectCount, false, list);
+  }
+  describeVitalAmounts(mRestoreMinimum, mRestoreMaximum, list, '\n');
+  if (mRefillCountdown > 0) appendTimeLeft(list, mRefillCountdown);
+  const CItemTemplate* itemTemplate = this->itemTemplate();
+  if (itemTemplate && itemTemplate->mTakeTime != 0) {
+    char time[64];
+    formatTime(clampToInt32(int64_t(itemTemplate->mTakeTime) * 60000), time, sizeof time);
+    appendLine(list, '\n', "Takes %s", time);
+  }
+  if (mCharges >= 0 && mRefillPeriod != -1) appendLine(list, '\n', "Charges left: %d", mCharges);
+}
+
+void CPotionItem::appendComments(CStringList& list) const {
+  CGameItem::appendComments(list);
+  describeVitalAmounts(mRestoreMinimum, mRestoreMaximum, list, ' ');
+  appendAffectNames(mAffects, mAffectCount, false, list);
+}
+
+void CSoulAsylumItem::appendDetails(CStringList& list, bool plain) const {
+  CGameItem::appendDetails(list, plain);
+  appendTimeLeft(list, mRemainingTime);
+}
+
+void CGoldItem::appendDetails(CStringList& list, bool /*plain*/) const {
+  char money[kGameLogBuffer];
+  formatMoney(mHeldGold, mHeldGems, 0, money, sizeof money);
+  list.append(money, false, 0);
+}
+
+void CGoldItem::appendComments(CStringList& list) const { appendDetails(list, true); }
+
+void CScrollItem::appendDetails(CStringList& list, bool /*plain*/) const {
+  list.append(mName, true, '\n');
+  CStringList comments;
+  appendComments(comments);
+  if (comments.count() > 0) list.append(comments.line(0), true, '\n');
+}
+
+void CScrollItem::appendComments(CStringList& list) const {
+  const CItemTemplate* itemTemplate = this->itemTemplate();
+  if (!itemTemplate || !itemTemplate->mComments) return;
+  if (mScrollKind && equalsIgnoreCase(mScrollKind, "Experience")) {
+    char text[kGameLogBuffer];
+    fillExperience(itemTemplate->mComments, experienceOfScroll(this), text, sizeof text);
+    list.append(text, true, '\n');
+  } else {
+    list.append(itemTemplate->mComments, true, '\n');
+  }
+}

@@ -23,6 +23,7 @@
 
 class CInputStream;
 class COutputStream;
+class CStringList;
 
 enum EItemTypeBit : int32_t {
   ibWearable = 1,
@@ -61,6 +62,11 @@ class CGameItem {
   // Time passes for the item: a remaining time above 0 runs down while nobody
   // carries it.
   virtual void age(int32_t elapsed);
+  // The description, one text with its headings (plain leaves them out); null when
+  // memory runs out.
+  CStringList* describeDetails(bool plain) const;
+  // The short description; never empty.
+  CStringList* describeComments() const;
 
   CItemTemplate* itemTemplate() const { return itemTemplateAt(mTemplate); }
   int32_t typeBits() const { return mTypeBits; }
@@ -82,6 +88,8 @@ class CGameItem {
  protected:
   virtual void saveBody(CItemWriter& out) const;
   virtual void loadBody(CItemReader& in);
+  virtual void appendDetails(CStringList& list, bool plain) const;
+  virtual void appendComments(CStringList& list) const;
 
   int32_t mTypeBits = 0;
 };
@@ -111,6 +119,8 @@ class CWearableItem : public CGameItem {
   int16_t mKindredMaterialBonus = 0;
 
  protected:
+  void appendDetails(CStringList& list, bool plain) const override;
+  void appendComments(CStringList& list) const override;
   void saveBody(CItemWriter& out) const override;
   void loadBody(CItemReader& in) override;
 };
@@ -125,6 +135,8 @@ class CWeaponItem : public CWearableItem {
   int16_t mDamageMaximum[kVitalCount] = {};
 
  protected:
+  void appendDetails(CStringList& list, bool plain) const override;
+  void appendComments(CStringList& list) const override;
   void saveBody(CItemWriter& out) const override;
   void loadBody(CItemReader& in) override;
 };
@@ -147,6 +159,7 @@ class CTrainItem : public CGameItem {
   int8_t mStatModifiers[kStatCount] = {};
 
  protected:
+  void appendDetails(CStringList& list, bool plain) const override;
   void saveBody(CItemWriter& out) const override;
   void loadBody(CItemReader& in) override;
 };
@@ -170,6 +183,8 @@ class CPotionItem : public CGameItem {
   int16_t* mAffectDurations = nullptr;
 
  protected:
+  void appendDetails(CStringList& list, bool plain) const override;
+  void appendComments(CStringList& list) const override;
   void saveBody(CItemWriter& out) const override;
   void loadBody(CItemReader& in) override;
 };
@@ -181,6 +196,7 @@ class CSoulAsylumItem : public CGameItem {
   CUniqueId mSoul;
 
  protected:
+  void appendDetails(CStringList& list, bool plain) const override;
   void saveBody(CItemWriter& out) const override;
   void loadBody(CItemReader& in) override;
 };
@@ -193,6 +209,8 @@ class CGoldItem : public CGameItem {
   int32_t mHeldGems = 0;
 
  protected:
+  void appendDetails(CStringList& list, bool plain) const override;
+  void appendComments(CStringList& list) const override;
   void saveBody(CItemWriter& out) const override;
   void loadBody(CItemReader& in) override;
 };
@@ -205,6 +223,8 @@ class CScrollItem : public CGameItem {
   char* mScrollKind = nullptr;
 
  protected:
+  void appendDetails(CStringList& list, bool plain) const override;
+  void appendComments(CStringList& list) const override;
   void saveBody(CItemWriter& out) const override;
   void loadBody(CItemReader& in) override;
 };
@@ -220,3 +240,8 @@ CGameItem* loadItem(CInputStream& in);
 int32_t compareItems(const CGameItem* a, const CGameItem* b);
 void sortItems(COwningPtrList<CGameItem>& items);
 int32_t experienceOfScroll(const CGameItem* item);
+// "Damages:" or "Restores:" after the separator by the sign of the sum, then each
+// vital that is not 0, joined with blanks; nothing when every value (or the sum)
+// is 0.
+void describeVitalAmounts(const int32_t minimum[kVitalCount], const int32_t maximum[kVitalCount],
+                          CStringList& list, char separator);

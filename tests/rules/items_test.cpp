@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/stream.h"
+#include "rules/description_lines.h"
 #include "rules/materials.h"
+#include "rules/weapon_types.h"
 #include "rules/save_data.h"
 #include "data_files.h"
 
@@ -49,6 +51,7 @@ class ItemsTest : public ::testing::Test {
     gItemTemplates.add(ring);
   }
   ~ItemsTest() override {
+    gWeaponTypes.clear();
     gMaterials.clear();
     gItemTemplates.clear();
   }
@@ -356,6 +359,67 @@ TEST_F(ItemsTest, ScrollExperienceAndTrainingModifiers) {
   EXPECT_FALSE(train.hasStatModifiers());
   train.mStatModifiers[6] = -1;
   EXPECT_TRUE(train.hasStatModifiers());
+}
+
+std::string text(CStringList* list) {
+  std::string joined;
+  for (int i = 0; list && i < list->count(); ++i) joined += std::string(i ? "|" : "") + list->line(i);
+  delete list;
+  return joined;
+}
+
+TEST_F(ItemsTest, DescriptionsShowWhatTheItemHas) {
+  gWeaponTypes.add(new CWeaponType("Hands"));
+  gWeaponTypes.add(new CWeaponType("Sword"));
+  std::string sword = text(fullSword()->describeDetails(false));
+  for (const char* part : {"\tGeneral\t", "Old sword", "Weight: 4", "Material: Iron", "\tParams\t",
+                           "Level: 7 (Level 9 required)", "Required: Lck: +4", "Set affects:", "Mortal attack: +15%",
+                           "Kindred material bonus: +12%", "Weapon type: Sword", "Damages: HP: 3-9"})
+    EXPECT_NE(sword.find(part), std::string::npos) << part << " in " << sword;
+  std::string plain = text(fullSword()->describeDetails(true));
+  EXPECT_EQ(plain.find("General"), std::string::npos);
+  std::string comments = text(fullSword()->describeComments());
+  EXPECT_EQ(comments, "Sword/Damages: HP: 3-9");
+
+  CPotionItem potion;
+  potion.mRestoreMinimum[0] = -5;
+  potion.mRestoreMaximum[0] = -10;
+  potion.mCharges = 2;
+  std::string noRefill = text(potion.describeDetails(false));
+  EXPECT_NE(noRefill.find("Restores:"), std::string::npos) << noRefill;
+  EXPECT_NE(noRefill.find("HP: 5-10"), std::string::npos) << noRefill;
+  EXPECT_EQ(noRefill.find("Charges left"), std::string::npos);
+  potion.mRefillPeriod = 10;
+  potion.mRefillCountdown = 3600000 + 120000;
+  std::string refill = text(potion.describeDetails(false));
+  EXPECT_NE(refill.find("Charges left: 2"), std::string::npos);
+  EXPECT_NE(refill.find("Time left: 1 h 2 m"), std::string::npos);
+
+  CArmourItem armour;
+  armour.mDefenceModifiers[0] = 3;
+  EXPECT_NE(text(armour.describeComments()).find("DEF"), std::string::npos);
+  EXPECT_EQ(text(CGameItem().describeComments()), " ");
+  CGoldItem gold;
+  gold.mHeldGold = 12;
+  EXPECT_EQ(text(gold.describeDetails(false)), "12 gold");
+}
+
+TEST_F(ItemsTest, AnExperienceScrollFillsItsCommentsSafely) {
+  struct Case {
+    const char* comments;
+    const char* expected;
+  } cases[] = {{"Gives %d experience", "Gives 260 experience"},
+               {"%s %n 100%% and %d then %d", "%s %n 100% and 260 then %d"}};
+  for (const auto& c : cases) {
+    gItemTemplates.at(0)->mComments = strdup(c.comments);
+    CScrollItem scroll;
+    scroll.mTemplate = 0;
+    scroll.mLevel = 3;
+    scroll.mScrollKind = strdup("experience");
+    EXPECT_EQ(text(scroll.describeComments()), c.expected);
+    free(gItemTemplates.at(0)->mComments);
+    gItemTemplates.at(0)->mComments = nullptr;
+  }
 }
 
 }  // namespace
