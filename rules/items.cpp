@@ -10,6 +10,7 @@
 #include "core/stream.h"
 #include "rules/affects.h"
 #include "rules/description_lines.h"
+#include "rules/game_hooks.h"
 #include "rules/materials.h"
 #include "rules/save_data.h"
 #include "rules/service_calls.h"
@@ -466,6 +467,46 @@ void CSoulAsylumItem::loadBody(CItemReader& in) {
   if (in.version() < 3) mRemainingTime = in.i32();
 }
 
+void CSoulAsylumItem::age(int32_t elapsed) {
+  CRulesGameHooks* game = rulesGameHooks();
+  if (mRemainingTime < 0 || !game) return;
+  const char* name = nullptr;
+  int16_t level = 0;
+  int32_t type = 0;
+  bool exists = game->findCharacter(mSoul, &name, &level, &type);
+  if (exists && type != 0 && type != 1) mRemainingTime = mRemainingTime > elapsed ? mRemainingTime - elapsed : 0;
+  if (!exists || mRemainingTime <= 0) {
+    mRemainingTime = 0;
+    game->applySecondDeath(mSoul);
+  }
+}
+
+CGameItem* CSoulAsylumItem::makeTrophy() { return makeFromRemains(false); }
+CGameItem* CSoulAsylumItem::makeRune() { return makeFromRemains(true); }
+
+CGameItem* CSoulAsylumItem::makeFromRemains(bool rune) {
+  const CItemTemplate* itemTemplate = this->itemTemplate();
+  CRulesGameHooks* game = rulesGameHooks();
+  if (!itemTemplate || mRemainingTime == 0 || !game) return nullptr;
+  const char* name = nullptr;
+  int16_t level = 0;
+  int32_t type = 0;
+  if (!game->findCharacter(mSoul, &name, &level, &type)) name = "";
+  const char* alias = rune ? itemTemplate->mRuneAlias : itemTemplate->mConvertAlias;
+  if (!alias) {
+    char text[kGameLogBuffer];
+    std::snprintf(text, sizeof text,
+                  rune ? "You cannot make a rune from remains of %s" : "You cannot make a trophy from remains of %s",
+                  name ? name : "");
+    game->showMessage(lookupText("Cap.Failed"), text);
+    return nullptr;
+  }
+  mRemainingTime = 0;
+  game->removeCharacter(mSoul, 1);
+  mSoul = CUniqueId();
+  return game->createItem(alias, mLevel, true);
+}
+
 CGoldItem::CGoldItem(const CUniqueId* id) : CGameItem(id) { mTypeBits |= ibGold; }
 
 void CGoldItem::saveBody(CItemWriter& out) const {
@@ -783,7 +824,26 @@ void CPotionItem::appendComments(CStringList& list) const {
 
 void CSoulAsylumItem::appendDetails(CStringList& list, bool plain) const {
   CGameItem::appendDetails(list, plain);
+  CRulesGameHooks* game = rulesGameHooks();
+  const char* name = nullptr;
+  int16_t level = 0;
+  int32_t type = 0;
+  if (game && game->findCharacter(mSoul, &name, &level, &type))
+    appendLine(list, '\n', "Soul: %s of %d level", name ? name : "", level);
+  else
+    list.append("Soul has left this asylum", true, '\n');
   appendTimeLeft(list, mRemainingTime);
+}
+
+void CSoulAsylumItem::appendComments(CStringList& list) const {
+  CRulesGameHooks* game = rulesGameHooks();
+  const char* name = nullptr;
+  int16_t level = 0;
+  int32_t type = 0;
+  if (game && game->findCharacter(mSoul, &name, &level, &type))
+    appendLine(list, ' ', "Soul: %s of %d level", name ? name : "", level);
+  else
+    list.append("Soul has left this asylum", true, ' ');
 }
 
 void CGoldItem::appendDetails(CStringList& list, bool /*plain*/) const {

@@ -192,11 +192,21 @@ class CPotionItem : public CGameItem {
 class CSoulAsylumItem : public CGameItem {
  public:
   explicit CSoulAsylumItem(const CUniqueId* id = nullptr);
+  // Runs down only while the soul's character is neither master nor apprentice; a
+  // soul whose character is gone or whose time ran out dies its second death.
+  void age(int32_t elapsed) override;
+  // The trophy or rune of the template's convert or rune alias at this item's level,
+  // made from the soul's character, which leaves the game; null (with a message box
+  // when the template has no such alias) otherwise.
+  CGameItem* makeTrophy();
+  CGameItem* makeRune();
 
   CUniqueId mSoul;
 
  protected:
+  CGameItem* makeFromRemains(bool rune);
   void appendDetails(CStringList& list, bool plain) const override;
+  void appendComments(CStringList& list) const override;
   void saveBody(CItemWriter& out) const override;
   void loadBody(CItemReader& in) override;
 };

@@ -10,6 +10,7 @@
 
 #include "core/stream.h"
 #include "rules/description_lines.h"
+#include "rules/game_hooks.h"
 #include "rules/materials.h"
 #include "rules/weapon_types.h"
 #include "rules/save_data.h"
@@ -420,6 +421,87 @@ TEST_F(ItemsTest, AnExperienceScrollFillsItsCommentsSafely) {
     free(gItemTemplates.at(0)->mComments);
     gItemTemplates.at(0)->mComments = nullptr;
   }
+}
+
+class FakeGame : public CRulesGameHooks {
+ public:
+  bool findCharacter(const CUniqueId& id, const char** name, int16_t* level, int32_t* type) override {
+    if (!(id == soul) || gone) return false;
+    *name = "Ghoul";
+    *level = 12;
+    *type = characterType;
+    return true;
+  }
+  void applySecondDeath(const CUniqueId&) override { ++secondDeaths; }
+  void removeCharacter(const CUniqueId&, int32_t flag) override { removedWith = flag; }
+  CGameItem* createItem(const char* alias, int32_t level, bool lenient) override {
+    made = alias;
+    madeLevel = level;
+    EXPECT_TRUE(lenient);
+    return new CGameItem;
+  }
+  void showMessage(const char*, const char* text) override { message = text; }
+
+  CUniqueId soul{4, 4};
+  bool gone = false;
+  int32_t characterType = 2;
+  int secondDeaths = 0;
+  int32_t removedWith = 0;
+  std::string made, message;
+  int32_t madeLevel = 0;
+};
+
+class SoulTest : public ItemsTest {
+ protected:
+  SoulTest() { setRulesGameHooks(&game); }
+  ~SoulTest() override { setRulesGameHooks(nullptr); }
+  FakeGame game;
+};
+
+TEST_F(SoulTest, ASoulRunsDownUnlessItsCharacterIsMasterOrApprentice) {
+  CSoulAsylumItem item;
+  item.mSoul = game.soul;
+  item.mRemainingTime = 5000;
+  game.characterType = 1;
+  item.age(3000);
+  EXPECT_EQ(item.mRemainingTime, 5000);
+  game.characterType = 2;
+  item.age(3000);
+  EXPECT_EQ(item.mRemainingTime, 2000);
+  EXPECT_EQ(game.secondDeaths, 0);
+  item.age(3000);
+  EXPECT_EQ(item.mRemainingTime, 0);
+  EXPECT_EQ(game.secondDeaths, 1);
+
+  CSoulAsylumItem lost;
+  lost.mSoul = game.soul;
+  lost.mRemainingTime = 5000;
+  game.gone = true;
+  EXPECT_NE(text(lost.describeDetails(false)).find("Soul has left this asylum"), std::string::npos);
+  lost.age(10);
+  EXPECT_EQ(lost.mRemainingTime, 0);
+  EXPECT_EQ(game.secondDeaths, 2);
+}
+
+TEST_F(SoulTest, TrophiesAndRunesNeedTheirAlias) {
+  gItemTemplates.at(0)->mConvertAlias = strdup("skull");
+  CSoulAsylumItem item;
+  item.mTemplate = 0;
+  item.mSoul = game.soul;
+  item.mLevel = 6;
+  item.mRemainingTime = 5000;
+  EXPECT_NE(text(item.describeComments()).find("Soul: Ghoul of 12 level"), std::string::npos);
+  EXPECT_EQ(item.makeRune(), nullptr);
+  EXPECT_EQ(game.message, "You cannot make a rune from remains of Ghoul");
+  EXPECT_EQ(item.mRemainingTime, 5000);
+  std::unique_ptr<CGameItem> trophy(item.makeTrophy());
+  ASSERT_NE(trophy, nullptr);
+  EXPECT_EQ(game.made, "skull");
+  EXPECT_EQ(game.madeLevel, 6);
+  EXPECT_EQ(game.removedWith, 1);
+  EXPECT_EQ(item.mRemainingTime, 0);
+  EXPECT_TRUE(item.mSoul == CUniqueId());
+  EXPECT_EQ(item.makeTrophy(), nullptr);
 }
 
 }  // namespace
