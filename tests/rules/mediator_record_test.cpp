@@ -7,6 +7,7 @@
 
 #include "core/stream.h"
 #include "data_files.h"
+#include "rules/candidate_actions.h"
 #include "rules/character_templates.h"
 #include "rules/save_data.h"
 
@@ -94,6 +95,17 @@ TEST_F(MediatorRecordTest, BadChunksChangeNothing) {
     EXPECT_EQ(target.mAccumulated[2], 3);
     EXPECT_EQ(target.mRecent[0], 0);
   }
+}
+
+TEST(CandidateActions, CountUsableActionsCountsTheSetFlags) {
+  CCandidateList list;
+  EXPECT_EQ(countUsableActions(list), 0);
+  for (uint8_t usable : {1, 0, 1, 1}) {
+    auto* action = new CCandidateAction;
+    action->usable = usable;
+    list.add(action);
+  }
+  EXPECT_EQ(countUsableActions(list), 3);
 }
 
 }  // namespace
