@@ -7,13 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/description_registry.h"
-#include "core/memory_block.h"
-#include "core/stream.h"
 #include "world/area.h"
 #include "world/area_cell.h"
 #include "world/character.h"
 #include "world/world_service.h"
+#include "world_fuzz.h"
 
 namespace {
 
@@ -29,24 +27,9 @@ const char kLibrary[] =
     "Skills:Skills { Heal; }"
     "Formations { Standard { A(0, 0); } Line { A(0, 0); B(0, 1); } }";
 
-struct Setup {
-  Setup() {
-    CMemoryStream text(kLibrary, uint32_t(std::strlen(kLibrary)));
-    registry.addDocument(new CDescriptionDocument(text));
-    world = new CWorldService;
-  }
-  CHostMovableMemory memory;
-  CDescriptionRegistry registry;
-  CWorldService* world;
-};
-
-Setup& setup() {
-  static Setup* instance = new Setup;
+CWorldFuzzSetup& setup() {
+  static CWorldFuzzSetup* instance = new CWorldFuzzSetup(kLibrary);
   return *instance;
-}
-
-std::string bytesOf(CMemoryStream& stream) {
-  return std::string(reinterpret_cast<const char*>(stream.data()), stream.getSize());
 }
 
 // Six by five cells, one missing, three characters with the ids (1, 0) to (3, 0).

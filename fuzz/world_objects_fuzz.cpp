@@ -6,14 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/description_registry.h"
-#include "core/memory_block.h"
-#include "core/stream.h"
 #include "world/area.h"
 #include "world/area_cell.h"
 #include "world/placement.h"
 #include "world/world_object.h"
 #include "world/world_service.h"
+#include "world_fuzz.h"
 
 namespace {
 
@@ -28,24 +26,9 @@ const char kLibrary[] =
     "  Bench:Large { Size(3, 1); } Notice:Sign; Door:Wall { WallType(wtDoorway); }"
     "}";
 
-struct Setup {
-  Setup() {
-    CMemoryStream text(kLibrary, uint32_t(std::strlen(kLibrary)));
-    registry.addDocument(new CDescriptionDocument(text));
-    world = new CWorldService;
-  }
-  CHostMovableMemory memory;
-  CDescriptionRegistry registry;
-  CWorldService* world;
-};
-
-Setup& setup() {
-  static Setup* instance = new Setup;
+CWorldFuzzSetup& setup() {
+  static CWorldFuzzSetup* instance = new CWorldFuzzSetup(kLibrary);
   return *instance;
-}
-
-std::string bytesOf(CMemoryStream& stream) {
-  return std::string(reinterpret_cast<const char*>(stream.data()), stream.getSize());
 }
 
 CArea* makeArea() {
@@ -107,7 +90,7 @@ bool readForm(int form, CInputStream& in, COutputStream& out) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  Setup& s = setup();
+  CWorldFuzzSetup& s = setup();
   int form = data[0] % 4;
   CMemoryStream in(data + 1, uint32_t(size - 1));
   CMemoryStream first;

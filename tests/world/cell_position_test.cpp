@@ -5,18 +5,8 @@
 #include <string>
 
 #include "core/stream.h"
+#include "cell_text.h"
 #include "support/description_text.h"
-
-namespace {
-
-std::string show(const CCellRect& r) {
-  return std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x" +
-         std::to_string(r.height());
-}
-
-std::string show(const CCellPos& p) { return std::to_string(p.column()) + "," + std::to_string(p.row()); }
-
-}  // namespace
 
 TEST(CellRect, CornersInEitherOrderBothIncluded) {
   const struct {

@@ -5,16 +5,7 @@
 
 #include <string>
 
-namespace {
-
-std::string show(const CCellRect& r) {
-  return std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x" +
-         std::to_string(r.height());
-}
-
-std::string show(const CCellPos& p) { return std::to_string(p.column()) + "," + std::to_string(p.row()); }
-
-}  // namespace
+#include "cell_text.h"
 
 TEST(Placement, FootprintPerFacingAlwaysCoversTheOrigin) {
   // A 3 x 1 bench at (5, 5).
