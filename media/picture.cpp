@@ -1,8 +1,20 @@
+// Sections: ---- life ----, ---- loading and scaling ----, ---- pixel access ----,
+// ---- drawing ----, ---- tiling and frames ----
 #include "media/picture.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/description.h"
 #include "core/file_system.h"
+#include "core/log.h"
 #include "core/memory_block.h"
 #include "core/stream.h"
+#include "core/strings.h"
 #include "media/canvas.h"
 #include "media/color.h"
 #include "media/filter.h"
@@ -21,8 +33,18 @@ int bytesPerPixel(int format) {
 }
 
 namespace {
-uint16_t pack(uint8_t red, uint8_t green, uint8_t blue) { return CColor(red, green, blue).toRGB565(); }
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+inline uint16_t pack(int red, int green, int blue) {
+  return uint16_t((red & 0xF8) << 8 | (green & 0xFC) << 3 | blue >> 3);
+}
+inline uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline void putLe16(uint8_t* p, uint16_t value) {
+  p[0] = uint8_t(value);
+  p[1] = uint8_t(value >> 8);
+}
+// A ratio part of 0 counts as 100, as CRatio takes it.
+inline int effective(uint16_t part) { return part ? part : 100; }
+
 }  // namespace
 
 // ---- life ----
@@ -33,22 +55,22 @@ CPicture::CPicture(const char* name, CFileEntry* file) : CDrawable(name), CCache
   if (gGraphicsRegistry) mRatio = gGraphicsRegistry->getGraphicsRatio();
 }
 
+CPicture::CPicture(const CDescriptionNode& node, CDirectory* folder, const char* fileName, const char* extension)
+    : CDrawable(node.name()), CCachedResource(false, 0) {
+  if (folder) {
+    if (node.hasValue(0)) {
+      mFile = folder->findFile(node.value(0), false);
+    } else {
+      CString name(fileName ? fileName : node.name() ? node.name() : "");
+      if (name.append(extension ? extension : "")) mFile = folder->findFile(name.c_str(), false);
+    }
+  }
+  if (gGraphicsRegistry && !node.attributeBoolValue("NoScale", false)) mRatio = gGraphicsRegistry->getGraphicsRatio();
+}
+
 CPicture::~CPicture() { releasePixels(); }
 
 uint32_t CPicture::getSizeInBytes() { return mPixels ? mPixels->getSize() : 0; }
-
-void CPicture::loadData() {
-  if (!mFile) return;
-  CInputStream* in = mFile->openRead();
-  if (!in) return;
-  if (readHeader(*in)) {
-    in->rewind();
-    if (!readPixels(*in)) releasePixels();
-  }
-  delete in;
-}
-
-void CPicture::unloadData() { releasePixels(); }
 
 void CPicture::releasePixels() {
   if (mPixels) mPixels->release();
@@ -70,9 +92,178 @@ uint8_t* CPicture::allocatePixels() {
   } else {
     mPaletteCount = mAlphaCount = 0;
   }
+  if (size > kMaxPixelBytes) return nullptr;
   mPixels = gMovableMemory->newBlock(size);
   if (mPixels && !mPixels->isValid()) releasePixels();
   return mPixels ? mPixels->getData() : nullptr;
+}
+
+bool CPicture::refuse(const char* format, ...) {
+  char why[256];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(why, sizeof why, format, arguments);
+  va_end(arguments);
+  CString path;
+  if (mFile) mFile->fullPath(path);
+  const char* shown = path.c_str() ? path.c_str() : mName ? mName : "";
+  logLine("Cannot read picture %s: %s", shown, why);
+  return false;
+}
+
+bool CPicture::checkReadableSize(int64_t width, int64_t height, int format) {
+  if (width < 1 || width > 32767 || height < 1 || height > 32767)
+    return refuse("a size of %lld x %lld is not 1 to 32767 pixels a side", static_cast<long long>(width),
+                  static_cast<long long>(height));
+  if (width * bytesPerPixel(format) > 0xFFFF)
+    return refuse("rows of %lld pixels need more than 65535 bytes", static_cast<long long>(width));
+  return true;
+}
+
+// ---- loading and scaling ----
+
+void CPicture::loadData() {
+  if (!mFile) return;  // pixels made in memory stay as they are
+  CInputStream* in = mFile->openRead();
+  if (!in) {
+    refuse("it cannot be opened");
+    return;
+  }
+  releasePixels();
+  if (readHeader(*in)) {
+    in->rewind();
+    if (!readPixels(*in)) releasePixels();
+    scaleToRatio();
+  }
+  delete in;
+}
+
+void CPicture::unloadData() { releasePixels(); }
+
+bool CPicture::readSize() {
+  if (!mFile) return false;
+  // Pixels that stayed loaded (a locked picture) are read again with the header,
+  // so that they always match the size.
+  if (mPixels) {
+    CInputStream* probe = mFile->openRead();
+    if (!probe) return false;
+    delete probe;
+    loadData();
+    return true;
+  }
+  CInputStream* in = mFile->openRead();
+  if (!in) return false;
+  if (readHeader(*in)) scaleToRatio();
+  delete in;
+  return true;
+}
+
+void CPicture::setRatio(const CRatio& ratio) {
+  if (ratio == mRatio) return;
+  mRatio = ratio;
+  unload();
+  readSize();
+}
+
+void CPicture::scaleToRatio() {
+  if (!mRatio.isScaling()) return;
+  CSize oldSize = mSize;
+  uint16_t oldStride = mStride;
+  bool hadRows = mPixels && rows();
+  mSize.scale(mRatio);
+  if (!mPixels) return;
+  if (!hadRows || mSize.isEmpty()) {
+    releasePixels();
+    return;
+  }
+  uint32_t bytes = mPixels->getSize();
+  auto* old = new (std::nothrow) uint8_t[bytes];
+  if (!old) {
+    releasePixels();
+    return;
+  }
+  std::memcpy(old, mPixels->getData(), bytes);
+  if (uint8_t* data = allocatePixels()) {
+    std::memcpy(data, old, isPaletteFormat() ? 2u * mPaletteCount + mAlphaCount : 0u);
+    scalePixels(old, oldSize, oldStride, data);
+  }
+  delete[] old;
+}
+
+// Each new pixel (x, y) starts at the old pixel (x * d / n, y * d / n). Shrinking by
+// a factor of 2 or more summarises the factor x factor box from there, cut at the old
+// picture's edges; otherwise the pixel is copied.
+void CPicture::scalePixels(const uint8_t* old, const CSize& oldSize, uint16_t oldStride, uint8_t* data) {
+  const int64_t n = effective(mRatio.numerator()), d = effective(mRatio.denominator());
+  const int factor = n < d ? int(d / n) : 1;
+  const int bpp = bytesPerPixel(mFormat);
+  const uint32_t header = isPaletteFormat() ? 2u * mPaletteCount + mAlphaCount : 0u;
+  const uint8_t* from = old + header;
+  uint8_t* to = data + header;
+  for (int y = 0; y < mSize.height; ++y) {
+    int sy = int(std::min<int64_t>(y * d / n, oldSize.height - 1));
+    int boxHeight = std::min(factor, oldSize.height - sy);
+    for (int x = 0; x < mSize.width; ++x) {
+      int sx = int(std::min<int64_t>(x * d / n, oldSize.width - 1));
+      const uint8_t* first = from + sy * oldStride + sx * bpp;
+      uint8_t* target = to + y * mStride + x * bpp;
+      if (factor < 2) {
+        std::memcpy(target, first, size_t(bpp));
+        continue;
+      }
+      int boxWidth = std::min(factor, oldSize.width - sx);
+      if (mFormat == pfPalette) {
+        target[0] = first[(boxHeight - 1) * oldStride + (boxWidth - 1)];
+        continue;
+      }
+      if (mFormat == pfPaletteAlpha) {
+        uint8_t index = 0, best = 0;
+        for (int by = 0; by < boxHeight; ++by)
+          for (int bx = 0; bx < boxWidth; ++bx) {
+            const uint8_t* p = first + by * oldStride + bx * 2;
+            if (p[1] > best) best = p[1], index = p[0];
+          }
+        target[0] = index;
+        target[1] = best;
+        continue;
+      }
+      uint64_t red = 0, green = 0, blue = 0, alphas = 0;
+      uint8_t highest = 0;
+      for (int by = 0; by < boxHeight; ++by)
+        for (int bx = 0; bx < boxWidth; ++bx) {
+          const uint8_t* p = first + by * oldStride + bx * bpp;
+          int r, g, b, a;
+          switch (mFormat) {
+            case pfRGB565:
+            case pfRGB565Alpha: {
+              uint16_t value = le16(p);
+              r = value >> 8 & 0xF8, g = value >> 3 & 0xFC, b = value << 3 & 0xF8;
+              a = mFormat == pfRGB565 ? 255 : p[2];
+              break;
+            }
+            default:
+              r = p[0], g = p[1], b = p[2];
+              a = mFormat == pfRGB888 ? 255 : p[3];
+              break;
+          }
+          red += uint64_t(r * a), green += uint64_t(g * a), blue += uint64_t(b * a), alphas += uint64_t(a);
+          highest = std::max(highest, uint8_t(a));
+        }
+      int r = 0, g = 0, b = 0;
+      if (alphas) r = int(red / alphas), g = int(green / alphas), b = int(blue / alphas);
+      switch (mFormat) {
+        case pfRGB565: putLe16(target, pack(r, g, b)); break;
+        case pfRGB565Alpha:
+          putLe16(target, pack(r, g, b));
+          target[2] = highest;
+          break;
+        case pfRGB888: target[0] = uint8_t(r), target[1] = uint8_t(g), target[2] = uint8_t(b); break;
+        default:
+          target[0] = uint8_t(r), target[1] = uint8_t(g), target[2] = uint8_t(b), target[3] = highest;
+          break;
+      }
+    }
+  }
 }
 
 // ---- pixel access ----
@@ -87,8 +278,15 @@ const uint8_t* CPicture::rows() {
 }
 
 uint16_t CPicture::paletteEntry(const uint8_t* data, uint8_t index) const {
-  if (mPaletteOverride && index < mPaletteOverride->getCount()) return mPaletteOverride->getEntries()[index];
+  if (mPaletteOverride) return index < mPaletteOverride->getCount() ? mPaletteOverride->getEntries()[index] : 0;
   return index < mPaletteCount ? le16(data + 2 * index) : 0;
+}
+
+void CPicture::paletteTables(const uint8_t* data, uint16_t* colours, uint8_t* alphas) const {
+  for (int i = 0; i < 256; ++i) {
+    colours[i] = paletteEntry(data, uint8_t(i));
+    alphas[i] = i < mAlphaCount ? data[2 * mPaletteCount + i] : 255;
+  }
 }
 
 void CPicture::pixelAt(const uint8_t* data, const uint8_t* pixel, uint16_t& value, uint8_t& alpha) const {
@@ -191,11 +389,81 @@ CColor CPicture::averageColor() {
 
 // ---- drawing ----
 
+namespace {
+
+// What one run of pixels draws with. For pfPalette the opacity is already in the
+// alpha table.
+struct Run {
+  const uint16_t* colours;
+  const uint8_t* alphas;
+  const CFilter* filter;
+  uint8_t opacity;
+};
+
+inline uint8_t withOpacity(uint8_t alpha, uint8_t opacity) {
+  return opacity == 255 ? alpha : alpha == 255 ? opacity : uint8_t(alpha * opacity >> 8);
+}
+
+template <int Format, bool Filtered>
+void drawRun(const uint8_t* pixel, uint16_t* target, int count, const Run& run) {
+  constexpr int kBytes = Format == pfPalette ? 1 : Format == pfPaletteAlpha || Format == pfRGB565 ? 2
+                         : Format == pfRGBA8888                                          ? 4
+                                                                                         : 3;
+  for (int x = 0; x < count; ++x, pixel += kBytes) {
+    uint16_t value;
+    uint8_t alpha;
+    if constexpr (Format == pfPalette) {
+      value = run.colours[pixel[0]];
+      alpha = run.alphas[pixel[0]];
+    } else {
+      if constexpr (Format == pfPaletteAlpha) {
+        value = run.colours[pixel[0]];
+        alpha = pixel[1];
+      } else if constexpr (Format == pfRGB565) {
+        value = le16(pixel);
+        alpha = 255;
+      } else if constexpr (Format == pfRGB565Alpha) {
+        value = le16(pixel);
+        alpha = pixel[2];
+      } else if constexpr (Format == pfRGB888) {
+        value = pack(pixel[0], pixel[1], pixel[2]);
+        alpha = 255;
+      } else {
+        value = pack(pixel[0], pixel[1], pixel[2]);
+        alpha = pixel[3];
+      }
+      alpha = withOpacity(alpha, run.opacity);
+    }
+    if (alpha == 0) continue;
+    if constexpr (Filtered) run.filter->filterPixel(value);
+    if (alpha == 255)
+      target[x] = value;
+    else
+      blendPixel(&target[x], value, alpha);
+  }
+}
+
+using RunFunction = void (*)(const uint8_t*, uint16_t*, int, const Run&);
+
+template <bool Filtered>
+RunFunction runFor(int format) {
+  switch (format) {
+    case pfPalette: return drawRun<pfPalette, Filtered>;
+    case pfPaletteAlpha: return drawRun<pfPaletteAlpha, Filtered>;
+    case pfRGB565: return drawRun<pfRGB565, Filtered>;
+    case pfRGB565Alpha: return drawRun<pfRGB565Alpha, Filtered>;
+    case pfRGB888: return drawRun<pfRGB888, Filtered>;
+    default: return drawRun<pfRGBA8888, Filtered>;
+  }
+}
+
+}  // namespace
+
 void CPicture::drawRect(const CRect& source, const CPoint& destination) {
   load();
   CCanvas* canvas = currentCanvas;
   const uint8_t* first = rows();
-  if (!canvas || !first) return;
+  if (!canvas || !canvas->getPixels() || !first) return;
   CRect from = source & CRect(CPoint(), mSize);
   if (from.isEmpty()) return;
   CRect wanted(destination + canvas->getOrigin(), from.size());
@@ -208,24 +476,148 @@ void CPicture::drawRect(const CRect& source, const CPoint& destination) {
   CFilter* filter = canvas->getFilter();
   uint8_t opacity = canvas->getOpacity();
 
+  if (mFormat == pfRGB565 && !filter && opacity == 255) {
+    for (int row = 0; row < to.height(); ++row) {
+      const uint8_t* pixel = first + (sourceY + row) * mStride + sourceX * 2;
+      uint16_t* target = canvas->pixelAddress(to.left(), int16_t(to.top() + row));
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(target, pixel, size_t(to.width()) * 2);
+      } else {
+        for (int x = 0; x < to.width(); ++x) target[x] = le16(pixel + 2 * x);
+      }
+    }
+    return;
+  }
+
+  uint16_t colours[256];
+  uint8_t alphas[256];
+  if (isPaletteFormat()) {
+    paletteTables(data, colours, alphas);
+    for (uint8_t& alpha : alphas) alpha = withOpacity(alpha, opacity);
+  }
+  Run run{colours, alphas, filter, opacity};
+  RunFunction draw = filter ? runFor<true>(mFormat) : runFor<false>(mFormat);
   for (int row = 0; row < to.height(); ++row) {
     const uint8_t* pixel = first + (sourceY + row) * mStride + sourceX * bpp;
-    uint16_t* target = canvas->pixelAddress(to.left(), int16_t(to.top() + row));
-    if (mFormat == pfRGB565 && !filter && opacity == 255) {
-      for (int x = 0; x < to.width(); ++x, pixel += 2) target[x] = le16(pixel);
-      continue;
+    draw(pixel, canvas->pixelAddress(to.left(), int16_t(to.top() + row)), to.width(), run);
+  }
+}
+
+// ---- tiling and frames ----
+
+namespace {
+
+// A rectangle of int coordinates; pieces are worked out here so that no sum is cut
+// to 16 bits before it is clipped.
+struct Area {
+  int x, y, w, h;
+  bool isEmpty() const { return w <= 0 || h <= 0; }
+};
+
+// `area` cut to 16-bit coordinates; false when nothing of it remains.
+bool toRect(Area area, CRect& out) {
+  int left = std::max(area.x, -32768), top = std::max(area.y, -32768);
+  int right = std::min(area.x + area.w, 32767), bottom = std::min(area.y + area.h, 32767);
+  if (right <= left || bottom <= top) return false;
+  out.set(int16_t(left), int16_t(top), int16_t(right - left), int16_t(bottom - top));
+  return true;
+}
+
+Area areaOf(const CRect& r) { return Area{r.left(), r.top(), r.width(), r.height()}; }
+
+int floorMod(int value, int modulus) {
+  int rest = value % modulus;
+  return rest < 0 ? rest + modulus : rest;
+}
+
+}  // namespace
+
+void CPicture::tileRect(const CRect& source, const CRect& destination) {
+  if (source.isEmpty() || destination.isEmpty()) return;
+  CCanvas* canvas = currentCanvas;
+  if (!canvas) return;
+  const int tw = source.width(), th = source.height();
+  const Area to = areaOf(destination);
+  // Only tiles that reach into the clip can draw anything.
+  const CRect& clip = canvas->getClipRect();
+  int visibleLeft = std::max(to.x, clip.left() - canvas->getOrigin().x);
+  int visibleTop = std::max(to.y, clip.top() - canvas->getOrigin().y);
+  int visibleRight = std::min(to.x + to.w, clip.left() + clip.width() - canvas->getOrigin().x);
+  int visibleBottom = std::min(to.y + to.h, clip.top() + clip.height() - canvas->getOrigin().y);
+  if (visibleRight <= visibleLeft || visibleBottom <= visibleTop) return;
+  int firstColumn = (visibleLeft - to.x) / tw, firstRow = (visibleTop - to.y) / th;
+  for (int y = to.y + firstRow * th; y < visibleBottom; y += th) {
+    int h = std::min(th, to.y + to.h - y);
+    for (int x = to.x + firstColumn * tw; x < visibleRight; x += tw) {
+      int w = std::min(tw, to.x + to.w - x);
+      if (x < -32768 || y < -32768 || x > 32767 || y > 32767) continue;
+      drawRect(CRect(source.topLeft(), CSize(int16_t(w), int16_t(h))), CPoint(int16_t(x), int16_t(y)));
     }
-    for (int x = 0; x < to.width(); ++x, pixel += bpp) {
-      uint16_t value;
-      uint8_t alpha;
-      pixelAt(data, pixel, value, alpha);
-      if (opacity != 255) alpha = alpha == 255 ? opacity : uint8_t(alpha * opacity >> 8);
-      if (alpha == 0) continue;
-      if (filter) filter->filterPixel(value);
-      if (alpha == 255)
-        target[x] = value;
-      else
-        blendPixel(&target[x], value, alpha);
-    }
+  }
+}
+
+void CPicture::tileScrolled(const CRect& destination, const CPoint& offset) {
+  const int W = mSize.width, H = mSize.height;
+  if (destination.isEmpty() || W <= 0 || H <= 0) return;
+  const int ox = floorMod(offset.x, W), oy = floorMod(offset.y, H);
+  if (ox == 0 && oy == 0) {
+    tile(destination);
+    return;
+  }
+  const Area to = areaOf(destination);
+  const int restX = (W - ox) % W, restY = (H - oy) % H;  // where the whole tiles start
+  // Each piece cut to the destination.
+  auto cut = [&](Area piece) {
+    int right = std::min(piece.x + piece.w, to.x + to.w), bottom = std::min(piece.y + piece.h, to.y + to.h);
+    return Area{piece.x, piece.y, right - piece.x, bottom - piece.y};
+  };
+  CRect rect;
+  if (ox > 0 && oy > 0) {
+    Area corner = cut(Area{to.x, to.y, W - ox, H - oy});
+    if (!corner.isEmpty() && toRect(corner, rect))
+      drawRect(CRect(CPoint(int16_t(ox), int16_t(oy)), rect.size()), rect.topLeft());
+  }
+  if (oy > 0) {
+    Area strip = cut(Area{to.x + restX, to.y, to.w - restX, H - oy});
+    if (!strip.isEmpty() && toRect(strip, rect))
+      tileRect(CRect(CPoint(0, int16_t(oy)), CSize(int16_t(W), int16_t(H - oy))), rect);
+  }
+  if (ox > 0) {
+    Area strip = cut(Area{to.x, to.y + restY, W - ox, to.h - restY});
+    if (!strip.isEmpty() && toRect(strip, rect))
+      tileRect(CRect(CPoint(int16_t(ox), 0), CSize(int16_t(W - ox), int16_t(H))), rect);
+  }
+  Area rest = cut(Area{to.x + restX, to.y + restY, to.w - restX, to.h - restY});
+  if (!rest.isEmpty() && toRect(rest, rect)) tile(rect);
+}
+
+void CPicture::drawFramed(const CRect& destination, const CMargins& margins) {
+  const int x = destination.left(), y = destination.top(), w = destination.width(), h = destination.height();
+  const int W = mSize.width, H = mSize.height;
+  const int L = margins.leftTop().width, T = margins.leftTop().height;
+  const int R = margins.rightBottom().width, B = margins.rightBottom().height;
+  CRect rect;
+  auto once = [&](int sx, int sy, int sw, int sh, int dx, int dy) {
+    if (sw > 0 && sh > 0 && toRect(Area{dx, dy, 1, 1}, rect))
+      drawRect(CRect(CPoint(int16_t(sx), int16_t(sy)), CSize(int16_t(sw), int16_t(sh))), rect.topLeft());
+  };
+  auto tiled = [&](int sx, int sy, int sw, int sh, Area into) {
+    if (sw <= 0 || sh <= 0 || into.isEmpty() || !toRect(into, rect)) return;
+    // A piece reaching past 16 bits is cut at its far side only.
+    if (rect.left() != into.x || rect.top() != into.y) return;
+    tileRect(CRect(CPoint(int16_t(sx), int16_t(sy)), CSize(int16_t(sw), int16_t(sh))), rect);
+  };
+  if (T > 0) {
+    if (L > 0) once(0, 0, L, T, x, y);
+    tiled(L, 0, W - L - R, T, Area{x + L, y, w - L - R, T});
+    if (R > 0) once(W - R, 0, R, T, x + w - R, y);
+  }
+  if (L > 0) tiled(0, T, L, H - T - B, Area{x, y + T, L, h - T - B});
+  tiled(L, T, W - L - R, H - T - B, Area{x + L, y + T, w - L - R, h - T - B});
+  if (R > 0) tiled(W - R, T, R, H - T - B, Area{x + w - R, y + T, R, h - T - B});
+  if (B > 0) {
+    if (L > 0) once(0, H - B, L, B, x, y + h - B);
+    tiled(L, H - B, W - L - R, B, Area{x + L, y + h - B, w - L - R, B});
+    if (R > 0) once(W - R, H - B, R, B, x + w - R, y + h - B);
   }
 }

@@ -6,10 +6,17 @@
 // Pixel block layout, one after the other: the embedded palette (palette count
 // RGB565 values, 2 bytes each, little-endian), the alpha table (alpha count bytes:
 // the alpha of palette entries 0 .. count - 1, the rest opaque), then height rows of
-// stride bytes, top row first. Multi-byte values are little-endian.
+// stride bytes, top row first. Multi-byte values are little-endian. A block is never
+// larger than kMaxPixelBytes and starts zeroed, so rows a short file leaves out are 0.
 //
-// Every access checks the block against the size and the counts, and a picture whose
-// pixels are missing or short draws nothing, is black and fully transparent.
+// Loading reads the header and the pixels at the file's own size, then scales them
+// by the picture's ratio, once per load: shrinking summarises boxes of source pixels
+// by the format's rule (scaleToRatio), an enlarging ratio repeats source pixels.
+//
+// Every access checks the block against the size and the counts: a picture whose
+// pixels are missing draws nothing and answers black and alpha 0, and so does a
+// point outside the picture. A palette index at or above the palette's count (the
+// substitute palette's, when one is set) reads black.
 //
 // Sections: ---- pixel formats ----, ---- CPicture ----
 #pragma once
@@ -21,6 +28,8 @@
 #include "media/drawable.h"
 #include "media/ratio.h"
 
+class CDescriptionNode;
+class CDirectory;
 class CFileEntry;
 class CInputStream;
 class CMemoryBlock;
@@ -40,6 +49,10 @@ enum {
 // Bytes per pixel of a format; 0 for an unknown one.
 int bytesPerPixel(int format);
 
+// The largest pixel block a picture takes (12 MB), far above any of the game's; a
+// larger one fails as a failed allocation does.
+constexpr uint32_t kMaxPixelBytes = 0xC00000;
+
 // ---- CPicture ----
 
 class CPicture : public CDrawable, public CCachedResource {
@@ -48,6 +61,10 @@ class CPicture : public CDrawable, public CCachedResource {
   explicit CPicture(const char* name);
   // Pictures from files take the graphics registry's "Graphics" ratio.
   CPicture(const char* name, CFileEntry* file);
+  // Named after the node; the file is value 0 of the node in `folder`, else
+  // `fileName` (the node's name when null) followed by `extension`. The "Graphics"
+  // ratio unless the node has ".NoScale".
+  CPicture(const CDescriptionNode& node, CDirectory* folder, const char* fileName, const char* extension);
   ~CPicture() override;
 
   using CDrawable::alphaAt;
@@ -68,8 +85,18 @@ class CPicture : public CDrawable, public CCachedResource {
 
   uint32_t getSizeInBytes() override;
 
+  // The header's size, scaled. False, with nothing read, without a file or when the
+  // file cannot be opened.
+  bool readSize();
+
+  CFileEntry* getFile() const { return mFile; }
   int getFormat() const { return mFormat; }
   const CRatio& getRatio() const { return mRatio; }
+  // Another ratio throws the pixels away and reads the size again.
+  void setRatio(const CRatio& ratio);
+  void resetRatio() { setRatio(CRatio()); }
+  uint16_t getPaletteCount() const { return mPaletteCount; }
+  uint16_t getAlphaCount() const { return mAlphaCount; }
   CPalette* getPaletteOverride() const { return mPaletteOverride; }
   // Used instead of the embedded palette for drawing and colour queries; not owned.
   void setPaletteOverride(CPalette* palette) { mPaletteOverride = palette; }
@@ -78,6 +105,15 @@ class CPicture : public CDrawable, public CCachedResource {
   // The alpha-weighted average of all pixels; black when every alpha is 0.
   CColor averageColor();
 
+  // Repeats `source` (cut at the destination's right and bottom) over `destination`.
+  void tileRect(const CRect& source, const CRect& destination);
+  void tile(const CRect& destination) { tileRect(CRect(CPoint(), mSize), destination); }
+  // The tiling shifted so that `destination`'s top-left shows the picture's pixel at
+  // `offset`, taken modulo the size (a negative offset counts from the far side).
+  void tileScrolled(const CRect& destination, const CPoint& offset);
+  // A nine-part frame: the corners once, the edges and the middle tiled.
+  void drawFramed(const CRect& destination, const CMargins& margins);
+
  protected:
   void loadData() override;
   void unloadData() override;
@@ -85,6 +121,13 @@ class CPicture : public CDrawable, public CCachedResource {
   // its zeroed data, or null when it cannot be had.
   uint8_t* allocatePixels();
   void releasePixels();
+  // Applies the ratio to the size and, when loaded, to the pixels.
+  void scaleToRatio();
+  // For the readers: one log line naming the file and why it is refused; false.
+  bool refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // For the readers: false, logged, unless the size is 1 to 32767 a side with rows
+  // of `format` of at most 65535 bytes.
+  bool checkReadableSize(int64_t width, int64_t height, int format);
 
   int mFormat = pfRGB565;
   CFileEntry* mFile = nullptr;
@@ -99,7 +142,10 @@ class CPicture : public CDrawable, public CCachedResource {
   bool isPaletteFormat() const { return mFormat == pfPalette || mFormat == pfPaletteAlpha; }
   // The first row, or null when the block cannot hold the rows the size promises.
   const uint8_t* rows();
+  // The 256 colours and alphas that palette indexes draw with.
+  void paletteTables(const uint8_t* data, uint16_t* colours, uint8_t* alphas) const;
   uint16_t paletteEntry(const uint8_t* data, uint8_t index) const;
   void pixelAt(const uint8_t* data, const uint8_t* pixel, uint16_t& value, uint8_t& alpha) const;
   void colourAt(const uint8_t* data, const uint8_t* pixel, CColor& colour, uint8_t& alpha) const;
+  void scalePixels(const uint8_t* old, const CSize& oldSize, uint16_t oldStride, uint8_t* data);
 };
