@@ -9,6 +9,7 @@
 #include "media/font.h"
 #include "media/icon_family.h"
 #include "media/picture.h"
+#include "media/picture_readers.h"
 
 // ---- sorted lists ----
 
@@ -110,9 +111,19 @@ CDirectory* CGraphicsSet::folderOf(const CDescriptionNode& node, CDirectory* fol
   return named;
 }
 
-CPicture* CGraphicsSet::makeBitmap(const CDescriptionNode&, CDirectory*, const char*) {
-  // No picture kind reads its file yet, so no node makes a picture.
-  return nullptr;
+CPicture* CGraphicsSet::makeBitmap(const CDescriptionNode& node, CDirectory* folder, const char* defaultName) {
+  CPicture* picture = nullptr;
+  if (node.hasClass("DIBitmap"))
+    picture = new CDIBitmap(node, folder, defaultName);
+  else if (node.hasClass("PortableNG"))
+    picture = new CPortableNG(node, folder, defaultName);
+  else if (node.hasClass("Targa"))
+    picture = new CTarga(node, folder, defaultName);
+  if (picture && !picture->readSize()) {
+    delete picture;
+    return nullptr;
+  }
+  return picture;
 }
 
 void CGraphicsSet::scanBitmaps(CDirectory* folder) {
@@ -121,9 +132,12 @@ void CGraphicsSet::scanBitmaps(CDirectory* folder) {
     const char* fileName = folder->files().at(i)->name().c_str();
     const char* png = fileName ? std::strstr(fileName, ".png") : nullptr;
     if (!png) continue;
-    // The name of the PNG picture of this file; no picture kind reads its file yet,
-    // so none is made.
-    mFileNames.appendString(new CString(fileName, int(png - fileName)));
+    auto* name = new CString(fileName, int(png - fileName));
+    if (!mFileNames.appendString(name)) continue;  // which deletes it
+    auto* picture = new CPortableNG(name->c_str() ? name->c_str() : "", folder->files().at(i));
+    if (!picture) continue;
+    picture->readSize();  // a picture whose size cannot be read stays, 0 x 0
+    addBitmapOrDelete(picture);
   }
 }
 

@@ -13,7 +13,9 @@
 //   }
 //
 // The children are made by class: "DIBitmap", "PortableNG" and "Targa" pictures
-// (makeBitmap; a picture whose size cannot be read is dropped), "IconFamily",
+// (makeBitmap; a picture whose file is missing or cannot be opened is dropped
+// without a word, while one the reader refuses stays, logged, without pixels; the
+// folder scan keeps every PNG it finds alike), "IconFamily",
 // "CrownFont" and "SmoothFont"; any other class is skipped. A value 0 that names no
 // folder is logged once; the set then scans nothing and finds none of its
 // children's files.
