@@ -122,3 +122,232 @@ TEST_F(PictureTest, PalettesAverageAndMissingPixels) {
   EXPECT_FALSE(owned->averageColor().differs(CColor()));
   owned->draw(CPoint(0, 0));
 }
+
+// ---- scaling ----
+
+namespace {
+
+struct Pixel {
+  int red, green, blue, alpha;
+};
+
+Pixel pixelOf(CPicture& picture, int16_t x, int16_t y) {
+  CColor c = picture.colorAt(x, y);
+  return Pixel{c.red, c.green, c.blue, picture.alphaAt(x, y)};
+}
+
+std::string text(const Pixel& p) {
+  return std::to_string(p.red) + " " + std::to_string(p.green) + " " + std::to_string(p.blue) + " " +
+         std::to_string(p.alpha);
+}
+
+// The RGB565 values of a picture's pixels, row by row.
+std::vector<uint16_t> values(CPicture& picture) {
+  std::vector<uint16_t> out;
+  for (int16_t y = 0; y < picture.getHeight(); ++y)
+    for (int16_t x = 0; x < picture.getWidth(); ++x) out.push_back(picture.colorAt(x, y).toRGB565());
+  return out;
+}
+
+}  // namespace
+
+TEST_F(PictureTest, HalvingSummarisesEachTwoByTwoBoxByTheFormatsRule) {
+  // Palette entries 0-4: black, red, green, blue, white.
+  const std::vector<uint8_t> palette = {0, 0, 0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF};
+  auto withPalette = [&](std::vector<uint8_t> rows) {
+    std::vector<uint8_t> block = palette;
+    block.insert(block.end(), rows.begin(), rows.end());
+    return block;
+  };
+  const struct {
+    const char* what;
+    int format;
+    uint16_t paletteCount;
+    std::vector<uint8_t> block;  // a 2 x 2 picture
+    const char* expected;        // its one pixel after 50/100
+  } cases[] = {
+      {"RGBA: weighted by alpha, the highest alpha kept", pfRGBA8888, 0,
+       {200, 0, 0, 255, 0, 200, 0, 0, 0, 0, 200, 85, 100, 100, 100, 170}, "133 33 66 255"},
+      {"RGBA: no alpha at all", pfRGBA8888, 0, {9, 9, 9, 0, 9, 9, 9, 0, 9, 9, 9, 0, 9, 9, 9, 0}, "0 0 0 0"},
+      {"RGB888: the plain mean", pfRGB888, 0, {0, 0, 0, 100, 40, 8, 200, 80, 16, 100, 40, 8}, "100 40 8 255"},
+      {"RGB565: unpacked, averaged, packed", pfRGB565, 0, {0x00, 0xF8, 0x00, 0x00, 0x00, 0xF8, 0x00, 0x00},
+       "120 0 0 255"},
+      {"RGB565 with alpha", pfRGB565Alpha, 0, {0x00, 0xF8, 255, 0x1F, 0x00, 0, 0x1F, 0x00, 0, 0x00, 0xF8, 85},
+       "248 0 0 255"},
+      {"palette: the last pixel of the box", pfPalette, 5, withPalette({1, 2, 3, 4}), "248 252 248 255"},
+      {"palette and alpha: the first of the highest alpha", pfPaletteAlpha, 5,
+       withPalette({1, 10, 2, 90, 3, 90, 4, 0}), "0 252 0 90"},
+      {"palette and alpha: all transparent gives index 0", pfPaletteAlpha, 5,
+       withPalette({1, 0, 2, 0, 3, 0, 4, 0}), "0 0 0 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<CPixelPicture> picture(CPixelPicture::raw("S", c.format, 2, 2, c.paletteCount, 0, c.block));
+    picture->rescale(CRatio(50, 100));
+    ASSERT_EQ(picture->getSize(), CSize(1, 1));
+    EXPECT_EQ(text(pixelOf(*picture, 0, 0)), c.expected);
+  }
+}
+
+TEST_F(PictureTest, RatiosCountTheHalfPixelUpPickByIntegerDivisionAndRepeatWhenEnlarging) {
+  // 101 at 50/100 is (50 x 101 + 50) / 100 = 51; the last box is cut to the one
+  // column and row left.
+  std::vector<uint16_t> big(101 * 101, 0);
+  big[100 * 101 + 100] = 0x001F;
+  std::unique_ptr<CPixelPicture> halved(CPixelPicture::rgb565("H", 101, 101, big));
+  halved->rescale(CRatio(50, 100));
+  EXPECT_EQ(halved->getSize(), CSize(51, 51));
+  EXPECT_EQ(halved->colorAt(50, 50).toRGB565(), 0x001F);
+
+  const struct {
+    CRatio ratio;
+    std::vector<uint16_t> expected;
+  } cases[] = {
+      {CRatio(2, 3), {1, 2, 4, 5}},                          // every 1.5th pixel: 0, 1, 3, 4
+      // The same index rule repeats pixels: two rows of each twice.
+      {CRatio(200, 100), {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6}},
+      {CRatio(100, 100), {1, 2, 3, 4, 5, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ratio.numerator());
+    std::unique_ptr<CPixelPicture> row(CPixelPicture::rgb565("R", 6, 1, {1, 2, 3, 4, 5, 6}));
+    row->rescale(c.ratio);
+    EXPECT_EQ(values(*row), c.expected);
+  }
+
+  // Scaled to nothing: no pixels, and nothing drawn.
+  std::unique_ptr<CPixelPicture> dot(CPixelPicture::filled("D", 1, 1, 0xFFFF));
+  dot->rescale(CRatio(1, 3));
+  EXPECT_EQ(dot->getSize(), CSize(0, 0));
+  EXPECT_EQ(dot->getSizeInBytes(), 0u);
+  dot->draw(CPoint(0, 0));
+  EXPECT_EQ(rows(), ". . . . . |. . . . . |. . . . . |");
+}
+
+// ---- pixel queries ----
+
+TEST_F(PictureTest, QueriesOutsideThePictureAndIndexesPastThePaletteReadBlack) {
+  // Index 5 lies past both palettes; index 1 past the one-entry substitute.
+  std::unique_ptr<CPicture> picture(CPixelPicture::palette("P", 3, 1, {0xF800, 0x07E0}, {}, {0, 1, 5}));
+  CPalette substitute(1);
+  substitute.setEntry(0, 0x001F);
+  const struct {
+    CPalette* override;
+    int16_t x, y;
+    uint16_t colour;
+    uint8_t alpha;
+  } cases[] = {
+      {nullptr, 0, 0, 0xF800, 255}, {nullptr, 1, 0, 0x07E0, 255}, {nullptr, 2, 0, 0, 255},
+      {&substitute, 0, 0, 0x001F, 255}, {&substitute, 1, 0, 0, 255}, {nullptr, -1, 0, 0, 0},
+      {nullptr, 3, 0, 0, 0}, {nullptr, 0, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    picture->setPaletteOverride(c.override);
+    EXPECT_EQ(picture->colorAt(c.x, c.y).toRGB565(), c.colour);
+    EXPECT_EQ(picture->alphaAt(c.x, c.y), c.alpha);
+  }
+  picture->setPaletteOverride(&substitute);
+  picture->draw(CPoint(0, 0));
+  EXPECT_EQ(rows(), "1F . . . . |. . . . . |. . . . . |") << "black is drawn as black";
+
+  std::unique_ptr<CPicture> direct(CPixelPicture::raw("D", pfRGB888, 1, 1, 0, 0, {1, 2, 3}));
+  EXPECT_EQ(direct->copyPalette(), nullptr);
+}
+
+// ---- tiling and frames ----
+
+namespace {
+
+// A 10 x 3 picture whose pixel (x, y) holds 1 + x + 10 y, on a 25 x 8 canvas.
+class TilingTest : public ::testing::Test {
+ protected:
+  TilingTest() {
+    std::vector<uint16_t> pixels;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 10; ++x) pixels.push_back(uint16_t(1 + x + 10 * y));
+    picture.reset(CPixelPicture::rgb565("T", 10, 3, pixels));
+    canvas.makeCurrent();
+  }
+
+  // Every canvas pixel inside `rect` against `expected(dx, dy)`, every other one 0;
+  // the first difference, or "" when there is none.
+  template <class F>
+  std::string check(const CRect& rect, F expected) const {
+    for (int16_t y = 0; y < canvas.getSize().height; ++y)
+      for (int16_t x = 0; x < canvas.getSize().width; ++x) {
+        int want = rect.contains(CPoint(x, y)) ? expected(x - rect.left(), y - rect.top()) : 0;
+        int got = *canvas.pixelAddress(x, y);
+        if (got != want)
+          return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(got) + " for " +
+                 std::to_string(want);
+      }
+    return "";
+  }
+
+  CHostMovableMemory memory;
+  CBufferCanvas canvas{CSize(25, 8)};
+  std::unique_ptr<CPixelPicture> picture;
+};
+
+int at(int x, int y) { return 1 + x + 10 * y; }
+
+}  // namespace
+
+TEST_F(TilingTest, TileScrolledShowsThePictureShiftedByTheOffsetModuloItsSize) {
+  const CRect rect(CPoint(2, 1), CSize(21, 7));
+  const struct {
+    CPoint offset;
+    int ox, oy;
+  } cases[] = {
+      {CPoint(-1, 0), 9, 0},  // each row starts with column 9
+      {CPoint(13, 5), 3, 2},
+      {CPoint(0, -4), 0, 2},
+      {CPoint(20, 3), 0, 0},  // a plain tiling
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offset.x) + "," + std::to_string(c.offset.y));
+    canvas.setSize(CSize(25, 8));
+    picture->tileScrolled(rect, c.offset);
+    EXPECT_EQ(check(rect, [&](int dx, int dy) { return at((c.ox + dx) % 10, (c.oy + dy) % 3); }), "");
+  }
+}
+
+TEST_F(TilingTest, TilesStartAtTheTopLeftAndAreCutAtTheFarEdges) {
+  // A source part of 4 x 2 from (3, 1), over a rectangle reaching past the canvas.
+  const CRect rect(CPoint(-3, 2), CSize(40, 5));
+  picture->tileRect(CRect(CPoint(3, 1), CSize(4, 2)), rect);
+  EXPECT_EQ(check(rect, [](int dx, int dy) { return at(3 + dx % 4, 1 + dy % 2); }), "");
+}
+
+TEST_F(TilingTest, FramesDrawCornersOnceAndRepeatEdgesAndMiddle) {
+  // Margins left 1, top 1, right 2, bottom 1 on the 10 x 3 picture: the middle is
+  // columns 1-7 of row 1.
+  const CRect rect(CPoint(1, 0), CSize(20, 8));
+  const CMargins margins(CSize(1, 1), CSize(2, 1));
+  picture->drawFramed(rect, margins);
+  auto part = [](int d, int length, int low, int high, int size) {
+    if (d < low) return d;
+    if (d >= length - high) return size - high + (d - (length - high));
+    return low + (d - low) % (size - low - high);
+  };
+  EXPECT_EQ(check(rect, [&](int dx, int dy) { return at(part(dx, 20, 1, 2, 10), part(dy, 8, 1, 1, 3)); }), "");
+
+  // All margins 0: the whole picture tiled.
+  canvas.setSize(CSize(25, 8));
+  picture->drawFramed(rect, CMargins());
+  EXPECT_EQ(check(rect, [](int dx, int dy) { return at(dx % 10, dy % 3); }), "");
+
+  // Narrower than left and right together: only the corners and the sides draw.
+  canvas.setSize(CSize(25, 8));
+  const CRect narrow(CPoint(0, 0), CSize(2, 4));
+  picture->drawFramed(narrow, margins);
+  EXPECT_EQ(check(narrow,
+                  [](int dx, int dy) {
+                    // The right parts are drawn last, from x = 2 - 2 = 0, over the left ones.
+                    int x = 8 + dx;
+                    int y = dy == 0 ? 0 : dy == 3 ? 2 : 1;
+                    return at(x, y);
+                  }),
+            "");
+}

@@ -44,6 +44,20 @@ class CPixelPicture : public CPicture {
     return picture;
   }
 
+  // Any format: the block's bytes as they stand (palette, alpha table, rows).
+  static CPixelPicture* raw(const char* name, int format, int16_t width, int16_t height, uint16_t paletteCount,
+                            uint16_t alphaCount, const std::vector<uint8_t>& block) {
+    auto* picture = new CPixelPicture(name, format, width, height, paletteCount, alphaCount);
+    for (size_t i = 0; i < block.size() && i < picture->mPixels->getSize(); ++i) picture->mPixels->getData()[i] = block[i];
+    return picture;
+  }
+
+  // Scales the pixels in memory as a load would.
+  void rescale(const CRatio& ratio) {
+    mRatio = ratio;
+    scaleToRatio();
+  }
+
   bool readHeader(CInputStream&) override { return false; }
   bool readPixels(CInputStream&) override { return false; }
 
