@@ -66,6 +66,8 @@ class CGraphicsRegistry {
   void addSet(CGraphicsSet* set);
   // The first in load order; null for a null name or none.
   CGraphicsSet* findSet(const char* name) const;
+  // In load order.
+  const CPtrList<CGraphicsSet>& getSets() const { return mSets; }
   // By the name rules above; null for a null name or when nothing matches. The
   // result belongs to its set.
   CPicture* findBitmap(const char* name) const;
