@@ -404,42 +404,130 @@ inline uint8_t withOpacity(uint8_t alpha, uint8_t opacity) {
   return opacity == 255 ? alpha : alpha == 255 ? opacity : uint8_t(alpha * opacity >> 8);
 }
 
+// blendPixel without a branch, for pictures whose alphas change from pixel to pixel:
+// alpha 0 weighs the old pixel 256 / 256, alpha 255 the new one whole, and 128 takes
+// the same exact half, so every result is blendPixel's.
+// The selections are arithmetic, as a compiler would turn them into jumps that the
+// scattered alphas of real pictures defeat.
+inline uint16_t blended(uint16_t value, uint16_t pixel, uint8_t alpha) {
+  int w = 255 - alpha + int(alpha == 0);
+  int red = detail::blendChannel(value >> 11, pixel >> 11, w);
+  int green = detail::blendChannel(value >> 5 & 0x3F, pixel >> 5 & 0x3F, w);
+  int blue = detail::blendChannel(value & 0x1F, pixel & 0x1F, w);
+  unsigned general = unsigned(red << 11 | green << 5 | blue);
+  unsigned half = ((value & 0xF7DFu) >> 1) + ((pixel & 0xF7DFu) >> 1);
+  unsigned isHalf = 0u - unsigned(alpha == 128);
+  return uint16_t((half & isHalf) | (general & ~isHalf));
+}
+
+template <int Format>
+inline void fetch(const uint8_t* pixel, const Run& run, uint16_t& value, uint8_t& alpha) {
+  if constexpr (Format == pfPalette) {
+    value = run.colours[pixel[0]];
+    alpha = run.alphas[pixel[0]];
+    return;
+  } else if constexpr (Format == pfPaletteAlpha) {
+    value = run.colours[pixel[0]];
+    alpha = pixel[1];
+  } else if constexpr (Format == pfRGB565) {
+    value = le16(pixel);
+    alpha = 255;
+  } else if constexpr (Format == pfRGB565Alpha) {
+    value = le16(pixel);
+    alpha = pixel[2];
+  } else if constexpr (Format == pfRGB888) {
+    value = pack(pixel[0], pixel[1], pixel[2]);
+    alpha = 255;
+  } else {
+    value = pack(pixel[0], pixel[1], pixel[2]);
+    alpha = pixel[3];
+  }
+  alpha = withOpacity(alpha, run.opacity);
+}
+
+// ---- eight pixels at a time ----
+//
+// The same blend in 16-bit lanes (the compiler's vector extensions, so SSE2 or NEON):
+// every field difference times a weight of at most 256 fits in 16 signed bits.
+
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+typedef int16_t I16x8 __attribute__((vector_size(16)));
+typedef uint32_t U32x8 __attribute__((vector_size(32)));
+
+inline U16x8 blended8(U16x8 value, U16x8 pixel, U16x8 alpha) {
+  I16x8 w = (I16x8)(255 - alpha) - (I16x8)(alpha == 0);
+  I16x8 sr = (I16x8)(value >> 11), sg = (I16x8)((value >> 5) & 0x3F), sb = (I16x8)(value & 0x1F);
+  I16x8 dr = (I16x8)(pixel >> 11), dg = (I16x8)((pixel >> 5) & 0x3F), db = (I16x8)(pixel & 0x1F);
+  I16x8 red = sr + (((dr - sr) * w) >> 8), green = sg + (((dg - sg) * w) >> 8), blue = sb + (((db - sb) * w) >> 8);
+  U16x8 general = ((U16x8)red << 11) | ((U16x8)green << 5) | (U16x8)blue;
+  U16x8 half = ((value & 0xF7DF) >> 1) + ((pixel & 0xF7DF) >> 1);
+  U16x8 isHalf = (U16x8)(alpha == 128);
+  return (half & isHalf) | (general & ~isHalf);
+}
+
+inline U16x8 withOpacity8(U16x8 alpha, uint8_t opacity) {
+  if (opacity == 255) return alpha;
+  U16x8 scaled = (alpha * opacity) >> 8;
+  U16x8 isFull = (U16x8)(alpha == 255);
+  return (isFull & opacity) | (scaled & ~isFull);
+}
+
+// The values and alphas of eight pixels; false when this format is fetched one by one.
+template <int Format>
+inline bool fetch8(const uint8_t* pixel, U16x8& value, U16x8& alpha) {
+  if constexpr (Format == pfRGBA8888 && std::endian::native == std::endian::little) {
+    U32x8 bytes;
+    std::memcpy(&bytes, pixel, sizeof bytes);
+    U16x8 red = __builtin_convertvector(bytes & 0xFF, U16x8);
+    U16x8 green = __builtin_convertvector((bytes >> 8) & 0xFF, U16x8);
+    U16x8 blue = __builtin_convertvector((bytes >> 16) & 0xFF, U16x8);
+    alpha = __builtin_convertvector(bytes >> 24, U16x8);
+    value = ((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3);
+    return true;
+  } else {
+    (void)pixel, (void)value, (void)alpha;
+    return false;
+  }
+}
+
 template <int Format, bool Filtered>
 void drawRun(const uint8_t* pixel, uint16_t* target, int count, const Run& run) {
   constexpr int kBytes = Format == pfPalette ? 1 : Format == pfPaletteAlpha || Format == pfRGB565 ? 2
                          : Format == pfRGBA8888                                          ? 4
                                                                                          : 3;
-  for (int x = 0; x < count; ++x, pixel += kBytes) {
+  int x = 0;
+  if constexpr (!Filtered) {
+    for (; x + 8 <= count; x += 8, pixel += 8 * kBytes) {
+      U16x8 value, alpha, old;
+      if (fetch8<Format>(pixel, value, alpha)) {
+        alpha = withOpacity8(alpha, run.opacity);
+      } else {
+        uint16_t values[8];
+        uint8_t alphas[8];
+        for (int i = 0; i < 8; ++i) fetch<Format>(pixel + i * kBytes, run, values[i], alphas[i]);
+        std::memcpy(&value, values, sizeof value);
+        for (int i = 0; i < 8; ++i) alpha[i] = alphas[i];
+      }
+      std::memcpy(&old, target + x, sizeof old);
+      U16x8 result = blended8(value, old, alpha);
+      std::memcpy(target + x, &result, sizeof result);
+    }
+  }
+  for (; x < count; ++x, pixel += kBytes) {
     uint16_t value;
     uint8_t alpha;
-    if constexpr (Format == pfPalette) {
-      value = run.colours[pixel[0]];
-      alpha = run.alphas[pixel[0]];
+    fetch<Format>(pixel, run, value, alpha);
+    if constexpr (Filtered) {
+      // The filter sees only the pixels that are drawn.
+      if (alpha == 0) continue;
+      run.filter->filterPixel(value);
+      if (alpha == 255)
+        target[x] = value;
+      else
+        blendPixel(&target[x], value, alpha);
     } else {
-      if constexpr (Format == pfPaletteAlpha) {
-        value = run.colours[pixel[0]];
-        alpha = pixel[1];
-      } else if constexpr (Format == pfRGB565) {
-        value = le16(pixel);
-        alpha = 255;
-      } else if constexpr (Format == pfRGB565Alpha) {
-        value = le16(pixel);
-        alpha = pixel[2];
-      } else if constexpr (Format == pfRGB888) {
-        value = pack(pixel[0], pixel[1], pixel[2]);
-        alpha = 255;
-      } else {
-        value = pack(pixel[0], pixel[1], pixel[2]);
-        alpha = pixel[3];
-      }
-      alpha = withOpacity(alpha, run.opacity);
+      target[x] = blended(value, target[x], alpha);
     }
-    if (alpha == 0) continue;
-    if constexpr (Filtered) run.filter->filterPixel(value);
-    if (alpha == 255)
-      target[x] = value;
-    else
-      blendPixel(&target[x], value, alpha);
   }
 }
 

@@ -351,3 +351,46 @@ TEST_F(TilingTest, FramesDrawCornersOnceAndRepeatEdgesAndMiddle) {
                   }),
             "");
 }
+
+// ---- blending exactness ----
+
+TEST(PictureBlending, EveryAlphaAndOpacityDrawsAsBlendPixelDoes) {
+  // 259 pixels, alpha = x (so 0 to 255, then 0 to 2 again in the tail), colours
+  // varying, onto a canvas of varying pixels; RGBA and palette pictures alike.
+  CHostMovableMemory memory;
+  const int16_t width = 259;
+  std::vector<uint8_t> rgba;
+  std::vector<uint16_t> entries;
+  std::vector<uint8_t> alphas, indexes;
+  for (int x = 0; x < width; ++x) {
+    uint8_t r = uint8_t(x * 37), g = uint8_t(x * 91), b = uint8_t(255 - x);
+    rgba.insert(rgba.end(), {r, g, b, uint8_t(x)});
+  }
+  for (int i = 0; i < 256; ++i) {
+    entries.push_back(uint16_t(i * 2654435761u >> 16));
+    alphas.push_back(uint8_t(i));
+  }
+  for (int x = 0; x < width; ++x) indexes.push_back(uint8_t(x * 7));
+  std::unique_ptr<CPicture> direct(CPixelPicture::rgba("A", width, 1, rgba));
+  std::unique_ptr<CPicture> paletted(CPixelPicture::palette("P", width, 1, entries, alphas, indexes));
+  for (CPicture* picture : {direct.get(), paletted.get()}) {
+    for (int opacity : {255, 128, 100, 0}) {
+      SCOPED_TRACE(std::to_string(picture->getFormat()) + " at " + std::to_string(opacity));
+      CBufferCanvas canvas(CSize(width, 1));
+      for (int16_t x = 0; x < width; ++x) *canvas.pixelAddress(x, 0) = uint16_t(x * 40503u);
+      canvas.makeCurrent();
+      canvas.setOpacity(uint8_t(opacity));
+      picture->draw(CPoint(0, 0));
+      int wrong = 0;
+      for (int16_t x = 0; x < width; ++x) {
+        uint16_t expected = uint16_t(x * 40503u);
+        uint8_t alpha = picture->alphaAt(x, 0);
+        if (opacity != 255) alpha = alpha == 255 ? uint8_t(opacity) : uint8_t(alpha * opacity >> 8);
+        blendPixel(&expected, picture->colorAt(x, 0).toRGB565(), alpha);
+        if (*canvas.pixelAddress(x, 0) != expected && wrong++ < 3)
+          ADD_FAILURE() << "pixel " << x << ": " << *canvas.pixelAddress(x, 0) << " for " << expected;
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
