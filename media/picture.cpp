@@ -282,11 +282,11 @@ uint16_t CPicture::paletteEntry(const uint8_t* data, uint8_t index) const {
   return index < mPaletteCount ? le16(data + 2 * index) : 0;
 }
 
-void CPicture::paletteTables(const uint8_t* data, uint16_t* colours, uint8_t* alphas) const {
-  for (int i = 0; i < 256; ++i) {
-    colours[i] = paletteEntry(data, uint8_t(i));
-    alphas[i] = i < mAlphaCount ? data[2 * mPaletteCount + i] : 255;
-  }
+void CPicture::paletteEntries(const uint8_t* data, uint8_t index, uint8_t opacity, uint16_t* colours,
+                              uint8_t* alphas) const {
+  colours[index] = paletteEntry(data, index);
+  uint8_t alpha = index < mAlphaCount ? data[2 * mPaletteCount + index] : 255;
+  alphas[index] = opacity == 255 ? alpha : alpha == 255 ? opacity : uint8_t(alpha * opacity >> 8);
 }
 
 void CPicture::pixelAt(const uint8_t* data, const uint8_t* pixel, uint16_t& value, uint8_t& alpha) const {
@@ -579,9 +579,14 @@ void CPicture::drawRect(const CRect& source, const CPoint& destination) {
 
   uint16_t colours[256];
   uint8_t alphas[256];
-  if (isPaletteFormat()) {
-    paletteTables(data, colours, alphas);
-    for (uint8_t& alpha : alphas) alpha = withOpacity(alpha, opacity);
+  if (isPaletteFormat() && to.width() * to.height() >= 256) {
+    for (int i = 0; i < 256; ++i) paletteEntries(data, uint8_t(i), opacity, colours, alphas);
+  } else if (isPaletteFormat()) {
+    // A small part (a tile, a glyph) needs only the entries it shows.
+    for (int row = 0; row < to.height(); ++row) {
+      const uint8_t* pixel = first + (sourceY + row) * mStride + sourceX * bpp;
+      for (int x = 0; x < to.width(); ++x, pixel += bpp) paletteEntries(data, pixel[0], opacity, colours, alphas);
+    }
   }
   Run run{colours, alphas, filter, opacity};
   RunFunction draw = filter ? runFor<true>(mFormat) : runFor<false>(mFormat);

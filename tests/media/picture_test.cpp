@@ -373,24 +373,33 @@ TEST(PictureBlending, EveryAlphaAndOpacityDrawsAsBlendPixelDoes) {
   for (int x = 0; x < width; ++x) indexes.push_back(uint8_t(x * 7));
   std::unique_ptr<CPicture> direct(CPixelPicture::rgba("A", width, 1, rgba));
   std::unique_ptr<CPicture> paletted(CPixelPicture::palette("P", width, 1, entries, alphas, indexes));
-  for (CPicture* picture : {direct.get(), paletted.get()}) {
-    for (int opacity : {255, 128, 100, 0}) {
-      SCOPED_TRACE(std::to_string(picture->getFormat()) + " at " + std::to_string(opacity));
-      CBufferCanvas canvas(CSize(width, 1));
-      for (int16_t x = 0; x < width; ++x) *canvas.pixelAddress(x, 0) = uint16_t(x * 40503u);
-      canvas.makeCurrent();
-      canvas.setOpacity(uint8_t(opacity));
-      picture->draw(CPoint(0, 0));
-      int wrong = 0;
-      for (int16_t x = 0; x < width; ++x) {
-        uint16_t expected = uint16_t(x * 40503u);
-        uint8_t alpha = picture->alphaAt(x, 0);
-        if (opacity != 255) alpha = alpha == 255 ? uint8_t(opacity) : uint8_t(alpha * opacity >> 8);
-        blendPixel(&expected, picture->colorAt(x, 0).toRGB565(), alpha);
-        if (*canvas.pixelAddress(x, 0) != expected && wrong++ < 3)
-          ADD_FAILURE() << "pixel " << x << ": " << *canvas.pixelAddress(x, 0) << " for " << expected;
-      }
-      EXPECT_EQ(wrong, 0);
+  struct Case {
+    CPicture* picture;
+    int opacity;
+    int16_t piece;  // drawn whole, or in parts too small for whole palette tables
+  };
+  std::vector<Case> cases;
+  for (CPicture* picture : {direct.get(), paletted.get()})
+    for (int opacity : {255, 128, 100, 0})
+      for (int16_t piece : {width, int16_t(13)}) cases.push_back(Case{picture, opacity, piece});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.picture->getFormat()) + " at " + std::to_string(c.opacity) + " in parts of " +
+                 std::to_string(c.piece));
+    CBufferCanvas canvas(CSize(width, 1));
+    for (int16_t x = 0; x < width; ++x) *canvas.pixelAddress(x, 0) = uint16_t(x * 40503u);
+    canvas.makeCurrent();
+    canvas.setOpacity(uint8_t(c.opacity));
+    for (int16_t x = 0; x < width; x = int16_t(x + c.piece))
+      c.picture->drawRect(CRect(CPoint(x, 0), CSize(c.piece, 1)), CPoint(x, 0));
+    int wrong = 0;
+    for (int16_t x = 0; x < width; ++x) {
+      uint16_t expected = uint16_t(x * 40503u);
+      uint8_t alpha = c.picture->alphaAt(x, 0);
+      if (c.opacity != 255) alpha = alpha == 255 ? uint8_t(c.opacity) : uint8_t(alpha * c.opacity >> 8);
+      blendPixel(&expected, c.picture->colorAt(x, 0).toRGB565(), alpha);
+      if (*canvas.pixelAddress(x, 0) != expected && wrong++ < 3)
+        ADD_FAILURE() << "pixel " << x << ": " << *canvas.pixelAddress(x, 0) << " for " << expected;
     }
+    EXPECT_EQ(wrong, 0);
   }
 }
