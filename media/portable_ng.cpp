@@ -24,7 +24,12 @@ struct PngJob {
 namespace {
 
 // Allocation through the current allocator, as every other buffer of the program.
-png_voidp pngAllocate(png_structp, png_alloc_size_t size) { return ::operator new(size, std::nothrow); }
+// libpng sizes some buffers by a chunk's length as the file states it, which may be
+// gigabytes in a file of a hundred bytes; no picture the readers take needs more than
+// a pixel block may hold, so a larger request fails as a failed allocation does.
+png_voidp pngAllocate(png_structp, png_alloc_size_t size) {
+  return size > kMaxPixelBytes ? nullptr : ::operator new(size, std::nothrow);
+}
 void pngFree(png_structp, png_voidp block) { ::operator delete(block); }
 
 void pngReadFromStream(png_structp png, png_bytep buffer, png_size_t length) {

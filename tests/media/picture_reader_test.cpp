@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/file_system.h"
+#include "core/memory.h"
 #include "core/memory_block.h"
 #include "core/resource_cache.h"
 #include "media/canvas.h"
@@ -223,6 +224,22 @@ TEST_F(PictureReaderTest, RefusedFilesLeaveNoPixelsAndSayWhy) {
     picture->draw(CPoint(0, 0));
     EXPECT_EQ(*canvas.pixelAddress(0, 0), 0);
   }
+}
+
+TEST_F(PictureReaderTest, AChunkLengthFromTheFileDecidesNoAllocation) {
+  // Found by fuzzing: a suggested-palette chunk whose stated length is 1.9 GB, in a
+  // file of 44 bytes, made libpng ask for that much memory before finding the file cut
+  // short.
+  PngSpec dot;
+  dot.colourType = PNG_COLOR_TYPE_PALETTE, dot.depth = 1, dot.palette = {{0, 0, 0}}, dot.rows = {0};
+  Bytes bytes = pictures::png(dot);
+  bytes.resize(8 + 25);  // the signature and IHDR
+  bytes.insert(bytes.end(), {0x73, 0x73, 0x73, 0x73, 's', 'P', 'L', 'T', 1, 2, 3});
+  CHeapAllocator heap(64u << 20);
+  auto picture = load<CPortableNG>("claims.png", bytes);
+  EXPECT_EQ(log.text(), std::vector<std::string>{"Cannot read picture claims.png: the file is cut short"});
+  EXPECT_EQ(picture->getSizeInBytes(), 0u);
+  EXPECT_LT(heap.getPeakUsedBytes(), 1u << 20);
 }
 
 // ---- sizes, ratios and the cache ----
