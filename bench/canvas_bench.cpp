@@ -4,6 +4,8 @@
 // and a fill at opacity 100 show what the per-pixel paths cost.
 #include <benchmark/benchmark.h>
 
+#include "screen_baseline.h"
+
 #include <cstring>
 #include <vector>
 
@@ -14,17 +16,6 @@ namespace {
 
 const CSize kScreen(480, 640);
 const CRect kWhole(CPoint(0, 0), kScreen);
-
-void memcpyBaseline(benchmark::State& state) {
-  std::vector<uint16_t> from(size_t(kScreen.area()), 0x1234), to(size_t(kScreen.area()));
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), to.size() * 2);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(to.size()) * 2);
-}
-BENCHMARK(memcpyBaseline)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void fillOpaque(benchmark::State& state) {
   CBufferCanvas canvas(kScreen);

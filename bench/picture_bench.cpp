@@ -10,6 +10,8 @@
 // header and pixels), should stay within 1.5 times libpng reading the same bytes from
 // memory into one buffer.
 #include <benchmark/benchmark.h>
+
+#include "screen_baseline.h"
 #include <png.h>
 
 #include <cstring>
@@ -25,17 +27,6 @@ namespace {
 
 const CSize kScreen(480, 640);
 constexpr size_t kPixels = 480 * 640;
-
-void memcpyBaseline(benchmark::State& state) {
-  std::vector<uint16_t> from(kPixels, 0x1234), to(kPixels);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), to.size() * 2);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(to.size()) * 2);
-}
-BENCHMARK(memcpyBaseline)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // ---- drawing ----
 

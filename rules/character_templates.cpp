@@ -24,11 +24,6 @@ const char* const kTradeTypeWords[] = {"BASIC", "WEARABLE", "WEAPON", "ARMOUR", 
 const int16_t kTradeTypeBits[] = {0, 1, 2, 4, 8, 16, 64, 256};
 constexpr int kTradeTypeCount = 8;
 
-void readName(CTokenReader& reader, char* field, size_t capacity) {
-  reader.readWord(gTokenBuffer);
-  std::snprintf(field, capacity, "%s", gTokenBuffer);
-}
-
 int32_t readInt(CTokenReader& reader) {
   reader.readInt(&gLastInteger);
   return gLastInteger;

@@ -29,7 +29,7 @@ void readEmotion(CTokenReader& reader, CEmotion& emotion) {
     if (equalsIgnoreCase(key, "#END")) break;
     if (equalsIgnoreCase(key, "NAME")) {
       reader.readWord(gTokenBuffer);
-      std::snprintf(emotion.mName, sizeof emotion.mName, "%s", gTokenBuffer);
+      copyName(emotion.mName, sizeof emotion.mName, gTokenBuffer);
     } else if (equalsIgnoreCase(key, "MEDIATORS")) {
       reader.readEmotionValueList(&emotion.mMediatorCodes, &emotion.mMediatorWeights, &emotion.mMediatorCount);
     } else if (equalsIgnoreCase(key, "QUALITY")) {
@@ -42,7 +42,7 @@ void readEmotion(CTokenReader& reader, CEmotion& emotion) {
                                                            : nullptr;
       if (target) {
         reader.readWord(gTokenBuffer);
-        std::snprintf(target, CEmotion::kNameSize, "%s", gTokenBuffer);
+        copyName(target, CEmotion::kNameSize, gTokenBuffer);
       }
     } else if (equalsIgnoreCase(key, "PERS")) {
       int8_t count = 0;

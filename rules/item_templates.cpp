@@ -142,7 +142,7 @@ void CItemTemplate::read(CTokenReader& reader) {
       break;
     } else if (equalsIgnoreCase(key, "ALIAS")) {
       reader.readWord(gTokenBuffer);
-      std::snprintf(mAlias, sizeof mAlias, "%s", gTokenBuffer);
+      copyName(mAlias, sizeof mAlias, gTokenBuffer);
     } else if (equalsIgnoreCase(key, "WAlias")) {
       readCopy(reader, &mWorldAlias);
     } else if (equalsIgnoreCase(key, "ConvertAlias")) {

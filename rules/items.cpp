@@ -85,7 +85,7 @@ class CItemReader {
   // A counted string into a fixed buffer, cut to it; the bytes past it are read.
   void stringInto(char* buffer, size_t capacity) {
     char* value = string();
-    std::snprintf(buffer, capacity, "%s", value ? value : "");
+    copyName(buffer, capacity, value ? value : "");
     std::free(value);
   }
   bool fits(uint32_t length) {

@@ -32,8 +32,7 @@ CMaterial* readMaterial(CTokenReader& reader) {
 // ---- CMaterial ----
 
 CMaterial::CMaterial(const char* name) {
-  std::strncpy(mName, name ? name : "", kNameSize - 1);
-  mName[kNameSize - 1] = 0;
+  copyName(mName, kNameSize, name);
 }
 
 void loadMaterials(const char* path) {

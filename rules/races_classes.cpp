@@ -39,11 +39,6 @@ bool readSections(const char* path, const char* section, Definition& definition)
   return true;
 }
 
-void readName(CTokenReader& reader, char* field, size_t capacity) {
-  reader.readWord(gTokenBuffer);
-  std::snprintf(field, capacity, "%s", gTokenBuffer);
-}
-
 // SKILL and FSKILL: a skill name and n, added at level -n. The position of the
 // skill in the set, or -1 when it is unknown.
 int32_t readSkill(CTokenReader& reader, CSkillSet& skills) {
@@ -80,9 +75,12 @@ void loadDefinitions(const char* folder, const char* list, COwningPtrList<Defini
     char file[kTokenBufferSize];
     reader->readWord(file);
     if (file[0] == '$') break;
+    if (std::snprintf(path, sizeof path, "%s/%s", folder, file) >= int(sizeof path)) {
+      gameLogFormat("File name too long in %s: %.40s...", list, file);
+      continue;
+    }
     auto* definition = new Definition;
     if (!definition) break;
-    std::snprintf(path, sizeof path, "%s/%s", folder, file);
     definition->read(path);
     registry.add(definition);
   }

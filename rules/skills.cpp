@@ -31,11 +31,6 @@ CSkillCatalog gSkillCatalog;
 namespace {
 
 // One word cut to the field.
-void readName(CTokenReader& reader, char* field, size_t capacity) {
-  reader.readWord(gTokenBuffer);
-  std::snprintf(field, capacity, "%s", gTokenBuffer);
-}
-
 int32_t readEnumeration(CTokenReader& reader, const char* const* names, int32_t size) {
   reader.readWord(gTokenBuffer);
   return indexOfName(gTokenBuffer, names, size);
@@ -169,7 +164,7 @@ bool CActionSkill::readKey(CTokenReader& reader, const char* key) {
     int32_t length = 0;
     reader.readUntil(gTokenBuffer, sizeof gTokenBuffer, '~', &length);
     if (std::strlen(gTokenBuffer) >= sizeof mActionName - 1) gameLog("Buffer overflow error!!!");
-    std::snprintf(mActionName, sizeof mActionName, "%s", gTokenBuffer);
+    copyName(mActionName, sizeof mActionName, gTokenBuffer);
   } else {
     return false;
   }

@@ -334,6 +334,19 @@ int32_t indexOfName(const char* name, const char* const* table, int32_t size) {
 
 // ---- heap texts ----
 
+void copyName(char* field, size_t capacity, const char* text) {
+  if (capacity == 0) return;
+  size_t length = text ? std::strlen(text) : 0;
+  if (length > capacity - 1) length = capacity - 1;
+  if (length) std::memcpy(field, text, length);
+  field[length] = 0;
+}
+
+void readName(CTokenReader& reader, char* field, size_t capacity) {
+  reader.readWord(gTokenBuffer);
+  copyName(field, capacity, gTokenBuffer);
+}
+
 char* duplicateString(const char* text) {
   if (!text) return nullptr;
   size_t length = std::strlen(text);

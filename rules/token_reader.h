@@ -159,6 +159,12 @@ bool growArray(T** array, int count) {
 // A C runtime copy with room for two more bytes; null for null.
 char* duplicateString(const char* text);
 
+// The text, cut to what a field of `capacity` bytes holds, always terminated; null
+// gives an empty field.
+void copyName(char* field, size_t capacity, const char* text);
+// The next word into a name field, cut to its capacity.
+void readName(CTokenReader& reader, char* field, size_t capacity);
+
 // Frees each C runtime field and sets it to null.
 template <class... T>
 void freeFields(T*&... fields) {

@@ -8,8 +8,7 @@
 CWeaponTypeRegistry gWeaponTypes(true);
 
 CWeaponType::CWeaponType(const char* name) {
-  std::strncpy(mName, name ? name : "", kNameSize - 1);
-  mName[kNameSize - 1] = 0;
+  copyName(mName, kNameSize, name);
 }
 
 void loadWeaponTypes(const char* path) {

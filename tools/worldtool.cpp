@@ -821,7 +821,10 @@ std::string cellKey(const CAreaCell& cell) {
     const char* name = wall ? nameOf(wall->wallTemplate()) : nullptr;
     if (!name) continue;
     std::string value = name;
-    if (wall->state() != 0 || value.find(':') != std::string::npos) value += ":" + std::to_string(wall->state());
+    if (wall->state() != 0 || value.find(':') != std::string::npos) {
+      value += ':';
+      value += std::to_string(wall->state());
+    }
     out += std::string(" ") + kSides[side] + "=" + quoted(value);
   }
   return out;
