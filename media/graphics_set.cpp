@@ -72,11 +72,8 @@ bool isPictureClass(const CDescriptionNode& node) {
 // yet, so none is made.
 CFont* makeFont(const CDescriptionNode&, CDirectory*) { return nullptr; }
 
-// The family's picture comes from its "Bitmap" attribute, named after the family
-// when the attribute names no file; without one the family has no icons.
 CIconFamily* makeIconFamily(const CDescriptionNode& node, CDirectory* folder) {
-  const CDescriptionNode* bitmap = node.findAttribute("Bitmap");
-  return new CIconFamily(node, bitmap ? CGraphicsSet::makeBitmap(*bitmap, folder, node.name()) : nullptr);
+  return new CIconFamily(node, folder);
 }
 
 }  // namespace

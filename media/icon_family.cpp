@@ -4,6 +4,7 @@
 
 #include "core/description.h"
 #include "media/graphics.h"
+#include "media/graphics_set.h"
 #include "media/picture.h"
 
 // ---- CIcon ----
@@ -25,6 +26,8 @@ uint8_t CIcon::alphaAt(int16_t x, int16_t y) {
 
 void CIcon::draw(int16_t x, int16_t y) { mPicture->drawRect(CRect(mOffset, mSize), CPoint(x, y)); }
 
+void CIcon::tile(const CRect& destination) { mPicture->tileRect(CRect(mOffset, mSize), destination); }
+
 // ---- CIconFamily ----
 
 namespace {
@@ -36,6 +39,16 @@ CRect scaled(const CRect& rect, const CRatio& ratio) {
   return result;
 }
 }  // namespace
+
+namespace {
+CPicture* familyPicture(const CDescriptionNode& node, CDirectory* folder) {
+  const CDescriptionNode* bitmap = node.findAttribute("Bitmap");
+  return bitmap ? CGraphicsSet::makeBitmap(*bitmap, folder, node.name()) : nullptr;
+}
+}  // namespace
+
+CIconFamily::CIconFamily(const CDescriptionNode& node, CDirectory* folder)
+    : CIconFamily(node, familyPicture(node, folder)) {}
 
 CIconFamily::CIconFamily(const CDescriptionNode& node, CPicture* picture) : mName(node.name()), mPicture(picture) {
   if (!mPicture) return;
@@ -72,6 +85,7 @@ void CIconFamily::layOut(const CDescriptionNode& node) {
     cellLength = node.intValue(1);
   }
 
+  // A product that wraps to 0 counts as 100 (CRatio), so no length divides by 0.
   CRatio ratio = mPicture->getRatio();
   if (gGraphicsRegistry) ratio.multiply(gGraphicsRegistry->getIconRatio());
   int16_t pictureWidth = mPicture->getWidth(), pictureHeight = mPicture->getHeight();

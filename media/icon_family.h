@@ -24,6 +24,7 @@
 #include "media/drawable.h"
 
 class CDescriptionNode;
+class CDirectory;
 class CPicture;
 
 // ---- CIcon ----
@@ -39,6 +40,8 @@ class CIcon : public CDrawable {
   bool hasAlpha() override;
   uint8_t alphaAt(int16_t x, int16_t y) override;
   void draw(int16_t x, int16_t y) override;
+  // Repeats the icon over `destination`.
+  void tile(const CRect& destination);
 
   CPicture* getPicture() const { return mPicture; }
   const CPoint& getOffset() const { return mOffset; }
@@ -52,8 +55,12 @@ class CIcon : public CDrawable {
 
 class CIconFamily {
  public:
-  // Lays the icons out over `picture`, which the family takes (null: a family without
-  // picture and icons). The picture takes the family's name.
+  // The family an "IconFamily" node describes: its picture is the "Bitmap" attribute's
+  // (makeBitmap, the family's name as default file name), found in `folder`. Without
+  // the attribute, or when the picture cannot be made, the family has no icons.
+  CIconFamily(const CDescriptionNode& node, CDirectory* folder);
+  // Lays the icons out over a picture already made, which the family takes (null: a
+  // family without picture and icons). The picture takes the family's name.
   CIconFamily(const CDescriptionNode& node, CPicture* picture);
   ~CIconFamily();
   CIconFamily(const CIconFamily&) = delete;
