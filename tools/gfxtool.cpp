@@ -6,7 +6,10 @@
 //                [--display portrait|landscape|landscape-pitch]
 //   gfxtool find FILE.dat NAME           what the sets of a description file find
 //                                        for NAME: bitmap SET.NAME WxH, icon
-//                                        SET.FAMILY.ICON WxH, or none
+//                                        SET.FAMILY.ICON X,Y WxH, or none
+//   gfxtool set FILE.dat                 every set of a description file: its
+//                                        bitmaps with their sizes, its families
+//                                        with their cell sizes and icons
 //
 // The kind of picture follows the file's extension: ".bmp" a DIBitmap (no
 // transparent entries), ".png" a PortableNG, ".tga" a Targa. Sizes and counts are
@@ -16,9 +19,16 @@
 // name, and writes the canvas as a PNG; with --display the canvas is copied with
 // copyToDisplay onto a headless display of that frame-buffer layout
 // ("landscape-pitch" is "landscape-pitch2"), whose frame is written upright instead.
-// find reads the file's "Scale" ratios and its "Graphics" and "GraphicsSet" nodes
-// with the files below the file's folder, as the game loads them, and loads the
-// picture it finds.
+// find and set read the file's "Scale" ratios and its "Graphics" and "GraphicsSet"
+// nodes with the files below the file's folder, as the game loads them; find loads
+// the picture it finds. set prints, set by set in load order:
+//
+//   set NAME
+//     bitmap NAME WxH
+//     family NAME cell WxH
+//       icon NAME X,Y WxH
+//
+// with the sizes after the ratios and an icon's rectangle inside its picture.
 //
 // The engine's log lines (a picture refused, a folder missing) go to standard error;
 // any of them makes the exit code 1, as does a file that cannot be read or written.
@@ -55,6 +65,7 @@ const char* kUsage =
     "       gfxtool draw FILE OUT.png [--ratio N/D] [--opacity N] [--filter NAME]\n"
     "                    [--display portrait|landscape|landscape-pitch]\n"
     "       gfxtool find FILE.dat NAME\n"
+    "       gfxtool set FILE.dat\n"
     "       gfxtool --help\n";
 
 int usage() { return usageError(kUsage); }
@@ -276,6 +287,58 @@ int draw(const char* name, const char* output, const DrawOptions& options) {
 
 // ---- find ----
 
+// ---- find and set ----
+
+// The sets of a description file, loaded as the game loads them.
+class CDescriptionSets {
+ public:
+  // False, with a message, when the file cannot be read.
+  bool load(const char* argument) {
+    std::string path;
+    if (!resolvePath(kTool, argument, true, path)) return false;
+    size_t slash = path.rfind('/');
+    mFiles.reset(scanFolder(kTool, slash == 0 ? "/" : path.substr(0, slash)));
+    setLogSink(showLogLine);  // the scan kept its own lines
+    if (!mFiles) return false;
+    CDirectory* folder = mFiles->root();
+    CFileEntry* entry = folder->findFile(path.substr(slash + 1).c_str(), false);
+    CInputStream* in = entry ? openHostFile(kTool, path, CNativeFileStream::kRead, false) : nullptr;
+    if (!in) {
+      if (!entry) report(kTool, argument, "not a file");
+      return false;
+    }
+    mDocument = std::make_unique<CDescriptionDocument>(*in);
+    delete in;
+    if (const CDescriptionNode* scale = mDocument->findChild("Scale")) {
+      CRatio ratio;
+      if (const CDescriptionNode* graphics = scale->findChild("Graphics")) ratio.load(*graphics);
+      registry.setGraphicsRatio(ratio);
+      ratio.set(100, 100);
+      if (const CDescriptionNode* icon = scale->findChild("Icon")) ratio.load(*icon);
+      registry.setIconRatio(ratio);
+    }
+    for (int i = 0; i < mDocument->childCount(); ++i) {
+      const CDescriptionNode& node = *mDocument->childAt(i);
+      if (node.hasClass("Graphics"))
+        registry.loadSets(node, folder);
+      else if (node.hasClass("GraphicsSet"))
+        registry.addSet(new CGraphicsSet(node, folder));
+    }
+    return true;
+  }
+
+ private:
+  CHostMovableMemory mMemory;
+  std::unique_ptr<CNativeFileSystem> mFiles;
+  std::unique_ptr<CDescriptionDocument> mDocument;
+
+ public:
+  // Declared last: the sets go before the description and the files they point into.
+  CGraphicsRegistry registry;
+};
+
+std::string named(const char* name) { return printable(CString(name)); }
+
 // Where the drawable sits, as a name with dots; empty when in no set.
 std::string whereIs(const CGraphicsRegistry& registry, CDrawable* drawable, bool& isIcon) {
   const CPtrList<CGraphicsSet>& sets = registry.getSets();
@@ -301,48 +364,49 @@ std::string whereIs(const CGraphicsRegistry& registry, CDrawable* drawable, bool
 }
 
 int find(const char* argument, const char* name) {
-  std::string path;
-  if (!resolvePath(kTool, argument, true, path)) return kExitFailed;
-  size_t slash = path.rfind('/');
-  std::unique_ptr<CNativeFileSystem> files(scanFolder(kTool, slash == 0 ? "/" : path.substr(0, slash)));
-  setLogSink(showLogLine);  // the scan kept its own lines
-  if (!files) return kExitFailed;
-  CDirectory* folder = files->root();
-  CFileEntry* entry = folder->findFile(path.substr(slash + 1).c_str(), false);
-  CInputStream* in = entry ? openHostFile(kTool, path, CNativeFileStream::kRead, false) : nullptr;
-  if (!in) {
-    if (!entry) report(kTool, argument, "not a file");
-    return kExitFailed;
-  }
-  CHostMovableMemory memory;
-  CDescriptionDocument document(*in);
-  delete in;
-  CGraphicsRegistry registry;
-  if (const CDescriptionNode* scale = document.findChild("Scale")) {
-    CRatio ratio;
-    if (const CDescriptionNode* graphics = scale->findChild("Graphics")) ratio.load(*graphics);
-    registry.setGraphicsRatio(ratio);
-    ratio.set(100, 100);
-    if (const CDescriptionNode* icon = scale->findChild("Icon")) ratio.load(*icon);
-    registry.setIconRatio(ratio);
-  }
-  for (int i = 0; i < document.childCount(); ++i) {
-    const CDescriptionNode& node = *document.childAt(i);
-    if (node.hasClass("Graphics"))
-      registry.loadSets(node, folder);
-    else if (node.hasClass("GraphicsSet"))
-      registry.addSet(new CGraphicsSet(node, folder));
-  }
-  CDrawable* drawable = registry.findDrawable(name);
+  CDescriptionSets sets;
+  if (!sets.load(argument)) return kExitFailed;
+  CDrawable* drawable = sets.registry.findDrawable(name);
   bool isIcon = false;
-  std::string where = drawable ? whereIs(registry, drawable, isIcon) : "";
+  std::string where = drawable ? whereIs(sets.registry, drawable, isIcon) : "";
   if (where.empty()) {
     std::printf("none\n");
   } else {
     // Loading shows whether the picture can be read.
     drawable->alphaAt(0, 0);
-    std::printf("%s %s %dx%d\n", isIcon ? "icon" : "bitmap", where.c_str(), drawable->getWidth(),
-                drawable->getHeight());
+    if (isIcon) {
+      const CPoint& offset = static_cast<CIcon*>(drawable)->getOffset();
+      std::printf("icon %s %d,%d %dx%d\n", where.c_str(), offset.x, offset.y, drawable->getWidth(),
+                  drawable->getHeight());
+    } else {
+      std::printf("bitmap %s %dx%d\n", where.c_str(), drawable->getWidth(), drawable->getHeight());
+    }
+  }
+  if (!finishStdout(kTool)) return kExitFailed;
+  return gLogLines > 0 ? kExitFailed : 0;
+}
+
+int listSets(const char* argument) {
+  CDescriptionSets sets;
+  if (!sets.load(argument)) return kExitFailed;
+  const CPtrList<CGraphicsSet>& list = sets.registry.getSets();
+  for (int i = 0; i < list.getCount(); ++i) {
+    const CGraphicsSet& set = *list.at(i);
+    std::printf("set %s\n", named(set.getName()).c_str());
+    for (int k = 0; k < set.getBitmaps().getCount(); ++k) {
+      const CPicture& picture = *set.getBitmaps().at(k);
+      std::printf("  bitmap %s %dx%d\n", named(picture.getName()).c_str(), picture.getWidth(), picture.getHeight());
+    }
+    for (int k = 0; k < set.getIconFamilies().getCount(); ++k) {
+      const CIconFamily& family = *set.getIconFamilies().at(k);
+      std::printf("  family %s cell %dx%d\n", named(family.getName()).c_str(), family.getCellSize().width,
+                  family.getCellSize().height);
+      for (int j = 0; j < family.getIcons().getCount(); ++j) {
+        const CIcon& icon = *family.iconAt(j);
+        std::printf("    icon %s %d,%d %dx%d\n", named(icon.getName()).c_str(), icon.getOffset().x,
+                    icon.getOffset().y, icon.getWidth(), icon.getHeight());
+      }
+    }
   }
   if (!finishStdout(kTool)) return kExitFailed;
   return gLogLines > 0 ? kExitFailed : 0;
@@ -358,6 +422,7 @@ int main(int argc, char** argv) {
 
   if (std::strcmp(command, "pixel") == 0) return argc == 5 ? pixel(argv[2], argv[3], argv[4]) : usage();
   if (std::strcmp(command, "find") == 0) return argc == 4 ? find(argv[2], argv[3]) : usage();
+  if (std::strcmp(command, "set") == 0) return argc == 3 ? listSets(argv[2]) : usage();
 
   std::vector<const char*> positional;
   DrawOptions options;

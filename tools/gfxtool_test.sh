@@ -2,7 +2,8 @@
 # Runs gfxtool on small BMP and TGA files written here and on PNG files that gfxtool
 # itself writes: what info and pixel read, drawing at a ratio, an opacity and through a
 # filter, the same frame through each display layout, what find answers in a
-# description file's sets, and the refusals with their exit codes.
+# description file's sets and what set lists of them, and the refusals with their
+# exit codes.
 #
 #   gfxtool_test.sh GFXTOOL WORKDIR
 set -eu
@@ -111,7 +112,19 @@ same "$(cat "$work/stdout")" "bitmap Design.Logo 6x4" "a scanned PNG at the Grap
 exits 1 "Junk.png: Not a PNG file" "$gfxtool" find "$work/art.dat" Design.Frame
 same "$(cat "$work/stdout")" "bitmap Design.Frame 3x2" "NoScale keeps the file's size"
 exits 1 "" "$gfxtool" find "$work/art.dat" Faces.Sad
-same "$(cat "$work/stdout")" "icon Design.Faces.Sad 2x4" "an icon"
+same "$(cat "$work/stdout")" "icon Design.Faces.Sad 2,0 2x4" "an icon and its rectangle"
+exits 1 "Junk.png: Not a PNG file" "$gfxtool" set "$work/art.dat"
+same "$(cat "$work/stdout")" "set Design
+  bitmap Frame 3x2
+  bitmap Junk 0x0
+  bitmap Logo 6x4
+  family Faces cell 2x4
+    icon Happy 0,0 2x4
+    icon Sad 2,0 2x4" "set lists bitmaps, families and icons"
+same "$("$gfxtool" set "$work/plain.dat")" "set Small
+  bitmap Frame 3x2" "set of a plain file"
+exits 1 "not a file" "$gfxtool" set "$work/art"
+exits 2 "usage" "$gfxtool" set "$work/art.dat" extra
 
 # ---- refusals ----
 exits 1 "gfxtool: Cannot read picture $work/junk.png: Not a PNG file" "$gfxtool" info "$work/junk.png"
