@@ -9,18 +9,26 @@
 // Loading a 480 x 640 RGBA PNG through CPortableNG, both its reads (the header, then
 // header and pixels), should stay within 1.5 times libpng reading the same bytes from
 // memory into one buffer.
+//
+// A 480 x 640 canvas filled with the 300 32 x 32 icons of an RGBA sheet of that size
+// (the alphas scattered as above), each drawn where it lies in the sheet, should stay
+// within 1.5 times drawRect of the same rectangles of the picture.
 #include <benchmark/benchmark.h>
 
 #include "screen_baseline.h"
 #include <png.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "core/description.h"
 #include "core/file_system.h"
 #include "core/memory_block.h"
 #include "core/stream.h"
 #include "media/canvas.h"
+#include "media/icon_family.h"
 #include "media/picture_readers.h"
 
 namespace {
@@ -111,6 +119,68 @@ void drawPalette(benchmark::State& state) {
   drawWhole(state, picture);
 }
 BENCHMARK(drawPalette)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ---- icons ----
+
+// A 480 x 640 RGBA sheet cut into a matrix of 32 x 32 icons, 15 a row.
+class CIconSheet {
+ public:
+  CIconSheet() {
+    auto* picture = new CBenchPicture(pfRGBA8888, 0, 0);
+    Scatter scatter;
+    uint8_t* p = picture->block();
+    for (size_t i = 0; p && i < kPixels; ++i, p += 4) {
+      uint32_t colour = scatter.next();
+      p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16), p[3] = scatter.alpha();
+    }
+    std::string text = "Sheet(ipMatrix, 32, 32) {";
+    for (int i = 0; i < 15 * 20; ++i) text += " I" + std::to_string(i) + ";";
+    text += " }";
+    mText.assign(text.begin(), text.end());
+    mText.push_back(0);
+    char* cursor = mText.data();
+    mRoot.parseBlock(cursor);
+    family = std::make_unique<CIconFamily>(*mRoot.findChild("Sheet"), static_cast<CPicture*>(picture));
+  }
+
+ private:
+  CHostMovableMemory mMemory;
+  std::vector<char> mText;
+  CDescriptionNode mRoot;
+
+ public:
+  std::unique_ptr<CIconFamily> family;
+};
+
+template <class Draw>
+void drawSheet(benchmark::State& state, Draw drawOne) {
+  CIconSheet sheet;
+  const CObjectList<CIcon>& icons = sheet.family->getIcons();
+  if (icons.getCount() != 300 || !sheet.family->getBitmap()->getSizeInBytes()) {
+    state.SkipWithError("no sheet");
+    return;
+  }
+  CBufferCanvas canvas(kScreen);
+  canvas.makeCurrent();
+  for (auto _ : state) {
+    for (int i = 0; i < icons.getCount(); ++i) drawOne(*sheet.family->getBitmap(), *icons.at(i));
+    benchmark::DoNotOptimize(canvas.pixelAddress(0, 0));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPixels) * 2);
+}
+
+void drawIcons(benchmark::State& state) {
+  drawSheet(state, [](CPicture&, CIcon& icon) { icon.draw(icon.getOffset()); });
+}
+BENCHMARK(drawIcons)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void drawIconRects(benchmark::State& state) {
+  drawSheet(state, [](CPicture& picture, CIcon& icon) {
+    picture.drawRect(CRect(icon.getOffset(), icon.getSize()), icon.getOffset());
+  });
+}
+BENCHMARK(drawIconRects)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // ---- loading a PNG ----
 
