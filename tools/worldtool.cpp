@@ -280,50 +280,50 @@ const char* const kSides[4] = {"north", "east", "south", "west"};
 
 // ---- reading a source ----
 
-struct CWallSpec {
+struct CWallKind {
   std::string name;  // empty: no wall
   long state = 0;
 };
 
-struct CCellSpec {
+struct CCellKind {
   int line = 0;  // of the legend
   std::string floor, carpet, roof;
-  CWallSpec walls[4];
+  CWallKind walls[4];
 };
 
-struct CSpecLine {
+struct CSourceLine {
   int line = 0;
   std::vector<std::string> words;
 };
 
-struct CAreaSpec {
+struct CAreaSource {
   std::string file;
   int areaLine = 0;
   std::string name, title, texture;
   long columns = -1, rows = -1, mapX = 0, mapY = 0, mapLevel = 0;
   int sizeLine = 0;
   size_t symbolWidth = 0;
-  std::map<std::string, CCellSpec> legend;
+  std::map<std::string, CCellKind> legend;
   std::vector<std::string> grid;
   int gridLine = 0;
-  std::vector<CSpecLine> objects, characters, parties;
+  std::vector<CSourceLine> objects, characters, parties;
 };
 
 class CSourceReader {
  public:
-  explicit CSourceReader(CAreaSpec& spec) : mSpec(spec) {}
+  explicit CSourceReader(CAreaSource& source) : mSource(source) {}
 
   bool read(const std::string& text);
 
  private:
   bool fail(int line, const std::string& what) {
-    report(kTool, mSpec.file + ":" + std::to_string(line), what.c_str());
+    report(kTool, mSource.file + ":" + std::to_string(line), what.c_str());
     return false;
   }
   bool statement(int line, const std::vector<std::string>& words);
   bool legendEntry(int line, const std::vector<std::string>& words);
 
-  CAreaSpec& mSpec;
+  CAreaSource& mSource;
   enum { kStatements, kLegend, kGrid } mMode = kStatements;
 };
 
@@ -343,8 +343,8 @@ bool CSourceReader::read(const std::string& text) {
     if (first == std::string::npos || line[first] == '#') continue;
     if (mMode == kGrid) {
       size_t last = line.find_last_not_of(" \t");
-      mSpec.grid.push_back(line.substr(first, last - first + 1));
-      if (long(mSpec.grid.size()) == mSpec.rows) mMode = kStatements;
+      mSource.grid.push_back(line.substr(first, last - first + 1));
+      if (long(mSource.grid.size()) == mSource.rows) mMode = kStatements;
       continue;
     }
     std::vector<std::string> words;
@@ -356,9 +356,9 @@ bool CSourceReader::read(const std::string& text) {
     }
     if (!statement(number, words)) return false;
   }
-  if (mMode == kGrid) return fail(number, "the grid ends after " + std::to_string(mSpec.grid.size()) + " rows");
-  if (mSpec.areaLine == 0) return fail(1, "no area statement");
-  if (mSpec.gridLine == 0) return fail(number, "no grid");
+  if (mMode == kGrid) return fail(number, "the grid ends after " + std::to_string(mSource.grid.size()) + " rows");
+  if (mSource.areaLine == 0) return fail(1, "no area statement");
+  if (mSource.gridLine == 0) return fail(number, "no grid");
   return true;
 }
 
@@ -368,42 +368,42 @@ bool CSourceReader::statement(int line, const std::vector<std::string>& words) {
   auto once = [&](bool seen) { return seen ? fail(line, key + " is given twice") : true; };
   if (key == "area") {
     if (count != 2) return fail(line, "usage: area NAME");
-    if (!once(mSpec.areaLine != 0)) return false;
+    if (!once(mSource.areaLine != 0)) return false;
     if (!CArea::isValidName(words[1].c_str())) return fail(line, "\"" + words[1] + "\" cannot name an area's folder");
-    mSpec.name = words[1];
-    mSpec.areaLine = line;
+    mSource.name = words[1];
+    mSource.areaLine = line;
   } else if (key == "title") {
     if (count != 2) return fail(line, "usage: title TEXT");
-    mSpec.title = words[1];
+    mSource.title = words[1];
   } else if (key == "size") {
-    if (!once(mSpec.sizeLine != 0)) return false;
-    if (count != 3 || !parseInt(words[1], 1, 255, mSpec.columns) || !parseInt(words[2], 1, 255, mSpec.rows))
+    if (!once(mSource.sizeLine != 0)) return false;
+    if (count != 3 || !parseInt(words[1], 1, 255, mSource.columns) || !parseInt(words[2], 1, 255, mSource.rows))
       return fail(line, "usage: size COLUMNS ROWS, each 1 to 255");
-    mSpec.sizeLine = line;
+    mSource.sizeLine = line;
   } else if (key == "map") {
-    if (count != 4 || !parseInt(words[1], -32768, 32767, mSpec.mapX) ||
-        !parseInt(words[2], -32768, 32767, mSpec.mapY) ||
-        !parseInt(words[3], 0, 0x7FFFFFFF, mSpec.mapLevel))
+    if (count != 4 || !parseInt(words[1], -32768, 32767, mSource.mapX) ||
+        !parseInt(words[2], -32768, 32767, mSource.mapY) ||
+        !parseInt(words[3], 0, 0x7FFFFFFF, mSource.mapLevel))
       return fail(line, "usage: map X Y LEVEL");
   } else if (key == "texture") {
     if (count != 2 || words[1].empty()) return fail(line, "usage: texture NAME");
-    mSpec.texture = words[1];
+    mSource.texture = words[1];
   } else if (key == "legend") {
     if (count != 1) return fail(line, "usage: legend, then one line per symbol");
-    if (!once(!mSpec.legend.empty() || mSpec.gridLine != 0)) return false;
+    if (!once(!mSource.legend.empty() || mSource.gridLine != 0)) return false;
     mMode = kLegend;
   } else if (key == "grid") {
     if (count != 1) return fail(line, "usage: grid, then one line per row");
-    if (!once(mSpec.gridLine != 0)) return false;
-    if (mSpec.sizeLine == 0) return fail(line, "the grid needs the size first");
-    mSpec.gridLine = line;
+    if (!once(mSource.gridLine != 0)) return false;
+    if (mSource.sizeLine == 0) return fail(line, "the grid needs the size first");
+    mSource.gridLine = line;
     mMode = kGrid;
   } else if (key == "object") {
-    mSpec.objects.push_back({line, words});
+    mSource.objects.push_back({line, words});
   } else if (key == "character") {
-    mSpec.characters.push_back({line, words});
+    mSource.characters.push_back({line, words});
   } else if (key == "party") {
-    mSpec.parties.push_back({line, words});
+    mSource.parties.push_back({line, words});
   } else {
     return fail(line, "no such statement: " + key);
   }
@@ -414,11 +414,11 @@ bool CSourceReader::legendEntry(int line, const std::vector<std::string>& words)
   const std::string& symbol = words[0];
   if (symbol.empty() || symbol.find_first_of(".#\"=") != std::string::npos)
     return fail(line, "a symbol is not empty and holds no '.', '#', '\"' or '='");
-  if (mSpec.symbolWidth == 0) mSpec.symbolWidth = symbol.size();
-  if (symbol.size() != mSpec.symbolWidth)
-    return fail(line, "every symbol must be " + std::to_string(mSpec.symbolWidth) + " characters long");
-  if (mSpec.legend.count(symbol)) return fail(line, "the symbol " + symbol + " is given twice");
-  CCellSpec cell;
+  if (mSource.symbolWidth == 0) mSource.symbolWidth = symbol.size();
+  if (symbol.size() != mSource.symbolWidth)
+    return fail(line, "every symbol must be " + std::to_string(mSource.symbolWidth) + " characters long");
+  if (mSource.legend.count(symbol)) return fail(line, "the symbol " + symbol + " is given twice");
+  CCellKind cell;
   cell.line = line;
   for (size_t i = 1; i < words.size(); ++i) {
     size_t equals = words[i].find('=');
@@ -437,7 +437,7 @@ bool CSourceReader::legendEntry(int line, const std::vector<std::string>& words)
     for (int s = 0; s < 4; ++s)
       if (key == kSides[s]) side = s;
     if (side < 0) return fail(line, "no such key: " + key);
-    CWallSpec& wall = cell.walls[side];
+    CWallKind& wall = cell.walls[side];
     size_t colon = value.rfind(':');
     wall.name = value;
     wall.state = 0;
@@ -448,11 +448,11 @@ bool CSourceReader::legendEntry(int line, const std::vector<std::string>& words)
     }
     if (wall.name.empty()) return fail(line, "a wall needs a template: " + value);
   }
-  mSpec.legend[symbol] = cell;
+  mSource.legend[symbol] = cell;
   return true;
 }
 
-bool readSource(const std::string& path, const std::string& display, CAreaSpec& spec) {
+bool readSource(const std::string& path, const std::string& display, CAreaSource& source) {
   uint8_t* bytes = nullptr;
   uint32_t size = 0;
   int code = 0;
@@ -462,8 +462,8 @@ bool readSource(const std::string& path, const std::string& display, CAreaSpec& 
   }
   std::string text(reinterpret_cast<const char*>(bytes), size);
   memFree(bytes);
-  spec.file = display;
-  return CSourceReader(spec).read(text);
+  source.file = display;
+  return CSourceReader(source).read(text);
 }
 
 // ---- build ----
@@ -472,7 +472,7 @@ class CBuilder {
  public:
   explicit CBuilder(CToolWorld& tool) : mTool(tool), mWorld(tool.world()) {}
 
-  bool build(const CAreaSpec& spec, CArea*& built);
+  bool build(const CAreaSource& source, CArea*& built);
 
  private:
   bool fail(int line, const std::string& what) {
@@ -485,10 +485,10 @@ class CBuilder {
     out = name.empty() ? nullptr : (mWorld.*finder)(name.c_str());
     return name.empty() || out || fail(line, std::string("no ") + kind + " template " + name);
   }
-  bool cells(const CAreaSpec& spec, CArea& area);
-  bool object(const CSpecLine& line, CArea& area);
-  bool character(const CSpecLine& line, CArea& area);
-  bool party(const CSpecLine& line, CArea& area);
+  bool cells(const CAreaSource& source, CArea& area);
+  bool object(const CSourceLine& line, CArea& area);
+  bool character(const CSourceLine& line, CArea& area);
+  bool party(const CSourceLine& line, CArea& area);
 
   CToolWorld& mTool;
   CWorldService& mWorld;
@@ -497,21 +497,21 @@ class CBuilder {
   std::map<std::string, std::string> mNames;
 };
 
-bool CBuilder::cells(const CAreaSpec& spec, CArea& area) {
-  const size_t width = spec.symbolWidth ? spec.symbolWidth : 1;
-  for (long row = 0; row < spec.rows; ++row) {
-    const std::string& text = spec.grid[size_t(row)];
-    int line = spec.gridLine + 1 + int(row);
-    if (text.size() != size_t(spec.columns) * width)
-      return fail(line, "a row of " + std::to_string(spec.columns) + " cells needs " +
-                            std::to_string(size_t(spec.columns) * width) + " characters, not " +
+bool CBuilder::cells(const CAreaSource& source, CArea& area) {
+  const size_t width = source.symbolWidth ? source.symbolWidth : 1;
+  for (long row = 0; row < source.rows; ++row) {
+    const std::string& text = source.grid[size_t(row)];
+    int line = source.gridLine + 1 + int(row);
+    if (text.size() != size_t(source.columns) * width)
+      return fail(line, "a row of " + std::to_string(source.columns) + " cells needs " +
+                            std::to_string(size_t(source.columns) * width) + " characters, not " +
                             std::to_string(text.size()));
-    for (long column = 0; column < spec.columns; ++column) {
+    for (long column = 0; column < source.columns; ++column) {
       std::string symbol = text.substr(size_t(column) * width, width);
       if (symbol == std::string(width, '.')) continue;
-      auto entry = spec.legend.find(symbol);
-      if (entry == spec.legend.end()) return fail(line, "the symbol " + symbol + " is not in the legend");
-      const CCellSpec& kind = entry->second;
+      auto entry = source.legend.find(symbol);
+      if (entry == source.legend.end()) return fail(line, "the symbol " + symbol + " is not in the legend");
+      const CCellKind& kind = entry->second;
       CFloorTemplate* floor;
       CCarpetTemplate* carpet;
       CRoofTemplate* roof;
@@ -537,42 +537,42 @@ bool CBuilder::cells(const CAreaSpec& spec, CArea& area) {
   return true;
 }
 
-bool CBuilder::object(const CSpecLine& spec, CArea& area) {
-  const std::vector<std::string>& w = spec.words;
+bool CBuilder::object(const CSourceLine& source, CArea& area) {
+  const std::vector<std::string>& w = source.words;
   long column, row, facing;
   if (w.size() < 5 || w.size() > 6 || !parseInt(w[2], 0, 254, column) || !parseInt(w[3], 0, 254, row) ||
       !parseInt(w[4], 0, 3, facing) || (w.size() == 6 && w[5].compare(0, 5, "text=") != 0))
-    return fail(spec.line, "usage: object TEMPLATE COLUMN ROW FACING [text=TEXT], FACING 0 to 3");
+    return fail(source.line, "usage: object TEMPLATE COLUMN ROW FACING [text=TEXT], FACING 0 to 3");
   CObjectTemplate* objectTemplate;
-  if (!find(spec.line, "object", w[1], &CWorldService::findObjectTemplate, objectTemplate)) return false;
+  if (!find(source.line, "object", w[1], &CWorldService::findObjectTemplate, objectTemplate)) return false;
   CWorldObject* object = mWorld.createObject(objectTemplate);
-  if (!object) return fail(spec.line, "out of memory");
+  if (!object) return fail(source.line, "out of memory");
   if (w.size() == 6) {
     auto* sign = dynamic_cast<CSignObject*>(object);
     if (!sign) {
       mWorld.deleteObject(object);
-      return fail(spec.line, "only a sign has a text");
+      return fail(source.line, "only a sign has a text");
     }
     sign->setText(w[5].substr(5).c_str());
   }
   if (!object->placeInArea(&area, CCellPos(uint8_t(column), uint8_t(row)), objectTemplate->rise(), int32_t(facing))) {
     mWorld.deleteObject(object);
-    return fail(spec.line, "the " + w[1] + " cannot stand there: its cells are taken, missing or split by a wall" +
+    return fail(source.line, "the " + w[1] + " cannot stand there: its cells are taken, missing or split by a wall" +
                                (objectTemplate->isWallKind() ? ", or no free wall is on that side" : ""));
   }
   return true;
 }
 
-bool CBuilder::character(const CSpecLine& spec, CArea& area) {
-  const std::vector<std::string>& w = spec.words;
+bool CBuilder::character(const CSourceLine& source, CArea& area) {
+  const std::vector<std::string>& w = source.words;
   long column, row, facing;
   if (w.size() < 6 || !parseInt(w[3], 0, 254, column) || !parseInt(w[4], 0, 254, row) || !parseInt(w[5], 0, 7, facing))
-    return fail(spec.line, "usage: character CLASS NAME COLUMN ROW FACING [KEY=VALUE]..., FACING 0 to 7");
+    return fail(source.line, "usage: character CLASS NAME COLUMN ROW FACING [KEY=VALUE]..., FACING 0 to 7");
   CClassFactory* factory = mWorld.findCharacterClass(w[1].c_str());
-  if (!factory) return fail(spec.line, "no character class " + w[1]);
-  if (w[2].empty()) return fail(spec.line, "a character needs a name");
-  if (mNames.count(w[2])) return fail(spec.line, "the name " + w[2] + " is taken (" + mNames[w[2]] + ")");
-  mNames[w[2]] = mFile + ":" + std::to_string(spec.line);
+  if (!factory) return fail(source.line, "no character class " + w[1]);
+  if (w[2].empty()) return fail(source.line, "a character needs a name");
+  if (mNames.count(w[2])) return fail(source.line, "the name " + w[2] + " is taken (" + mNames[w[2]] + ")");
+  mNames[w[2]] = mFile + ":" + std::to_string(source.line);
   std::string display = w[2], model, race, job;
   long level = 1;
   CCharacterCreation record;
@@ -586,22 +586,22 @@ bool CBuilder::character(const CSpecLine& spec, CArea& area) {
     } else if (key == "model" || key == "race" || key == "job") {
       (key == "model" ? model : key == "race" ? race : job) = value;
     } else if (key == "level") {
-      if (!parseInt(value, 0, 255, level)) return fail(spec.line, "a level is 0 to 255");
+      if (!parseInt(value, 0, 255, level)) return fail(source.line, "a level is 0 to 255");
     } else if (key == "color") {
       long rgb[3];
       size_t a = value.find(','), b = a == std::string::npos ? a : value.find(',', a + 1);
       if (b == std::string::npos || !parseInt(value.substr(0, a), 0, 255, rgb[0]) ||
           !parseInt(value.substr(a + 1, b - a - 1), 0, 255, rgb[1]) || !parseInt(value.substr(b + 1), 0, 255, rgb[2]))
-        return fail(spec.line, "a colour is R,G,B, each 0 to 255");
+        return fail(source.line, "a colour is R,G,B, each 0 to 255");
       record.hasColor = 1;
       record.color = CColor(uint8_t(rgb[0]), uint8_t(rgb[1]), uint8_t(rgb[2]));
     } else {
-      return fail(spec.line, "no such key: " + w[i]);
+      return fail(source.line, "no such key: " + w[i]);
     }
   }
-  if (!find(spec.line, "model", model, &CWorldService::findModel, record.model) ||
-      !find(spec.line, "race", race, &CWorldService::findRace, record.race) ||
-      !find(spec.line, "job", job, &CWorldService::findJob, record.job))
+  if (!find(source.line, "model", model, &CWorldService::findModel, record.model) ||
+      !find(source.line, "race", race, &CWorldService::findRace, record.race) ||
+      !find(source.line, "job", job, &CWorldService::findJob, record.job))
     return false;
   record.identifierName = w[2].c_str();
   record.displayName = display.c_str();
@@ -609,37 +609,37 @@ bool CBuilder::character(const CSpecLine& spec, CArea& area) {
   CCharacter* character = factory->create();
   if (!character || !mWorld.characters().add(character)) {
     delete character;
-    return fail(spec.line, "out of memory");
+    return fail(source.line, "out of memory");
   }
   character->setId(CUniqueId::makeNew());
   character->setup(record);
   if (!character->moveTo(&area, CCellPos(uint8_t(column), uint8_t(row)), int32_t(facing))) {
     mWorld.characters().remove(character);
     delete character;
-    return fail(spec.line, w[2] + " cannot stand there: no cell, or a character or an object that blocks is on it");
+    return fail(source.line, w[2] + " cannot stand there: no cell, or a character or an object that blocks is on it");
   }
   return true;
 }
 
-bool CBuilder::party(const CSpecLine& spec, CArea& area) {
+bool CBuilder::party(const CSourceLine& source, CArea& area) {
   std::vector<CCharacter*> members;
   CFormation* formation = mWorld.findFormation("Standard");
-  for (size_t i = 1; i < spec.words.size(); ++i) {
-    const std::string& word = spec.words[i];
+  for (size_t i = 1; i < source.words.size(); ++i) {
+    const std::string& word = source.words[i];
     if (word.compare(0, 10, "formation=") == 0) {
       formation = mWorld.findFormation(word.c_str() + 10);
-      if (!formation) return fail(spec.line, "no formation " + word.substr(10));
+      if (!formation) return fail(source.line, "no formation " + word.substr(10));
       continue;
     }
     CCharacter* member = area.characters().findByName(word.c_str());
-    if (!member) return fail(spec.line, "no character " + word + " on this area");
+    if (!member) return fail(source.line, "no character " + word + " on this area");
     if (member->party() || std::count(members.begin(), members.end(), member))
-      return fail(spec.line, word + " is in a party already");
+      return fail(source.line, word + " is in a party already");
     members.push_back(member);
   }
-  if (members.empty()) return fail(spec.line, "usage: party LEADER [MEMBER]... [formation=NAME]");
+  if (members.empty()) return fail(source.line, "usage: party LEADER [MEMBER]... [formation=NAME]");
   auto* party = new CParty(members[0]);
-  if (!party) return fail(spec.line, "out of memory");
+  if (!party) return fail(source.line, "out of memory");
   party->setId(CUniqueId::makeNew());
   party->setFormation(formation);
   for (size_t i = 1; i < members.size(); ++i) party->addMember(members[i]);
@@ -647,25 +647,25 @@ bool CBuilder::party(const CSpecLine& spec, CArea& area) {
   return true;
 }
 
-bool CBuilder::build(const CAreaSpec& spec, CArea*& built) {
-  mFile = spec.file;
-  if (long(spec.grid.size()) != spec.rows) return fail(spec.gridLine, "the grid needs one line per row");
+bool CBuilder::build(const CAreaSource& source, CArea*& built) {
+  mFile = source.file;
+  if (long(source.grid.size()) != source.rows) return fail(source.gridLine, "the grid needs one line per row");
   CAreaCreation record;
-  record.name = spec.name.c_str();
-  record.title = spec.title.c_str();
-  record.columns = uint8_t(spec.columns);
-  record.rows = uint8_t(spec.rows);
-  record.texture = mTool.texture(spec.texture);
+  record.name = source.name.c_str();
+  record.title = source.title.c_str();
+  record.columns = uint8_t(source.columns);
+  record.rows = uint8_t(source.rows);
+  record.texture = mTool.texture(source.texture);
   CArea* area = mTool.keep(CArea::create(record));
-  if (!area) return fail(spec.areaLine, "the area cannot be made");
-  area->setMapPosition(CPoint(int16_t(spec.mapX), int16_t(spec.mapY)));
-  area->setMapLevel(uint32_t(spec.mapLevel));
-  if (!cells(spec, *area)) return false;
-  for (const CSpecLine& line : spec.objects)
+  if (!area) return fail(source.areaLine, "the area cannot be made");
+  area->setMapPosition(CPoint(int16_t(source.mapX), int16_t(source.mapY)));
+  area->setMapLevel(uint32_t(source.mapLevel));
+  if (!cells(source, *area)) return false;
+  for (const CSourceLine& line : source.objects)
     if (!object(line, *area)) return false;
-  for (const CSpecLine& line : spec.characters)
+  for (const CSourceLine& line : source.characters)
     if (!character(line, *area)) return false;
-  for (const CSpecLine& line : spec.parties)
+  for (const CSourceLine& line : source.parties)
     if (!party(line, *area)) return false;
   built = area;
   return true;
@@ -708,7 +708,7 @@ int build(const std::string& source, const std::string& store, const std::vector
     report(kTool, source, "holds no .area file");
     return kExitFailed;
   }
-  std::vector<CAreaSpec> specs(files.size());
+  std::vector<CAreaSource> specs(files.size());
   std::map<std::string, std::string> names;
   for (size_t i = 0; i < files.size(); ++i) {
     if (!readSource(source + "/" + files[i], files[i], specs[i])) return kExitFailed;

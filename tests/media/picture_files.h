@@ -87,7 +87,7 @@ inline Bytes tga(int width, int height, const Bytes& stored) {
   return out;
 }
 
-struct PngSpec {
+struct PngLayout {
   int width = 1, height = 1;
   int colourType = PNG_COLOR_TYPE_RGB;
   int depth = 8;
@@ -105,25 +105,25 @@ inline void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 inline void noFlush(png_structp) {}
 
 // Empty when libpng refused to write it.
-inline Bytes png(const PngSpec& spec) {
+inline Bytes png(const PngLayout& layout) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   std::vector<png_color> palette;
-  for (const Rgb& c : spec.palette) palette.push_back(png_color{c[0], c[1], c[2]});
-  size_t rowBytes = spec.rows.size() / size_t(spec.height);
+  for (const Rgb& c : layout.palette) palette.push_back(png_color{c[0], c[1], c[2]});
+  size_t rowBytes = layout.rows.size() / size_t(layout.height);
   std::vector<png_bytep> rows;
-  for (int y = 0; y < spec.height; ++y) rows.push_back(const_cast<png_bytep>(spec.rows.data()) + size_t(y) * rowBytes);
+  for (int y = 0; y < layout.height; ++y) rows.push_back(const_cast<png_bytep>(layout.rows.data()) + size_t(y) * rowBytes);
   if (setjmp(png_jmpbuf(png)) == 0) {
     png_set_write_fn(png, &out, appendBytes, noFlush);
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.depth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, png_uint_32(layout.width), png_uint_32(layout.height), layout.depth, layout.colourType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    if (!spec.transparency.empty())
-      png_set_tRNS(png, info, spec.transparency.data(), int(spec.transparency.size()), nullptr);
+    if (!layout.transparency.empty())
+      png_set_tRNS(png, info, layout.transparency.data(), int(layout.transparency.size()), nullptr);
     png_color_16 key{};
-    if (spec.rgbTransparency) png_set_tRNS(png, info, nullptr, 0, &key);
+    if (layout.rgbTransparency) png_set_tRNS(png, info, nullptr, 0, &key);
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);

@@ -18,7 +18,7 @@
 #include "support/description_text.h"
 #include "support/log_capture.h"
 
-using pictures::PngSpec;
+using pictures::PngLayout;
 using pictures::Rgb;
 
 namespace {
@@ -123,15 +123,15 @@ TEST_F(PictureReaderTest, ShortBmpAndTgaFilesLeaveTheMissingRowsZero) {
 // ---- PNG ----
 
 TEST_F(PictureReaderTest, PalettePngTakesPlteAndTrnsAndWidensSmallDepths) {
-  PngSpec spec;
-  spec.width = 3, spec.height = 2, spec.colourType = PNG_COLOR_TYPE_PALETTE, spec.depth = 4;
-  for (int i = 0; i < 16; ++i) spec.palette.push_back(Rgb{uint8_t(i * 16), 0, 0});
-  spec.transparency = {0, 128, 7};
-  spec.rows = {0x01, 0x20, 0x3F, 0x70};  // indexes 0 1 2 | 3 15 7
+  PngLayout layout;
+  layout.width = 3, layout.height = 2, layout.colourType = PNG_COLOR_TYPE_PALETTE, layout.depth = 4;
+  for (int i = 0; i < 16; ++i) layout.palette.push_back(Rgb{uint8_t(i * 16), 0, 0});
+  layout.transparency = {0, 128, 7};
+  layout.rows = {0x01, 0x20, 0x3F, 0x70};  // indexes 0 1 2 | 3 15 7
   for (bool interlaced : {false, true}) {
     SCOPED_TRACE(interlaced);
-    spec.interlaced = interlaced;
-    auto picture = load<CPortableNG>("four.png", pictures::png(spec));
+    layout.interlaced = interlaced;
+    auto picture = load<CPortableNG>("four.png", pictures::png(layout));
     EXPECT_EQ(picture->getFormat(), pfPalette);
     EXPECT_EQ(picture->getPaletteCount(), 16);
     EXPECT_EQ(picture->getAlphaCount(), 3);
@@ -140,7 +140,7 @@ TEST_F(PictureReaderTest, PalettePngTakesPlteAndTrnsAndWidensSmallDepths) {
   }
 
   // A 2-bit index past the two PLTE entries reads black.
-  PngSpec small;
+  PngLayout small;
   small.width = 4, small.colourType = PNG_COLOR_TYPE_PALETTE, small.depth = 2;
   small.palette = {{248, 0, 0}, {0, 252, 0}};
   small.rows = {0x1C};  // indexes 0 1 3 0
@@ -150,7 +150,7 @@ TEST_F(PictureReaderTest, PalettePngTakesPlteAndTrnsAndWidensSmallDepths) {
 }
 
 TEST_F(PictureReaderTest, RgbAndRgbaPngsKeepTheirBytesAndNoPalette) {
-  PngSpec rgb;
+  PngLayout rgb;
   rgb.width = 2, rgb.rows = {1, 2, 3, 250, 251, 252};
   rgb.palette = {{9, 9, 9}};  // a suggested palette
   rgb.rgbTransparency = true;
@@ -160,7 +160,7 @@ TEST_F(PictureReaderTest, RgbAndRgbaPngsKeepTheirBytesAndNoPalette) {
   EXPECT_EQ(direct->getAlphaCount(), 0);
   EXPECT_EQ(pixels(*direct), "1 2 3 255,250 251 252 255");
 
-  PngSpec rgba;
+  PngLayout rgba;
   rgba.width = 1, rgba.height = 2, rgba.colourType = PNG_COLOR_TYPE_RGBA, rgba.rows = {1, 2, 3, 4, 5, 6, 7, 8};
   auto alpha = load<CPortableNG>("rgba.png", pictures::png(rgba));
   EXPECT_EQ(alpha->getFormat(), pfRGBA8888);
@@ -170,15 +170,15 @@ TEST_F(PictureReaderTest, RgbAndRgbaPngsKeepTheirBytesAndNoPalette) {
 // ---- refusals ----
 
 TEST_F(PictureReaderTest, RefusedFilesLeaveNoPixelsAndSayWhy) {
-  PngSpec deep;
+  PngLayout deep;
   deep.depth = 16, deep.rows = Bytes(6, 1);
-  PngSpec grey;
+  PngLayout grey;
   grey.colourType = PNG_COLOR_TYPE_GRAY, grey.rows = {7};
-  PngSpec greyAlpha;
+  PngLayout greyAlpha;
   greyAlpha.colourType = PNG_COLOR_TYPE_GRAY_ALPHA, greyAlpha.rows = {7, 8};
-  PngSpec wide;  // 65537 wide: its low 16 bits would say 1
+  PngLayout wide;  // 65537 wide: its low 16 bits would say 1
   wide.width = 65537, wide.rows = Bytes(size_t(65537) * 3, 0);
-  PngSpec rgba;
+  PngLayout rgba;
   rgba.width = 64, rgba.height = 64, rgba.colourType = PNG_COLOR_TYPE_RGBA;
   for (int i = 0; i < 64 * 64 * 4; ++i) rgba.rows.push_back(uint8_t(i * 7));
   Bytes cut = pictures::png(rgba);
@@ -230,7 +230,7 @@ TEST_F(PictureReaderTest, AChunkLengthFromTheFileDecidesNoAllocation) {
   // Found by fuzzing: a suggested-palette chunk whose stated length is 1.9 GB, in a
   // file of 44 bytes, made libpng ask for that much memory before finding the file cut
   // short.
-  PngSpec dot;
+  PngLayout dot;
   dot.colourType = PNG_COLOR_TYPE_PALETTE, dot.depth = 1, dot.palette = {{0, 0, 0}}, dot.rows = {0};
   Bytes bytes = pictures::png(dot);
   bytes.resize(8 + 25);  // the signature and IHDR
@@ -283,7 +283,7 @@ TEST_F(PictureReaderTest, SizesAreReadScaledAndPixelsComeAndGoWithTheCache) {
 TEST_F(PictureReaderTest, SetsMakePicturesFromNodesAndScannedPngs) {
   CGraphicsRegistry registry;
   registry.setGraphicsRatio(CRatio(50, 100));
-  PngSpec logo;
+  PngLayout logo;
   logo.width = 4, logo.height = 2, logo.rows = Bytes(4 * 2 * 3, 90);
   files.root()->makeDirectory("art");
   CDirectory* art = files.root()->findDirectory("art", false);
