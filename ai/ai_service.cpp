@@ -1,6 +1,6 @@
 #include "ai/ai_service.h"
 
-#include "interface/ai_requests.h"
+#include "rules/ai_requests.h"
 
 CAIService* gAIService = nullptr;
 

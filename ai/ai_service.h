@@ -1,5 +1,5 @@
 // The AI service: the third service on the bus. It has no name; it makes the AI
-// requests of interface/ai_requests.h.
+// requests of rules/ai_requests.h.
 #pragma once
 
 #include "core/service_bus.h"

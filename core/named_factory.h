@@ -1,8 +1,7 @@
 // Base of registry entries found by their registered name (control and form
 // classes, look factories, the graphics layer's filter factories).
 //
-// Header-only: the graphics layer builds its filter factories on it without
-// linking the toolkit.
+// In the core so that the graphics layer and the toolkit share one base.
 #pragma once
 
 #include <cstring>

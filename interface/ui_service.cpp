@@ -7,7 +7,7 @@
 #include "core/platform/application.h"
 #include "core/stream.h"
 #include "core/timer.h"
-#include "interface/ui_requests.h"
+#include "rules/ui_requests.h"
 
 CUIService* gUIService = nullptr;
 

@@ -1,7 +1,7 @@
 // The UI service: the first service on the bus. Here it does what start-up needs of
 // it: its run is the application's loop, its 50 ms timer delivers the events posted
 // on the bus, and it answers the requests through which the other services log and
-// read their data files (interface/ui_requests.h).
+// read their data files (rules/ui_requests.h).
 #pragma once
 
 #include "core/service_bus.h"

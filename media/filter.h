@@ -26,7 +26,7 @@
 #include <cstdint>
 
 #include "media/color.h"
-#include "ui/named_factory.h"
+#include "core/named_factory.h"
 
 class CDescriptionNode;
 

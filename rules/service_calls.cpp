@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "interface/ui_requests.h"
+#include "rules/ui_requests.h"
 
 void gameLog(const char* text) {
   CUIMessageRequest* request = createUIRequest<CUIMessageRequest>();

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "interface/ui_requests.h"
+#include "rules/ui_requests.h"
 #include "rules/rule_names.h"
 #include "rules/service_calls.h"
 

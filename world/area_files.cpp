@@ -7,7 +7,7 @@
 #include "core/file_system.h"
 #include "core/log.h"
 #include "core/timer.h"
-#include "game/game_requests.h"
+#include "world/game_requests.h"
 #include "media/graphics.h"
 #include "media/picture.h"
 #include "world/area.h"

@@ -4,7 +4,7 @@
 
 #include "core/host/host.h"
 #include "core/log.h"
-#include "game/game_requests.h"
+#include "world/game_requests.h"
 #include "media/canvas.h"
 #include "media/sound_resource.h"
 #include "ui/user_dialog.h"

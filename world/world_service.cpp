@@ -7,7 +7,7 @@
 #include "core/description_registry.h"
 #include "core/log.h"
 #include "core/file_system.h"
-#include "game/game_requests.h"
+#include "world/game_requests.h"
 #include "world/area.h"
 #include "world/character.h"
 #include "world/game_interface.h"

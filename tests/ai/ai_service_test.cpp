@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/service_bus.h"
-#include "interface/ai_requests.h"
+#include "rules/ai_requests.h"
 
 namespace {
 

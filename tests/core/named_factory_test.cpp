@@ -1,4 +1,4 @@
-#include "ui/named_factory.h"
+#include "core/named_factory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "interface/ui_requests.h"
+#include "rules/ui_requests.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data_files.h"
-#include "interface/ui_requests.h"
+#include "rules/ui_requests.h"
 #include "rules/affects.h"
 #include "rules/weapon_types.h"
 

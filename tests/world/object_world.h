@@ -12,7 +12,7 @@
 #include "core/memory_block.h"
 #include "core/service_bus.h"
 #include "core/stream.h"
-#include "game/game_requests.h"
+#include "world/game_requests.h"
 #include "media/graphics.h"
 #include "media/graphics_set.h"
 #include "media/sound_decoder.h"
