@@ -27,21 +27,11 @@ const char kLibrary[] =
     "Skills:Skills { Heal; }"
     "Formations { Standard { A(0, 0); } Line { A(0, 0); B(0, 1); } }";
 
-CWorldFuzzSetup& setup() {
-  static CWorldFuzzSetup* instance = new CWorldFuzzSetup(kLibrary);
-  return *instance;
-}
+CWorldFuzzSetup& setup() { return worldFuzzSetup(kLibrary); }
 
 // Six by five cells, one missing, three characters with the ids (1, 0) to (3, 0).
 CArea* makeArea() {
-  CAreaCreation record;
-  record.name = "Fuzz";
-  record.columns = 6;
-  record.rows = 5;
-  CArea* area = CArea::create(record);
-  for (uint8_t x = 0; x < 6; ++x)
-    for (uint8_t y = 0; y < 5; ++y)
-      if (x != 2 || y != 2) area->makeCell(x, y);
+  CArea* area = makeFuzzArea([](uint8_t x, uint8_t y) { return x != 2 || y != 2; });
   for (uint32_t i = 1; i <= 3; ++i) {
     CCharacter* character = gWorldService->findCharacterClass(i == 1 ? "Master" : "NPC")->create();
     character->setId(CUniqueId(i, 0));

@@ -26,20 +26,10 @@ const char kLibrary[] =
     "  Bench:Large { Size(3, 1); } Notice:Sign; Door:Wall { WallType(wtDoorway); }"
     "}";
 
-CWorldFuzzSetup& setup() {
-  static CWorldFuzzSetup* instance = new CWorldFuzzSetup(kLibrary);
-  return *instance;
-}
+CWorldFuzzSetup& setup() { return worldFuzzSetup(kLibrary); }
 
 CArea* makeArea() {
-  CAreaCreation record;
-  record.name = "Fuzz";
-  record.columns = 6;
-  record.rows = 5;
-  auto* area = CArea::create(record);
-  for (uint8_t x = 0; x < 6; ++x)
-    for (uint8_t y = 0; y < 5; ++y)
-      if ((x + y) % 7 != 3) area->makeCell(x, y);
+  CArea* area = makeFuzzArea([](uint8_t x, uint8_t y) { return (x + y) % 7 != 3; });
   CWallTemplate* stone = gWorldService->findWall("Stone");
   area->cellAt(1, 1)->setWall(1, stone, false);
   area->cellAt(2, 2)->setWall(0, stone, false);
