@@ -89,26 +89,15 @@ bool CStoreCopy::copyFile(CFileEntry* file, CDirectory* target) {
   COutputStream* out = copied ? copied->openWrite(true) : nullptr;
   bool ok = out != nullptr || noRoom(target, file->name());
   uint64_t total = 0;
-  static char chunk[65536];
-  uint32_t got = 0;
-  while (ok && (got = in->read(chunk, sizeof chunk)) > 0) {
-    total += got;
-    if (total > 0xFFFFFFFFu) {
-      report(kTool, path, "larger than the 4 GiB a store file can hold");
-      ok = false;
-    } else if (out->write(chunk, got) != got) {
-      // A short write is the block file's fault, or no block was left.
-      if (mDataStream.error())
-        report(kTool, mData, "cannot be written", mDataStream.error());
-      else
-        noRoom(target, file->name());
-      ok = false;
-    }
-  }
-  if (ok && in->error()) {
-    report(kTool, path, "cannot be read", in->error());
-    ok = false;
-  }
+  ok = ok && readHostFile(kTool, path, *in, "a store file", [&](const char* chunk, uint32_t length) {
+    if (out->write(chunk, length) == length) return true;
+    // A short write is the block file's fault, or no block was left.
+    if (mDataStream.error())
+      report(kTool, mData, "cannot be written", mDataStream.error());
+    else
+      noRoom(target, file->name());
+    return false;
+  }, total);
   delete out;
   delete in;
   return ok;

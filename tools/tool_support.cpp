@@ -239,6 +239,27 @@ std::string printable(const CString& name) {
   return out;
 }
 
+bool readHostFile(const char* tool, const std::string& path, CNativeFileStream& in, const char* holder,
+                  const std::function<bool(const char* chunk, uint32_t length)>& put, uint64_t& total) {
+  static char chunk[65536];
+  total = 0;
+  uint32_t got = 0;
+  while ((got = in.read(chunk, sizeof chunk)) > 0) {
+    total += got;
+    if (total > 0xFFFFFFFFu) {
+      std::string what = std::string("larger than the 4 GiB ") + holder + " can hold";
+      report(tool, path, what.c_str());
+      return false;
+    }
+    if (!put(chunk, got)) return false;
+  }
+  if (in.error()) {
+    report(tool, path, "cannot be read", in.error());
+    return false;
+  }
+  return true;
+}
+
 bool copyToStdout(const char* tool, const std::string& source, CInputStream& in, uint32_t expected) {
   char chunk[4096];
   uint32_t total = 0, got;

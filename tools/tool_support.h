@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/file_system.h"
@@ -66,6 +67,12 @@ CBlockFileSystem* openStore(const char* tool, const char* argument, std::string&
 
 // A name on one line: control characters become '?'; a null name is empty.
 std::string printable(const CString& name);
+
+// Reads the host file `in` (at `path`) to its end, handing each chunk to `put`, which
+// answers false to stop once it has said why. A file past 4 GiB is refused as larger
+// than `holder` can hold, and a failed read is said. `total` counts the bytes read.
+bool readHostFile(const char* tool, const std::string& path, CNativeFileStream& in, const char* holder,
+                  const std::function<bool(const char* chunk, uint32_t length)>& put, uint64_t& total);
 
 // Copies the stream to standard output. False with a message: `source` could not
 // be read in full (fewer than `expected` bytes came), or standard output could not

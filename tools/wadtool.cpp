@@ -94,21 +94,8 @@ bool CPacker::writeFile(CFileEntry* file) {
   uint32_t sizeAt = mOut.getPosition();
   ok = ok && putU32(0) && putU32(info.stamp);  // the size is set once the data is in
   uint64_t total = 0;
-  static char chunk[65536];
-  uint32_t got = 0;
-  while (ok && (got = in->read(chunk, sizeof chunk)) > 0) {
-    total += got;
-    if (total > 0xFFFFFFFFu) {
-      report(kTool, path, "larger than the 4 GiB an archive entry can hold");
-      ok = false;
-    } else {
-      ok = put(chunk, got);
-    }
-  }
-  if (ok && in->error()) {
-    report(kTool, path, "cannot be read", in->error());
-    ok = false;
-  }
+  ok = ok && readHostFile(kTool, path, *in, "an archive entry",
+                          [this](const char* chunk, uint32_t length) { return put(chunk, length); }, total);
   delete in;
   if (!ok) return false;
   uint32_t end = mOut.getPosition();
