@@ -4,7 +4,7 @@
 // In the core so that the graphics layer and the toolkit share one base.
 #pragma once
 
-#include <cstring>
+#include "core/strings.h"
 
 class CNamedFactory {
  public:
@@ -16,9 +16,7 @@ class CNamedFactory {
 
   const char* getName() const { return mName; }
   // The same pointer, or both non-null and equal texts (case counts).
-  bool nameEquals(const char* text) const {
-    return mName == text || (mName && text && std::strcmp(mName, text) == 0);
-  }
+  bool nameEquals(const char* text) const { return namesEqual(mName, text); }
 
  private:
   const char* mName;

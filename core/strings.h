@@ -13,9 +13,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/ptr_list.h"
 #include "core/stream.h"
+
+// Names of registered things match when they are the same pointer, or both non-null
+// and equal texts (case counts).
+inline bool namesEqual(const char* a, const char* b) { return a == b || (a && b && std::strcmp(a, b) == 0); }
 
 class CDescriptionNode;
 class CStringArray;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/geometry.h"
+#include "core/strings.h"
 #include "media/color.h"
 
 class CDrawable {
@@ -30,7 +31,7 @@ class CDrawable {
   const char* getName() const { return mName; }
   void setName(const char* name) { mName = name; }
   // The same pointer, or both non-null and equal texts.
-  bool hasName(const char* text) const { return mName == text || (mName && text && std::strcmp(mName, text) == 0); }
+  bool hasName(const char* text) const { return namesEqual(mName, text); }
   const CSize& getSize() const { return mSize; }
   int16_t getWidth() const { return mSize.width; }
   int16_t getHeight() const { return mSize.height; }

@@ -4,7 +4,7 @@
 // The name is not copied: it points into description text.
 #pragma once
 
-#include <cstring>
+#include "core/strings.h"
 
 class CFont {
  public:
@@ -14,7 +14,7 @@ class CFont {
 
   const char* getName() const { return mName; }
   // Equal texts, or both null.
-  bool hasName(const char* name) const { return mName == name || (mName && name && std::strcmp(mName, name) == 0); }
+  bool hasName(const char* name) const { return namesEqual(mName, name); }
 
  protected:
   explicit CFont(const char* name) : mName(name) {}

@@ -4,8 +4,6 @@
 
 #include "ui/ui_manager.h"
 
-bool namesEqual(const char* a, const char* b) { return a == b || (a && b && std::strcmp(a, b) == 0); }
-
 // ---- CHandler ----
 
 CHandler::~CHandler() {

@@ -21,11 +21,11 @@
 #include <type_traits>
 
 #include "core/ptr_list.h"
+#include "core/strings.h"
 
 class CSignal;
 
 // Same pointer, or both non-null and equal texts.
-bool namesEqual(const char* a, const char* b);
 
 // ---- CHandler ----
 

@@ -50,7 +50,7 @@ CTemplate::CTemplate(const CDescriptionNode& node) : mName(node.name()) {
 }
 
 bool CTemplate::hasName(const char* text) const {
-  return mName == text || (mName && text && std::strcmp(mName, text) == 0);
+  return namesEqual(mName, text);
 }
 
 void CTemplate::resolveDefaults(const char* names, const char* comments, const char* pictures, const char* sounds) {

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/object_list.h"
+#include "core/strings.h"
 
 class CCharacter;
 class CDescriptionNode;
@@ -76,7 +77,7 @@ class CFactoryList : public CObjectList<T> {
     if (!name) return nullptr;
     for (int i = 0; i < this->getCount(); ++i) {
       T* item = this->at(i);
-      if (item->name() == name || (item->name() && std::strcmp(item->name(), name) == 0)) return item;
+      if (namesEqual(item->name(), name)) return item;
     }
     return nullptr;
   }
