@@ -54,8 +54,7 @@ void CAreaCell::setWall(int side, CWallTemplate* wallTemplate, bool show) {
   auto* sprite = new CWallSprite(wallTemplate, side, wtSolid, nullptr);
   if (!sprite) return;
   // The one-pixel line on that edge of the cell, c pixels per cell.
-  CWorldView* view = areaView();
-  int c = view ? view->geometry().cellSize() : 0;
+  int c = viewCellSize();
   int x = c * mPosition.column(), y = c * mPosition.row();
   CRect line;
   switch (side) {

@@ -31,11 +31,6 @@ namespace {
 
 const char* nameOf(const CTemplate* item) { return item ? item->name() : nullptr; }
 
-int cellPixels() {
-  CWorldView* view = areaView();
-  return view ? view->geometry().cellSize() : 0;
-}
-
 // The anchor on a cell: its middle, c pixels per cell.
 CPoint cellMiddle(const CCellPos& cell, int c) {
   int h = c / 2;
@@ -417,7 +412,7 @@ bool CCharacter::moveLocation(const CCellPos& cell) {
 
 void CCharacter::snapToCell() {
   if (!mLocation) return;
-  int c = cellPixels();
+  int c = viewCellSize();
   const CCellPos& cell = mLocation->cell();
   mAnchor = cellMiddle(cell, c);
   mCellRect = CRect(CPoint(int16_t(c * cell.column() + 1), int16_t(c * cell.row() + 1)),
@@ -428,7 +423,7 @@ void CCharacter::snapToCell() {
 bool CCharacter::advanceStep() {
   mStepProgress = uint8_t(mStepProgress + 20 > 100 ? 100 : mStepProgress + 20);
   if (!mLocation) return mStepProgress == 100;
-  int c = cellPixels(), h = c / 2;
+  int c = viewCellSize(), h = c / 2;
   CPoint from = cellMiddle(mStepOrigin, c), to = cellMiddle(mLocation->cell(), c);
   mAnchor = CPoint(int16_t(from.x + (to.x - from.x) * mStepProgress / 100),
                    int16_t(from.y + (to.y - from.y) * mStepProgress / 100));

@@ -1,5 +1,7 @@
 #include "world/game_interface.h"
 
+#include "world/cell_view_geometry.h"
+
 namespace {
 CGameInterface sDefault;
 CGameInterface* sInstalled = nullptr;
@@ -8,3 +10,13 @@ CGameInterface* sInstalled = nullptr;
 CGameInterface& CGameInterface::current() { return sInstalled ? *sInstalled : sDefault; }
 
 void CGameInterface::install(CGameInterface* link) { sInstalled = link; }
+
+int16_t viewCellSize() {
+  CWorldView* view = areaView();
+  return view ? view->geometry().cellSize() : 0;
+}
+
+int viewTileWidth() {
+  CWorldView* view = areaView();
+  return view ? view->geometry().tileSize().width : 0;
+}

@@ -97,3 +97,7 @@ class CGameInterface {
 
 // The area view while there is one, else null.
 inline CWorldView* areaView() { return CGameInterface::current().areaView(); }
+
+// The area view's cell size and tile width in screen pixels; 0 without a view.
+int16_t viewCellSize();
+int viewTileWidth();

@@ -11,17 +11,6 @@
 
 namespace {
 
-// The view's cell size and tile width in screen pixels; 0 without a view.
-int16_t viewCellSize() {
-  CWorldView* view = areaView();
-  return view ? view->geometry().cellSize() : 0;
-}
-
-int viewTileWidth() {
-  CWorldView* view = areaView();
-  return view ? view->geometry().tileSize().width : 0;
-}
-
 // stPoint for one unit of width, stLine for two, stNone otherwise or without a unit.
 int32_t symmetryFromUnits(int width, int unit) {
   int units = unit > 0 ? width / unit : 0;

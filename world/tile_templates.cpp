@@ -12,16 +12,10 @@ int viewRotation() {
   return view ? view->geometry().rotation() : 0;
 }
 
-int16_t viewCellSize() {
-  CWorldView* view = areaView();
-  return view ? view->geometry().cellSize() : 0;
-}
-
 // Settles the symmetry of a floor or roof from the view's tile width. Without a
 // tile width to divide by, the template keeps four views.
 int32_t symmetryFromTiles(const CPictureTemplate& tile) {
-  CWorldView* view = areaView();
-  int tileWidth = view ? view->geometry().tileSize().width : 0;
+  int tileWidth = viewTileWidth();
   if (tileWidth <= 0) {
     const char* name = tile.name();
     logLine("Template %s: no tile width to settle its symmetry, stNone", name ? name : "");
