@@ -185,6 +185,10 @@ void CCharacterTemplate::read(CTokenReader& reader) {
       readName(reader, mRemains, sizeof mRemains);
     } else if (equalsIgnoreCase(key, "Resurrect")) {
       mResurrect = readInt(reader) != 0 ? 1 : 0;
+    } else if (equalsIgnoreCase(key, "Globals")) {
+      readVariableAssignments(reader, mGlobals);
+    } else if (equalsIgnoreCase(key, "Dialog")) {
+      readDialogLink(reader, mDialogs, "Error in dialog info for character template");
     } else if (equalsIgnoreCase(key, "ItemTrade")) {
       reader.readWord(gTokenBuffer);
       int16_t position = -1;

@@ -1,7 +1,7 @@
 // Character templates: the kinds of computer-driven characters (apprentices,
 // ghosts, summoned creatures, monsters, traders, walkers, rivals) with their race
 // and class, level range, skills, items, names and looks by level, personality,
-// emotion texts, trade and prices, money, attack rule and remains. Item sets list
+// emotion texts, dialogs, trade and prices, money, attack rule and remains. Item sets list
 // items with minimum levels and chances that a new character receives.
 //
 // Records "#CHARACTER" (templates) and "#Itemset" (item sets) up to "#END"; keys in
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "rules/dialogs.h"
 #include "rules/owning_ptr_list.h"
 #include "rules/rule_names.h"
 #include "rules/skills.h"
@@ -100,6 +101,8 @@ class CCharacterTemplate {
   int16_t mRace = -1;
   int16_t mClass = -1;
   COwningPtrList<CLevelInfo> mLevelInfos{true};
+  CDialogLinkList mDialogs;
+  CDialogVariableList mGlobals;
   uint16_t* mTradeItems = nullptr;
   int16_t mTradeItemCount = 0;
   int16_t mStoreSize = 0;

@@ -215,6 +215,10 @@ void CItemTemplate::read(CTokenReader& reader) {
       readPair(reader, &a, &b);
       mAffectLevelBonus = int16_t(a);
       mAffectDurationBonus = int16_t(b);
+    } else if (equalsIgnoreCase(key, "Globals")) {
+      readVariableAssignments(reader, mGlobals);
+    } else if (equalsIgnoreCase(key, "Dialog")) {
+      readDialogLink(reader, mDialogs, "Error in dialog info for item template");
     } else if (equalsIgnoreCase(key, "Cost")) {
       readPair(reader, &mCostFirst, &mCostLast);
     } else if (equalsIgnoreCase(key, "Gems")) {
@@ -497,5 +501,6 @@ CGameItem* CItemTemplate::createItem(int32_t level, const CUniqueId* id, bool le
   if (item->is(ibSoulAsylum)) item->mRemainingTime = 86400000;
   if (item->is(ibScroll) && mConvertAlias) static_cast<CScrollItem*>(item)->mScrollKind = duplicateString(mConvertAlias);
   item->setName(mDisplayName ? mDisplayName : mAlias);
+  item->mDialogState = newDialogState(mDialogs, mGlobals);
   return item;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "rules/dialogs.h"
 #include "rules/owning_ptr_list.h"
 #include "rules/rule_names.h"
 
@@ -58,7 +59,7 @@ class CItemTemplate {
   // A new item of the template's class at the level (see the file's notes), or
   // null. Lenient use clamps the level into the template's range; strict use
   // refuses a level outside it, unless the range is 0 to 0. A null id takes a new
-  // one.
+  // one. A template with dialogs gives the item a dialog state.
   CGameItem* createItem(int32_t level, const CUniqueId* id, bool lenient) const;
 
   char mAlias[kAliasSize] = "unknown";
@@ -68,6 +69,8 @@ class CItemTemplate {
   char* mRuneAlias = nullptr;
   char* mComments = nullptr;
   int16_t mItemType = itBasic;
+  CDialogLinkList mDialogs;
+  CDialogVariableList mGlobals;
   int16_t mMinimumLevel = 1;
   int16_t mMaximumLevel = 30;
   int16_t mLevelUse = 0;

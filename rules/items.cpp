@@ -10,6 +10,7 @@
 #include "core/stream.h"
 #include "rules/affects.h"
 #include "rules/description_lines.h"
+#include "rules/dialogs.h"
 #include "rules/game_hooks.h"
 #include "rules/materials.h"
 #include "rules/save_data.h"
@@ -29,6 +30,10 @@ class CItemReader {
   int16_t version() const { return mVersion; }
   bool good() const { return mGood; }
   void fail() { mGood = false; }
+  // A failure whose reader has logged its own line.
+  void failReported() { mGood = false, mReported = true; }
+  bool reported() const { return mReported; }
+  CInputStream& stream() { return mIn; }
 
   void bytes(void* target, uint32_t length) {
     if (mGood && !readSaveData(target, 1, length, mIn)) mGood = false;
@@ -107,12 +112,15 @@ class CItemReader {
   CInputStream& mIn;
   int16_t mVersion;
   bool mGood = true;
+  bool mReported = false;
 };
 
 class CItemWriter {
  public:
   explicit CItemWriter(COutputStream& out) : mOut(out) {}
   bool good() const { return mGood; }
+  void fail() { mGood = false; }
+  COutputStream& stream() { return mOut; }
 
   void bytes(const void* data, uint32_t length) {
     if (mGood && length > 0 && !writeSaveData(data, 1, length, mOut)) mGood = false;
@@ -186,7 +194,14 @@ CUniqueId idOrNew(const CUniqueId* id) {
 
 CGameItem::CGameItem(const CUniqueId* id) : mId(idOrNew(id)) { mName = duplicateString("noname"); }
 
-CGameItem::~CGameItem() { std::free(mName); }
+CGameItem::~CGameItem() {
+  std::free(mName);
+  delete mDialogState;
+}
+
+CConversation* CGameItem::firstConversation() const {
+  return mDialogState ? mDialogState->firstConversation() : nullptr;
+}
 
 bool CGameItem::setName(const char* name) {
   char* copy = duplicateString(name ? name : "");
@@ -218,8 +233,11 @@ bool CGameItem::save(COutputStream& stream) const {
   out.id(mId);
   out.id(mOwner);
   out.i32(mRemainingTime);
-  // Items hold no dialog state of their own yet.
-  out.i8(0);
+  // A state whose first conversation has no block is not saved.
+  const CConversation* first = firstConversation();
+  bool dialogs = first && first->block();
+  out.i8(dialogs ? 1 : 0);
+  if (dialogs && out.good() && !mDialogState->save(out.stream())) out.fail();
   saveBody(out);
   return out.good();
 }
@@ -228,7 +246,7 @@ bool CGameItem::load(CInputStream& stream, int16_t version) {
   CItemReader in(stream, version);
   loadBody(in);
   if (!in.good()) {
-    gameLog("Cannot read items: the data ends early or is damaged");
+    if (!in.reported()) gameLog("Cannot read items: the data ends early or is damaged");
     return false;
   }
   return true;
@@ -271,8 +289,14 @@ void CGameItem::loadBody(CItemReader& in) {
   mOwner = in.id();
   mRemainingTime = version < 3 ? -1 : in.i32();
   if (in.i8() != 0 && in.good()) {
-    gameLog("Cannot read items: an item's dialog state cannot be read");
-    in.fail();
+    auto* state = new CDialogState;
+    if (!state || !state->load(in.stream())) {
+      delete state;
+      in.failReported();
+    } else {
+      delete mDialogState;
+      mDialogState = state;
+    }
   }
 }
 

@@ -8,7 +8,9 @@
 // Save form "ITMS" version 6 (little-endian, strings counted): the tag, int16
 // version, int32 type bits, the template's alias, the name, the material's name,
 // int32 gold, int32 gems, int8 weight, int16 level, the id, the owner, int32
-// remaining time, a has-dialogs byte; then the class's own fields. Older versions
+// remaining time, a has-dialogs byte (1 when the item's first conversation has a
+// block) followed by the "GDLG" chunk when it is 1; then the class's own fields.
+// Older versions
 // read as they were written ("ITMD" is version 1, without a version word).
 //
 // Sections: ---- item classes ----, ---- loading and order ----
@@ -21,6 +23,8 @@
 #include "rules/owning_ptr_list.h"
 #include "rules/rule_names.h"
 
+class CConversation;
+class CDialogState;
 class CInputStream;
 class COutputStream;
 class CStringList;
@@ -69,6 +73,8 @@ class CGameItem {
   CStringList* describeComments() const;
 
   CItemTemplate* itemTemplate() const { return itemTemplateAt(mTemplate); }
+  // Null when the item has no dialog state or its state no conversation.
+  CConversation* firstConversation() const;
   int32_t typeBits() const { return mTypeBits; }
   bool is(int32_t bit) const { return (mTypeBits & bit) != 0; }
   // Replaces the name with a copy; false when memory runs out.
@@ -84,6 +90,8 @@ class CGameItem {
   CUniqueId mId;
   CUniqueId mOwner;
   int32_t mRemainingTime = -1;
+  // Owned; null when the item's template gives no dialog.
+  CDialogState* mDialogState = nullptr;
 
  protected:
   virtual void saveBody(CItemWriter& out) const;

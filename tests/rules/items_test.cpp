@@ -345,11 +345,13 @@ TEST_F(ItemsTest, CorruptChunksAreRefusedWhole) {
   negativeName[16] = '\xff';
   negativeName[17] = '\xff';
   EXPECT_EQ(loaded(negativeName), nullptr);
-  // A dialog state this reader cannot take.
+  // A has-dialogs byte with no dialog state behind it.
   std::string dialog = ring;
   dialog[53] = 1;
+  log.reset();
   EXPECT_EQ(loaded(dialog), nullptr);
-  EXPECT_TRUE(logHas(log, "dialog state"));
+  EXPECT_TRUE(logHas(log, "Wrong format for saving dialogs"));
+  EXPECT_EQ(log.lines(), 1);
 }
 
 TEST_F(ItemsTest, ScrollExperienceAndTrainingModifiers) {
