@@ -9,6 +9,7 @@
 #include "core/host/host.h"
 #include "data_files.h"
 #include "rules/description_lines.h"
+#include "rules/dialogs.h"
 #include "rules/emotions.h"
 #include "rules/item_templates.h"
 #include "rules/races_classes.h"
@@ -147,6 +148,31 @@ TEST_F(CharacterTemplatesTest, EmotionsAndTemplatesReadTheirRecords) {
   EXPECT_EQ(findItemSet(gItemSets, "Thieves"), -1);
   EXPECT_TRUE(logHas(files.log, "Cannot find itemset Thieves"));
   EXPECT_FALSE(loadCharacterTemplates(gCharacterTemplates, "char/missing.lst"));
+}
+
+TEST_F(CharacterTemplatesTest, DialogAndGlobalsKeysLinkTheScriptsBlocks) {
+  registerDialogBlock("Greetings");
+  registerDialogBlock("Trader");
+  files.write({{"char/char_traders.lst",
+                "#CHARACTER ALIAS tom Dialog Trader $met 1 | $G_gr 1 ~ $price $gold $who $me ~\n"
+                "  Dialog Nobody $x 1 ~ $y 2 ~ Globals $gold 300 $me tom ~ MODEL trader Dialog Greetings ~ ~ #END"}});
+  ASSERT_TRUE(loadCharacterTemplates(gCharacterTemplates, "char/char_traders.lst"));
+  deleteDialogBlocks();
+  const CCharacterTemplate* tom = gCharacterTemplates.at(0);
+  ASSERT_EQ(tom->mDialogs.getCount(), 2);
+  const CDialogLink* trade = tom->mDialogs.at(0);
+  EXPECT_EQ(trade->mBlock, 1);
+  ASSERT_EQ(trade->mConditions.getCount(), 2);
+  EXPECT_EQ(trade->mConditions.joiner(0), 0);
+  ASSERT_EQ(trade->mVariables.getCount(), 2);
+  EXPECT_STREQ(trade->mVariables.at(1)->mValue.text(), "$me");
+  EXPECT_EQ(tom->mDialogs.at(1)->mBlock, 0);
+  EXPECT_EQ(tom->mDialogs.at(1)->mConditions.getCount(), 0);
+  // The unknown block's lists are skipped as unknown tokens; the keys after them read.
+  EXPECT_TRUE(logHas(files.log, "Error in dialog info for character template"));
+  ASSERT_EQ(tom->mGlobals.getCount(), 2);
+  EXPECT_STREQ(tom->mGlobals.at(0)->mValue.text(), "300");
+  EXPECT_STREQ(tom->mModel, "trader");
 }
 
 TEST_F(CharacterTemplatesTest, WithoutEmotionsTemplatesHaveNoTexts) {

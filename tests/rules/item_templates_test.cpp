@@ -8,6 +8,7 @@
 #include "core/host/host.h"
 #include "data_files.h"
 #include "rules/body_slots.h"
+#include "rules/dialogs.h"
 #include "rules/items.h"
 #include "rules/materials.h"
 #include "rules/weapon_types.h"
@@ -127,6 +128,41 @@ TEST_F(ItemTemplatesTest, ARecordReadsItsKeys) {
   EXPECT_EQ(position, -1);
   EXPECT_TRUE(logHas(files.log, "Unknown item template Odd"));
   EXPECT_EQ(findItemTemplate("", &position), nullptr);
+}
+
+TEST_F(ItemTemplatesTest, ItemsOfATemplateWithDialogsGetTheirState) {
+  CDialogBlock* altar = registerDialogBlock("Altar");
+  altar->mLocalVars.add("$used", "0");
+  altar->mParameters.add("$owner", "none");
+  const CItemTemplate* t = read(
+      "ALIAS altar Dialog Altar $G_home 1 ~ $owner $app ~ Dialog Missing ~ ~ Globals $app Ann ~ NAME Altar ~");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->mDialogs.getCount(), 1);
+  EXPECT_EQ(t->mDialogs.at(0)->mConditions.getCount(), 1);
+  EXPECT_TRUE(logHas(files.log, "Error in dialog info for item template"));
+  EXPECT_STREQ(t->mDisplayName, "Altar ");
+  ASSERT_EQ(t->mGlobals.getCount(), 1);
+
+  auto item = make(t, 1, true);
+  ASSERT_NE(item->mDialogState, nullptr);
+  ASSERT_EQ(item->mDialogState->mConversations.getCount(), 1);
+  const CConversation* conversation = item->firstConversation();
+  EXPECT_EQ(conversation->mBlock, 0);
+  ASSERT_EQ(conversation->mVariables.getCount(), 2);
+  EXPECT_STREQ(conversation->mVariables.at(0)->mName.text(), "$used");
+  EXPECT_EQ(conversation->mLocalCount, 1);
+  EXPECT_EQ(conversation->mParameterCount, 1);
+  ASSERT_EQ(conversation->mParameterList.getCount(), 1);
+  EXPECT_STREQ(conversation->mParameterList.at(0)->mValue.text(), "$app");
+  ASSERT_EQ(item->mDialogState->mGlobals.getCount(), 1);
+  EXPECT_STREQ(item->mDialogState->mGlobals.at(0)->mValue.text(), "Ann");
+  // The item's state is its own copy.
+  EXPECT_NE(item->mDialogState->mGlobals.at(0), t->mGlobals.at(0));
+
+  auto plain = make(read("ALIAS stone Globals $a 1 ~"), 1, true);
+  EXPECT_EQ(plain->mDialogState, nullptr);
+  EXPECT_EQ(plain->firstConversation(), nullptr);
+  deleteDialogBlocks();
 }
 
 TEST_F(ItemTemplatesTest, LevelsAreClampedWhenLenientAndRefusedWhenStrict) {
