@@ -1,12 +1,13 @@
 // Loads an item's "ITMS" chunk (or an old "ITMD" one) from arbitrary bytes against a
-// small registry of templates and materials. What loads must save to a version-6
-// chunk that loads again and, saved once more, gives the same bytes.
+// small registry of templates, materials and dialog blocks. What loads must save to
+// a version-6 chunk that loads again and, saved once more, gives the same bytes.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "core/stream.h"
+#include "rules/dialogs.h"
 #include "rules/items.h"
 #include "rules/materials.h"
 
@@ -22,6 +23,7 @@ void fillRegistries() {
   auto* sword = new CItemTemplate;
   std::strcpy(sword->mAlias, "sword");
   gItemTemplates.add(sword);
+  registerDialogBlock("Smith")->mLocalVars.add("$met", "0");
 }
 
 }  // namespace
