@@ -7,6 +7,7 @@
 #include "core/string_table.h"
 #include "core/timer.h"
 #include "media/display.h"
+#include "ui/form.h"
 #include "ui/signal.h"
 
 CUIManager* gUIManager = nullptr;
@@ -29,6 +30,9 @@ CUIManager::CUIManager() {
 }
 
 CUIManager::~CUIManager() {
+  // Forms go while everything their controls reach still exists. Each leaves the
+  // list itself, and one may take others with it.
+  while (int count = mForms.getCount()) delete mForms.at(count - 1);
   // Any of the three may have failed to allocate.
   if (mHoldTimer) mHoldTimer->release();
   if (mTapTimer) mTapTimer->release();
@@ -81,6 +85,12 @@ void CUIManager::postEvent(CSystemEvent* event) {
   if (event && !mEventQueue.add(event)) delete event;
 }
 
+// ---- forms ----
+
+void CUIManager::addForm(CForm* form) { mForms.add(form); }
+
+void CUIManager::removeForm(CForm* form) { mForms.remove(form); }
+
 // ---- queued handler calls ----
 
 void CUIManager::queueCall(CQueuedCall* call) {
@@ -129,6 +139,7 @@ bool CUIManager::dispatchPenMove(CPenMoveEvent* event) { return observe("penmove
 
 void CUIManager::updateScreen() {
   if (gDisplay) mScreenSize = gDisplay->getSize();
+  mLayoutArea.set(mScreenSize);
 }
 
 void CUIManager::addDirtyRect(const CRect& rect, int /*flags*/) {
@@ -137,9 +148,16 @@ void CUIManager::addDirtyRect(const CRect& rect, int /*flags*/) {
 }
 
 void CUIManager::redraw() {
+  // While the program is inactive the display is suspended: the region is forgotten
+  // and the forms' requests wait.
+  if (gDisplay && gDisplay->isSuspended()) {
+    mDirty.clear();
+    return;
+  }
+  for (int i = 0; i < mForms.getCount(); ++i)
+    if (mForms.at(i)->isShowing(false)) mForms.at(i)->paintPending();
   if (mDirty.isEmpty()) return;
-  // While the program is inactive the display is suspended: the region is forgotten.
-  if (gDisplay && !gDisplay->isSuspended()) {
+  if (gDisplay) {
     gDisplay->beginDraw();
     gDisplay->endDraw();
   }

@@ -10,6 +10,11 @@
 // The manager installs itself as the input sink of the engine core and the screen
 // sink of the display, which cannot call into the toolkit either.
 //
+// The manager owns every form: a form joins the form list when made and leaves it
+// when deleted. Destroying the manager deletes the forms still left before
+// anything else, one at a time from the top, since a form may delete others and
+// the forms' controls still reach the manager, its timer list and its queue.
+//
 // Every timer joins the manager's list when constructed and leaves it when
 // destroyed; the manager installs its list as the timer list of the engine core
 // (CTimer::setTimerList), since the core cannot call into the toolkit.
@@ -36,6 +41,7 @@
 
 class CCallbackHandler;
 class CCallbackTimer;
+class CForm;
 class CQueuedCall;
 class CTimer;
 
@@ -72,6 +78,15 @@ class CUIManager final : public CInputSink, public CScreenSink {
   // The callback handler named "ShutDown", which calls ShutDown.
   CCallbackHandler* getShutDownHandler() const { return mShutDownHandler; }
 
+  // ---- forms ----
+  // The form constructor and destructor call these.
+  void addForm(CForm* form);
+  void removeForm(CForm* form);
+  // The last is the topmost.
+  const CPtrList<CForm>& getFormList() const { return mForms; }
+  // The screen area a new form starts with as its layout rectangle.
+  const CRect& getLayoutArea() const { return mLayoutArea; }
+
   // ---- queued handler calls ----
   // Appends a call; a call that cannot be queued is dropped.
   void queueCall(CQueuedCall* call);
@@ -91,8 +106,10 @@ class CUIManager final : public CInputSink, public CScreenSink {
 
   // ---- screen ----
   void addDirtyRect(const CRect& rect, int flags) override;
+  // Every visible form paints its pending paints, bottom first.
   void redraw();
-  // Takes the display's size as the screen size; the display calls it from setViewSize.
+  // Takes the display's size as the screen size and the whole screen as the layout
+  // area; the display calls it from setViewSize.
   void updateScreen() override;
   const CSize& getScreenSize() const { return mScreenSize; }
   int16_t getScreenWidth() const { return mScreenSize.width; }
@@ -120,6 +137,8 @@ class CUIManager final : public CInputSink, public CScreenSink {
   static void onHoldTimer(void* manager);
 
   CSize mScreenSize;
+  CRect mLayoutArea;
+  CPtrList<CForm> mForms;  // owned
   CPtrList<CSystemEvent> mEventQueue;
   CPtrList<CQueuedCall> mQueuedCalls;
   CPtrList<CTimer> mTimers;
