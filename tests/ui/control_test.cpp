@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/memory_block.h"
 #include "core/timer.h"
+#include "media/canvas.h"
+#include "media/graphics.h"
 #include "support/description_text.h"
 #include "ui/form.h"
 #include "ui/frame.h"
@@ -240,6 +243,39 @@ TEST_F(ControlTest, APendingPaintOfAnAncestorHoldingAnotherLeavesOnlyTheAncestor
     EXPECT_EQ(pending(*form), (std::vector<std::string>{"frame 0,0 20x20", "form 15,15 10x10"}));
     delete form;
   }
+}
+
+TEST_F(ControlTest, RefreshPaintsTheFormOverTheControlBackToFrontIntoTheSurface) {
+  CHostMovableMemory memory;
+  CGraphicsRegistry graphics;
+  CLookRegistry looks;
+  DescriptionText styles("Plain { Box { BackColor(255, 0, 0); ForeColor(0, 0, 255); Border(1); } }");
+  CLookScheme scheme(styles.node("Plain"));
+  auto* form = new CForm(flWindow, 0, 0, 20, 20);
+  auto* box = new CControl(form, 5, 5, 6, 6);
+  box->setClassName("Box");
+  box->create();
+  form->setScheme(&scheme);
+  form->show();
+  ASSERT_NE(form->getSurface(), nullptr);
+  form->getSurface()->setSize(form->getExtent());
+  form->paintPending();
+
+  box->refresh();
+  EXPECT_TRUE(pending(*form).empty());
+  CMemoryCanvas& surface = *form->getSurface();
+  surface.beginDraw();
+  auto at = [&surface](int x, int y) { return *surface.pixelAddress(int16_t(x), int16_t(y)); };
+  const uint16_t red = CColor(255, 0, 0).toRGB565(), blue = CColor(0, 0, 255).toRGB565();
+  EXPECT_EQ(at(5, 5), blue);
+  EXPECT_EQ(at(10, 10), blue);
+  EXPECT_EQ(at(6, 6), red);
+  EXPECT_EQ(at(9, 9), red);
+  EXPECT_EQ(at(4, 4), 0);
+  EXPECT_EQ(at(11, 11), 0);
+  surface.endDraw();
+  EXPECT_EQ(surface.getOpacity(), 255);
+  delete form;  // before the graphics registry and the movable memory
 }
 
 // ---- looks ----
