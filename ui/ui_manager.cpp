@@ -30,9 +30,9 @@ CUIManager::CUIManager() {
 }
 
 CUIManager::~CUIManager() {
-  // Forms go while everything their controls reach still exists. Each leaves the
-  // list itself, and one may take others with it.
-  while (int count = mForms.getCount()) delete mForms.at(count - 1);
+  // Forms go while everything their controls reach still exists, from the top, each
+  // out of the list before it dies: one may take others with it.
+  while (int count = mForms.getCount()) delete mForms.removeAt(count - 1);
   // Any of the three may have failed to allocate.
   if (mHoldTimer) mHoldTimer->release();
   if (mTapTimer) mTapTimer->release();
