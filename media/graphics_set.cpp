@@ -68,9 +68,12 @@ bool isPictureClass(const CDescriptionNode& node) {
   return node.hasClass("DIBitmap") || node.hasClass("PortableNG") || node.hasClass("Targa");
 }
 
-// The font a "CrownFont" or "SmoothFont" node describes; no font kind is built in
-// yet, so none is made.
-CFont* makeFont(const CDescriptionNode&, CDirectory*) { return nullptr; }
+// The font a "CrownFont" or "SmoothFont" node describes. A font whose sheet cannot
+// be made is kept: it measures and draws nothing.
+CFont* makeFont(const CDescriptionNode& node, CDirectory* folder) {
+  if (node.hasClass("CrownFont")) return new CCrownFont(node, folder);
+  return new CSmoothFont(node, folder);
+}
 
 CIconFamily* makeIconFamily(const CDescriptionNode& node, CDirectory* folder) {
   return new CIconFamily(node, folder);

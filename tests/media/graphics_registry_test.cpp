@@ -25,6 +25,7 @@ namespace {
 class TestFont : public CFont {
  public:
   explicit TestFont(const char* name) : CFont(name) {}
+  void drawGlyph(int16_t, int16_t, uint8_t) override {}
 };
 
 // A filter kind the registry does not know, as the toolkit's own are.
