@@ -10,6 +10,9 @@
 //   gfxtool set FILE.dat                 every set of a description file: its
 //                                        bitmaps with their sizes, its families
 //                                        with their cell sizes and icons
+//   gfxtool text FILE.dat FONT TEXT [--wrap W] [--align left|right|center]
+//                [--out OUT.png]         the extent of TEXT in the font FONT of a
+//                                        description file's sets, as WxH
 //
 // The kind of picture follows the file's extension: ".bmp" a DIBitmap (no
 // transparent entries), ".png" a PortableNG, ".tga" a Targa. Sizes and counts are
@@ -30,11 +33,18 @@
 //
 // with the sizes after the ratios and an icon's rectangle inside its picture.
 //
+// text measures without wrapping, or wrapping at W pixels; the bytes of TEXT are
+// the text, codes and all. With --out it lays the text out in a canvas as wide as
+// W or the widest line, whichever is more, and as high as the text, each line
+// aligned in it by --align (left when not given), white on black, and writes the
+// canvas as a PNG; a text that draws no line writes nothing and exits 1.
+//
 // The engine's log lines (a picture refused, a folder missing) go to standard error;
 // any of them makes the exit code 1, as does a file that cannot be read or written.
 // A command line the tool does not understand exits 2.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -50,6 +60,7 @@
 #include "media/canvas.h"
 #include "media/display.h"
 #include "media/filter.h"
+#include "media/font.h"
 #include "media/graphics.h"
 #include "media/graphics_set.h"
 #include "media/icon_family.h"
@@ -66,6 +77,8 @@ const char* kUsage =
     "                    [--display portrait|landscape|landscape-pitch]\n"
     "       gfxtool find FILE.dat NAME\n"
     "       gfxtool set FILE.dat\n"
+    "       gfxtool text FILE.dat FONT TEXT [--wrap W] [--align left|right|center]\n"
+    "                    [--out OUT.png]\n"
     "       gfxtool --help\n";
 
 int usage() { return usageError(kUsage); }
@@ -412,6 +425,86 @@ int listSets(const char* argument) {
   return gLogLines > 0 ? kExitFailed : 0;
 }
 
+// ---- text ----
+
+struct TextOptions {
+  int16_t wrap = 0;  // 0: no wrapping
+  int alignment = taLeft;
+  const char* out = nullptr;
+};
+
+int measureText(const char* argument, const char* fontName, const char* text, const TextOptions& options) {
+  std::string path;
+  if (options.out && !resolvePath(kTool, options.out, false, path)) return kExitFailed;
+  CDescriptionSets sets;
+  if (!sets.load(argument)) return kExitFailed;
+  CFont* font = sets.registry.findFont(fontName);
+  if (!font) {
+    report(kTool, argument, (std::string("no font ") + named(fontName)).c_str());
+    return kExitFailed;
+  }
+  CSize extent = options.wrap > 0 ? font->wrappedTextExtent(text, options.wrap) : font->textExtent(text);
+  std::printf("%dx%d\n", extent.width, extent.height);
+  if (!finishStdout(kTool)) return kExitFailed;
+  if (options.out) {
+    CSize size(std::max(options.wrap, extent.width), extent.height);
+    if (size.isEmpty()) {
+      report(kTool, options.out, "not written: the text draws no line");
+      return kExitFailed;
+    }
+    CBufferCanvas canvas(size);
+    if (canvas.getSize() != size) {
+      report(kTool, options.out, "no memory for a canvas of the text's size");
+      return kExitFailed;
+    }
+    canvas.makeCurrent();
+    canvas.setTextColor(gWhiteColor);
+    canvas.setForeColor(gWhiteColor);
+    font->layoutText(CRect(CPoint(), size), text, options.alignment, options.wrap > 0, true);
+    if (!save(path, options.out, canvas.getPixels(), size.width, size.height, canvas.getStride()))
+      return kExitFailed;
+  }
+  return gLogLines > 0 ? kExitFailed : 0;
+}
+
+int textCommand(int argc, char** argv) {
+  std::vector<const char*> positional;
+  TextOptions options;
+  for (int i = 2; i < argc; ++i) {
+    const char* option = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (std::strcmp(option, "--wrap") == 0) {
+      uint32_t wrap = 0;
+      if (!hasValue || !parseNumber(argv[++i], 1, 32767, wrap)) {
+        std::fprintf(stderr, "%s: --wrap needs a width from 1 to 32767\n", kTool);
+        return usage();
+      }
+      options.wrap = int16_t(wrap);
+    } else if (std::strcmp(option, "--align") == 0) {
+      const char* alignment = hasValue ? argv[++i] : "";
+      if (std::strcmp(alignment, "left") == 0) {
+        options.alignment = taLeft;
+      } else if (std::strcmp(alignment, "right") == 0) {
+        options.alignment = taRight;
+      } else if (std::strcmp(alignment, "center") == 0) {
+        options.alignment = taCenter;
+      } else {
+        std::fprintf(stderr, "%s: --align needs left, right or center\n", kTool);
+        return usage();
+      }
+    } else if (std::strcmp(option, "--out") == 0) {
+      if (!hasValue) return usage();
+      options.out = argv[++i];
+    } else if (option[0] == '-' && option[1] == '-') {
+      std::fprintf(stderr, "%s: %s: no such option\n", kTool, option);
+      return usage();
+    } else {
+      positional.push_back(option);
+    }
+  }
+  return positional.size() == 3 ? measureText(positional[0], positional[1], positional[2], options) : usage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -423,6 +516,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "pixel") == 0) return argc == 5 ? pixel(argv[2], argv[3], argv[4]) : usage();
   if (std::strcmp(command, "find") == 0) return argc == 4 ? find(argv[2], argv[3]) : usage();
   if (std::strcmp(command, "set") == 0) return argc == 3 ? listSets(argv[2]) : usage();
+  if (std::strcmp(command, "text") == 0) return textCommand(argc, argv);
 
   std::vector<const char*> positional;
   DrawOptions options;

@@ -2,8 +2,8 @@
 # Runs gfxtool on small BMP and TGA files written here and on PNG files that gfxtool
 # itself writes: what info and pixel read, drawing at a ratio, an opacity and through a
 # filter, the same frame through each display layout, what find answers in a
-# description file's sets and what set lists of them, and the refusals with their
-# exit codes.
+# description file's sets and what set lists of them, what text measures and draws
+# in a font of them, and the refusals with their exit codes.
 #
 #   gfxtool_test.sh GFXTOOL WORKDIR
 set -eu
@@ -125,6 +125,50 @@ same "$("$gfxtool" set "$work/plain.dat")" "set Small
   bitmap Frame 3x2" "set of a plain file"
 exits 1 "not a file" "$gfxtool" set "$work/art"
 exits 2 "usage" "$gfxtool" set "$work/art.dat" extra
+
+# ---- text ----
+# A TGA font sheet two pixels high, clear magenta keys: one key column, the 32 empty
+# codes below the space, then the space (2 wide, no ink), '!' (1) and '"' (3), each
+# followed by a key column. Rows as art: k key, # ink, . clear.
+sheetRow() {
+  art=$1
+  while [ -n "$art" ]; do
+    case $art in
+      k*) bytes 255 0 255 0 ;;
+      '#'*) bytes 0 0 0 255 ;;
+      *) bytes 0 0 0 0 ;;
+    esac
+    art=${art#?}
+  done
+}
+keys=kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+{ bytes 0 0 2 0 0 0 0 0 0 0 0 0; le16 42; le16 2; bytes 32 8
+  sheetRow "${keys}..k#k#.#k"; sheetRow "${keys}..k#k###k"; } > "$work/art/tiny.tga"
+cat > "$work/font.dat" <<'EOF2'
+Letters:GraphicsSet("art") { Tiny:CrownFont { Tracking(1); Bitmap:Targa("tiny.tga"); } }
+EOF2
+{ echo 'Scale { Graphics(200, 100); }'; cat "$work/font.dat"; } > "$work/big.dat"
+same "$("$gfxtool" text "$work/font.dat" Tiny '!"!')" "7x2" "text measures glyphs and tracking"
+same "$("$gfxtool" text "$work/font.dat" Letters.Tiny '!" !' --wrap 5)" "5x4" "text wraps at the blank"
+same "$("$gfxtool" text "$work/big.dat" Tiny '!"!')" "14x4" "a font scaled by the Graphics ratio"
+same "$("$gfxtool" text "$work/font.dat" Tiny '!"' --out "$work/text.png")" "5x2" "text drawn"
+same "$("$gfxtool" pixel "$work/text.png" 0 1)" "255 255 255 255" "glyphs are white"
+same "$("$gfxtool" pixel "$work/text.png" 1 0)" "0 0 0 255" "on black, the tracking left clear"
+same "$("$gfxtool" pixel "$work/text.png" 3 1)" "0 0 0 255" "the hole of the second glyph"
+same "$("$gfxtool" pixel "$work/text.png" 4 1)" "255 255 255 255" "its right column"
+same "$("$gfxtool" text "$work/font.dat" Tiny '!' --wrap 8 --align right --out "$work/right.png")" "1x2" \
+  "a wrapped text's extent"
+same "$("$gfxtool" info "$work/right.png")" "$work/right.png PortableNG pfRGB888 8x2 palette 0 alpha 0" \
+  "the canvas is the wrap width wide"
+same "$("$gfxtool" pixel "$work/right.png" 7 0)" "255 255 255 255" "aligned right"
+exits 1 "not written: the text draws no line" "$gfxtool" text "$work/font.dat" Tiny ' ' --out "$work/none.png"
+same "$(cat "$work/stdout")" "0x2" "a blank text is one empty line"
+[ -e "$work/none.png" ] && fail "an empty text still wrote its output"
+exits 1 "no font Nope" "$gfxtool" text "$work/font.dat" Nope '!'
+exits 2 "--wrap needs" "$gfxtool" text "$work/font.dat" Tiny '!' --wrap 0
+exits 2 "--align needs" "$gfxtool" text "$work/font.dat" Tiny '!' --align up
+exits 2 "no such option" "$gfxtool" text "$work/font.dat" Tiny '!' --colour red
+exits 2 "usage" "$gfxtool" text "$work/font.dat" Tiny
 
 # ---- refusals ----
 exits 1 "gfxtool: Cannot read picture $work/junk.png: Not a PNG file" "$gfxtool" info "$work/junk.png"
