@@ -105,8 +105,8 @@ class CFont {
   // start after their blanks; one wraps (when asked and the width is above 0) at the
   // latest blank run before the glyph that passes the width, or just after that glyph
   // when there is no earlier place. An empty line adds Spacing; any other adds
-  // Height, plus Leading unless it is the first. Drawing saves the canvas's text and
-  // fore colours and puts them back at the end.
+  // Height, plus Leading when any line, empty or not, came before it. Drawing saves
+  // the canvas's text and fore colours and puts them back at the end.
   CSize layoutText(const CRect& rect, const char* text, int alignment, bool wrap, bool draw);
   // One line of `length` bytes at `y` below the rectangle's top, aligned in it by its
   // width; the fore colour starts as `startColour`, the text colour as an earlier line
