@@ -2,7 +2,9 @@
 // folder, and prints an area of a store back in that form. Everything goes through
 // the World's own code: the templates come from the description files of --data
 // folders, the areas are made, filled and saved by CArea as the designer saves them
-// (so no Map files), and the clock's "World" section is a new game clock's.
+// (so no Map files), and the clock's "World" section is a new game clock's. Exits
+// live in no area file: the "Regions" section in "Void" holds every area's exits and
+// their links, and the tool writes it after the areas.
 //
 // A source folder holds one file per area, named anything ending in ".area", read in
 // name order. The form is described in kUsage below, which --help prints. What dump
@@ -98,6 +100,9 @@ const char* kUsage =
     "  party LEADER [MEMBER]... [formation=NAME]\n"
     "                          characters of the area by NAME; formation defaults to\n"
     "                          \"Standard\"\n"
+    "  exit NAME COLUMN ROW WIDTH HEIGHT [to=AREA] [at=EXIT]\n"
+    "                          a rectangle of cells, named uniquely in the area, that\n"
+    "                          leads to the area AREA and its exit EXIT (one way)\n"
     "Objects and characters stand where they are placed in the order given.\n";
 
 int usage() { return usageError(kUsage); }
@@ -306,7 +311,7 @@ struct CAreaSource {
   std::map<std::string, CCellKind> legend;
   std::vector<std::string> grid;
   int gridLine = 0;
-  std::vector<CSourceLine> objects, characters, parties;
+  std::vector<CSourceLine> objects, characters, parties, exits;
 };
 
 class CSourceReader {
@@ -404,6 +409,8 @@ bool CSourceReader::statement(int line, const std::vector<std::string>& words) {
     mSource.characters.push_back({line, words});
   } else if (key == "party") {
     mSource.parties.push_back({line, words});
+  } else if (key == "exit") {
+    mSource.exits.push_back({line, words});
   } else {
     return fail(line, "no such statement: " + key);
   }
@@ -489,6 +496,7 @@ class CBuilder {
   bool object(const CSourceLine& line, CArea& area);
   bool character(const CSourceLine& line, CArea& area);
   bool party(const CSourceLine& line, CArea& area);
+  bool exit(const CSourceLine& line, CArea& area);
 
   CToolWorld& mTool;
   CWorldService& mWorld;
@@ -496,6 +504,15 @@ class CBuilder {
   // Identifier names over the whole world.
   std::map<std::string, std::string> mNames;
 };
+
+// The link an exit's line asks for, kept until every area is built.
+struct CExitLink {
+  std::string file;
+  int line = 0;
+  CAreaExit* exit = nullptr;
+  std::string area, target;
+};
+std::vector<CExitLink> gExitLinks;
 
 bool CBuilder::cells(const CAreaSource& source, CArea& area) {
   const size_t width = source.symbolWidth ? source.symbolWidth : 1;
@@ -647,6 +664,101 @@ bool CBuilder::party(const CSourceLine& source, CArea& area) {
   return true;
 }
 
+bool CBuilder::exit(const CSourceLine& source, CArea& area) {
+  const std::vector<std::string>& w = source.words;
+  long column, row, width, height;
+  if (w.size() < 6 || w.size() > 8 || !parseInt(w[2], 0, 254, column) || !parseInt(w[3], 0, 254, row) ||
+      !parseInt(w[4], 1, 255, width) || !parseInt(w[5], 1, 255, height))
+    return fail(source.line, "usage: exit NAME COLUMN ROW WIDTH HEIGHT [to=AREA] [at=EXIT], WIDTH and HEIGHT 1 to 255");
+  if (w[1].empty()) return fail(source.line, "an exit needs a name");
+  if (area.exitByName(w[1].c_str())) return fail(source.line, "the area has an exit " + w[1] + " already");
+  if (column + width > area.columns() || row + height > area.rows())
+    return fail(source.line, "the exit " + w[1] + " reaches past the area");
+  CExitLink link;
+  for (size_t i = 6; i < w.size(); ++i) {
+    if (w[i].compare(0, 3, "to=") == 0 && link.area.empty() && w[i].size() > 3) {
+      link.area = w[i].substr(3);
+    } else if (w[i].compare(0, 3, "at=") == 0 && link.target.empty() && w[i].size() > 3) {
+      link.target = w[i].substr(3);
+    } else {
+      return fail(source.line, "expected to=AREA or at=EXIT once each, not " + w[i]);
+    }
+  }
+  if (link.area.empty() && !link.target.empty()) return fail(source.line, "at=EXIT needs to=AREA");
+  auto* made = new CAreaExit(w[1].c_str(), CCellRect(uint8_t(column), uint8_t(row), uint8_t(width), uint8_t(height)));
+  if (!made) return fail(source.line, "out of memory");
+  area.addExit(made);
+  if (!link.area.empty()) {
+    link.file = mFile;
+    link.line = source.line;
+    link.exit = made;
+    gExitLinks.push_back(link);
+  }
+  return true;
+}
+
+// Every asked-for link, once all areas are built.
+bool linkExits(const std::vector<CArea*>& areas) {
+  for (const CExitLink& link : gExitLinks) {
+    auto found = std::find_if(areas.begin(), areas.end(),
+                              [&](CArea* area) { return std::strcmp(area->name().c_str(), link.area.c_str()) == 0; });
+    std::string where = link.file + ":" + std::to_string(link.line);
+    if (found == areas.end()) {
+      report(kTool, where, ("no area " + link.area).c_str());
+      return false;
+    }
+    CAreaExit* target = link.target.empty() ? nullptr : (*found)->exitByName(link.target.c_str());
+    if (!link.target.empty() && !target) {
+      report(kTool, where, ("the area " + link.area + " has no exit " + link.target).c_str());
+      return false;
+    }
+    link.exit->link(*found, target);
+  }
+  return true;
+}
+
+// "Void/Regions": the area count; per area its name and its exits' names and cells;
+// then per area its name and each exit's target area and, for a linked one, the
+// target exit's name.
+bool writeRegions(CDirectory* root, const std::string& index, const std::vector<CArea*>& areas) {
+  CFileEntry* file = root->findFile("Void/Regions", false);
+  if (!file) file = root->makeFile("Void/Regions", 0);
+  COutputStream* out = file ? file->openWrite(true) : nullptr;
+  if (!out) {
+    report(kTool, index, "has no room for Void/Regions");
+    return false;
+  }
+  out->writeU16(uint16_t(areas.size()));
+  for (CArea* area : areas) {
+    area->name().write(*out);
+    out->writeU16(uint16_t(area->exits().getCount()));
+    for (int i = 0; i < area->exits().getCount(); ++i) {
+      CAreaExit* exit = area->exits().at(i);
+      exit->name().write(*out);
+      exit->cellRect().write(*out);
+    }
+  }
+  for (CArea* area : areas) {
+    area->name().write(*out);
+    out->writeU16(uint16_t(area->exits().getCount()));
+    for (int i = 0; i < area->exits().getCount(); ++i) {
+      CAreaExit* exit = area->exits().at(i);
+      if (!exit->targetArea()) {
+        out->writeU16(0);
+        continue;
+      }
+      exit->targetArea()->name().write(*out);
+      if (exit->targetExit()) {
+        exit->targetExit()->name().write(*out);
+      } else {
+        out->writeU16(0);
+      }
+    }
+  }
+  delete out;
+  return true;
+}
+
 bool CBuilder::build(const CAreaSource& source, CArea*& built) {
   mFile = source.file;
   if (long(source.grid.size()) != source.rows) return fail(source.gridLine, "the grid needs one line per row");
@@ -667,6 +779,8 @@ bool CBuilder::build(const CAreaSource& source, CArea*& built) {
     if (!character(line, *area)) return false;
   for (const CSourceLine& line : source.parties)
     if (!party(line, *area)) return false;
+  for (const CSourceLine& line : source.exits)
+    if (!exit(line, *area)) return false;
   built = area;
   return true;
 }
@@ -738,6 +852,7 @@ int build(const std::string& source, const std::string& store, const std::vector
     if (ok) {
       tool.ui().setStore(true, blockStore->root());
       CBuilder builder(tool);
+      std::vector<CArea*> areas;
       for (size_t i = 0; ok && i < specs.size(); ++i) {
         CArea* area = nullptr;
         ok = builder.build(specs[i], area);
@@ -745,8 +860,11 @@ int build(const std::string& source, const std::string& store, const std::vector
           report(kTool, index, ("has no room for the area " + specs[i].name).c_str());
           ok = false;
         }
+        if (ok) areas.push_back(area);
       }
+      ok = ok && linkExits(areas);
       ok = ok && writeClock(blockStore->root(), index);
+      ok = ok && writeRegions(blockStore->root(), index, areas);
       CString reason;
       if (ok && !blockStore->flush()) {
         report(kTool, index, "cannot be written", indexStream->error());
@@ -840,7 +958,68 @@ std::string symbolFor(size_t index, size_t width) {
   return symbol;
 }
 
-void printArea(CArea& area, const CPoint& mapPosition, uint32_t mapLevel) {
+// One exit of an area as "Void/Regions" stores it.
+struct CStoredExit {
+  std::string name, area, target;
+  uint8_t rect[4] = {};
+};
+
+// The exits of the area `name` from the store's "Void/Regions", with their links;
+// none when the store has no such section. False when the section is damaged.
+bool storedExits(CDirectory* root, const std::string& name, std::vector<CStoredExit>& exits) {
+  CFileEntry* file = root->findFile("Void/Regions", false);
+  CInputStream* in = file ? file->openRead() : nullptr;
+  if (!in) return true;
+  bool ok = true;
+  auto readString = [&](std::string& text) {
+    if (bytesLeft(*in) < 2) return ok = false;
+    uint16_t count = in->readU16();
+    if (bytesLeft(*in) < count) return ok = false;
+    text.assign(count, '\0');
+    if (count) in->read(text.data(), count);
+    text.resize(std::strlen(text.c_str()));
+    return true;
+  };
+  auto readCount = [&](uint16_t& count) {
+    if (bytesLeft(*in) < 2) return ok = false;
+    count = in->readU16();
+    return true;
+  };
+  uint16_t areas = 0;
+  readCount(areas);
+  for (uint16_t a = 0; ok && a < areas; ++a) {
+    std::string area;
+    uint16_t count = 0;
+    if (!readString(area) || !readCount(count)) break;
+    for (uint16_t e = 0; ok && e < count; ++e) {
+      CStoredExit exit;
+      if (!readString(exit.name)) break;
+      if (bytesLeft(*in) < 4) {
+        ok = false;
+        break;
+      }
+      in->read(exit.rect, 4);
+      if (area == name) exits.push_back(exit);
+    }
+  }
+  for (uint16_t a = 0; ok && a < areas && bytesLeft(*in) > 0; ++a) {
+    std::string area;
+    uint16_t count = 0;
+    if (!readString(area) || !readCount(count)) break;
+    for (uint16_t e = 0; ok && e < count; ++e) {
+      CStoredExit link;
+      if (!readString(link.area) || (!link.area.empty() && !readString(link.target))) break;
+      if (area == name && e < exits.size()) {
+        exits[e].area = link.area;
+        exits[e].target = link.target;
+      }
+    }
+  }
+  delete in;
+  return ok;
+}
+
+void printArea(CArea& area, const CPoint& mapPosition, uint32_t mapLevel, const std::vector<CStoredExit>& exits) {
   std::printf("area %s\n", quoted(textOf(area.name())).c_str());
   std::printf("title %s\n", quoted(textOf(area.title())).c_str());
   std::printf("size %u %u\n", area.columns(), area.rows());
@@ -917,6 +1096,15 @@ void printArea(CArea& area, const CPoint& mapPosition, uint32_t mapLevel) {
       std::printf(" formation=%s", quoted(textOf(party->formation()->name())).c_str());
     std::printf("\n");
   }
+
+  if (!exits.empty()) std::printf("\n");
+  for (const CStoredExit& exit : exits) {
+    std::printf("exit %s %u %u %u %u", quoted(exit.name).c_str(), exit.rect[0], exit.rect[1], exit.rect[2],
+                exit.rect[3]);
+    if (!exit.area.empty()) std::printf(" to=%s", quoted(exit.area).c_str());
+    if (!exit.target.empty()) std::printf(" at=%s", quoted(exit.target).c_str());
+    std::printf("\n");
+  }
 }
 
 int dump(const char* storeArgument, const char* areaName, const std::vector<std::string>& data) {
@@ -955,10 +1143,15 @@ int dump(const char* storeArgument, const char* areaName, const std::vector<std:
       setLogSink(printLogLine);
       for (const std::string& line : gLogLines) report(kTool, where, line.c_str());
       ok = area && gLogLines.empty();
+      std::vector<CStoredExit> exits;
+      if (ok && !storedExits(blockStore->root(), areaName, exits)) {
+        report(kTool, store, "Void/Regions: is damaged");
+        ok = false;
+      }
       if (!area) report(kTool, where, "cannot be read");
       if (!ok) report(kTool, where, "is damaged; nothing is printed");
       if (ok) {
-        printArea(*area, mapPosition, mapLevel);
+        printArea(*area, mapPosition, mapLevel, exits);
         ok = finishStdout(kTool);
       }
     }

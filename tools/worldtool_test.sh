@@ -49,6 +49,7 @@ exits 0 "" "$worldtool" build "$source" "$work/world" --data "$data"
 exits 0 "" "$storetool" check "$work/world"
 "$storetool" list "$work/world" > "$work/list.txt"
 expect grep -qx "Void/World 20 [0-9]*" "$work/list.txt"
+expect grep -q "^Void/Regions " "$work/list.txt"
 for file in Info Cells Objects Characters Parties; do
   expect grep -q "^Areas/Home/$file " "$work/list.txt"
 done
@@ -73,6 +74,7 @@ bad() {
   rm -rf "$work/bad"
   mkdir -p "$work/bad"
   sed "s|$2|$3|" "$source/Home.area" > "$work/bad/Home.area"
+  cp "$source/Field.area" "$work/bad/Field.area"
 }
 bad floor '^a floor=Grass$' 'a floor=Marble'
 exits 1 "worldtool: Home.area:8: no floor template Marble" "$worldtool" build "$work/bad" "$work/out" --data "$data"
@@ -99,6 +101,15 @@ bad keyword '^texture Meadow$' 'colour Meadow'
 exits 1 "Home.area:5: no such statement: colour" "$worldtool" build "$work/bad" "$work/out" --data "$data"
 bad text '^object Crate 5 3 3$' 'object Crate 5 3 3 text=Hello'
 exits 1 "Home.area:28: only a sign has a text" "$worldtool" build "$work/bad" "$work/out" --data "$data"
+bad exit '^exit Gate 5 0 1 2 to=Field at=West$' 'exit Gate 5 0 1 2 to=Field at=East'
+exits 1 "Home.area:36: the area Field has no exit East" "$worldtool" build "$work/bad" "$work/out" --data "$data"
+bad exit '^exit Gate 5 0 1 2 to=Field at=West$' 'exit Gate 5 0 2 2 to=Field'
+exits 1 "Home.area:36: the exit Gate reaches past the area" "$worldtool" build "$work/bad" "$work/out" --data "$data"
+bad exit '^exit Well 0 3 1 1$' 'exit Gate 0 3 1 1'
+exits 1 "Home.area:37: the area has an exit Gate already" "$worldtool" build "$work/bad" "$work/out" --data "$data"
+bad exit '^exit Well 0 3 1 1$' 'exit Well 0 3 1 1 to=Barn'
+exits 1 "Home.area:37: no area Barn" "$worldtool" build "$work/bad" "$work/out" --data "$data"
+rm -rf "$work/bad" && mkdir -p "$work/bad"
 cp "$source/Home.area" "$work/bad/Home.area"
 cp "$source/Home.area" "$work/bad/Copy.area"
 exits 1 "Home.area:1: the area Home is made by Copy.area already" "$worldtool" build "$work/bad" "$work/out" --data "$data"
