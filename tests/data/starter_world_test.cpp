@@ -1,0 +1,626 @@
+// The starter world as the program starts with it: the packed program folder's
+// archives mounted, its descriptions registered, the string table and the design
+// scale set, the World's libraries and areas loaded, and every game text data file
+// read in the game's order. Not one loader may complain, and every name that one
+// record gives another must lead to something on the side that owns it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/archive_file_system.h"
+#include "core/block_store.h"
+#include "core/description_registry.h"
+#include "core/memory_block.h"
+#include "core/native_file_system.h"
+#include "core/service_bus.h"
+#include "core/settings.h"
+#include "core/stream.h"
+#include "core/string_table.h"
+#include "interface/ui_service.h"
+#include "media/graphics.h"
+#include "rules/affects.h"
+#include "rules/body_slots.h"
+#include "rules/character_templates.h"
+#include "rules/emotions.h"
+#include "rules/item_templates.h"
+#include "rules/materials.h"
+#include "rules/races_classes.h"
+#include "rules/skills.h"
+#include "rules/token_reader.h"
+#include "rules/weapon_types.h"
+#include "support/log_capture.h"
+#include "world/cell_view_geometry.h"
+#include "world/character.h"
+#include "world/game_interface.h"
+#include "world/world_service.h"
+
+namespace {
+
+using Names = std::set<std::string>;
+
+// Settings held in memory, as the program's registry would hold them.
+class MemorySettings : public CSettings {
+ public:
+  CString getString(const char* key, const char* defaultText) override {
+    auto found = strings.find(key);
+    return CString(found == strings.end() ? defaultText : found->second.c_str());
+  }
+  int32_t getInteger(const char* key, int32_t defaultValue) override {
+    auto found = integers.find(key);
+    return found == integers.end() ? defaultValue : found->second;
+  }
+  void setString(const char* key, const char* text) override { strings[key] = text ? text : ""; }
+  void setInteger(const char* key, int32_t value) override { integers[key] = value; }
+
+ private:
+  std::map<std::string, std::string> strings;
+  std::map<std::string, int32_t> integers;
+};
+
+// The game form as the World sees it outside the designer: the World store and an
+// area view with the cell size of the game's layouts, which shows nothing.
+class ProgramInterface : public CGameInterface, public CWorldView {
+ public:
+  ProgramInterface() {
+    mGeometry.setCellSize(16);
+    install(this);
+  }
+  ~ProgramInterface() override { install(nullptr); }
+  void setWorld(CDirectory* world) { mWorld = world; }
+
+  CDirectory* worldFolder() override { return mWorld; }
+  CWorldView* areaView() override { return this; }
+  const CCellViewGeometry& geometry() const override { return mGeometry; }
+  uint16_t animationTick() const override { return 0; }
+  void setDirty(const CRect& /*rect*/) override {}
+  void insertSprite(CAreaSprite* /*sprite*/) override {}
+  void removeSprite(CAreaSprite* /*sprite*/) override {}
+  void sortSprites() override {}
+  void repaint() override {}
+  bool isHighlighted(const CAreaSprite* /*sprite*/) const override { return false; }
+  CFilter* highlightFilter() const override { return nullptr; }
+  void forgetObject(CWorldObject* /*object*/) override {}
+  void forgetCharacter(CCharacter* /*character*/) override {}
+  void followCharacter(CCharacter* /*character*/) override {}
+
+ private:
+  CDirectory* mWorld = nullptr;
+  CCellViewGeometry mGeometry;
+};
+
+// A file of the program folder read whole into memory, so the store under test is
+// never written.
+CMemoryStream* readWhole(CDirectory* root, const char* name) {
+  CFileEntry* file = root->findFile(name, false);
+  CInputStream* in = file ? file->openRead() : nullptr;
+  if (!in) return nullptr;
+  std::vector<uint8_t> bytes(in->getSize());
+  uint32_t got = bytes.empty() ? 0 : in->read(bytes.data(), uint32_t(bytes.size()));
+  delete in;
+  if (got != bytes.size()) return nullptr;
+  return new CMemoryStream(bytes.data(), uint32_t(bytes.size()));
+}
+
+// The game's text data files in the order the game manager reads them.
+std::vector<std::string> loadOrder() {
+  std::vector<std::string> files = {"world/body_slots.lst",    "world/materials.lst", "world/weapons.lst",
+                                    "world/aff_glob.lst",      "world/aff_char.lst",  "world/skills.lst",
+                                    "world/skills1a.lst",      "world/skills1b.lst",  "world/skills2.lst",
+                                    "world/skills3.lst",       "world/skills4.lst",   "world/skills5.lst",
+                                    "world/classes/class.lst", "world/races/race.lst"};
+  for (const char* file : kItemFiles) files.push_back(file);
+  for (const char* file :
+       {"char/itemsets.lst", "char/emotion.dsc", "char/apprentices.lst", "char/char_ghosts.lst", "char/char_summon.lst",
+        "char/char_monsters.lst", "char/char_traders.lst", "char/char_walk.lst", "char/rivals.lst"})
+    files.push_back(file);
+  return files;
+}
+
+void loadGameData(CAffectRegistry& affects) {
+  loadBodySlots("world/body_slots.lst");
+  loadMaterials("world/materials.lst");
+  loadWeaponTypes("world/weapons.lst");
+  loadAreaAffects(affects, "world/aff_glob.lst");
+  loadCharacterAffects(affects, "world/aff_char.lst");
+  for (const char* file : {"world/skills.lst", "world/skills1a.lst", "world/skills1b.lst", "world/skills2.lst",
+                           "world/skills3.lst", "world/skills4.lst", "world/skills5.lst"})
+    gSkillCatalog.readFile(file);
+  loadClasses("world/classes", "class.lst");
+  loadRaces("world/races", "race.lst");
+  for (const char* file : kItemFiles) loadItemTemplates(file);
+  loadItemSets(gItemSets, "char/itemsets.lst");
+  gEmotions.load("char/emotion.dsc");
+  for (const char* file : {"char/apprentices.lst", "char/char_ghosts.lst", "char/char_summon.lst",
+                           "char/char_monsters.lst", "char/char_traders.lst", "char/char_walk.lst"})
+    loadCharacterTemplates(gCharacterTemplates, file);
+  loadCharacterTemplates(gRivals, "char/rivals.lst");
+}
+
+void clearGameData(CAffectRegistry& affects) {
+  gRivals.clear();
+  gCharacterTemplates.clear();
+  gEmotions.clear();
+  gItemSets.clear();
+  gItemTemplates.clear();
+  gRaces.clear();
+  gClasses.clear();
+  gSkillCatalog.clear();
+  affects.clear();
+  gWeaponTypes.clear();
+  gMaterials.clear();
+  gBodySlots.clear();
+}
+
+// Everything start-up builds, once for the whole suite.
+class StarterWorld {
+ public:
+  StarterWorld() {
+    program = std::make_unique<CNativeFileSystem>(VELDMARIS_PROGRAM_FOLDER);
+    CPtrList<CFileEntry> packed;
+    program->root()->collectFiles("*.wad", packed, true);
+    archives.lockUpdates();
+    for (int i = 0; i < packed.getCount(); ++i) {
+      if (std::strcmp(packed.at(i)->name().c_str(), "Splash.wad") == 0) continue;
+      archiveNames.push_back(packed.at(i)->name().c_str());
+      mounted.push_back(std::make_unique<CArchiveFileSystem>(packed.at(i)->openRead()));
+      archives.mount(mounted.back().get());
+    }
+    archives.unlockUpdates();
+    ui.setArchives(&archives);
+
+    descriptions.loadFiles(archives.root());
+    descriptions.loadFiles(program->root());
+    descriptions.finishLoading();
+    settings.setBoolean("System", false);
+    CPtrList<CDescriptionNode> preferences;
+    descriptions.collectNodes(preferences, "Preferences", false);
+    for (int i = 0; i < preferences.getCount(); ++i) settings.loadPreferences(preferences.at(i));
+
+    CMemoryStream* index = readWhole(program->root(), "World.idx");
+    CMemoryStream* blocks = index ? readWhole(program->root(), "World.img") : nullptr;
+    if (blocks)
+      store.reset(CBlockFileSystem::open(index, blocks));
+    else
+      delete index;
+    view.setWorld(store ? store->root() : nullptr);
+
+    world = std::make_unique<CWorldService>();
+    world->loadAreas();
+    for (int i = 0; i < world->areas().getCount(); ++i) world->areas().at(i)->loadContents();
+
+    loadGameData(affects);
+    logLines = log.text();
+  }
+  ~StarterWorld() {
+    clearGameData(affects);
+    world.reset();
+    view.setWorld(nullptr);
+    ui.setArchives(nullptr);
+    archives.unmountAll();
+  }
+
+  // Value 0 of a top-level node's child, or null.
+  const char* valueOf(const char* node, const char* child) const {
+    const CDescriptionNode* found = descriptions.findNode(node);
+    found = found ? found->findChild(child) : nullptr;
+    return found ? found->value(0, nullptr) : nullptr;
+  }
+  // The game's name of a World name: the "Conversions" entry, else the name itself.
+  std::string gameName(const char* worldName) const {
+    const char* converted = valueOf("Conversions", worldName);
+    return converted ? converted : worldName;
+  }
+
+  LogCapture log;
+  CHostMovableMemory memory;
+  MemorySettings settings;
+  CServiceBus bus;
+  CUIService ui;
+  std::unique_ptr<CNativeFileSystem> program;
+  COverlayFileSystem archives;
+  std::vector<std::unique_ptr<CArchiveFileSystem>> mounted;
+  std::vector<std::string> archiveNames;
+  CDescriptionRegistry descriptions;
+  CStringTable strings;
+  CGraphicsRegistry graphics;
+  ProgramInterface view;
+  std::unique_ptr<CBlockFileSystem> store;
+  std::unique_ptr<CWorldService> world;
+  CAffectRegistry affects;
+  std::vector<std::string> logLines;
+};
+
+class StarterWorldTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sWorld = new StarterWorld; }
+  static void TearDownTestSuite() {
+    delete sWorld;
+    sWorld = nullptr;
+  }
+  static StarterWorld& w() { return *sWorld; }
+  static CWorldService& world() { return *sWorld->world; }
+
+  static StarterWorld* sWorld;
+};
+
+StarterWorld* StarterWorldTest::sWorld = nullptr;
+
+template <class List>
+Names namesOf(const List& list) {
+  Names out;
+  for (int i = 0; i < list.getCount(); ++i) out.insert(list.at(i)->name());
+  return out;
+}
+
+// The names of the character affects (or area affects) at the positions.
+std::string affectAt(const CAffectRegistry& affects, bool area, int32_t position) {
+  int32_t count = area ? kAreaAffectCount : kCharacterAffectCount;
+  if (position < 0 || position >= count) return "<position " + std::to_string(position) + ">";
+  CAffectDefinition* definition = affects.at(area ? position : kAreaAffectCount + position);
+  return definition
+             ? definition->name()
+             : std::string("<no record for ") + (area ? kAreaAffectNames : kCharacterAffectNames)[position] + ">";
+}
+
+}  // namespace
+
+TEST_F(StarterWorldTest, StartUpFindsEveryPieceAndNoLoaderComplains) {
+  EXPECT_EQ(w().archiveNames, (std::vector<std::string>{"Data.wad"}));
+  for (const std::string& file : loadOrder())
+    EXPECT_NE(w().archives.root()->findFile(file.c_str(), false), nullptr) << file << " is not in the archive";
+  EXPECT_EQ(w().logLines, std::vector<std::string>{}) << "the loaders reported failures";
+  // The loaders' lines do reach the captured log.
+  w().log.reset();
+  EXPECT_EQ(findRace("Nobody"), -1);
+  EXPECT_EQ(w().log.text(), (std::vector<std::string>{"Unknown race: Nobody"}));
+
+  ASSERT_NE(w().store, nullptr);
+  EXPECT_EQ(world().areas().getCount(), 3);
+  EXPECT_EQ(gBodySlots.count(), 4);
+  EXPECT_EQ(gWeaponTypes.getCount(), 4);
+  EXPECT_STREQ(gWeaponTypes.at(0)->name(), "BareHands") << "bare hands come first";
+  EXPECT_EQ(gRaces.getCount(), 2);
+  EXPECT_EQ(gClasses.getCount(), 4);
+  EXPECT_GT(gItemTemplates.getCount(), 0);
+  EXPECT_GT(gCharacterTemplates.getCount(), 0);
+  EXPECT_GT(gEmotions.count(), 0);
+}
+
+TEST_F(StarterWorldTest, DescriptionsAreSubstitutedScaledAndSet) {
+  // No "@" reference is left: each found its text.
+  std::vector<const CDescriptionNode*> pending;
+  for (int i = 0; i < w().descriptions.getDocumentCount(); ++i) pending.push_back(w().descriptions.documentAt(i));
+  while (!pending.empty()) {
+    const CDescriptionNode* node = pending.back();
+    pending.pop_back();
+    for (int v = 0; v < node->valueCount(); ++v) {
+      const char* value = node->value(v, nullptr);
+      EXPECT_FALSE(value && value[0] == '@') << (node->name() ? node->name() : "") << " keeps " << value;
+    }
+    for (int c = 0; c < node->childCount(); ++c) pending.push_back(node->childAt(c));
+    for (int a = 0; a < node->attributeCount(); ++a) pending.push_back(node->attributeAt(a));
+  }
+  EXPECT_EQ(w().descriptions.designScale().numerator(), 100);
+  EXPECT_EQ(w().descriptions.designScale().denominator(), 100);
+
+  CString home = w().settings.getString("Home", nullptr);
+  ASSERT_FALSE(home.isEmpty()) << "no Home preference";
+  EXPECT_NE(world().findAreaByName(home.c_str()), nullptr) << "Home names no area: " << home.c_str();
+  EXPECT_FALSE(w().settings.getBoolean("System", true));
+
+  EXPECT_NE(world().findFormation("Standard"), nullptr);
+  const char* container = w().valueOf("Defaults", "Container");
+  CObjectTemplate* bundle = world().findObjectTemplate(container);
+  ASSERT_NE(bundle, nullptr) << "Defaults names no object template";
+  EXPECT_GT(bundle->capacity(), 0) << "the default container holds nothing";
+
+  const CDescriptionNode* expressions = w().descriptions.findNode("Expressions");
+  ASSERT_NE(expressions, nullptr);
+  EXPECT_GT(expressions->childCount(), 0);
+  for (int i = 0; i < expressions->childCount(); ++i) EXPECT_STRNE(expressions->childAt(i)->value(0, ""), "");
+
+  // Every area has its place on the map, and every place is an area's.
+  const CDescriptionNode* coords = w().descriptions.findNode("Coords");
+  ASSERT_NE(coords, nullptr);
+  for (int i = 0; i < coords->childCount(); ++i)
+    EXPECT_NE(world().findAreaByName(coords->childAt(i)->name()), nullptr) << coords->childAt(i)->name();
+  for (int i = 0; i < world().areas().getCount(); ++i)
+    EXPECT_NE(coords->findChild(world().areas().at(i)->name().c_str()), nullptr)
+        << world().areas().at(i)->name().c_str();
+
+  // A conversion turns a World name into a game name: both must exist.
+  const CDescriptionNode* conversions = w().descriptions.findNode("Conversions");
+  ASSERT_NE(conversions, nullptr);
+  for (int i = 0; i < conversions->childCount(); ++i) {
+    const CDescriptionNode* pair = conversions->childAt(i);
+    bool slot = world().findSlot(pair->name()) != nullptr;
+    EXPECT_TRUE(slot || world().findSkill(pair->name())) << pair->name() << " is no World slot or skill";
+    if (slot) {
+      int16_t found = -1;
+      for (int s = 0; s < gBodySlots.count(); ++s)
+        if (std::strcmp(gBodySlots.name(s), pair->value(0, "")) == 0) found = int16_t(s);
+      EXPECT_GE(found, 0) << pair->value(0, "") << " is no body slot";
+    }
+  }
+}
+
+TEST_F(StarterWorldTest, EveryDisplayNameIsInTheStringTable) {
+  auto lookup = [&](const std::string& key) { return gStringTable->lookup(key.c_str(), nullptr) != nullptr; };
+  // Each World library with a names section names every template in it.
+  const struct {
+    const char* library;
+    Names names;
+  } libraries[] = {
+      {"Floors", namesOf(world().floors())},
+      {"Carpets", namesOf(world().carpets())},
+      {"Walls", namesOf(world().walls())},
+      {"Roofs", namesOf(world().roofs())},
+      {"Slots", namesOf(world().slots())},
+      {"Objects", namesOf(world().objectTemplates())},
+      {"Races", namesOf(world().races())},
+      {"Jobs", namesOf(world().jobs())},
+      {"Resists", namesOf(world().resists())},
+      {"CharacterAffects", namesOf(world().characterAffects())},
+      {"GlobalAffects", namesOf(world().globalAffects())},
+      {"Skills", namesOf(world().skills())},
+      {"Models", namesOf(world().models())},
+  };
+  for (const auto& library : libraries) {
+    const CDescriptionNode* node = w().descriptions.findNode(library.library, library.library);
+    ASSERT_NE(node, nullptr) << library.library;
+    const char* section = node->findAttributeOrDefault("Names")->value(0, nullptr);
+    ASSERT_NE(section, nullptr) << library.library << " has no names section";
+    EXPECT_FALSE(library.names.empty()) << library.library;
+    for (const std::string& name : library.names)
+      EXPECT_TRUE(lookup(std::string(section) + "." + name)) << library.library << " " << name;
+  }
+  // The rules' own display texts.
+  for (int i = 0; i < gRaces.getCount(); ++i) EXPECT_TRUE(lookup(std::string("RaceNames.") + gRaces.at(i)->mName));
+  for (int i = 0; i < gClasses.getCount(); ++i) EXPECT_TRUE(lookup(std::string("JobNames.") + gClasses.at(i)->mName));
+  for (int kind = 0; kind < kSkillKindCount; ++kind)
+    for (int i = 0; i < gSkillCatalog.count(kind); ++i) {
+      CSkill* skill = gSkillCatalog.skill(kind, i);
+      EXPECT_TRUE(lookup(std::string("SkillNames.") + skill->mName)) << skill->mName;
+      EXPECT_TRUE(lookup(std::string("SkillNames.") + skill->mSchool)) << skill->mSchool;
+    }
+  for (int i = 0; i < kAffectRegistrySize; ++i)
+    if (CAffectDefinition* affect = w().affects.at(i))
+      EXPECT_TRUE(lookup(std::string("AffectNames.") + affect->name())) << affect->name();
+  for (int i = 0; i < gWeaponTypes.getCount(); ++i)
+    EXPECT_TRUE(lookup(std::string("Weap.") + gWeaponTypes.at(i)->name())) << gWeaponTypes.at(i)->name();
+  for (const char* vital : {"HP", "MANA", "STAMINA", "TIME"}) EXPECT_TRUE(lookup(std::string("Vit.") + vital));
+  EXPECT_TRUE(lookup("Cap.Failed"));
+  EXPECT_TRUE(lookup("Str.Use1"));
+}
+
+TEST_F(StarterWorldTest, ItemsHaveTheirWorldTemplatesAndTheWorldsItemsTheirGameTemplates) {
+  for (int i = 0; i < gItemTemplates.getCount(); ++i) {
+    CItemTemplate* item = gItemTemplates.at(i);
+    const char* alias = item->mWorldAlias ? item->mWorldAlias : item->mAlias;
+    CObjectTemplate* object = world().findObjectTemplate(alias);
+    ASSERT_NE(object, nullptr) << item->mAlias << ": no World object " << alias;
+    EXPECT_STREQ(object->templateName(), item->mAlias) << alias << " stands for another item";
+    // An item worn in a slot fits the same slots in the World.
+    std::vector<std::string> gameSlots, worldSlots;
+    for (int s = 0; s < item->mSlotCount; ++s) {
+      ASSERT_NE(gBodySlots.name(item->mSlots[s]), nullptr) << item->mAlias;
+      gameSlots.push_back(gBodySlots.name(item->mSlots[s]));
+    }
+    if (object->slots())
+      for (int s = 0; s < object->slots()->getCount(); ++s)
+        worldSlots.push_back(w().gameName(object->slots()->at(s)->name()));
+    EXPECT_EQ(worldSlots, gameSlots) << item->mAlias;
+    for (int m = 0; m < item->mMaterialCount; ++m) EXPECT_GE(item->mMaterials[m].index, 0) << item->mAlias;
+    if (item->mItemType & itWeapon) EXPECT_GE(item->mWeaponType, 0) << item->mAlias;
+  }
+  for (int i = 0; i < world().objectTemplates().getCount(); ++i) {
+    CObjectTemplate* object = world().objectTemplates().at(i);
+    if (!object->templateName()) continue;
+    int16_t position = -1;
+    EXPECT_NE(findItemTemplate(object->templateName(), &position), nullptr) << object->name();
+  }
+  bool coins = false, experience = false;
+  for (int i = 0; i < gItemTemplates.getCount(); ++i) {
+    CItemTemplate* item = gItemTemplates.at(i);
+    coins = coins || (std::strcmp(item->mAlias, "Coins") == 0 && item->mItemType == itGold);
+    experience = experience || (item->mItemType == itScroll && item->mConvertAlias &&
+                                equalsIgnoreCase(item->mConvertAlias, "Experience") && item->mComments &&
+                                std::strstr(item->mComments, "%d"));
+  }
+  EXPECT_TRUE(coins) << "no Coins";
+  EXPECT_TRUE(experience) << "no experience scroll";
+}
+
+TEST_F(StarterWorldTest, RacesClassesAndModelsExistOnBothSides) {
+  Names gameRaces, gameClasses, worldRaces = namesOf(world().races()), worldJobs = namesOf(world().jobs());
+  for (int i = 0; i < gRaces.getCount(); ++i) gameRaces.insert(gRaces.at(i)->mName);
+  for (int i = 0; i < gClasses.getCount(); ++i) gameClasses.insert(gClasses.at(i)->mName);
+  EXPECT_EQ(worldRaces, gameRaces);
+  EXPECT_EQ(worldJobs, gameClasses);
+
+  for (int i = 0; i < gRaces.getCount(); ++i) {
+    CRaceDefinition* race = gRaces.at(i);
+    for (int c = 0; c < race->mClassCount; ++c) EXPECT_EQ(gameClasses.count(race->mClasses[c]), 1u) << race->mName;
+    // The World's slots of the race are the game's body slots, in order.
+    std::vector<std::string> gameSlots, worldSlots;
+    for (int s = 0; s < race->mBodySlots.count(); ++s) {
+      ASSERT_NE(gBodySlots.name(race->mBodySlots.at(s)), nullptr) << race->mName;
+      gameSlots.push_back(gBodySlots.name(race->mBodySlots.at(s)));
+    }
+    const CSlotTemplateList& slots = world().findRace(race->mName)->slots();
+    for (int s = 0; s < slots.getCount(); ++s) worldSlots.push_back(w().gameName(slots.at(s)->name()));
+    EXPECT_EQ(worldSlots, gameSlots) << race->mName;
+  }
+  // The Master can be made of some race and job of each side.
+  bool masterRace = false, masterJob = false;
+  for (int i = 0; i < world().races().getCount(); ++i) masterRace = masterRace || world().races().at(i)->allowMaster();
+  for (int i = 0; i < world().jobs().getCount(); ++i) masterJob = masterJob || world().jobs().at(i)->allowMaster();
+  EXPECT_TRUE(masterRace && masterJob);
+
+  Names models, usedModels;
+  models = namesOf(world().models());
+  auto template_ = [&](const CCharacterTemplateRegistry& registry) {
+    for (int i = 0; i < registry.getCount(); ++i) {
+      CCharacterTemplate* t = registry.at(i);
+      EXPECT_EQ(models.count(t->mModel), 1u) << t->mAlias << ": no model " << t->mModel;
+      usedModels.insert(t->mModel);
+      EXPECT_GE(t->mRace, 0) << t->mAlias;
+      EXPECT_GE(t->mClass, 0) << t->mAlias;
+      for (int e = 0; e < t->mEmotionCount; ++e)
+        for (int k = 0; k < t->mEmotionTextCounts[e]; ++k)
+          EXPECT_LT(t->mEmotionTexts[e][k], gEmotions.at(e)->mTextCount) << t->mAlias << " " << gEmotions.at(e)->mName;
+    }
+  };
+  template_(gCharacterTemplates);
+  template_(gRivals);
+  for (int i = 0; i < gSkillCatalog.count(skSummon); ++i) {
+    auto* summon = static_cast<CSummonSkill*>(gSkillCatalog.skill(skSummon, i));
+    EXPECT_EQ(models.count(summon->mModel), 1u) << summon->mName;
+    EXPECT_EQ(gameRaces.count(summon->mSummonRace), 1u) << summon->mName;
+    EXPECT_EQ(gameClasses.count(summon->mSummonClass), 1u) << summon->mName;
+    usedModels.insert(summon->mModel);
+  }
+  // The World's characters are of races and jobs the game knows.
+  for (int a = 0; a < world().areas().getCount(); ++a) {
+    CArea* area = world().areas().at(a);
+    EXPECT_GT(area->characters().getCount() + area->objects().getCount(), 0) << area->name().c_str();
+    for (int i = 0; i < area->characters().getCount(); ++i) {
+      CCharacter* character = area->characters().at(i);
+      ASSERT_NE(character->model(), nullptr) << character->identifierName().c_str();
+      ASSERT_NE(character->race(), nullptr) << character->identifierName().c_str();
+      ASSERT_NE(character->job(), nullptr) << character->identifierName().c_str();
+      EXPECT_GE(findRace(character->race()->name()), 0);
+      EXPECT_GE(findClass(character->job()->name()), 0);
+      EXPECT_GT(character->model()->height(), 0) << character->model()->name();
+      EXPECT_EQ(character->inventory().getCount(), 0) << "characters carry nothing";
+      EXPECT_STRNE(character->className(), "Master");
+      EXPECT_STRNE(character->className(), "Apprentice");
+      usedModels.insert(character->model()->name());
+    }
+  }
+  EXPECT_EQ(usedModels, models) << "every model is somebody's";
+  for (int i = 0; i < world().models().getCount(); ++i)
+    EXPECT_GT(world().models().at(i)->height(), 0) << world().models().at(i)->name();
+}
+
+TEST_F(StarterWorldTest, EveryAffectAndSkillNamedByAnotherRecordExists) {
+  const CAffectRegistry& affects = w().affects;
+  auto expectAffects = [&](const std::string& who, bool area, const int16_t* list, int count) {
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ(affectAt(affects, area, list[i]).front() == '<', false)
+          << who << ": " << affectAt(affects, area, list[i]);
+  };
+  // Affects naming affects of their own kind.
+  for (int position = 0; position < kAffectRegistrySize; ++position) {
+    CAffectDefinition* affect = affects.at(position);
+    if (!affect) continue;
+    bool area = position < kAreaAffectCount;
+    std::string who = affect->name();
+    for (const CAffectIndexList* list :
+         {&affect->required(), &affect->preventing(), &affect->competing(), &affect->removed()})
+      expectAffects(who, area, list->affects, list->count);
+    for (const CAffectValueList* list : {&affect->supporting(), &affect->remissive()})
+      expectAffects(who, area, list->affects, list->count);
+    for (const CAffectPairList* list : {&affect->conversions(), &affect->mixes()}) {
+      expectAffects(who, area, list->first, list->count);
+      expectAffects(who, area, list->second, list->count);
+    }
+    for (int i = 0; i < affect->nativeRaces().count; ++i) EXPECT_GE(findRace(affect->nativeRaces().names[i]), 0) << who;
+    for (int i = 0; i < affect->nativeClasses().count; ++i)
+      EXPECT_GE(findClass(affect->nativeClasses().names[i]), 0) << who;
+    // And each has its World twin.
+    EXPECT_NE(area ? world().findGlobalAffect(affect->name()) : world().findCharacterAffect(affect->name()), nullptr)
+        << who << " has no World affect";
+  }
+  for (CTemplateList<CAffectTemplate>* list : {&world().characterAffects(), &world().globalAffects()})
+    for (int i = 0; i < list->getCount(); ++i) {
+      bool area = list == &world().globalAffects();
+      int32_t position = indexOfName(list->at(i)->name(), area ? kAreaAffectNames : kCharacterAffectNames,
+                                     area ? kAreaAffectCount : kCharacterAffectCount);
+      EXPECT_NE(affects.at(area ? position : kAreaAffectCount + position), nullptr) << list->at(i)->name();
+    }
+
+  // Skills naming affects; each skill has its World twin and the reverse.
+  Names gameSkills;
+  for (int kind = 0; kind < kSkillKindCount; ++kind)
+    for (int i = 0; i < gSkillCatalog.count(kind); ++i) {
+      CSkill* skill = gSkillCatalog.skill(kind, i);
+      std::string who = skill->mName;
+      gameSkills.insert(who);
+      expectAffects(who, true, skill->mRequiredAreaAffects, skill->mRequiredAreaAffectCount);
+      expectAffects(who, true, skill->mPreventingAreaAffects, skill->mPreventingAreaAffectCount);
+      expectAffects(who, true, skill->mSupportingAreaAffects, skill->mSupportingCount);
+      expectAffects(who, true, skill->mRemissiveAreaAffects, skill->mRemissiveCount);
+      expectAffects(who, false, skill->mRequiredCharacterAffects, skill->mRequiredCharacterAffectCount);
+      expectAffects(who, false, skill->mPreventingCharacterAffects, skill->mPreventingCharacterAffectCount);
+      if (skill->classFlags() & 2) {
+        auto* effect = static_cast<CEffectSkill*>(skill);
+        expectAffects(who, true, effect->mImposedAreaAffects.affects, effect->mImposedAreaAffects.count);
+        expectAffects(who, false, effect->mImposedCharacterAffects.affects, effect->mImposedCharacterAffects.count);
+      }
+      EXPECT_NE(world().findSkill(skill->mName), nullptr) << who << " has no World skill";
+    }
+  Names worldSkills;
+  for (int i = 0; i < world().skills().getCount(); ++i)
+    worldSkills.insert(w().gameName(world().skills().at(i)->name()));
+  EXPECT_EQ(worldSkills, gameSkills);
+  for (int i = 0; i < gWeaponTypes.getCount(); ++i)
+    EXPECT_GE(gWeaponTypes.at(i)->skill(), 0) << gWeaponTypes.at(i)->name() << " has no weapon skill";
+
+  // Races and items naming affects.
+  for (int i = 0; i < gRaces.getCount(); ++i)
+    expectAffects(gRaces.at(i)->mName, false, gRaces.at(i)->mAffects, gRaces.at(i)->mAffectCount);
+  for (int i = 0; i < gItemTemplates.getCount(); ++i) {
+    CItemTemplate* item = gItemTemplates.at(i);
+    for (int a = 0; a < item->mAffectCount; ++a)
+      EXPECT_EQ(affectAt(affects, false, item->mAffects[a].index).front() == '<', false) << item->mAlias;
+  }
+
+  // Skill sets of races, classes and templates: every entry is a skill.
+  auto expectSkills = [&](const std::string& who, const CSkillSet& set) {
+    for (int i = 0; i < set.count(); ++i) EXPECT_NE(set.skillAt(i), nullptr) << who << " entry " << i;
+  };
+  for (int i = 0; i < gRaces.getCount(); ++i) expectSkills(gRaces.at(i)->mName, gRaces.at(i)->mSkills);
+  for (int i = 0; i < gClasses.getCount(); ++i) {
+    expectSkills(gClasses.at(i)->mName, gClasses.at(i)->mSkills);
+    for (int f = 0; f < gClasses.at(i)->mFavouredSkillCount; ++f)
+      EXPECT_LT(gClasses.at(i)->mFavouredSkills[f], gClasses.at(i)->mSkills.count()) << gClasses.at(i)->mName;
+  }
+  for (const CCharacterTemplateRegistry* registry : {&gCharacterTemplates, &gRivals})
+    for (int i = 0; i < registry->getCount(); ++i) expectSkills(registry->at(i)->mAlias, registry->at(i)->mSkills);
+}
+
+TEST_F(StarterWorldTest, TheStarterPartyAndMonstersCanBeMade) {
+  // A Master of a race and job the new-game screen offers, with the item set of
+  // that race and class; an apprentice; a monster group.
+  int16_t human = findRace("Human"), warrior = findClass("Warrior");
+  ASSERT_GE(human, 0);
+  ASSERT_GE(warrior, 0);
+  EXPECT_TRUE(world().findRace("Human")->allowMaster());
+  EXPECT_TRUE(world().findJob("Warrior")->allowMaster());
+  CItemSet* set = findItemSetFor(gItemSets, human, warrior);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->mRace, human);
+  EXPECT_EQ(set->mClass, warrior);
+  EXPECT_GT(set->mCount, 0);
+  for (int i = 0; i < set->mCount; ++i) EXPECT_NE(itemTemplateAt(set->mTemplates[i]), nullptr);
+  EXPECT_GE(randomTemplateOfType(gCharacterTemplates, ctApprentice), 0);
+  int16_t wolf = findCharacterTemplate(gCharacterTemplates, "GreyWolf");
+  ASSERT_GE(wolf, 0);
+  EXPECT_EQ(gCharacterTemplates.at(wolf)->mCharacterType, ctNPC);
+
+  // The World holds no Master or Apprentice, and its parties are there.
+  CArea* wood = world().findAreaByName("Whisperwood");
+  ASSERT_NE(wood, nullptr);
+  ASSERT_EQ(wood->parties().getCount(), 1);
+  EXPECT_EQ(wood->parties().at(0)->members().getCount(), 3);
+  CArea* home = world().findAreaByName("Millbrook");
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(home->parties().getCount(), 1);
+  EXPECT_EQ(world().characters().getCount(), 0);
+}
