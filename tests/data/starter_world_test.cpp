@@ -34,9 +34,11 @@
 #include "rules/token_reader.h"
 #include "rules/weapon_types.h"
 #include "support/log_capture.h"
+#include "world/area_cell.h"
 #include "world/cell_view_geometry.h"
 #include "world/character.h"
 #include "world/game_interface.h"
+#include "world/wall_sprite.h"
 #include "world/world_service.h"
 
 namespace {
@@ -267,6 +269,46 @@ std::string affectAt(const CAffectRegistry& affects, bool area, int32_t position
              : std::string("<no record for ") + (area ? kAreaAffectNames : kCharacterAffectNames)[position] + ">";
 }
 
+// The links of the exits that "Void/Regions" keeps: for each area, each exit's
+// target as "AREA/EXIT" ("AREA/" linked to an area alone, "" unlinked). False when
+// the section is missing or ends early.
+using Links = std::map<std::string, std::map<std::string, std::string>>;
+bool storedLinks(CDirectory* root, Links& links) {
+  CFileEntry* file = root->findFile("Void/Regions", false);
+  CInputStream* in = file ? file->openRead() : nullptr;
+  if (!in) return false;
+  bool ok = true;
+  auto text = [&]() {
+    CString name;
+    if (bytesLeft(*in) < 2) ok = false;
+    if (ok) name.read(*in);
+    return std::string(name.c_str() ? name.c_str() : "");
+  };
+  auto count = [&]() -> uint16_t {
+    if (bytesLeft(*in) < 2) ok = false;
+    return ok ? in->readU16() : 0;
+  };
+  std::vector<std::pair<std::string, std::vector<std::string>>> areas(count());
+  for (auto& [area, exits] : areas) {
+    area = text();
+    exits.resize(count());
+    for (std::string& exit : exits) {
+      exit = text();
+      uint8_t rect[4];
+      if (ok && in->read(rect, 4) != 4) ok = false;
+    }
+  }
+  for (const auto& [area, exits] : areas) {
+    if (text() != area || count() != exits.size()) ok = false;
+    for (size_t i = 0; ok && i < exits.size(); ++i) {
+      std::string target = text();
+      links[area][exits[i]] = target.empty() ? target : target + "/" + text();
+    }
+  }
+  delete in;
+  return ok;
+}
+
 }  // namespace
 
 TEST_F(StarterWorldTest, StartUpFindsEveryPieceAndNoLoaderComplains) {
@@ -289,6 +331,48 @@ TEST_F(StarterWorldTest, StartUpFindsEveryPieceAndNoLoaderComplains) {
   EXPECT_GT(gItemTemplates.getCount(), 0);
   EXPECT_GT(gCharacterTemplates.getCount(), 0);
   EXPECT_GT(gEmotions.count(), 0);
+}
+
+TEST_F(StarterWorldTest, ExitsJoinEveryAreaBothWays) {
+  Links links;
+  ASSERT_TRUE(storedLinks(w().store->root(), links)) << "Void/Regions is missing or damaged";
+  ASSERT_EQ(links.size(), size_t(world().areas().getCount()));
+  for (const auto& [area, exits] : links) {
+    ASSERT_NE(world().findAreaByName(area.c_str()), nullptr) << area;
+    EXPECT_FALSE(exits.empty()) << area << " has no exit";
+    for (const auto& [exit, target] : exits) {
+      size_t slash = target.find('/');
+      ASSERT_NE(slash, std::string::npos) << area << "/" << exit << " leads nowhere";
+      ASSERT_EQ(links.count(target.substr(0, slash)), 1u) << area << "/" << exit << " leads to " << target;
+      ASSERT_EQ(links[target.substr(0, slash)].count(target.substr(slash + 1)), 1u) << target;
+      EXPECT_EQ(links[target.substr(0, slash)][target.substr(slash + 1)], area + "/" + exit) << "no way back";
+    }
+  }
+  // Every area can be reached from the home area.
+  std::set<std::string> reached = {w().settings.getString("Home", "").c_str()};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const std::string& area : std::set<std::string>(reached))
+      for (const auto& [exit, target] : links[area])
+        grew = reached.insert(target.substr(0, target.find('/'))).second || grew;
+  }
+  EXPECT_EQ(reached.size(), links.size());
+}
+
+TEST_F(StarterWorldTest, TheWayFromTheVillageToItsExitGoesThroughTheGapInTheHedge) {
+  CArea* home = world().findAreaByName("Millbrook");
+  ASSERT_NE(home, nullptr);
+  CCharacter* walker = home->characters().findByName("Hob");
+  ASSERT_NE(walker, nullptr);
+  ASSERT_NE(home->cellAt(10, 6), nullptr);
+  const CWallSprite* gap = home->cellAt(10, 6)->wall(1);
+  ASSERT_NE(gap, nullptr);
+  EXPECT_EQ(gap->state(), 2) << "a doorway";
+  CCellList path;
+  ASSERT_TRUE(home->findPath(walker, CCellPos(11, 5), path, false, true));
+  bool throughGap = false;
+  for (int i = 0; i < path.getCount(); ++i) throughGap = throughGap || path.at(i)->position().equals(CCellPos(10, 6));
+  EXPECT_TRUE(throughGap);
 }
 
 TEST_F(StarterWorldTest, DescriptionsAreSubstitutedScaledAndSet) {
