@@ -328,9 +328,18 @@ TEST_F(StarterWorldTest, StartUpFindsEveryPieceAndNoLoaderComplains) {
   EXPECT_STREQ(gWeaponTypes.at(0)->name(), "BareHands") << "bare hands come first";
   EXPECT_EQ(gRaces.getCount(), 2);
   EXPECT_EQ(gClasses.getCount(), 4);
-  EXPECT_GT(gItemTemplates.getCount(), 0);
-  EXPECT_GT(gCharacterTemplates.getCount(), 0);
-  EXPECT_GT(gEmotions.count(), 0);
+  EXPECT_EQ(gMaterials.getCount(), 4);
+  int affects = 0;
+  for (int i = 0; i < kAffectRegistrySize; ++i) affects += w().affects.at(i) != nullptr;
+  EXPECT_EQ(affects, 5);
+  int skills = 0;
+  for (int kind = 0; kind < kSkillKindCount; ++kind) skills += gSkillCatalog.count(kind);
+  EXPECT_EQ(skills, 9);
+  EXPECT_EQ(gItemTemplates.getCount(), 8);
+  EXPECT_EQ(gItemSets.getCount(), 3);
+  EXPECT_EQ(gEmotions.count(), 3);
+  EXPECT_EQ(gCharacterTemplates.getCount(), 7);
+  EXPECT_EQ(gRivals.getCount(), 0);
 }
 
 TEST_F(StarterWorldTest, ExitsJoinEveryAreaBothWays) {
