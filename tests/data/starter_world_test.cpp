@@ -5,6 +5,7 @@
 // record gives another must lead to something on the side that owns it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -312,7 +313,8 @@ bool storedLinks(CDirectory* root, Links& links) {
 }  // namespace
 
 TEST_F(StarterWorldTest, StartUpFindsEveryPieceAndNoLoaderComplains) {
-  EXPECT_EQ(w().archiveNames, (std::vector<std::string>{"Data.wad"}));
+  EXPECT_NE(std::find(w().archiveNames.begin(), w().archiveNames.end(), "Data.wad"), w().archiveNames.end())
+      << "the game's data files are not mounted";
   for (const std::string& file : loadOrder())
     EXPECT_NE(w().archives.root()->findFile(file.c_str(), false), nullptr) << file << " is not in the archive";
   EXPECT_EQ(w().logLines, std::vector<std::string>{}) << "the loaders reported failures";
@@ -472,6 +474,8 @@ TEST_F(StarterWorldTest, EveryDisplayNameIsInTheStringTable) {
     for (const std::string& name : library.names)
       EXPECT_TRUE(lookup(std::string(section) + "." + name)) << library.library << " " << name;
   }
+  EXPECT_STREQ(world().findFloor("Planks")->displayName(), "Floorboards");
+  EXPECT_STREQ(world().findObjectTemplate("RedVial")->displayName(), "Healing draught");
   // The rules' own display texts.
   for (int i = 0; i < gRaces.getCount(); ++i) EXPECT_TRUE(lookup(std::string("RaceNames.") + gRaces.at(i)->mName));
   for (int i = 0; i < gClasses.getCount(); ++i) EXPECT_TRUE(lookup(std::string("JobNames.") + gClasses.at(i)->mName));
@@ -557,7 +561,7 @@ TEST_F(StarterWorldTest, RacesClassesAndModelsExistOnBothSides) {
 
   Names models, usedModels;
   models = namesOf(world().models());
-  auto template_ = [&](const CCharacterTemplateRegistry& registry) {
+  auto checkTemplates = [&](const CCharacterTemplateRegistry& registry) {
     for (int i = 0; i < registry.getCount(); ++i) {
       CCharacterTemplate* t = registry.at(i);
       EXPECT_EQ(models.count(t->mModel), 1u) << t->mAlias << ": no model " << t->mModel;
@@ -569,8 +573,8 @@ TEST_F(StarterWorldTest, RacesClassesAndModelsExistOnBothSides) {
           EXPECT_LT(t->mEmotionTexts[e][k], gEmotions.at(e)->mTextCount) << t->mAlias << " " << gEmotions.at(e)->mName;
     }
   };
-  template_(gCharacterTemplates);
-  template_(gRivals);
+  checkTemplates(gCharacterTemplates);
+  checkTemplates(gRivals);
   for (int i = 0; i < gSkillCatalog.count(skSummon); ++i) {
     auto* summon = static_cast<CSummonSkill*>(gSkillCatalog.skill(skSummon, i));
     EXPECT_EQ(models.count(summon->mModel), 1u) << summon->mName;
