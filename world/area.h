@@ -57,6 +57,11 @@
 // walker's own cell is never in it. A goal out of reach gives false and the path to
 // the reached cell nearest the goal.
 //
+// The open list gives the cell of smallest f, among equal f the one that entered it
+// first (a cell whose cost improves keeps its turn). It is a binary heap on
+// (f, entry number), kept by the area and reused by every search, so a search
+// allocates nothing once the area has searched at its size.
+//
 // Sections: ---- records ----, ---- CArea ----
 #pragma once
 
@@ -242,11 +247,18 @@ class CArea {
   // ---- paths ----
   // From the walker's cell to the goal (see above); true when the goal was reached.
   bool findPath(CCharacter* walker, const CCellPos& goal, CCellList& path, bool strict, bool yield);
+  // A 1 x 1 rectangle is findPath to its cell. Otherwise every border position, row by
+  // row from the top and left to right in a row, is searched; of the paths that reach
+  // their cell the one with the fewest cells wins, the first among equal ones. False,
+  // with an empty path, when none is reached.
+  bool findPathToRect(CCharacter* walker, const CCellRect& goal, CCellList& path, bool strict, bool yield);
   // The cell one step away in a direction (0, 2, 4, 6; others give none) that no
   // blocking wall closes off, and in strict mode that is passable.
   CAreaCell* neighbour(const CCellPos& cell, int32_t direction, bool strict) const;
   // The goal cell itself, or its orthogonal neighbour with no blocking wall between.
   bool touchesGoal(const CAreaCell* cell, const CCellPos& goal) const;
+  // Every cell's path cost afresh, and no cell open or closed: the start of a search.
+  void resetPathNodes();
 
  private:
   CArea();
@@ -289,6 +301,8 @@ class CArea {
   CObjectList<CAreaExit> mExits{true};
   CObjectList<CParty> mParties{true};
   CPicture* mTexture = nullptr;
+  // The open list of path searches, kept from one search to the next.
+  CCellList mOpenCells;
   CColor mTextureColor;
   uint8_t mTextureColorValid = 0;
 };

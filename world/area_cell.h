@@ -45,6 +45,10 @@ struct CPathNode {
   uint32_t h = 0;
   CAreaCell* parent = nullptr;
   int32_t direction = 0;
+  // When the cell entered the open list (the tie-break among equal f), and its
+  // place in the search's heap.
+  uint32_t order = 0;
+  uint32_t heapIndex = 0;
 };
 
 class CAreaCell : public CStreamable {
