@@ -4,11 +4,15 @@
 // A path is written as the steps from the walker, N E S W.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "character_world.h"
+#include "core/memory.h"
 #include "world/area_cell.h"
+#include "world/area_path_p.h"
+#include "world/carpet_template.h"
 #include "world/wall_sprite.h"
 
 namespace {
@@ -136,4 +140,174 @@ TEST_F(PathTest, PartyMembersWalkThroughThoseWhoYield) {
   ASSERT_TRUE(follower->moveTo(area, CCellPos(2, 0), 0));
   ASSERT_TRUE(leader->moveTo(area, CCellPos(1, 0), 0));
   EXPECT_FALSE(area->findPath(follower, CCellPos(0, 0), path, true, true)) << "the leader does not";
+}
+
+TEST_F(PathTest, TurningFromTheWalkersFacingCostsUpToFour) {
+  // One step south onto a cell of cost 128: 100 + the turn + 128.
+  const struct {
+    int facing;
+    uint32_t cost;
+  } cases[] = {{0, 232}, {1, 231}, {2, 230}, {4, 228}, {6, 230}, {7, 231}};
+  for (const auto& c : cases) {
+    CCellPos goal;
+    CCharacter* walker = build({"S", "G"}, c.facing, goal);
+    CCellList path;
+    ASSERT_TRUE(area->findPath(walker, goal, path, true, false));
+    EXPECT_EQ(area->cellAtPos(goal)->pathNode().g, c.cost) << c.facing;
+  }
+}
+
+TEST_F(PathTest, CarpetsCostTheirResistanceAndTheImpassableOnesBlock) {
+  CCellPos goal;
+  CCharacter* walker = build({"S.G", "..."}, 2, goal);
+  CCellList path;
+  area->cellAt(1, 0)->setCarpet(w.world->findCarpet("Mud"));
+  ASSERT_TRUE(area->findPath(walker, goal, path, true, false));
+  EXPECT_EQ(steps(walker, path), "EE");
+  EXPECT_EQ(area->cellAtPos(goal)->pathNode().g, 100u + 90 + 100 + 128);
+  area->cellAt(1, 0)->setCarpet(w.world->findCarpet("Lava"));
+  ASSERT_TRUE(area->findPath(walker, goal, path, true, false));
+  EXPECT_EQ(steps(walker, path), "SEEN");
+}
+
+TEST_F(PathTest, RectanglesTakeTheBorderCellWithTheFewestCells) {
+  // The rectangle's border cells are its letters' cells; '#' its inner cells, which
+  // are never goals.
+  const struct {
+    std::vector<std::string> map;
+    CCellRect goal;
+    bool found;
+    std::string steps;
+  } cases[] = {
+      {{"S....", ".....", "....."}, CCellRect(3, 0, 2, 3), true, "EEE"},  // the nearest border cell
+      {{"S.....", "......"}, CCellRect(3, 0, 3, 2), true, "EEE"},
+      {{".....", ".....", "S...."}, CCellRect(3, 0, 2, 3), true, "EEE"},  // a later, shorter one wins
+      {{"Sx...", ".x...", ".x..."}, CCellRect(2, 0, 3, 3), false, ""},    // out of reach: no partial path
+  };
+  for (const auto& c : cases) {
+    CCellPos unused;
+    CCharacter* walker = build(c.map, 2, unused);
+    CCellList path;
+    path.add(area->cellAt(0, 0));
+    EXPECT_EQ(area->findPathToRect(walker, c.goal, path, false, false), c.found) << c.map[0];
+    EXPECT_EQ(steps(walker, path), c.steps) << c.map[0];
+  }
+  // From inside, four border cells are one step away: the first in row-by-row order
+  // wins, the top row's.
+  CCellPos unused;
+  CCharacter* walker = build({"...", "...", "..S"}, 0, unused);
+  CCellList path;
+  ASSERT_TRUE(area->findPathToRect(walker, CCellRect(0, 0, 3, 3), path, false, false));
+  EXPECT_EQ(path.getCount(), 0) << "the walker stands on the border";
+  ASSERT_TRUE(walker->moveTo(area, CCellPos(1, 1), 0));
+  ASSERT_TRUE(area->findPathToRect(walker, CCellRect(0, 0, 3, 3), path, false, false));
+  EXPECT_EQ(steps(walker, path), "N") << "the top row comes first";
+  EXPECT_TRUE(area->findPathToRect(walker, CCellRect(0, 2, 1, 1), path, false, false));
+  EXPECT_EQ(steps(walker, path), "WS") << "a single cell is a plain search; facing north, west turns less";
+}
+
+// The heap's order is the linear scan's: on random areas of walls, doorways,
+// carpets, objects and characters, strict or not, yielding or not, both give the
+// same answer and the same path.
+TEST_F(PathTest, TheFastSearchGivesTheLinearScansPathsExactly) {
+  std::mt19937 random(15);
+  auto below = [&](int n) { return int(random() % uint32_t(n)); };
+  CWallTemplate* stone = w.world->findWall("Stone");
+  CCarpetTemplate* carpets[] = {w.world->findCarpet("Mud"), w.world->findCarpet("Lava")};
+  int searches = 0, found = 0, blocked = 0;
+  for (int round = 0; round < 300; ++round) {
+    int columns = 2 + below(18), rows = 2 + below(18);
+    std::vector<std::string> map(size_t(rows), std::string(size_t(columns), '.'));
+    for (std::string& line : map)
+      for (char& c : line)
+        if (below(12) == 0) c = 'x';
+    CArea* area = w.area(map);
+    std::vector<CCharacter*> standing;
+    for (int x = 0; x < columns; ++x)
+      for (int y = 0; y < rows; ++y) {
+        CAreaCell* cell = area->cellAt(uint8_t(x), uint8_t(y));
+        if (!cell) continue;
+        for (int side = 0; side < 4; ++side)
+          if (below(7) == 0) {
+            cell->setWall(side, stone, false);
+            cell->wall(side)->setState(below(3));
+          }
+        if (below(6) == 0) cell->setCarpet(carpets[below(2)]);
+        int what = below(14);
+        if (what == 0) {
+          w.make("Crate")->placeInArea(area, cell->position(), 0, 0);
+        } else if (what == 1) {
+          w.make("Rug")->placeInArea(area, cell->position(), 0, 0);
+        } else if (what <= 4) {
+          CCharacter* character = w.make("NPC", "Someone");
+          if (character->moveTo(area, cell->position(), below(8))) standing.push_back(character);
+        }
+      }
+    if (standing.empty()) continue;
+    // Some of them walk together, so that yielding matters.
+    auto* party = new CParty(standing[0]);
+    area->addParty(party);
+    for (size_t i = 1; i < standing.size(); ++i)
+      if (below(2) == 0) party->addMember(standing[i]);
+    for (int k = 0; k < 4; ++k) {
+      CCharacter* walker = standing[size_t(below(int(standing.size())))];
+      walker->location()->setFacing(below(8));
+      // Goals now and then without a cell, or beyond the grid.
+      CCellPos goal(uint8_t(below(columns + 1)), uint8_t(below(rows + 1)));
+      bool strict = below(2) == 0, yield = below(2) == 0;
+      CCellList fast, reference;
+      bool fastFound = area->findPath(walker, goal, fast, strict, yield);
+      bool referenceFound = findPathByLinearScan(*area, walker, goal, reference, strict, yield);
+      ++searches;
+      (referenceFound ? found : blocked) += 1;
+      ASSERT_EQ(fastFound, referenceFound) << round << " " << k;
+      ASSERT_EQ(fast.getCount(), reference.getCount()) << round << " " << k;
+      for (int i = 0; i < fast.getCount(); ++i) ASSERT_EQ(fast.at(i), reference.at(i)) << round << " " << k;
+    }
+  }
+  // Both kinds of answer were compared often.
+  EXPECT_GT(searches, 1000);
+  EXPECT_GT(found, 200);
+  EXPECT_GT(blocked, 200);
+}
+
+namespace {
+
+// Counts the blocks made while it is the current allocator.
+class CountingAllocator : public CAllocator {
+ public:
+  CountingAllocator() : mPrevious(CAllocator::current()) {}
+  ~CountingAllocator() override {
+    if (mPrevious) mPrevious->makeCurrent();
+  }
+  void* rawAllocate(size_t n) override {
+    ++blocks;
+    return CAllocator::rawAllocate(n);
+  }
+  int blocks = 0;
+
+ private:
+  CAllocator* mPrevious;
+};
+
+}  // namespace
+
+TEST_F(PathTest, ASearchAllocatesNothingOnceTheAreaHasSearched) {
+  CCellPos goal;
+  CCharacter* walker = build({"S.........", "..........", ".........G"}, 2, goal);
+  area->cellAtPos(goal)->setWall(0, w.world->findWall("Stone"), false);
+  area->cellAtPos(goal)->setWall(3, w.world->findWall("Stone"), false);
+  CCellList path(64);
+  EXPECT_FALSE(area->findPath(walker, goal, path, false, false)) << "walled in: every cell is closed";
+  CAllocator* previous = CAllocator::current();
+  uint32_t used = previous ? previous->getUsedBytes() : 0;
+  int blocks;
+  {
+    CountingAllocator counting;
+    EXPECT_FALSE(area->findPath(walker, goal, path, false, false));
+    EXPECT_TRUE(area->findPath(walker, CCellPos(5, 1), path, true, true));
+    blocks = counting.blocks;
+  }
+  EXPECT_EQ(blocks, 0);
+  if (previous) EXPECT_EQ(previous->getUsedBytes(), used) << "nor grew a block made before";
 }
