@@ -1,5 +1,5 @@
 // Sections: ---- CCharacterLocation ----, ---- CCharacter: life ----, ---- CCharacter: stream form ----,
-// ---- CCharacter: sprite ----, ---- CCharacter: places ----
+// ---- CCharacter: sprite ----, ---- CCharacter: places ----, ---- CCharacter: actions and tasks ----
 #include "world/character.h"
 
 #include <cstdlib>
@@ -12,7 +12,10 @@
 #include "world/area.h"
 #include "world/area_cell.h"
 #include "world/cell_view_geometry.h"
+#include "world/character_actions.h"
+#include "world/character_tasks.h"
 #include "world/effect_sprite.h"
+#include "world/game_requests.h"
 #include "world/game_interface.h"
 #include "world/job_template.h"
 #include "world/model_filter.h"
@@ -69,6 +72,10 @@ CCharacter::~CCharacter() {
   if (mParty) mParty->removeMember(this);
   mParty = nullptr;
   deleteRecolouredPictures();
+  delete mTask;
+  mTask = nullptr;
+  delete mAction;
+  mAction = nullptr;
   delete mLocation;
   mLocation = nullptr;
   CEffectSprite* sprite = mEffectSprite;
@@ -259,7 +266,7 @@ bool CCharacter::isInShownArea() const {
 
 void CCharacter::updateBounds() {
   CWorldView* view = areaView();
-  int pose = pkStand;
+  int pose = mAction ? mAction->kind() : pkStand;
   int direction = 0;
   CModelPoses* poses = mModel ? mModel->poses() : nullptr;
   if (mLocation) {
@@ -327,6 +334,10 @@ bool CCharacter::moveTo(CArea* area, const CCellPos& cell, int32_t facing) {
     if (old && old->area()) old->area()->placeCharacter(this);
     return false;
   }
+  // Only once the cell takes the character: a failed move leaves it walking. Still on
+  // the old location, so a step cut off snaps there and the trail goes from there.
+  endAction();
+  endTask();
   if (old && old->area()) {
     old->area()->characters().remove(this);
     hide();
@@ -375,6 +386,8 @@ bool CCharacter::placeNear(CArea* area, const CCellPos& target) {
 
 void CCharacter::removeFromArea() {
   if (!mLocation) return;
+  endAction();
+  endTask();
   CArea* area = mLocation->area();
   if (area) {
     area->removeCharacter(this);
@@ -458,6 +471,7 @@ int32_t CCharacter::pathLength(const CCellPos& cell, bool strict, bool yield) {
 }
 
 void CCharacter::forget(CCharacter* other) {
+  if (mTask && mTask->isTarget(other)) endTask();
   bool dropped = false;
   for (int i = mPendingActions.getCount() - 1; i >= 0; --i)
     if (mPendingActions.at(i)->target == other) {
@@ -465,4 +479,123 @@ void CCharacter::forget(CCharacter* other) {
       dropped = true;
     }
   if (dropped && isControlled()) CGameInterface::current().refreshSkillIcons();
+}
+
+// ---- CCharacter: actions and tasks ----
+
+void CCharacter::retireAction(CCharacterAction* action) {
+  if (action && action == mBusyAction)
+    mBusyActionEnded = 1;
+  else
+    delete action;
+}
+
+void CCharacter::retireTask(CCharacterTask* task) {
+  if (task && task == mBusyTask)
+    mBusyTaskEnded = 1;
+  else
+    delete task;
+}
+
+void CCharacter::setAction(CCharacterAction* action) {
+  if (action == mAction) return;
+  CCharacterAction* old = mAction;
+  mAction = nullptr;
+  if (old) {
+    old->finish();
+    retireAction(old);
+  }
+  mAction = action;
+  updatePose();
+}
+
+void CCharacter::setTask(CCharacterTask* task) {
+  if (task == mTask) return;
+  CCharacterTask* old = mTask;
+  mTask = nullptr;
+  if (old) {
+    old->refreshTrail();
+    old->stop();
+    retireTask(old);
+  }
+  mTask = task;
+  if (mAction && !mAction->keepsOnNewTask()) endAction();
+  if (mTask) mTask->refreshTrail();
+}
+
+void CCharacter::onTick() {
+  if (!mLocation) return;
+  if (CCharacterAction* action = mAction) {
+    mBusyAction = action;
+    mBusyActionEnded = 0;
+    bool done = action->tick();
+    mBusyAction = nullptr;
+    if (mBusyActionEnded) {
+      delete action;
+    } else if (done) {
+      // Run out: deleted without finish.
+      mAction = nullptr;
+      delete action;
+    }
+    if (mAction || !mLocation) return;
+  }
+  if (CCharacterTask* task = mTask) {
+    mBusyTask = task;
+    mBusyTaskEnded = 0;
+    CCharacterAction* next = task->nextAction();
+    mBusyTask = nullptr;
+    setAction(next);
+    if (mBusyTaskEnded)
+      delete task;
+    else if (!mAction)
+      endTask();
+    if (mAction || !mLocation) return;
+  }
+  CGameInterface& game = CGameInterface::current();
+  CCharacter* leader = mParty ? mParty->leader() : nullptr;
+  if (game.inBattle())
+    setAction(new CDefendAction(this));
+  else if (leader && leader != this && !isControlled() && !mTask)
+    // Its first action comes on the next tick.
+    setTask(new CFollowTask(this, leader, 2));
+  else
+    setAction(new CStandAction(this));
+}
+
+void CCharacter::walkTo(const CCellPos& cell, bool strict, bool yield) {
+  if (mLocation) setTask(new CPathTask(this, cell, strict, yield));
+}
+
+bool CCharacter::attack(CCharacter* target, CSkillTemplate* skill, bool send) {
+  if (!mLocation || !target || !target->location()) return false;
+  endAction();
+  faceCell(target->location()->cell());
+  setTask(new CActionTask(this, new CAttackAction(this)));
+  if (send)
+    if (auto* request = createGameRequest<CGamePerformActionRequest>()) {
+      *request->actorId() = mId;
+      *request->targetId() = target->id();
+      *request->skillName() = nameOf(skill);
+      request->execute();
+      delete request;
+    }
+  return true;
+}
+
+bool CCharacter::stepAside(CCharacter* mover, const CCellList& moverPath, bool move) {
+  if (!mLocation || !mLocation->area() || !yieldsTo(mover)) return false;
+  CArea* area = mLocation->area();
+  CAreaCell* own = area->cellAtPos(mLocation->cell());
+  if (!own || moverPath.indexOf(own) < 0) return true;
+  CAreaCell* best = nullptr;
+  for (int32_t direction = 0; direction < 8; ++direction) {
+    CAreaCell* cell = area->neighbour(own->position(), direction, true);
+    if (!cell || cell->character() || moverPath.indexOf(cell) >= 0) continue;
+    if (!move) return true;
+    cell->resetPathCost();
+    if (!best || cell->pathNode().pathCost < best->pathNode().pathCost) best = cell;
+  }
+  if (!best) return false;
+  setAction(new CWalkAction(this, best->position()));
+  return true;
 }

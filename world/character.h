@@ -34,6 +34,15 @@
 // otherwise to the World's list of characters outside areas. Callers take a character
 // off its area before deleting it.
 //
+// Actions and tasks: a character has at most one action (what it visibly does, tick
+// by tick) and one task (what gives it the next action); it owns both. onTick, the
+// World's 100 ms step, ticks the action, asks the task for the next one when it is
+// done, and picks one when there is none: defend in battle, follow the party's
+// leader, or stand. A new task cuts off the running action unless it is a Walk,
+// whose step completes. An action or task that is ended while the character is
+// inside its tick or its nextAction (a step into an exit moves the character
+// elsewhere) is deleted only once that call has returned.
+//
 // Sections: ---- records ----, ---- CCharacterLocation ----, ---- CCharacter ----
 #pragma once
 
@@ -53,6 +62,8 @@
 
 class CArea;
 class CAreaCell;
+class CCharacterAction;
+class CCharacterTask;
 class CEffectSprite;
 class CIcon;
 class CJobTemplate;
@@ -159,6 +170,8 @@ class CCharacter : public CAreaSprite, public CConsoleService {
   // Asked of the character on a cell the mover wants to enter: a party member steps
   // aside for the controlled character, for the leader and for members ahead of it.
   virtual bool yieldsTo(const CCharacter* mover) const;
+  // Uses the object in the given mode; true when handled.
+  virtual bool useObject(CWorldObject* object, uint8_t mode);
 
   // ---- party hooks, called by CParty ----
   virtual void memberJoined(CCharacter* /*member*/) {}
@@ -191,6 +204,8 @@ class CCharacter : public CAreaSprite, public CConsoleService {
   CEquipmentLinks& equipment() { return mEquipment; }
   CCharacterLocation* location() const { return mLocation; }
   CParty* party() const { return mParty; }
+  CCharacterAction* action() const { return mAction; }
+  CCharacterTask* task() const { return mTask; }
   // Set by CParty only.
   void setParty(CParty* party) { mParty = party; }
   CObjectList<CPendingAction>& pendingActions() { return mPendingActions; }
@@ -246,15 +261,50 @@ class CCharacter : public CAreaSprite, public CConsoleService {
   void faceCell(const CCellPos& cell);
   // Cells of the path to the cell in the character's area; -1 without one.
   int32_t pathLength(const CCellPos& cell, bool strict, bool yield);
+  // Invalidates the sprite, chooses the pose again and invalidates it again.
+  void updatePose();
 
-  // Another character is going away: the skill uses queued against it are dropped.
+  // ---- actions and tasks ----
+  // The World's 100 ms step (see above); nothing without a location.
+  void onTick();
+  // Takes the action (null for none), ending the running one (finish), and updates
+  // the pose; nothing when it is the running one.
+  void setAction(CCharacterAction* action);
+  // Takes the task (null for none), ending the current one; the running action goes
+  // too unless it keeps on under a new task (a Walk).
+  void setTask(CCharacterTask* task);
+  void endAction() { setAction(nullptr); }
+  void endTask() { setTask(nullptr); }
+  // A path task to the cell; nothing without a location.
+  void walkTo(const CCellPos& cell, bool strict, bool yield);
+  // Faces the target and attacks it; with `send` the game performs the skill on it
+  // (request 19, whose answer is not used). False unless both stand on an area.
+  bool attack(CCharacter* target, CSkillTemplate* skill, bool send);
+  // Asked of the character on the mover's next cell: whether it yields and has a
+  // free, passable neighbour off the mover's path. With `move` it starts a step to
+  // the one of lowest path cost (the first in direction order among equal ones),
+  // which frees its cell at once.
+  bool stepAside(CCharacter* mover, const CCellList& moverPath, bool move);
+
+  // ---- exits, speech ----
+  // Enters and leaves the exits of the area as the character's cell comes into and
+  // goes out of them.
+  void updateExits();
+  // Shows the texts in a speech panel above the character's head.
+  void say(const char* text, const char* second);
+
+  // Another character is going away: a task about it ends, the skill uses queued
+  // against it are dropped.
   void forget(CCharacter* other);
 
  private:
   void makeRecolouredPictures();
   void deleteRecolouredPictures();
   bool isInShownArea() const;
-  void updatePose();
+  // Deletes an ended action or task, or marks it for deletion when it is the one
+  // whose call is running.
+  void retireAction(CCharacterAction* action);
+  void retireTask(CCharacterTask* task);
 
   CUniqueId mId;
   const char* mClassName;
@@ -282,4 +332,12 @@ class CCharacter : public CAreaSprite, public CConsoleService {
   CIcon* mFramePicture = nullptr;
   CObjectList<CPendingAction> mPendingActions{true};
   CEffectSprite* mEffectSprite = nullptr;
+  CCharacterAction* mAction = nullptr;
+  CCharacterTask* mTask = nullptr;
+  // The action being ticked and the task being asked, and whether either was ended
+  // meanwhile.
+  CCharacterAction* mBusyAction = nullptr;
+  CCharacterTask* mBusyTask = nullptr;
+  uint8_t mBusyActionEnded = 0;
+  uint8_t mBusyTaskEnded = 0;
 };

@@ -68,6 +68,8 @@ class CGameInterface {
   // The main game form's current character; null makes the form drop it.
   virtual CCharacter* controlledCharacter() { return nullptr; }
   virtual void setControlledCharacter(CCharacter* /*character*/) {}
+  // The main game form shows a battle: idle characters defend.
+  virtual bool inBattle() { return false; }
   // The skill icons of the shortcut bar follow the controlled character's skills.
   virtual void refreshSkillIcons() {}
 
