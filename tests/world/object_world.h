@@ -125,6 +125,27 @@ class TestDeleteCharacterRequest : public CGameDeleteCharacterRequest {
   CUniqueId mId;
 };
 
+// Request 19 as the game sees it: "ACTOR SKILL TARGET" by id serials.
+class TestPerformActionRequest : public CGamePerformActionRequest {
+ public:
+  explicit TestPerformActionRequest(std::vector<std::string>& log) : mLog(log) {}
+  bool execute() override {
+    mLog.push_back(std::to_string(mActor.getSerial()) + " " + (mSkill ? mSkill : "") + " " +
+                   std::to_string(mTarget.getSerial()));
+    return true;
+  }
+  CUniqueId* actorId() override { return &mActor; }
+  CUniqueId* targetId() override { return &mTarget; }
+  const char** skillName() override { return &mSkill; }
+  int16_t* skillPosition() override { return &mPosition; }
+
+ private:
+  std::vector<std::string>& mLog;
+  CUniqueId mActor, mTarget;
+  const char* mSkill = nullptr;
+  int16_t mPosition = -1;
+};
+
 // Joins the bus after the World, as the game service does.
 class TestGame : public CService {
  public:
@@ -134,11 +155,14 @@ class TestGame : public CService {
     addRequestFactory(new LogFactory(this, rtGameLoad));
     addRequestFactory(new LogFactory(this, rtGameSave));
     addRequestFactory(new LogFactory(this, rtGameDeleteCharacter));
+    addRequestFactory(new PerformActionFactory(this));
   }
   InteractAnswer interact;
   std::vector<std::string> createdItems;
   // Requests 2, 43 and 44 in the order they came.
   std::vector<std::string> requests;
+  // Request 19, each as the game saw it.
+  std::vector<std::string> performed;
 
  private:
   struct LogFactory : CRequestFactory {
@@ -155,6 +179,11 @@ class TestGame : public CService {
     CBusRequest* create() override {
       return game->interact.registered ? new TestInteractRequest(game->interact) : nullptr;
     }
+    TestGame* game;
+  };
+  struct PerformActionFactory : CRequestFactory {
+    explicit PerformActionFactory(TestGame* game) : CRequestFactory(rtGamePerformAction), game(game) {}
+    CBusRequest* create() override { return new TestPerformActionRequest(game->performed); }
     TestGame* game;
   };
   struct CreateItemFactory : CRequestFactory {
@@ -209,6 +238,7 @@ class ObjectView : public TestView {
   CArea* shownArea() override { return shown; }
   CCharacter* controlledCharacter() override { return controlled; }
   void setControlledCharacter(CCharacter* character) override { controlled = character; }
+  bool inBattle() override { return battle; }
   void refreshSkillIcons() override { ++skillIconRefreshes; }
   bool isSystemMode() override { return system || designer; }
   bool isDesignerMode() override { return designer; }
@@ -218,6 +248,7 @@ class ObjectView : public TestView {
   void refreshDesignerCharacters() override { ++designerRefreshes; }
 
   CCharacter* controlled = nullptr;
+  bool battle = false;
   int skillIconRefreshes = 0;
   bool system = false;
   bool designer = false;
