@@ -59,8 +59,8 @@
 //
 // The open list gives the cell of smallest f, among equal f the one that entered it
 // first (a cell whose cost improves keeps its turn). It is a binary heap on
-// (f, entry number), kept by the area and reused by every search, so a search
-// allocates nothing once the area has searched at its size.
+// (f, entry number) in working arrays that every search reuses, so a search
+// allocates nothing once one as large has run.
 //
 // Sections: ---- records ----, ---- CArea ----
 #pragma once
@@ -301,8 +301,6 @@ class CArea {
   CObjectList<CAreaExit> mExits{true};
   CObjectList<CParty> mParties{true};
   CPicture* mTexture = nullptr;
-  // The open list of path searches, kept from one search to the next.
-  CCellList mOpenCells;
   CColor mTextureColor;
   uint8_t mTextureColorValid = 0;
 };

@@ -45,10 +45,6 @@ struct CPathNode {
   uint32_t h = 0;
   CAreaCell* parent = nullptr;
   int32_t direction = 0;
-  // When the cell entered the open list (the tie-break among equal f), and its
-  // place in the search's heap.
-  uint32_t order = 0;
-  uint32_t heapIndex = 0;
 };
 
 class CAreaCell : public CStreamable {
@@ -101,6 +97,7 @@ class CAreaCell : public CStreamable {
   // 128, or the carpet's resistance when a carpet lies here.
   void resetPathCost();
   CPathNode& pathNode() { return mPathNode; }
+  const CPathNode& pathNode() const { return mPathNode; }
 
   // The carpet's average colour, else the floor's, else the default (the area's).
   CColor mapColor(const CColor& defaultColor) const;

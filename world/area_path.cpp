@@ -1,21 +1,30 @@
 // Characters on an area's cells, and A* path finding over them.
 //
-// The search keeps its nodes in the cells (CPathNode) and resets every cell of the
-// area once per search. The estimate from a cell to the goal is
-// max(dx, dy) * 100 + min(dx, dy) * 41, plus 1 for every cell but the start that does
-// not touch the goal. A step costs 100, plus the turn from the direction the way
-// entered the cell (|d| up to 4, 8 - |d| beyond), plus the entered cell's path cost.
-// When the goal cannot be reached, the closed cell of lowest estimate (the earliest
-// closed among equal ones) ends the path.
+// The rules: the estimate from a cell to the goal is max(dx, dy) * 100 +
+// min(dx, dy) * 41, plus 1 for every cell but the start that does not touch the
+// goal. A step goes to one of the four orthogonal neighbours that no blocking wall
+// (on either side) closes off; it costs 100, plus the turn from the direction the
+// way entered the cell (|d| up to 4, 8 - |d| beyond), plus the entered cell's path
+// cost. Outside strict mode an impassable cell, or one a character holds, is entered
+// only as the goal; in strict mode never. A character who yields to the walker is
+// walked through when yielding is asked for. The open list hands out the cell of
+// smallest f, among equal f the one that entered first; a cell whose cost improves
+// keeps its turn. When the goal cannot be reached, the closed cell of lowest
+// estimate (the earliest closed among equal ones) ends the path.
 //
-// The open list hands out the cell of smallest f, among equal f the one that entered
-// first; a cell whose cost improves keeps its entry number. Two open lists give that
-// order: the heap on (f, entry number) that findPath uses, and the list scanned in
-// entry order that findPathByLinearScan keeps as the measure of it. Both run the one
-// search below, so they differ in nothing but the time they take.
+// Two searches follow these rules. findPathByLinearScan keeps its nodes in the cells
+// and scans its open list, a list in entry order, for the smallest f: the rules as
+// they read, and the measure of the other. CArea::findPath gives exactly its answers
+// and leaves the same values in the cells' nodes, but works on a compact copy: one
+// pass over the area gathers what the search reads of each cell (walls, passability,
+// a character, the path cost) into arrays by position, the search runs on those with
+// its open list as a binary heap on (f, entry number), and a last pass writes the
+// nodes back. Reading the cells themselves, scattered over the heap, is what a large
+// search would otherwise spend most of its time waiting for. The arrays are kept and
+// reused by every search.
 //
-// Sections: ---- characters on cells ----, ---- open lists ----, ---- the search ----,
-// ---- paths ----
+// Sections: ---- characters on cells ----, ---- shared rules ----, ---- the linear
+// scan ----, ---- the fast search ----, ---- paths ----
 #include <cstdlib>
 
 #include "world/area.h"
@@ -23,6 +32,7 @@
 #include "world/area_path_p.h"
 #include "world/character.h"
 #include "world/object_template.h"
+#include "world/wall_sprite.h"
 #include "world/world_object.h"
 
 // ---- characters on cells ----
@@ -46,100 +56,52 @@ void CArea::removeCharacter(CCharacter* character) {
   if (cell && cell->character() == character) cell->setCharacter(nullptr);
 }
 
-// ---- open lists ----
+// ---- shared rules ----
 
 namespace {
 
-// The cells in the order they entered; the first of smallest f is found by a scan.
-class CLinearOpenList {
- public:
-  bool isEmpty() const { return mCells.getCount() == 0; }
-  bool push(CAreaCell* cell) { return mCells.add(cell) != nullptr; }
-  void improved(CAreaCell*) {}
-  CAreaCell* best() {
-    mBest = 0;
-    for (int i = 1; i < mCells.getCount(); ++i)
-      if (mCells.at(i)->pathNode().f < mCells.at(mBest)->pathNode().f) mBest = i;
-    return mCells.at(mBest);
-  }
-  // Takes out the cell best() gave.
-  void pop() { mCells.removeAt(mBest); }
+// CAreaCell::wallBlocks, where the searches can have it inline.
+inline bool blocks(const CAreaCell* cell, int side) {
+  const CWallSprite* wall = cell->wall(side);
+  return wall && wall->state() != wtDoorway;
+}
 
- private:
-  CCellList mCells;
-  int mBest = 0;
-};
+// The position one step away in direction 0, 2, 4 or 6, and the side of `cell` the
+// step leaves by (the other cell is entered by the opposite side); false beyond the
+// grid and for any other direction.
+inline bool stepFrom(uint8_t columns, uint8_t rows, int cellColumn, int cellRow, int32_t direction, int& column,
+                     int& row, int& side) {
+  column = cellColumn, row = cellRow;
+  switch (direction) {
+    case 0:
+      if (row == 0) return false;
+      --row, side = 0;
+      return true;
+    case 2:
+      if (column >= columns - 1) return false;
+      ++column, side = 1;
+      return true;
+    case 4:
+      if (row >= rows - 1) return false;
+      ++row, side = 2;
+      return true;
+    case 6:
+      if (column == 0) return false;
+      --column, side = 3;
+      return true;
+    default:
+      return false;
+  }
+}
 
-// A binary heap on (f, entry number) in the area's reused list; each cell knows its
-// place in it, so an improved cell moves up from there.
-class CHeapOpenList {
- public:
-  explicit CHeapOpenList(CCellList& cells) : mCells(cells) { mCells.removeAll(); }
-  bool isEmpty() const { return mCells.getCount() == 0; }
-  bool push(CAreaCell* cell) {
-    CPathNode& node = cell->pathNode();
-    node.order = mEntries++;
-    if (!mCells.add(cell)) return false;
-    node.heapIndex = uint32_t(mCells.getCount() - 1);
-    siftUp(node.heapIndex);
-    return true;
-  }
-  // Its f went down; its entry number stays.
-  void improved(CAreaCell* cell) { siftUp(cell->pathNode().heapIndex); }
-  CAreaCell* best() const { return mCells.items()[0]; }
-  void pop() {
-    CAreaCell** items = mCells.items();
-    uint32_t last = uint32_t(mCells.getCount() - 1);
-    place(0, items[last]);
-    mCells.removeAt(int(last));
-    if (last > 0) siftDown(0);
-  }
-
- private:
-  static bool before(const CAreaCell* a, const CAreaCell* b) {
-    const CPathNode& x = const_cast<CAreaCell*>(a)->pathNode();
-    const CPathNode& y = const_cast<CAreaCell*>(b)->pathNode();
-    return x.f < y.f || (x.f == y.f && x.order < y.order);
-  }
-  void place(uint32_t index, CAreaCell* cell) {
-    mCells.items()[index] = cell;
-    cell->pathNode().heapIndex = index;
-  }
-  void siftUp(uint32_t index) {
-    CAreaCell** items = mCells.items();
-    CAreaCell* cell = items[index];
-    while (index > 0) {
-      uint32_t parent = (index - 1) / 2;
-      if (!before(cell, items[parent])) break;
-      place(index, items[parent]);
-      index = parent;
-    }
-    place(index, cell);
-  }
-  void siftDown(uint32_t index) {
-    CAreaCell** items = mCells.items();
-    uint32_t count = uint32_t(mCells.getCount());
-    CAreaCell* cell = items[index];
-    for (;;) {
-      uint32_t child = 2 * index + 1;
-      if (child >= count) break;
-      if (child + 1 < count && before(items[child + 1], items[child])) ++child;
-      if (!before(items[child], cell)) break;
-      place(index, items[child]);
-      index = child;
-    }
-    place(index, cell);
-  }
-
-  CCellList& mCells;
-  uint32_t mEntries = 0;
-};
-
-// ---- the search ----
-
-uint32_t estimate(const CCellPos& from, const CCellPos& to) {
-  uint32_t dx = uint32_t(std::abs(from.column() - to.column())), dy = uint32_t(std::abs(from.row() - to.row()));
+inline uint32_t estimate(int column, int row, const CCellPos& to) {
+  uint32_t dx = uint32_t(std::abs(column - to.column())), dy = uint32_t(std::abs(row - to.row()));
   return dx > dy ? dx * 100 + dy * 41 : dy * 100 + dx * 41;
+}
+
+inline uint32_t turnCost(int32_t from, int32_t to) {
+  int turn = std::abs(from - to);
+  return uint32_t(turn <= 4 ? turn : 8 - turn);
 }
 
 // From the cell back to the start, goal first; the start itself is left out.
@@ -147,9 +109,12 @@ void fillPath(CAreaCell* cell, CCellList& path) {
   for (; cell && cell->pathNode().parent; cell = cell->pathNode().parent) path.add(cell);
 }
 
-template <class OpenList>
-bool search(CArea& area, OpenList& open, CCharacter* walker, const CCellPos& goal, CCellList& path, bool strict,
-            bool yield) {
+}  // namespace
+
+// ---- the linear scan ----
+
+bool findPathByLinearScan(CArea& area, CCharacter* walker, const CCellPos& goal, CCellList& path, bool strict,
+                          bool yield) {
   path.removeAll();
   const CCharacterLocation* location = walker ? walker->location() : nullptr;
   CAreaCell* goalCell = area.cellAtPos(goal);
@@ -157,28 +122,30 @@ bool search(CArea& area, OpenList& open, CCharacter* walker, const CCellPos& goa
   if (!goalCell || !start) return false;
   if (start == goalCell) return true;
   area.resetPathNodes();
+  CCellList open, closed;
   CPathNode& first = start->pathNode();
   first.g = 0;
-  first.h = estimate(start->position(), goal);
+  first.h = estimate(start->position().column(), start->position().row(), goal);
   first.f = first.h;
   first.parent = nullptr;
   first.direction = location->facing();
-  if (!open.push(start)) return false;
+  if (!open.add(start)) return false;
   first.open = 1;
-  // The closed cell of lowest estimate so far, the first closed among equal ones.
-  CAreaCell* nearest = nullptr;
-  while (!open.isEmpty()) {
-    CAreaCell* current = open.best();
+  while (open.getCount() > 0) {
+    int best = 0;
+    for (int i = 1; i < open.getCount(); ++i)
+      if (open.at(i)->pathNode().f < open.at(best)->pathNode().f) best = i;
+    CAreaCell* current = open.at(best);
     if (current == goalCell) {
       fillPath(current, path);
       return true;
     }
-    open.pop();
+    open.removeAt(best);
+    closed.add(current);
     CPathNode& node = current->pathNode();
     node.open = 0;
     node.closed = 1;
-    if (!nearest || node.h < nearest->pathNode().h) nearest = current;
-    for (int32_t direction = 0; direction < 8; direction += 2) {
+    for (int32_t direction = 0; direction < 8; ++direction) {
       CAreaCell* next = area.neighbour(current->position(), direction, strict);
       if (!next || next->pathNode().closed) continue;
       if (!strict && next != goalCell && !next->isPassable()) continue;
@@ -186,12 +153,13 @@ bool search(CArea& area, OpenList& open, CCharacter* walker, const CCellPos& goa
         bool free = yield && standing->yieldsTo(walker);
         if (!free && (strict || next != goalCell)) continue;
       }
-      int turn = std::abs(node.direction - direction);
-      uint32_t cost = node.g + 100 + uint32_t(turn <= 4 ? turn : 8 - turn) + next->pathNode().pathCost;
+      uint32_t cost = node.g + 100 + turnCost(node.direction, direction) + next->pathNode().pathCost;
       CPathNode& step = next->pathNode();
-      bool opened = !step.open;
-      if (opened) {
-        step.h = estimate(next->position(), goal) + (area.touchesGoal(next, goal) ? 0 : 1);
+      if (!step.open) {
+        if (!open.add(next)) continue;
+        step.open = 1;
+        step.h = estimate(next->position().column(), next->position().row(), goal) +
+                 (area.touchesGoal(next, goal) ? 0 : 1);
       } else if (cost >= step.g) {
         continue;
       }
@@ -199,24 +167,272 @@ bool search(CArea& area, OpenList& open, CCharacter* walker, const CCellPos& goa
       step.f = step.g + step.h;
       step.parent = current;
       step.direction = direction;
-      if (!opened) {
-        open.improved(next);
-      } else if (open.push(next)) {
-        step.open = 1;
-      }
     }
   }
+  CAreaCell* nearest = nullptr;
+  for (int i = 0; i < closed.getCount(); ++i)
+    if (!nearest || closed.at(i)->pathNode().h < nearest->pathNode().h) nearest = closed.at(i);
   fillPath(nearest, path);
   return false;
 }
 
-}  // namespace
+// ---- the fast search ----
 
-bool findPathByLinearScan(CArea& area, CCharacter* walker, const CCellPos& goal, CCellList& path, bool strict,
-                          bool yield) {
-  CLinearOpenList open;
-  return search(area, open, walker, goal, path, strict, yield);
+namespace {
+
+// The working arrays, by position (column * rows + row), and the heap. A heap entry
+// is one 64-bit word: f, the entry number and the position, from the top bits down,
+// so that comparing two words compares (f, entry number). An area has at most
+// 255 x 255 positions and a cell enters once, so entry number and position take 16
+// bits each. A cell whose f goes down is pushed again under its first entry number;
+// the entry it had stays behind and is dropped when it comes to the top (its cell is
+// closed, or its f is no longer the cell's). A cost only improves when it falls, so
+// an open cell has exactly one entry with its f, and the order is that of a heap
+// whose keys change in place.
+class CPathSearch {
+ public:
+  ~CPathSearch() { release(); }
+
+  bool run(CArea& area, CCharacter* walker, const CCellPos& goal, CCellList& path, bool strict, bool yield);
+
+ private:
+  // What a search reads of a cell, gathered once.
+  enum : uint8_t { kCell = 1, kBlocks = 2 /* << side */, kPassable = 32, kCharacter = 64 };
+  enum : uint8_t { kNew = 0, kOpen = 1, kClosed = 2 };
+  static constexpr uint32_t kNone = 0xFFFFFFFF;
+
+  using Entry = uint64_t;
+  static uint32_t positionOf(Entry entry) { return uint32_t(entry & 0xFFFF); }
+  static uint32_t fOf(Entry entry) { return uint32_t(entry >> 32); }
+
+  bool reserve(uint32_t positions);
+  void release();
+  bool push(uint32_t position);
+  void pop();
+  bool isStale(Entry entry) const {
+    uint32_t position = positionOf(entry);
+    return mState[position] == kClosed || mG[position] + mH[position] != fOf(entry);
+  }
+  CAreaCell* cellOf(const CArea& area, uint32_t position) const {
+    return area.cellAt(uint8_t(position / mRows), uint8_t(position % mRows));
+  }
+  // The nodes of every cell the search reached, as the linear scan leaves them.
+  void writeBack(const CArea& area, uint32_t positions);
+
+  uint32_t mRows = 0;
+  uint32_t mSize = 0;
+  uint8_t* mInfo = nullptr;
+  uint8_t* mState = nullptr;
+  uint8_t* mDirection = nullptr;
+  uint16_t* mCost = nullptr;
+  uint32_t* mG = nullptr;
+  uint32_t* mH = nullptr;
+  uint32_t* mOrder = nullptr;
+  uint32_t* mParent = nullptr;
+  Entry* mHeap = nullptr;
+  uint32_t mHeapCount = 0;
+  uint32_t mHeapCapacity = 0;
+  uint32_t mEntriesMade = 0;
+};
+
+void CPathSearch::release() {
+  delete[] mInfo;
+  delete[] mState;
+  delete[] mDirection;
+  delete[] mCost;
+  delete[] mG;
+  delete[] mH;
+  delete[] mOrder;
+  delete[] mParent;
+  mInfo = mState = mDirection = nullptr;
+  mCost = nullptr;
+  mG = mH = mOrder = mParent = nullptr;
+  mSize = 0;
 }
+
+bool CPathSearch::reserve(uint32_t positions) {
+  if (positions <= mSize) return true;
+  release();
+  mInfo = new uint8_t[positions];
+  mState = new uint8_t[positions];
+  mDirection = new uint8_t[positions];
+  mCost = new uint16_t[positions];
+  mG = new uint32_t[positions];
+  mH = new uint32_t[positions];
+  mOrder = new uint32_t[positions];
+  mParent = new uint32_t[positions];
+  if (!mInfo || !mState || !mDirection || !mCost || !mG || !mH || !mOrder || !mParent) {
+    release();
+    return false;
+  }
+  mSize = positions;
+  return true;
+}
+
+bool CPathSearch::push(uint32_t position) {
+  if (mHeapCount == mHeapCapacity) {
+    uint32_t capacity = mHeapCapacity ? mHeapCapacity * 2 : 256;
+    auto* heap = new Entry[capacity];
+    if (!heap) return false;
+    for (uint32_t i = 0; i < mHeapCount; ++i) heap[i] = mHeap[i];
+    delete[] mHeap;
+    mHeap = heap;
+    mHeapCapacity = capacity;
+  }
+  Entry entry = Entry(mG[position] + mH[position]) << 32 | Entry(mOrder[position]) << 16 | position;
+  uint32_t index = mHeapCount++;
+  while (index > 0) {
+    uint32_t parent = (index - 1) / 2;
+    if (entry >= mHeap[parent]) break;
+    mHeap[index] = mHeap[parent];
+    index = parent;
+  }
+  mHeap[index] = entry;
+  return true;
+}
+
+void CPathSearch::pop() {
+  Entry entry = mHeap[--mHeapCount];
+  if (mHeapCount == 0) return;
+  uint32_t index = 0;
+  for (;;) {
+    uint32_t child = 2 * index + 1;
+    if (child >= mHeapCount) break;
+    // The smaller child, without a branch to mispredict.
+    if (child + 1 < mHeapCount) child += mHeap[child + 1] < mHeap[child] ? 1 : 0;
+    if (mHeap[child] >= entry) break;
+    mHeap[index] = mHeap[child];
+    index = child;
+  }
+  mHeap[index] = entry;
+}
+
+void CPathSearch::writeBack(const CArea& area, uint32_t positions) {
+  for (uint32_t i = 0; i < positions; ++i) {
+    if (mState[i] == kNew) continue;
+    CPathNode& node = cellOf(area, i)->pathNode();
+    node.open = mState[i] == kOpen ? 1 : 0;
+    node.closed = mState[i] == kClosed ? 1 : 0;
+    node.g = mG[i];
+    node.h = mH[i];
+    node.f = mG[i] + mH[i];
+    node.parent = mParent[i] == kNone ? nullptr : cellOf(area, mParent[i]);
+    node.direction = mDirection[i];
+  }
+}
+
+bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCellList& path, bool strict,
+                      bool yield) {
+  path.removeAll();
+  const CCharacterLocation* location = walker ? walker->location() : nullptr;
+  CAreaCell* goalCell = area.cellAtPos(goal);
+  CAreaCell* start = location ? area.cellAtPos(location->cell()) : nullptr;
+  if (!goalCell || !start) return false;
+  if (start == goalCell) return true;
+  const uint8_t columns = area.columns(), rows = area.rows();
+  const uint32_t positions = uint32_t(columns) * rows;
+  if (!reserve(positions)) return false;
+  mRows = rows;
+  mHeapCount = 0;
+  mEntriesMade = 0;
+
+  // The one pass over the cells: each is reset as every search resets it, and what
+  // the search reads of it is noted.
+  for (int x = 0; x < columns; ++x)
+    for (int y = 0; y < rows; ++y) {
+      uint32_t i = uint32_t(x) * rows + uint32_t(y);
+      mState[i] = kNew;
+      CAreaCell* cell = area.cellAt(uint8_t(x), uint8_t(y));
+      if (!cell) {
+        mInfo[i] = 0;
+        continue;
+      }
+      cell->resetPathCost();
+      CPathNode& node = cell->pathNode();
+      node.open = node.closed = 0;
+      mCost[i] = node.pathCost;
+      uint8_t info = kCell;
+      for (int side = 0; side < 4; ++side)
+        if (blocks(cell, side)) info |= uint8_t(kBlocks << side);
+      if (cell->isPassable()) info |= kPassable;
+      if (cell->character()) info |= kCharacter;
+      mInfo[i] = info;
+    }
+
+  const uint32_t goalAt = uint32_t(goal.column()) * rows + goal.row();
+  const uint32_t startAt = uint32_t(location->cell().column()) * rows + location->cell().row();
+  mG[startAt] = 0;
+  mH[startAt] = estimate(location->cell().column(), location->cell().row(), goal);
+  mParent[startAt] = kNone;
+  mDirection[startAt] = uint8_t(location->facing());
+  mOrder[startAt] = mEntriesMade++;
+  if (!push(startAt)) return false;
+  mState[startAt] = kOpen;
+  uint32_t nearest = kNone;
+  bool found = false, failed = false;
+  while (!failed) {
+    while (mHeapCount > 0 && isStale(mHeap[0])) pop();
+    if (mHeapCount == 0) break;
+    const uint32_t current = positionOf(mHeap[0]);
+    if (current == goalAt) {
+      found = true;
+      break;
+    }
+    pop();
+    mState[current] = kClosed;
+    if (nearest == kNone || mH[current] < mH[nearest]) nearest = current;
+    const int column = int(current / rows), row = int(current % rows);
+    for (int32_t direction = 0; direction < 8 && !failed; direction += 2) {
+      int nextColumn, nextRow, side;
+      if (!stepFrom(columns, rows, column, row, direction, nextColumn, nextRow, side)) continue;
+      const uint32_t next = uint32_t(nextColumn) * rows + uint32_t(nextRow);
+      const uint8_t info = mInfo[next];
+      if (!(info & kCell) || mState[next] == kClosed) continue;
+      if ((mInfo[current] & (kBlocks << side)) || (info & (kBlocks << ((side + 2) & 3)))) continue;
+      if (!(info & kPassable) && (strict || next != goalAt)) continue;
+      if (info & kCharacter) {
+        CCharacter* standing = area.cellAt(uint8_t(nextColumn), uint8_t(nextRow))->character();
+        bool free = yield && standing->yieldsTo(walker);
+        if (!free && (strict || next != goalAt)) continue;
+      }
+      uint32_t cost = mG[current] + 100 + turnCost(mDirection[current], direction) + mCost[next];
+      if (mState[next] == kNew) {
+        // The estimate, less 1 where the cell touches the goal (CArea::touchesGoal).
+        int dx = goal.column() - nextColumn, dy = goal.row() - nextRow, toward = -1;
+        if (dx == 0 && dy == -1) toward = 0;
+        if (dx == 1 && dy == 0) toward = 1;
+        if (dx == 0 && dy == 1) toward = 2;
+        if (dx == -1 && dy == 0) toward = 3;
+        bool touches = next == goalAt || (toward >= 0 && !(info & (kBlocks << toward)) &&
+                                          !(mInfo[goalAt] & (kBlocks << ((toward + 2) & 3))));
+        mH[next] = estimate(nextColumn, nextRow, goal) + (touches ? 0 : 1);
+        mOrder[next] = mEntriesMade++;
+        mState[next] = kOpen;
+      } else if (cost >= mG[next]) {
+        continue;
+      }
+      mG[next] = cost;
+      mParent[next] = current;
+      mDirection[next] = uint8_t(direction);
+      failed = !push(next);
+    }
+  }
+  writeBack(area, positions);
+  if (failed) return false;
+  if (found) {
+    fillPath(goalCell, path);
+    return true;
+  }
+  fillPath(nearest == kNone ? nullptr : cellOf(area, nearest), path);
+  return false;
+}
+
+CPathSearch& workspace() {
+  static CPathSearch search;
+  return search;
+}
+
+}  // namespace
 
 // ---- paths ----
 
@@ -244,47 +460,21 @@ bool CArea::touchesGoal(const CAreaCell* cell, const CCellPos& goal) const {
     side = 3;
   else
     return false;
-  return !cell->wallBlocks(side) && !target->wallBlocks((side + 2) & 3);
+  return !blocks(cell, side) && !blocks(target, (side + 2) & 3);
 }
 
 CAreaCell* CArea::neighbour(const CCellPos& cell, int32_t direction, bool strict) const {
-  int column = cell.column(), row = cell.row(), side;
-  switch (direction) {
-    case 0:
-      if (row == 0) return nullptr;
-      --row, side = 0;
-      break;
-    case 2:
-      if (column >= mColumns - 1) return nullptr;
-      ++column, side = 1;
-      break;
-    case 4:
-      if (row >= mRows - 1) return nullptr;
-      ++row, side = 2;
-      break;
-    case 6:
-      if (column == 0) return nullptr;
-      --column, side = 3;
-      break;
-    default:
-      return nullptr;
-  }
+  int column, row, side;
+  if (!stepFrom(mColumns, mRows, cell.column(), cell.row(), direction, column, row, side)) return nullptr;
   CAreaCell* next = cellAt(uint8_t(column), uint8_t(row));
   const CAreaCell* current = cellAtPos(cell);
-  if (!next || (current && current->wallBlocks(side)) || next->wallBlocks((side + 2) & 3)) return nullptr;
+  if (!next || (current && blocks(current, side)) || blocks(next, (side + 2) & 3)) return nullptr;
   if (strict && !next->isPassable()) return nullptr;
   return next;
 }
 
 bool CArea::findPath(CCharacter* walker, const CCellPos& goal, CCellList& path, bool strict, bool yield) {
-  // Room for every cell once, so the heap never grows in the middle of a search.
-  uint32_t cells = uint32_t(mColumns) * mRows;
-  if (mOpenCells.getCapacity() < cells && !mOpenCells.setCapacity(uint16_t(cells))) {
-    path.removeAll();
-    return false;
-  }
-  CHeapOpenList open(mOpenCells);
-  return search(*this, open, walker, goal, path, strict, yield);
+  return workspace().run(*this, walker, goal, path, strict, yield);
 }
 
 bool CArea::findPathToRect(CCharacter* walker, const CCellRect& goal, CCellList& path, bool strict, bool yield) {

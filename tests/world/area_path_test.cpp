@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cell_text.h"
 #include "character_world.h"
 #include "core/memory.h"
 #include "world/area_cell.h"
@@ -206,9 +207,23 @@ TEST_F(PathTest, RectanglesTakeTheBorderCellWithTheFewestCells) {
   EXPECT_EQ(steps(walker, path), "WS") << "a single cell is a plain search; facing north, west turns less";
 }
 
+// Every cell's path node as text.
+std::string nodes(const CArea& area) {
+  std::string out;
+  for (int x = 0; x < area.columns(); ++x)
+    for (int y = 0; y < area.rows(); ++y)
+      if (const CAreaCell* cell = area.cellAt(uint8_t(x), uint8_t(y))) {
+        const CPathNode& n = cell->pathNode();
+        out += std::to_string(n.open) + std::to_string(n.closed) + " " + std::to_string(n.pathCost) + " " +
+               std::to_string(n.f) + " " + std::to_string(n.g) + " " + std::to_string(n.h) + " " +
+               (n.parent ? ::show(n.parent->position()) : "-") + " " + std::to_string(n.direction) + "\n";
+      }
+  return out;
+}
+
 // The heap's order is the linear scan's: on random areas of walls, doorways,
 // carpets, objects and characters, strict or not, yielding or not, both give the
-// same answer and the same path.
+// same answer and the same path, and leave the same nodes in the cells.
 TEST_F(PathTest, TheFastSearchGivesTheLinearScansPathsExactly) {
   std::mt19937 random(15);
   auto below = [&](int n) { return int(random() % uint32_t(n)); };
@@ -257,7 +272,9 @@ TEST_F(PathTest, TheFastSearchGivesTheLinearScansPathsExactly) {
       bool strict = below(2) == 0, yield = below(2) == 0;
       CCellList fast, reference;
       bool fastFound = area->findPath(walker, goal, fast, strict, yield);
+      std::string fastNodes = nodes(*area);
       bool referenceFound = findPathByLinearScan(*area, walker, goal, reference, strict, yield);
+      ASSERT_EQ(fastNodes, nodes(*area)) << "the cells' nodes as the linear scan leaves them; " << round << " " << k;
       ++searches;
       (referenceFound ? found : blocked) += 1;
       ASSERT_EQ(fastFound, referenceFound) << round << " " << k;
