@@ -198,7 +198,8 @@ bool CWanderTask::next(int32_t index) {
   }
   if (r >= 90) {
     // An "Expressions" node without children has nothing to say.
-    const CDescriptionNode* expressions = gDescriptionRegistry ? gDescriptionRegistry->findNode("Expressions") : nullptr;
+    const CDescriptionNode* expressions =
+        gDescriptionRegistry ? gDescriptionRegistry->findNode("Expressions") : nullptr;
     if (expressions && expressions->childCount() > 0)
       if (const CDescriptionNode* said = expressions->childAt(std::rand() % expressions->childCount()))
         mCharacter->say(said->value(0), nullptr);

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "cell_text.h"
+#include "media/canvas.h"
+#include "media/graphics_set.h"
+#include "media/icon_family.h"
+#include "support/description_text.h"
 #include "character_world.h"
 #include "world/carpet_template.h"
 #include "world/character_actions.h"
@@ -334,6 +338,35 @@ TEST_F(TaskTest, FootprintsShowTheWayInAndTheTurns) {
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 3; ++x) seen += std::to_string(task.footprintIndex(CCellPos(uint8_t(x), uint8_t(y)))) + " ";
   EXPECT_EQ(seen, "-1 2 3 -1 -1 4 -1 -1 4 ");
+
+  // Painted: the icon of that index turned with the view, at alpha 192, at the
+  // canvas origin; afterwards the canvas draws opaque again. Icon i of the family is
+  // one pixel of blue 3 * (i + 1).
+  DescriptionText families{"Footprints(ipHorizontal) { N; NE; E; SE; S; SW; W; NW; }"};
+  std::vector<uint16_t> pixels;
+  for (int i = 0; i < 8; ++i) pixels.push_back(uint16_t(3 * (i + 1)));
+  auto* set = new CGraphicsSet("Steps");
+  CIconFamily* family = new CIconFamily(families.node("Footprints"), CPixelPicture::rgb565(nullptr, 8, 1, pixels));
+  set->addIconFamily(family);
+  w.graphics.addSet(set);
+  const struct {
+    CCellPos cell;
+    int rotation;
+    int icon;
+  } cases[] = {{CCellPos(2, 0), 0, 3}, {CCellPos(2, 0), 1, 1}, {CCellPos(2, 1), 3, 6}};
+  for (const auto& c : cases) {
+    CBufferCanvas expected(CSize(1, 1));
+    expected.makeCurrent();
+    expected.setOpacity(192);
+    family->iconAt(c.icon)->draw(0, 0);
+    CBufferCanvas canvas(CSize(1, 1));
+    canvas.makeCurrent();
+    w.view.grid.setRotation(c.rotation);
+    task.drawTrail(c.cell);
+    EXPECT_EQ(*canvas.pixelAddress(0, 0), *expected.pixelAddress(0, 0)) << show(c.cell) << " " << c.rotation;
+    EXPECT_EQ(canvas.getOpacity(), 255);
+  }
+  w.view.grid.setRotation(0);
   task.stop();
   EXPECT_EQ(task.footprintIndex(CCellPos(1, 0)), -1) << "a stopped task has no trail";
 }
