@@ -15,6 +15,7 @@
 #include "core/memory_block.h"
 #include "core/service_bus.h"
 #include "core/stream.h"
+#include "tests/support/counting_allocator.h"
 #include "world/area.h"
 #include "world/area_cell.h"
 #include "world/area_path_p.h"
@@ -23,23 +24,6 @@
 #include "world/world_service.h"
 
 namespace {
-
-// Counts the blocks made while it is the current allocator.
-class CountingAllocator : public CAllocator {
- public:
-  CountingAllocator() : mPrevious(CAllocator::current()) {}
-  ~CountingAllocator() override {
-    if (mPrevious) mPrevious->makeCurrent();
-  }
-  void* rawAllocate(size_t n) override {
-    ++blocks;
-    return CAllocator::rawAllocate(n);
-  }
-  int blocks = 0;
-
- private:
-  CAllocator* mPrevious;
-};
 
 // The World of both cases: one wall template.
 struct PathWorld {

@@ -11,6 +11,7 @@
 #include "cell_text.h"
 #include "character_world.h"
 #include "core/memory.h"
+#include "support/counting_allocator.h"
 #include "world/area_cell.h"
 #include "world/area_path_p.h"
 #include "world/carpet_template.h"
@@ -287,27 +288,6 @@ TEST_F(PathTest, TheFastSearchGivesTheLinearScansPathsExactly) {
   EXPECT_GT(found, 200);
   EXPECT_GT(blocked, 200);
 }
-
-namespace {
-
-// Counts the blocks made while it is the current allocator.
-class CountingAllocator : public CAllocator {
- public:
-  CountingAllocator() : mPrevious(CAllocator::current()) {}
-  ~CountingAllocator() override {
-    if (mPrevious) mPrevious->makeCurrent();
-  }
-  void* rawAllocate(size_t n) override {
-    ++blocks;
-    return CAllocator::rawAllocate(n);
-  }
-  int blocks = 0;
-
- private:
-  CAllocator* mPrevious;
-};
-
-}  // namespace
 
 TEST_F(PathTest, ASearchAllocatesNothingOnceTheAreaHasSearched) {
   CCellPos goal;
