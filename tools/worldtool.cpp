@@ -2,9 +2,10 @@
 // folder, and prints an area of a store back in that form. Everything goes through
 // the World's own code: the templates come from the description files of --data
 // folders, the areas are made, filled and saved by CArea as the designer saves them
-// (so no Map files), and the clock's "World" section is a new game clock's. Exits
-// live in no area file: the "Regions" section in "Void" holds every area's exits and
-// their links, and the tool writes it after the areas.
+// (so no Map files), and the World writes its five "Void" sections of a new game: the
+// clock, no loose objects or characters outside areas, an empty journal, and
+// "Regions", the only place where exits and their links are kept. A dump reads the
+// exits back through the World as well.
 //
 // A source folder holds one file per area, named anything ending in ".area", read in
 // name order. The form is described in kUsage below, which --help prints. What dump
@@ -111,6 +112,8 @@ int usage() { return usageError(kUsage); }
 std::vector<std::string> gLogLines;
 void keepLogLine(const char* line) { gLogLines.push_back(line); }
 void printLogLine(const char* line) { std::fprintf(stderr, "%s: %s\n", kTool, line); }
+// The other areas' headers, read only for the exits' links, say nothing.
+void discardLogLine(const char*) {}
 
 // ---- the tool's World ----
 
@@ -166,7 +169,6 @@ class CToolWorld {
  public:
   CToolWorld() : mTextures(new CGraphicsSet("Textures")) { mGraphics.addSet(mTextures); }
   ~CToolWorld() {
-    mAreas.clear();
     mWorld.reset();
     mInterface.setStore(false, nullptr);
   }
@@ -204,9 +206,9 @@ class CToolWorld {
     return picture;
   }
 
-  // The tool's areas go before the World that their contents point into.
+  // The World takes the area into its list, so that its save sections name it.
   CArea* keep(CArea* area) {
-    if (area) mAreas.emplace_back(area);
+    if (area) mWorld->areas().add(area);
     return area;
   }
 
@@ -218,7 +220,6 @@ class CToolWorld {
   CToolInterface mInterface;
   std::deque<std::string> mNames;
   std::unique_ptr<CWorldService> mWorld;
-  std::vector<std::unique_ptr<CArea>> mAreas;
 };
 
 // ---- words ----
@@ -717,48 +718,6 @@ bool linkExits(const std::vector<CArea*>& areas) {
   return true;
 }
 
-// "Void/Regions": the area count; per area its name and its exits' names and cells;
-// then per area its name and each exit's target area and, for a linked one, the
-// target exit's name.
-bool writeRegions(CDirectory* root, const std::string& index, const std::vector<CArea*>& areas) {
-  CFileEntry* file = root->findFile("Void/Regions", false);
-  if (!file) file = root->makeFile("Void/Regions", 0);
-  COutputStream* out = file ? file->openWrite(true) : nullptr;
-  if (!out) {
-    report(kTool, index, "has no room for Void/Regions");
-    return false;
-  }
-  out->writeU16(uint16_t(areas.size()));
-  for (CArea* area : areas) {
-    area->name().write(*out);
-    out->writeU16(uint16_t(area->exits().getCount()));
-    for (int i = 0; i < area->exits().getCount(); ++i) {
-      CAreaExit* exit = area->exits().at(i);
-      exit->name().write(*out);
-      exit->cellRect().write(*out);
-    }
-  }
-  for (CArea* area : areas) {
-    area->name().write(*out);
-    out->writeU16(uint16_t(area->exits().getCount()));
-    for (int i = 0; i < area->exits().getCount(); ++i) {
-      CAreaExit* exit = area->exits().at(i);
-      if (!exit->targetArea()) {
-        out->writeU16(0);
-        continue;
-      }
-      exit->targetArea()->name().write(*out);
-      if (exit->targetExit()) {
-        exit->targetExit()->name().write(*out);
-      } else {
-        out->writeU16(0);
-      }
-    }
-  }
-  delete out;
-  return true;
-}
-
 bool CBuilder::build(const CAreaSource& source, CArea*& built) {
   mFile = source.file;
   if (long(source.grid.size()) != source.rows) return fail(source.gridLine, "the grid needs one line per row");
@@ -785,16 +744,15 @@ bool CBuilder::build(const CAreaSource& source, CArea*& built) {
   return true;
 }
 
-bool writeClock(CDirectory* root, const std::string& index) {
-  CGameClock clock;
-  CFileEntry* file = root->makeFile("Void/World", 0);
-  COutputStream* out = file ? file->openWrite(true) : nullptr;
-  if (!out) {
-    report(kTool, index, "has no room for Void/World");
-    return false;
-  }
-  clock.save(*out);
-  delete out;
+// The five "Void" sections of a new game, written by the World as the designer
+// saves them.
+bool writeSections(CToolWorld& tool, CDirectory* root, const std::string& index) {
+  tool.world().saveSections();
+  for (const char* name : {"World", "Objects", "Characters", "Regions", "Journal"})
+    if (!root->findFile((std::string("Void/") + name).c_str(), false)) {
+      report(kTool, index, (std::string("has no room for Void/") + name).c_str());
+      return false;
+    }
   return true;
 }
 
@@ -863,8 +821,7 @@ int build(const std::string& source, const std::string& store, const std::vector
         if (ok) areas.push_back(area);
       }
       ok = ok && linkExits(areas);
-      ok = ok && writeClock(blockStore->root(), index);
-      ok = ok && writeRegions(blockStore->root(), index, areas);
+      ok = ok && writeSections(tool, blockStore->root(), index);
       CString reason;
       if (ok && !blockStore->flush()) {
         report(kTool, index, "cannot be written", indexStream->error());
@@ -958,68 +915,24 @@ std::string symbolFor(size_t index, size_t width) {
   return symbol;
 }
 
-// One exit of an area as "Void/Regions" stores it.
-struct CStoredExit {
-  std::string name, area, target;
-  uint8_t rect[4] = {};
-};
-
-// The exits of the area `name` from the store's "Void/Regions", with their links;
-// none when the store has no such section. False when the section is damaged.
-bool storedExits(CDirectory* root, const std::string& name, std::vector<CStoredExit>& exits) {
+// The store's exits, read by the World into its areas: every area of the store's
+// "Areas" is made (its header only) so that the links find their targets. Nothing
+// when the store has no "Regions"; false when it is damaged.
+bool readStoredExits(CToolWorld& tool, CDirectory* root) {
+  CDirectory* areas = root->findDirectory("Areas", false);
+  for (int i = 0; areas && i < areas->subdirectories().getCount(); ++i) {
+    CDirectory* folder = areas->subdirectories().at(i);
+    if (!tool.world().findAreaByName(folder->name().c_str())) tool.keep(CArea::fromFolder(folder));
+  }
   CFileEntry* file = root->findFile("Void/Regions", false);
   CInputStream* in = file ? file->openRead() : nullptr;
   if (!in) return true;
-  bool ok = true;
-  auto readString = [&](std::string& text) {
-    if (bytesLeft(*in) < 2) return ok = false;
-    uint16_t count = in->readU16();
-    if (bytesLeft(*in) < count) return ok = false;
-    text.assign(count, '\0');
-    if (count) in->read(text.data(), count);
-    text.resize(std::strlen(text.c_str()));
-    return true;
-  };
-  auto readCount = [&](uint16_t& count) {
-    if (bytesLeft(*in) < 2) return ok = false;
-    count = in->readU16();
-    return true;
-  };
-  uint16_t areas = 0;
-  readCount(areas);
-  for (uint16_t a = 0; ok && a < areas; ++a) {
-    std::string area;
-    uint16_t count = 0;
-    if (!readString(area) || !readCount(count)) break;
-    for (uint16_t e = 0; ok && e < count; ++e) {
-      CStoredExit exit;
-      if (!readString(exit.name)) break;
-      if (bytesLeft(*in) < 4) {
-        ok = false;
-        break;
-      }
-      in->read(exit.rect, 4);
-      if (area == name) exits.push_back(exit);
-    }
-  }
-  for (uint16_t a = 0; ok && a < areas && bytesLeft(*in) > 0; ++a) {
-    std::string area;
-    uint16_t count = 0;
-    if (!readString(area) || !readCount(count)) break;
-    for (uint16_t e = 0; ok && e < count; ++e) {
-      CStoredExit link;
-      if (!readString(link.area) || (!link.area.empty() && !readString(link.target))) break;
-      if (area == name && e < exits.size()) {
-        exits[e].area = link.area;
-        exits[e].target = link.target;
-      }
-    }
-  }
+  bool ok = tool.world().readRegions(*in);
   delete in;
   return ok;
 }
 
-void printArea(CArea& area, const CPoint& mapPosition, uint32_t mapLevel, const std::vector<CStoredExit>& exits) {
+void printArea(CArea& area, const CPoint& mapPosition, uint32_t mapLevel) {
   std::printf("area %s\n", quoted(textOf(area.name())).c_str());
   std::printf("title %s\n", quoted(textOf(area.title())).c_str());
   std::printf("size %u %u\n", area.columns(), area.rows());
@@ -1097,12 +1010,14 @@ void printArea(CArea& area, const CPoint& mapPosition, uint32_t mapLevel, const 
     std::printf("\n");
   }
 
-  if (!exits.empty()) std::printf("\n");
-  for (const CStoredExit& exit : exits) {
-    std::printf("exit %s %u %u %u %u", quoted(exit.name).c_str(), exit.rect[0], exit.rect[1], exit.rect[2],
-                exit.rect[3]);
-    if (!exit.area.empty()) std::printf(" to=%s", quoted(exit.area).c_str());
-    if (!exit.target.empty()) std::printf(" at=%s", quoted(exit.target).c_str());
+  if (area.exits().getCount()) std::printf("\n");
+  for (int i = 0; i < area.exits().getCount(); ++i) {
+    CAreaExit* exit = area.exits().at(i);
+    const CCellRect& rect = exit->cellRect();
+    std::printf("exit %s %u %u %u %u", quoted(textOf(exit->name())).c_str(), rect.left(), rect.top(), rect.width(),
+                rect.height());
+    if (exit->targetArea()) std::printf(" to=%s", quoted(textOf(exit->targetArea()->name())).c_str());
+    if (exit->targetExit()) std::printf(" at=%s", quoted(textOf(exit->targetExit()->name())).c_str());
     std::printf("\n");
   }
 }
@@ -1143,15 +1058,16 @@ int dump(const char* storeArgument, const char* areaName, const std::vector<std:
       setLogSink(printLogLine);
       for (const std::string& line : gLogLines) report(kTool, where, line.c_str());
       ok = area && gLogLines.empty();
-      std::vector<CStoredExit> exits;
-      if (ok && !storedExits(blockStore->root(), areaName, exits)) {
+      setLogSink(discardLogLine);
+      if (ok && !readStoredExits(tool, blockStore->root())) {
         report(kTool, store, "Void/Regions: is damaged");
         ok = false;
       }
+      setLogSink(printLogLine);
       if (!area) report(kTool, where, "cannot be read");
       if (!ok) report(kTool, where, "is damaged; nothing is printed");
       if (ok) {
-        printArea(*area, mapPosition, mapLevel, exits);
+        printArea(*area, mapPosition, mapLevel);
         ok = finishStdout(kTool);
       }
     }

@@ -50,6 +50,10 @@ exits 0 "" "$storetool" check "$work/world"
 "$storetool" list "$work/world" > "$work/list.txt"
 expect grep -qx "Void/World 20 [0-9]*" "$work/list.txt"
 expect grep -q "^Void/Regions " "$work/list.txt"
+# A new game: no loose objects, no characters outside areas, an empty journal.
+for file in Objects Characters Journal; do
+  expect grep -qx "Void/$file 2 [0-9]*" "$work/list.txt"
+done
 for file in Info Cells Objects Characters Parties; do
   expect grep -q "^Areas/Home/$file " "$work/list.txt"
 done

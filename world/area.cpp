@@ -8,6 +8,7 @@
 #include "core/description_registry.h"
 #include "core/file_system.h"
 #include "core/log.h"
+#include "core/service_bus.h"
 #include "core/timer.h"
 #include "media/picture.h"
 #include "world/area_cell.h"
@@ -83,6 +84,18 @@ CArea* CArea::fromFolder(CDirectory* folder) {
 }
 
 CArea::~CArea() {
+  // A posted exit event names the area and its exits; exits elsewhere may lead here.
+  if (gServiceBus) {
+    gServiceBus->invalidateEventsFor(this);
+    for (int i = 0; i < mExits.getCount(); ++i) gServiceBus->invalidateEventsFor(mExits.at(i));
+  }
+  if (gWorldService)
+    for (int a = 0; a < gWorldService->areas().getCount(); ++a) {
+      CArea* other = gWorldService->areas().at(a);
+      if (other == this) continue;
+      for (int i = 0; i < other->mExits.getCount(); ++i)
+        if (other->mExits.at(i)->targetArea() == this) other->mExits.at(i)->link(nullptr, nullptr);
+    }
   if (mUnloadTimer) mUnloadTimer->stopAndRelease();
   mUnloadTimer = nullptr;
   deleteCells();
@@ -230,7 +243,10 @@ void CArea::deleteExit(CAreaExit* exit) {
   if (gWorldService)
     for (int i = 0; i < gWorldService->areas().getCount(); ++i) unlink(*gWorldService->areas().at(i));
   unlink(*this);
-  if (mExits.remove(exit)) delete exit;
+  if (!mExits.remove(exit)) return;
+  if (gServiceBus) gServiceBus->invalidateEventsFor(exit);
+  for (int i = 0; i < mCharacters.getCount(); ++i) mCharacters.at(i)->forgetExit(exit);
+  delete exit;
 }
 
 CAreaExit* CArea::exitByName(const char* name) const {

@@ -81,6 +81,7 @@ CCharacter::~CCharacter() {
   CEffectSprite* sprite = mEffectSprite;
   mEffectSprite = nullptr;
   delete sprite;
+  closeSpeech();
 }
 
 bool CCharacter::isControlled() const { return this == CGameInterface::current().controlledCharacter(); }
@@ -350,6 +351,8 @@ bool CCharacter::moveTo(CArea* area, const CCellPos& cell, int32_t facing) {
   area->characters().add(this);
   if (isInShownArea()) show();
   CWorldService::send(new CWorldCharacterPlacedEvent(this));
+  closeDialogs();
+  updateExits();
   return true;
 }
 
@@ -386,6 +389,7 @@ bool CCharacter::placeNear(CArea* area, const CCellPos& target) {
 
 void CCharacter::removeFromArea() {
   if (!mLocation) return;
+  updateExits();
   endAction();
   endTask();
   CArea* area = mLocation->area();
@@ -396,6 +400,8 @@ void CCharacter::removeFromArea() {
   hide();
   delete mLocation;
   mLocation = nullptr;
+  // Off the area, the character is in none of its exits.
+  updateExits();
   if (gWorldService) gWorldService->characters().add(this);
   CWorldService::send(new CWorldCharacterRemovedEvent(this));
   if (CWorldView* view = areaView()) view->forgetCharacter(this);

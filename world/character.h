@@ -60,10 +60,12 @@
 #include "world/equipment_links.h"
 #include "world/object_collection.h"
 
+class CAffectTemplate;
 class CArea;
 class CAreaCell;
 class CCharacterAction;
 class CCharacterTask;
+class CAreaExit;
 class CEffectSprite;
 class CIcon;
 class CJobTemplate;
@@ -73,6 +75,7 @@ class CParty;
 class CRaceTemplate;
 class CSkillTemplate;
 class CWorldObject;
+class CWorldSpeech;
 
 using CCellList = CPtrList<CAreaCell>;
 
@@ -106,6 +109,14 @@ struct CShortcutEntry {
   CWorldObject* object = nullptr;  // an inventory object, or null
   CSkillTemplate* skill = nullptr;
   uint16_t value = 0;
+};
+
+// A skill of the character as the game lists it: the usability value (-1 always in
+// effect, 0 not usable now, 1 usable) and the skill's level.
+struct CSkillEntry {
+  CSkillTemplate* skill = nullptr;
+  int32_t usability = 0;
+  int32_t level = 0;
 };
 
 // A skill use waiting for its turn.
@@ -170,15 +181,36 @@ class CCharacter : public CAreaSprite, public CConsoleService {
   // Asked of the character on a cell the mover wants to enter: a party member steps
   // aside for the controlled character, for the leader and for members ahead of it.
   virtual bool yieldsTo(const CCharacter* mover) const;
-  // Uses the object in the given mode; true when handled.
+
+  // ---- game operations ----
+  // Each asks the game service by a game request; a request that cannot be made or
+  // fails changes nothing and answers false. With `check` false an inventory or
+  // equipment change is made in the World only (loading, the World's bookkeeping).
+  virtual bool examineCharacter(CCharacter* other);
+  // Mode 1 for flag 0, else mode 0.
+  virtual bool interactCharacter(CCharacter* other, uint8_t flag);
+  // The character's TIME has reached 0: a queued skill use is performed, else the
+  // player's turn is offered in battle. True when either happened.
+  virtual bool turnReady();
+
+  // ---- exits and objects ----
+  // The character's cell entered the exit's rectangle: true when it left the area.
+  virtual bool enterExit(CAreaExit* exit);
+  // The character's cell left the exit's rectangle.
+  virtual bool leaveExit(CAreaExit* /*exit*/) { return false; }
+  virtual bool examineObject(CWorldObject* object);
   virtual bool useObject(CWorldObject* object, uint8_t mode);
 
   // ---- party hooks, called by CParty ----
   virtual void memberJoined(CCharacter* /*member*/) {}
-  virtual void joinedParty() {}
+  virtual void joinedParty();
   virtual void memberLeft(CCharacter* /*member*/) {}
-  virtual void leftParty() {}
-  virtual void leaderChanged(CCharacter* /*oldLeader*/) {}
+  virtual void leftParty();
+  virtual void leaderChanged(CCharacter* oldLeader);
+
+  // ---- console ----
+  // "inventory", "say TEXT", "walk COLUMN ROW", "stand", "wander".
+  void handleLine(CConsoleSession* session, const char* line) override;
 
   // ---- data ----
   const CUniqueId& id() const { return mId; }
@@ -286,16 +318,76 @@ class CCharacter : public CAreaSprite, public CConsoleService {
   // which frees its cell at once.
   bool stepAside(CCharacter* mover, const CCellList& moverPath, bool move);
 
-  // ---- exits, speech ----
-  // Enters and leaves the exits of the area as the character's cell comes into and
-  // goes out of them.
-  void updateExits();
-  // Shows the texts in a speech panel above the character's head.
-  void say(const char* text, const char* second);
-
   // Another character is going away: a task about it ends, the skill uses queued
   // against it are dropped.
   void forget(CCharacter* other);
+
+  // ---- mirror of the game character ----
+  // Level and experience (request 5).
+  void refreshLevel();
+  // The eight vitals (request 4), each kept as its low 16 bits; a TIME that reaches
+  // 0 calls turnReady. The cards and the sheet follow, and camping ends when the
+  // whole party is rested.
+  void refreshVitals();
+  // The skill list (request 21).
+  void refreshSkills();
+  CObjectList<CSkillEntry>& skills() { return mSkills; }
+  // The skill's usability value; 0 when the character has no such skill.
+  int32_t skillData(const CSkillTemplate* skill) const;
+  // The i-th item of the game's sorted inventory gets slot i (request 9).
+  void refreshInventorySlots();
+
+  // ---- inventory and equipment ----
+  // Into the inventory at the lowest free slot; a container gives its contents
+  // instead and leaves its area. False for a full inventory.
+  bool takeObject(CWorldObject* object, bool check);
+  // Out of the inventory to the loose objects; its equipment link and shortcut
+  // entries let it go.
+  bool removeFromInventory(CWorldObject* object, bool check);
+  // From this character's inventory into the other's; a refusal gives it back.
+  bool giveObject(CCharacter* other, CWorldObject* object, bool check);
+  bool equipObject(CEquipmentLink* link, CWorldObject* object, bool check);
+  // A null link is the object's, a null object the link's.
+  bool unequipObject(CEquipmentLink* link, CWorldObject* object, bool check);
+  void equipAll();
+  void unequipAll();
+  bool useItem(CWorldObject* object);
+  // Sells an object of this character's to the buyer, into its inventory at the
+  // slot; `delivered` is set when the game sent it to the buyer's home instead.
+  bool sellObject(CCharacter* buyer, CWorldObject* object, uint8_t slot, bool& delivered);
+
+  // ---- skills ----
+  // Performs the skill on the target (null: the character itself), or queues the
+  // use while the character's TIME runs.
+  bool useSkill(CSkillTemplate* skill, CCharacter* target = nullptr);
+  // Queues a use; refused when five are waiting.
+  bool queueAction(CSkillTemplate* skill, CCharacter* target);
+  void dropPendingAction(int index);
+  // Empty shortcut entries up to the shortcut bar's slot count.
+  void ensureShortcutEntries();
+  bool isAutoControlled();
+  bool canSwitchAutoControl();
+  void setAutoControl(bool automatic);
+
+  // ---- exits, speech, effects ----
+  // After every completed step and every move onto an area: enters the exits whose
+  // rectangle now holds the character's cell and leaves those that no longer do.
+  void updateExits();
+  const CPtrList<CAreaExit>& exitsInside() const { return mExitsInside; }
+  // The exit is going away.
+  void forgetExit(CAreaExit* exit) { mExitsInside.remove(exit); }
+  // Only while the character is in the area on screen; replaces the old speech.
+  void say(const char* text, const char* second = nullptr);
+  void updateSpeechPosition();
+  void closeSpeech();
+  void closeDialogs() { closeSpeech(); }
+  CWorldSpeech* speech() const { return mSpeech; }
+  // The skill's sound cue and effect animation, while in the area on screen.
+  void showSkillEffect(CSkillTemplate* skill);
+  // Tints the sprite in the affect's colour for `count` World ticks.
+  void setAffectFlash(CAffectTemplate* affect, uint8_t count);
+  CAffectTemplate* flashAffect() const { return mFlashAffect; }
+  uint8_t flashCount() const { return mFlashCount; }
 
  private:
   void makeRecolouredPictures();
@@ -305,6 +397,11 @@ class CCharacter : public CAreaSprite, public CConsoleService {
   // whose call is running.
   void retireAction(CCharacterAction* action);
   void retireTask(CCharacterTask* task);
+  // Takes the object out of the inventory, its equipment link and shortcuts.
+  void releaseObject(CWorldObject* object);
+  bool isRested() const;
+  // Request 29 with this character acting on the target; true when the game handled it.
+  bool askInteract(const CUniqueId& target, int32_t targetKind, int32_t mode);
 
   CUniqueId mId;
   const char* mClassName;
@@ -340,4 +437,9 @@ class CCharacter : public CAreaSprite, public CConsoleService {
   CCharacterTask* mBusyTask = nullptr;
   uint8_t mBusyActionEnded = 0;
   uint8_t mBusyTaskEnded = 0;
+  CObjectList<CSkillEntry> mSkills{true};
+  CPtrList<CAreaExit> mExitsInside;
+  CWorldSpeech* mSpeech = nullptr;
+  CAffectTemplate* mFlashAffect = nullptr;
+  uint8_t mFlashCount = 0;
 };

@@ -1,6 +1,7 @@
 #include "world/game_interface.h"
 
 #include "world/cell_view_geometry.h"
+#include "world/sound_cue.h"
 
 namespace {
 CGameInterface sDefault;
@@ -8,6 +9,8 @@ CGameInterface* sInstalled = nullptr;
 }  // namespace
 
 CGameInterface& CGameInterface::current() { return sInstalled ? *sInstalled : sDefault; }
+
+void CGameInterface::addSoundCue(CSoundCue* cue) { delete cue; }
 
 void CGameInterface::install(CGameInterface* link) { sInstalled = link; }
 

@@ -15,12 +15,15 @@
 
 class CArea;
 class CAreaSprite;
+class CCellPos;
 class CCellViewGeometry;
 class CCharacter;
 class CDirectory;
 class CFilter;
+class CParty;
 class CSignObject;
 class CWorldObject;
+struct CSoundCue;
 
 // ---- CWorldView ----
 
@@ -55,6 +58,17 @@ class CWorldView {
   ~CWorldView() = default;
 };
 
+// ---- CWorldSpeech ----
+
+// A speech panel above a character's head, made by the interface; the character
+// owns it and deletes it to close it.
+class CWorldSpeech {
+ public:
+  virtual ~CWorldSpeech() = default;
+  // Centred above the point, which is in the area view's own coordinates.
+  virtual void showAt(const CPoint& point) = 0;
+};
+
 // ---- CGameInterface ----
 
 class CGameInterface {
@@ -72,6 +86,42 @@ class CGameInterface {
   virtual bool inBattle() { return false; }
   // The skill icons of the shortcut bar follow the controlled character's skills.
   virtual void refreshSkillIcons() {}
+  // The main game form shows the area (loading it); null shows none.
+  virtual void setShownArea(CArea* /*area*/) {}
+  // Scrolls the area view so the cell is in its middle.
+  virtual void centerOnCell(const CCellPos& /*cell*/) {}
+  virtual bool isInBattle() { return false; }
+  virtual bool isCamping() { return false; }
+  // The form's "ToggleCamping" handler.
+  virtual void toggleCamping() {}
+  // The character's turn has come: a task of the task bar becomes the active one.
+  virtual void activateTurnTask() {}
+
+  // ---- party bar, enemy bar, shortcut bar ----
+  // The parties the two bars show, null for none.
+  virtual CParty* partyBarParty() { return nullptr; }
+  virtual CParty* enemyBarParty() { return nullptr; }
+  virtual void rebuildPartyBar() {}
+  virtual void rebuildEnemyBar() {}
+  // The character's card, in the party bar or else the enemy bar, shows its vitals
+  // again; false when neither bar has a card for it.
+  virtual bool refreshCard(CCharacter* /*character*/) { return false; }
+  // The card notes a change of HP.
+  virtual void showCardChange(CCharacter* /*character*/, int16_t /*change*/) {}
+  // A notice balloon ("NoticeBalloon") with the text at the character's card.
+  virtual void showNotice(CCharacter* /*character*/, const char* /*text*/) {}
+  virtual int shortcutSlotCount() { return 0; }
+  // The shortcut bar drops its entries for the object.
+  virtual void dropShortcutEntries(CWorldObject* /*object*/) {}
+
+  // ---- speech and sound ----
+  // A new speech panel for the character with the two texts (the second may be
+  // null), owned by the caller; null when there is nothing to show it in.
+  virtual CWorldSpeech* createSpeech(CCharacter* /*character*/, const char* /*text*/, const char* /*second*/) {
+    return nullptr;
+  }
+  // Takes the cue over and plays it when due.
+  virtual void addSoundCue(CSoundCue* cue);
 
   // The setting "System"; designer mode is "System" and "Designer" both on.
   virtual bool isSystemMode() { return false; }

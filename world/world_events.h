@@ -1,7 +1,8 @@
 // The World's bus events: what happened in the world model. The World service is
 // always the sender. Every one is sent at once except etWorldExitEntered, which is
-// posted and delivered on the next bus delivery pass; when its character is
-// destroyed first, the bus invalidates it (refersTo) and it is deleted undelivered.
+// posted and delivered on the next bus delivery pass; when its character, area or
+// exit is destroyed first, the bus invalidates it (refersTo) and it is deleted
+// undelivered.
 //
 // Payload pointers are not owned: they point at live World objects, which outlive a
 // sent event's delivery. The clock event carries nothing and reads the global game
@@ -168,14 +169,17 @@ class CWorldObjectDroppedEvent : public CBusEvent {
 
 // ---- CWorldExitEnteredEvent ----
 
-// Posted, not sent. The character is compared as the CCharacter pointer the
-// World passes to CServiceBus::invalidateEventsFor.
+// Posted, not sent. It refers to its character, its area and its exit, compared
+// as the pointers the World passes to CServiceBus::invalidateEventsFor, so that it
+// is dropped when any of them goes away before delivery.
 class CWorldExitEnteredEvent : public CBusEvent {
  public:
   CWorldExitEnteredEvent(CCharacter* character, CArea* area, CAreaExit* exit)
       : CBusEvent(etWorldExitEntered), mCharacter(character), mArea(area), mExit(exit) {}
 
-  bool refersTo(const void* object) override { return object && object == mCharacter; }
+  bool refersTo(const void* object) override {
+    return object && (object == mCharacter || object == mArea || object == mExit);
+  }
 
   CCharacter* character() const { return mCharacter; }
   CArea* area() const { return mArea; }

@@ -5,8 +5,12 @@
 
 #include "core/description.h"
 #include "core/description_registry.h"
-#include "core/log.h"
 #include "core/file_system.h"
+#include "core/game_clock.h"
+#include "core/journal.h"
+#include "core/log.h"
+#include "core/timer.h"
+#include "world/game_events.h"
 #include "world/game_requests.h"
 #include "world/area.h"
 #include "world/character.h"
@@ -18,10 +22,27 @@
 
 CWorldService* gWorldService = nullptr;
 
+namespace {
+
+// One character's 100 ms step.
+void stepCharacter(CCharacter* character) { (void)character; }
+
+}  // namespace
+
 // ---- life ----
 
-CWorldService::CWorldService() : CService("World") {
+CWorldService::CWorldService() : CService("World"), CConsoleService("world", "world>") {
   gWorldService = this;
+  if (gDescriptionRegistry) {
+    const CDescriptionNode* conversions = gDescriptionRegistry->findNodeOrDefault("Conversions");
+    for (int i = 0; i < conversions->childCount(); ++i) {
+      auto* conversion = new CConversion;
+      if (!conversion) break;
+      conversion->worldName = conversions->childAt(i)->name();
+      conversion->gameName = conversions->childAt(i)->value(0);
+      if (!mConversions.add(conversion)) delete conversion;
+    }
+  }
   registerObjectKinds(mObjectKinds);
   registerCharacterClasses(mCharacterClasses);
   loadFloors(mFloors, "Floors");
@@ -43,17 +64,116 @@ CWorldService::CWorldService() : CService("World") {
       auto* formation = new CFormation(*formations->childAt(i));
       if (formation && !mFormations.add(formation)) delete formation;
     }
+    const CDescriptionNode* defaults = gDescriptionRegistry->findNodeOrDefault("Defaults");
+    mDefaultContainer = findObjectTemplate(defaults->findChildOrDefault("Container")->value(0));
   }
+  mTimer = new CCallbackTimer(kTimerPeriod, true, &CWorldService::timerCallback, this);
+  mClock = new CGameClock();
+  if (mClock) mClock->setEventSender(this, &CWorldClockChangedEvent::create);
+  mJournal = new CJournal();
+  mReady = 1;
 }
 
 CWorldService::~CWorldService() {
+  mReady = 0;
+  delete mJournal;
+  mJournal = nullptr;
+  delete mClock;
+  mClock = nullptr;
+  // Stopped as well: a tick loop may still hold the timer.
+  if (mTimer) mTimer->stopAndRelease();
+  mTimer = nullptr;
   if (gWorldService == this) gWorldService = nullptr;
   mFormations.deleteItems();
+  mConversions.deleteItems();
   // The areas with everything in them, then the characters outside areas, then the
   // loose objects; no event is sent.
   mAreas.deleteItems();
   mCharacters.deleteItems();
   mLooseObjects.clear();
+}
+
+void CWorldService::timerCallback(void* world) { static_cast<CWorldService*>(world)->onTimer(); }
+
+void CWorldService::onTimer() {
+  if (!gGameClock || !gGameClock->isRunning()) return;
+  ++mTickCount;
+  // Indexes, with both counts read again before every step: a step may move,
+  // delete or add characters and areas. Nothing is touched after a step returns.
+  for (int a = 0; a < mAreas.getCount(); ++a)
+    for (int c = 0; a < mAreas.getCount() && c < mAreas.at(a)->characters().getCount(); ++c)
+      stepCharacter(mAreas.at(a)->characters().at(c));
+}
+
+void CWorldService::onEvent(CBusEvent* event) {
+  if (!event) return;
+  switch (event->getType()) {
+    case etGameVitalsChanged:
+    case etGameExperienceGained: {
+      auto* changed = dynamic_cast<CGameCharacterEvent*>(event);
+      CCharacter* character = changed ? findCharacter(changed->characterId(), true) : nullptr;
+      if (!character) return;
+      if (event->getType() == etGameVitalsChanged)
+        character->refreshVitals();
+      else
+        character->refreshLevel();
+      return;
+    }
+    case etGameBattleClosed: {
+      if (CGameInterface::current().isDesignerMode()) return;
+      auto* closed = dynamic_cast<CGameBattleClosedEvent*>(event);
+      if (CArea* area = closed ? findArea(closed->areaId()) : nullptr) area->startUnloadTimer();
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CWorldService::clear() {
+  // One by one out of the list first: an area's destructor looks at the others.
+  while (mAreas.getCount() > 0) delete mAreas.removeAt(mAreas.getCount() - 1);
+  mLooseObjects.clear();
+  mCharacters.deleteItems();
+  if (gJournal) gJournal->clear();
+  if (gGameClock) gGameClock->reset();
+}
+
+void CWorldService::syncSkillStates() {
+  auto* request = createGameRequest<CGameSkillListRequest>();
+  if (!request) return;
+  if (request->execute()) {
+    for (int i = 0; i < request->skillCount(); ++i) {
+      CSkillTemplate* skill = findSkill(fromGameName(request->skillName(i)));
+      if (!skill) continue;
+      // Target types 0 group, 1 single, 3 none; an item target (2) keeps the state.
+      switch (request->targetType(i)) {
+        case 0: skill->setState(2); break;
+        case 1: skill->setState(1); break;
+        case 3: skill->setState(0); break;
+        default: break;
+      }
+    }
+  }
+  delete request;
+}
+
+const char* CWorldService::toGameName(const char* worldName) const {
+  if (!worldName) return nullptr;
+  for (int i = 0; i < mConversions.getCount(); ++i) {
+    const CConversion* conversion = mConversions.at(i);
+    if (conversion->worldName && std::strcmp(conversion->worldName, worldName) == 0) return conversion->gameName;
+  }
+  return worldName;
+}
+
+const char* CWorldService::fromGameName(const char* gameName) const {
+  if (!gameName) return nullptr;
+  for (int i = 0; i < mConversions.getCount(); ++i) {
+    const CConversion* conversion = mConversions.at(i);
+    if (conversion->gameName && std::strcmp(conversion->gameName, gameName) == 0) return conversion->worldName;
+  }
+  return gameName;
 }
 
 CFormation* CWorldService::findFormation(const char* name) const {
@@ -213,6 +333,15 @@ CParty* CWorldService::findParty(const CUniqueId& id) const {
   return nullptr;
 }
 
+bool CWorldService::deleteParty(const CUniqueId& id) {
+  for (int i = 0; i < mAreas.getCount(); ++i)
+    if (CParty* party = mAreas.at(i)->partyById(id)) {
+      mAreas.at(i)->removeParty(party);
+      return true;
+    }
+  return false;
+}
+
 // ---- characters ----
 
 CCharacter* CWorldService::findCharacter(const CUniqueId& id, bool searchAreas) const {
@@ -229,6 +358,46 @@ CCharacter* CWorldService::findCharacterByName(const char* name, bool searchArea
   for (int i = 0; searchAreas && i < mAreas.getCount(); ++i)
     if (CCharacter* found = mAreas.at(i)->characters().findByName(name)) return found;
   return nullptr;
+}
+
+CCharacter* CWorldService::createCharacter(CClassFactory* factory, const CCharacterCreation& record) {
+  CCharacter* character = factory ? factory->create() : nullptr;
+  if (!character) return nullptr;
+  character->setId(CUniqueId::makeNew());
+  character->setup(record);
+  auto* request = createGameRequest<CGameCreateCharacterRequest>();
+  if (!request) {
+    delete character;
+    return nullptr;
+  }
+  *request->id() = character->id();
+  *request->characterTemplateAlias() = record.identifierName;
+  *request->characterTypeName() = character->className();
+  *request->level() = character->level();
+  *request->raceName() = record.race ? record.race->name() : nullptr;
+  *request->className() = record.job ? record.job->name() : nullptr;
+  *request->displayName() = character->displayName().c_str();
+  if (!request->execute()) {
+    delete request;
+    delete character;
+    return nullptr;
+  }
+  // The game may have given another race or class.
+  CCharacterAlteration change;
+  change.race = findRace(*request->raceName());
+  change.job = findJob(*request->className());
+  change.hasColor = character->hasColor() ? 1 : 0;
+  change.color = character->color();
+  character->alter(change);
+  delete request;
+  if (!mCharacters.add(character)) {
+    delete character;
+    return nullptr;
+  }
+  character->refreshVitals();
+  character->refreshLevel();
+  sendEvent(new CWorldCharacterCreatedEvent(character));
+  return character;
 }
 
 void CWorldService::deleteCharacter(CCharacter* character, bool tellGame) {
@@ -280,6 +449,36 @@ CWorldObject* CWorldService::createObject(CObjectTemplate* objectTemplate) {
   }
   sendEvent(new CWorldObjectCreatedEvent(object));
   return object;
+}
+
+CWorldObject* CWorldService::findObjectWithCarrier(const CWorldObjectList& objects, const CCharacterList& characters,
+                                                  const CUniqueId& id, CWorldObject** container,
+                                                  CCharacter** carrier) {
+  if (id.equalsInt(0)) return nullptr;
+  if (carrier) *carrier = nullptr;
+  if (CWorldObject* found = objects.findById(id, container)) return found;
+  if (!carrier) return nullptr;
+  for (int i = 0; i < characters.getCount(); ++i)
+    if (CWorldObject* found = characters.at(i)->inventory().findById(id)) {
+      *carrier = characters.at(i);
+      return found;
+    }
+  return nullptr;
+}
+
+CWorldObject* CWorldService::findObject(const CUniqueId& id, CArea** area, CWorldObject** container,
+                                        CCharacter** carrier) const {
+  if (id.equalsInt(0)) return nullptr;
+  if (area) *area = nullptr;
+  if (CWorldObject* found = findObjectWithCarrier(mLooseObjects, mCharacters, id, container, carrier)) return found;
+  if (!area) return nullptr;
+  for (int i = 0; i < mAreas.getCount(); ++i)
+    if (CWorldObject* found =
+            findObjectWithCarrier(mAreas.at(i)->objects(), mAreas.at(i)->characters(), id, container, carrier)) {
+      *area = mAreas.at(i);
+      return found;
+    }
+  return nullptr;
 }
 
 void CWorldService::deleteObject(CWorldObject* object) {

@@ -23,12 +23,41 @@
 // The areas come from the folder "Areas" of the World store (loadAreas), one per
 // subfolder, in folder order.
 //
+// The service owns the game clock and the journal (both reached through their own
+// global pointers) and gives the clock the World as the sender of its change events.
+// Its 100 ms timer counts and steps only while the clock runs: every character of
+// every area, areas and characters in list order, by index with both counts read
+// again before every step, so a step may move or delete characters and areas (the
+// character that moves into a freed index waits for the next tick). Characters
+// outside areas are never stepped. It is also the console service "world", which
+// takes no commands.
+//
+// ---- save sections ----
+// Five files in the folder "Void" of a store, read and written in this order:
+//   World       the game clock (CGameClock's form)
+//   Objects     the loose objects (CWorldObjectList's form)
+//   Characters  the characters outside areas (CCharacterList's form)
+//   Regions     the exits of every area and their links, the only place exits are
+//               kept: u16 N areas; then N records (area name; u16 E; E times exit
+//               name and its cell rectangle as u8 column, row, width, height); then
+//               N records again (area name; u16 E; E times the target area's name,
+//               empty when unlinked, and only after a name the target exit's name,
+//               empty when linked to the area alone). Strings in CString's form.
+//   Journal     the journal (CJournal's form)
+// In the designer the folder is the World store's (made when missing). In a game
+// sections are written into the cache store's, and read from the cache store's when
+// it has one, else from the World store's. A section that is missing is skipped and
+// what it would fill stays as it was. Regions records of areas that do not exist
+// are read and dropped; a section cut short stops with one log line and keeps what
+// was read.
+//
 // Sections: ---- life ----, ---- libraries ----, ---- areas ----, ---- characters ----,
-// ---- objects ----
+// ---- objects ----, ---- save sections ----
 #pragma once
 
 #include <cstdint>
 
+#include "core/debug_console.h"
 #include "core/service_bus.h"
 #include "world/affect_template.h"
 #include "world/area.h"
@@ -48,13 +77,37 @@
 #include "world/tile_templates.h"
 
 class CBusEvent;
+class CCallbackTimer;
+class CDirectory;
+class CGameClock;
+class CJournal;
 class CWorldObject;
+struct CCharacterCreation;
 
-class CWorldService : public CService {
+// A world name and the game rules' name for it, from a child of "Conversions".
+struct CConversion {
+  const char* worldName = nullptr;
+  const char* gameName = nullptr;
+};
+
+class CWorldService : public CService, public CConsoleService {
  public:
+  static constexpr uint32_t kTimerPeriod = 100;
+
   // ---- life ----
   CWorldService();
   ~CWorldService() override;
+  bool isReady() const { return mReady != 0; }
+  // Game events 2 and 3 refresh a character's mirror; 15 starts an area's unload
+  // timer (not in the designer).
+  void onEvent(CBusEvent* event) override;
+  // Every 100 ms: nothing while the clock stands; else counts and steps.
+  void onTimer();
+  // Deletes every area, loose object and character outside areas without an event,
+  // empties the journal and resets the clock.
+  void clear();
+  // Each skill template takes its targeting state from the game's catalogue.
+  void syncSkillStates();
 
   // ---- libraries ----
   CTemplateList<CFloorTemplate>& floors() { return mFloors; }
@@ -110,6 +163,13 @@ class CWorldService : public CService {
 
   // "stNone" 1, "stPoint" 2, "stLine" 3; any other text, or null, the default.
   static int32_t parseSymmetry(const char* text, int32_t defaultValue);
+  // Slot and skill names between the World and the game rules; a name without a
+  // conversion passes unchanged, null gives null.
+  const char* toGameName(const char* worldName) const;
+  const char* fromGameName(const char* gameName) const;
+  const CObjectList<CConversion>& conversions() const { return mConversions; }
+  // The object template that "Defaults"/"Container" names; null for none.
+  CObjectTemplate* defaultContainer() const { return mDefaultContainer; }
 
   // World ticks counted while the game clock runs; model frames follow it.
   uint32_t tickCount() const { return mTickCount; }
@@ -130,6 +190,8 @@ class CWorldService : public CService {
   CArea* findAreaByName(const char* name) const;
   // The first party with the id in any area.
   CParty* findParty(const CUniqueId& id) const;
+  // Takes the party out of the first area that holds it (not deleted); false for none.
+  bool deleteParty(const CUniqueId& id);
 
   // ---- characters ----
   // The characters outside areas.
@@ -137,6 +199,9 @@ class CWorldService : public CService {
   // Among the characters outside areas, then (with `searchAreas`) in each area.
   CCharacter* findCharacter(const CUniqueId& id, bool searchAreas) const;
   CCharacter* findCharacterByName(const char* name, bool searchAreas) const;
+  // A new character of the class with a new id, which the game must accept
+  // (request 1), in the list of characters outside areas; null when refused.
+  CCharacter* createCharacter(CClassFactory* factory, const CCharacterCreation& record);
   // Tells the game (when asked) and the services, makes every character forget it,
   // and deletes it when it is outside areas; callers take it off its area first.
   void deleteCharacter(CCharacter* character, bool tellGame);
@@ -151,10 +216,35 @@ class CWorldService : public CService {
   // Takes the object out of its place and deletes it. An object that a collection
   // holds stays: its collection must let it go first.
   void deleteObject(CWorldObject* object);
+  // Among the loose objects; with a container out, also one level inside them;
+  // with a carrier out, also in the inventories of the characters outside areas;
+  // with an area out, then the same in every area. The outs name where it was found.
+  CWorldObject* findObject(const CUniqueId& id, CArea** area = nullptr, CWorldObject** container = nullptr,
+                           CCharacter** carrier = nullptr) const;
+  // The same search in one list of objects and the characters beside it.
+  static CWorldObject* findObjectWithCarrier(const CWorldObjectList& objects, const CCharacterList& characters,
+                                             const CUniqueId& id, CWorldObject** container, CCharacter** carrier);
   // Sends a World event at once; without a World service it is dropped.
   static void send(CBusEvent* event);
 
+  // ---- save sections ----
+  // The folder of the sections; null when there is none.
+  CDirectory* saveFolder(bool forWriting);
+  // Reads the five sections, then lets the game load its part outside areas.
+  void loadSections();
+  // Writes the five sections, then lets the game save its part outside areas.
+  void saveSections();
+  // False when the section was cut short (what was read stays).
+  bool readRegions(CInputStream& in);
+  void writeRegions(COutputStream& out) const;
+
  private:
+  static void timerCallback(void* world);
+  using SectionReader = bool (*)(CWorldService& world, CInputStream& in);
+  using SectionWriter = void (*)(CWorldService& world, COutputStream& out);
+  void readSection(const char* name, SectionReader reader);
+  void writeSection(const char* name, SectionWriter writer);
+
   CWorldObjectList mLooseObjects;
   CTemplateList<CResistTemplate> mResists;
   CTemplateList<CAffectTemplate> mCharacterAffects;
@@ -174,7 +264,14 @@ class CWorldService : public CService {
   CObjectList<CFormation> mFormations{true};
   CCharacterList mCharacters;
   CObjectList<CArea> mAreas{true};
+  CObjectList<CConversion> mConversions{true};
+  CObjectTemplate* mDefaultContainer = nullptr;
+  CCallbackTimer* mTimer = nullptr;
+  // Owned; the rest of the program reaches them through gGameClock and gJournal.
+  CGameClock* mClock = nullptr;
+  CJournal* mJournal = nullptr;
   uint32_t mTickCount = 0;
+  uint8_t mReady = 0;
 };
 
 extern CWorldService* gWorldService;

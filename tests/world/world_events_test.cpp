@@ -70,9 +70,10 @@ TEST_F(WorldEventsTest, EveryClassCarriesItsCode) {
   const uint32_t codes[] = {4098, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106, 4107, 4110, 4112, 4118};
   for (size_t i = 0; i < std::size(codes); ++i) {
     EXPECT_EQ(events[i]->getType(), codes[i]);
-    // Only the exit event refers to its character; nothing refers to its area or object.
+    // Only the exit event refers to anything: its character, its area and its exit.
     EXPECT_EQ(events[i]->refersTo(character), codes[i] == etWorldExitEntered) << codes[i];
-    EXPECT_FALSE(events[i]->refersTo(area));
+    EXPECT_EQ(events[i]->refersTo(area), codes[i] == etWorldExitEntered) << codes[i];
+    EXPECT_EQ(events[i]->refersTo(exit), codes[i] == etWorldExitEntered) << codes[i];
     EXPECT_FALSE(events[i]->refersTo(object));
     EXPECT_FALSE(events[i]->refersTo(nullptr));
   }
