@@ -1,7 +1,7 @@
 // A World for the object tests: a bus, a description registry holding the test's
 // libraries, a test view that is also the game interface, a World service built
-// from them, and a stand-in game service that answers the requests the World sends
-// as a test sets it up. Areas are drawn as text: '.' a cell, 'x' no cell.
+// from them, and the fake game service (fake_game.h) that answers the requests the
+// World sends as a test scripts it. Areas are drawn as text: '.' a cell, 'x' no cell.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include "core/memory_block.h"
 #include "core/service_bus.h"
 #include "core/stream.h"
+#include "fake_game.h"
 #include "world/game_requests.h"
 #include "media/graphics.h"
 #include "media/graphics_set.h"
@@ -27,171 +28,8 @@
 #include "world/world_object.h"
 #include "world/world_service.h"
 
-// ---- the game's answers ----
-
-// How the stand-in game answers request 29, and what it was asked.
-struct InteractAnswer {
-  bool registered = false;  // no service makes the request until set
-  bool executes = false;
-  bool handled = false;
-  // What the World filled in.
-  int asked = 0;
-  CUniqueId actorId, targetId;
-  int32_t actorKind = -1, targetKind = -1, mode = -1;
-};
-
-class TestInteractRequest : public CGameInteractRequest {
- public:
-  explicit TestInteractRequest(InteractAnswer& answer) : mAnswer(answer) {}
-  bool execute() override {
-    ++mAnswer.asked;
-    mAnswer.actorId = mActor, mAnswer.targetId = mTarget;
-    mAnswer.actorKind = mActorKind, mAnswer.targetKind = mTargetKind, mAnswer.mode = mMode;
-    return mAnswer.executes;
-  }
-  CUniqueId* actorId() override { return &mActor; }
-  CUniqueId* targetId() override { return &mTarget; }
-  int32_t* actorKind() override { return &mActorKind; }
-  int32_t* targetKind() override { return &mTargetKind; }
-  int32_t* mode() override { return &mMode; }
-  uint8_t* testOnly() override { return &mTestOnly; }
-  bool result() override { return mAnswer.handled; }
-
- private:
-  InteractAnswer& mAnswer;
-  CUniqueId mActor, mTarget;
-  int32_t mActorKind = 2, mTargetKind = 2, mMode = 0;
-  uint8_t mTestOnly = 0;
-};
-
-class TestCreateItemRequest : public CGameCreateItemRequest {
- public:
-  explicit TestCreateItemRequest(std::vector<std::string>& items) : mItems(items) {}
-  bool execute() override {
-    mItems.push_back(std::string(mName ? mName : "") + " " + std::to_string(mId.getSerial()));
-    return true;
-  }
-  CUniqueId* id() override { return &mId; }
-  int32_t* level() override { return &mLevel; }
-  const char** itemTemplateName() override { return &mName; }
-
- private:
-  std::vector<std::string>& mItems;
-  CUniqueId mId;
-  int32_t mLevel = 1;
-  const char* mName = nullptr;
-};
-
-// Requests 43 and 44 as the game sees them: "load SERIAL" or "save SERIAL RELEASE".
-class TestAreaRequest : public CGameSaveRequest {
- public:
-  TestAreaRequest(std::vector<std::string>& log, bool saving) : mLog(log), mSaving(saving) {}
-  bool execute() override {
-    mLog.push_back(std::string(mSaving ? "save " : "load ") + std::to_string(mArea.getSerial()) +
-                   (mSaving ? " " + std::to_string(mRelease) : ""));
-    return true;
-  }
-  void setArea(const CUniqueId& id) override { mArea = id; }
-  uint8_t* releaseAfterSaving() override { return &mRelease; }
-
- private:
-  std::vector<std::string>& mLog;
-  bool mSaving;
-  CUniqueId mArea;
-  uint8_t mRelease = 0;
-};
-
-class TestLoadRequest : public CGameLoadRequest {
- public:
-  explicit TestLoadRequest(std::vector<std::string>& log) : mInner(log, false) {}
-  bool execute() override { return mInner.execute(); }
-  void setArea(const CUniqueId& id) override { mInner.setArea(id); }
-
- private:
-  TestAreaRequest mInner;
-};
-
-class TestDeleteCharacterRequest : public CGameDeleteCharacterRequest {
- public:
-  explicit TestDeleteCharacterRequest(std::vector<std::string>& log) : mLog(log) {}
-  bool execute() override {
-    mLog.push_back("delete " + std::to_string(mId.getSerial()));
-    return true;
-  }
-  CUniqueId* id() override { return &mId; }
-
- private:
-  std::vector<std::string>& mLog;
-  CUniqueId mId;
-};
-
-// Request 19 as the game sees it: "ACTOR SKILL TARGET" by id serials.
-class TestPerformActionRequest : public CGamePerformActionRequest {
- public:
-  explicit TestPerformActionRequest(std::vector<std::string>& log) : mLog(log) {}
-  bool execute() override {
-    mLog.push_back(std::to_string(mActor.getSerial()) + " " + (mSkill ? mSkill : "") + " " +
-                   std::to_string(mTarget.getSerial()));
-    return true;
-  }
-  CUniqueId* actorId() override { return &mActor; }
-  CUniqueId* targetId() override { return &mTarget; }
-  const char** skillName() override { return &mSkill; }
-  int16_t* skillPosition() override { return &mPosition; }
-
- private:
-  std::vector<std::string>& mLog;
-  CUniqueId mActor, mTarget;
-  const char* mSkill = nullptr;
-  int16_t mPosition = -1;
-};
-
-// Joins the bus after the World, as the game service does.
-class TestGame : public CService {
- public:
-  TestGame() : CService(nullptr) {
-    addRequestFactory(new InteractFactory(this));
-    addRequestFactory(new CreateItemFactory(this));
-    addRequestFactory(new LogFactory(this, rtGameLoad));
-    addRequestFactory(new LogFactory(this, rtGameSave));
-    addRequestFactory(new LogFactory(this, rtGameDeleteCharacter));
-    addRequestFactory(new PerformActionFactory(this));
-  }
-  InteractAnswer interact;
-  std::vector<std::string> createdItems;
-  // Requests 2, 43 and 44 in the order they came.
-  std::vector<std::string> requests;
-  // Request 19, each as the game saw it.
-  std::vector<std::string> performed;
-
- private:
-  struct LogFactory : CRequestFactory {
-    LogFactory(TestGame* game, uint32_t type) : CRequestFactory(type), game(game) {}
-    CBusRequest* create() override {
-      if (getType() == rtGameLoad) return new TestLoadRequest(game->requests);
-      if (getType() == rtGameSave) return new TestAreaRequest(game->requests, true);
-      return new TestDeleteCharacterRequest(game->requests);
-    }
-    TestGame* game;
-  };
-  struct InteractFactory : CRequestFactory {
-    explicit InteractFactory(TestGame* game) : CRequestFactory(rtGameInteract), game(game) {}
-    CBusRequest* create() override {
-      return game->interact.registered ? new TestInteractRequest(game->interact) : nullptr;
-    }
-    TestGame* game;
-  };
-  struct PerformActionFactory : CRequestFactory {
-    explicit PerformActionFactory(TestGame* game) : CRequestFactory(rtGamePerformAction), game(game) {}
-    CBusRequest* create() override { return new TestPerformActionRequest(game->performed); }
-    TestGame* game;
-  };
-  struct CreateItemFactory : CRequestFactory {
-    explicit CreateItemFactory(TestGame* game) : CRequestFactory(rtGameCreateItem), game(game) {}
-    CBusRequest* create() override { return new TestCreateItemRequest(game->createdItems); }
-    TestGame* game;
-  };
-};
+// The game service of these tests.
+using TestGame = FakeGame;
 
 // Every event the bus delivers, by code.
 class EventLog : public CService {
