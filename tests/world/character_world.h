@@ -18,7 +18,8 @@ inline const std::string kCharacterLibrary = std::string(kObjectLibrary) +
                                              "Races:Races { Human { Slots { Head; Hand; } } Elf { Slots { Hand; } } }"
                                              "Jobs:Jobs { Smith; Guard; }"
                                              "Models:Models { Man { Height(30); } }"
-                                             "Skills:Skills { Fireball; Heal; }"
+                                             "Skills:Skills { Fireball; Heal; Sword; }"
+                                             "Conversions { Hand(RightHand); Fireball(FireBall); }"
                                              "Roofs:Roofs { Thatch; }"
                                              "Formations { Standard { A(0, 0); B(1, 0); }"
                                              "  Wedge { A(0, 0); B(1, 1); C(255, 1); } }"
@@ -50,6 +51,21 @@ class CharacterWorld : public ObjectWorld {
     return character;
   }
   using ObjectWorld::make;
+
+  // An area drawn as text that the World's area list holds (and owns), named.
+  CArea* worldArea(const char* name, const std::vector<std::string>& rows) {
+    CArea* made = area(rows);
+    areas.back().release();
+    areas.pop_back();
+    CAreaEdit edit;
+    edit.name = name;
+    edit.title = name;
+    edit.columns = made->columns();
+    edit.rows = made->rows();
+    made->edit(edit);
+    world->areas().add(made);
+    return made;
+  }
 
   // Every character's cell as text rows: the first letter of its identifier name,
   // '.' for a free cell, 'x' for no cell.

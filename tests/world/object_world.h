@@ -4,6 +4,7 @@
 // World sends as a test scripts it. Areas are drawn as text: '.' a cell, 'x' no cell.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "test_view.h"
 #include "world/area.h"
 #include "world/area_cell.h"
+#include "world/sound_cue.h"
 #include "world/world_events.h"
 #include "world/world_object.h"
 #include "world/world_service.h"
@@ -70,13 +72,82 @@ class TestAudio : public CSoundManager {
 
 // ---- the world ----
 
-// The test view answers as the interface as well: what is shown and opened.
+// A speech panel that remembers its texts and where it was shown.
+class TestSpeech : public CWorldSpeech {
+ public:
+  TestSpeech(std::vector<TestSpeech*>& open, const char* text, const char* second)
+      : open(open), text(text ? text : ""), second(second ? second : "-") {
+    open.push_back(this);
+  }
+  ~TestSpeech() override { open.erase(std::find(open.begin(), open.end(), this)); }
+  void showAt(const CPoint& point) override { at = std::to_string(point.x) + "," + std::to_string(point.y); }
+
+  std::vector<TestSpeech*>& open;
+  std::string text, second, at;
+};
+
+// The test view answers as the interface as well: what is shown and opened. What
+// the World asks of the form and its bars goes into `calls`, one line each.
 class ObjectView : public TestView {
  public:
+  static std::string nameOf(const CCharacter* c) { return c ? c->identifierName().c_str() : "none"; }
+
   CArea* shownArea() override { return shown; }
   CCharacter* controlledCharacter() override { return controlled; }
-  void setControlledCharacter(CCharacter* character) override { controlled = character; }
+  void setControlledCharacter(CCharacter* character) override {
+    controlled = character;
+    calls.push_back("control " + nameOf(character));
+  }
+  void setShownArea(CArea* area) override {
+    shown = area;
+    calls.push_back(std::string("show ") + (area && area->name().c_str() ? area->name().c_str() : "none"));
+  }
+  void centerOnCell(const CCellPos& cell) override {
+    calls.push_back("center " + std::to_string(cell.column()) + "," + std::to_string(cell.row()));
+  }
+  bool isInBattle() override { return battle; }
   bool inBattle() override { return battle; }
+  bool isCamping() override { return camping; }
+  void toggleCamping() override {
+    camping = !camping;
+    calls.push_back("camping " + std::string(camping ? "on" : "off"));
+  }
+  void activateTurnTask() override { calls.push_back("turn task"); }
+  CParty* partyBarParty() override { return partyBar; }
+  CParty* enemyBarParty() override { return enemyBar; }
+  void rebuildPartyBar() override { calls.push_back("rebuild party bar"); }
+  void rebuildEnemyBar() override { calls.push_back("rebuild enemy bar"); }
+  bool refreshCard(CCharacter* character) override {
+    bool has = std::find(cards.begin(), cards.end(), character) != cards.end();
+    if (has) calls.push_back("card " + nameOf(character));
+    return has;
+  }
+  void showCardChange(CCharacter* character, int16_t change) override {
+    calls.push_back("change " + nameOf(character) + " " + std::to_string(change));
+  }
+  void showNotice(CCharacter* character, const char* text) override {
+    calls.push_back("notice " + nameOf(character) + " " + text);
+  }
+  int shortcutSlotCount() override { return shortcutSlots; }
+  void dropShortcutEntries(CWorldObject* object) override { droppedShortcuts.push_back(object); }
+  CWorldSpeech* createSpeech(CCharacter*, const char* text, const char* second) override {
+    return new TestSpeech(speeches, text, second);
+  }
+  void addSoundCue(CSoundCue* cue) override {
+    cues.push_back(cue ? cue->sound : nullptr);
+    delete cue;
+  }
+
+  std::vector<std::string> calls;
+  bool battle = false;
+  bool camping = false;
+  CParty* partyBar = nullptr;
+  CParty* enemyBar = nullptr;
+  std::vector<CCharacter*> cards;
+  int shortcutSlots = 0;
+  std::vector<CWorldObject*> droppedShortcuts;
+  std::vector<TestSpeech*> speeches;
+  std::vector<CSoundResource*> cues;
   void refreshSkillIcons() override { ++skillIconRefreshes; }
   bool isSystemMode() override { return system || designer; }
   bool isDesignerMode() override { return designer; }
@@ -86,7 +157,6 @@ class ObjectView : public TestView {
   void refreshDesignerCharacters() override { ++designerRefreshes; }
 
   CCharacter* controlled = nullptr;
-  bool battle = false;
   int skillIconRefreshes = 0;
   bool system = false;
   bool designer = false;
