@@ -27,7 +27,8 @@ inline const std::string kCharacterLibrary = std::string(kObjectLibrary) +
 
 class CharacterWorld : public ObjectWorld {
  public:
-  CharacterWorld() : ObjectWorld(kCharacterLibrary) {}
+  // Descriptions given are added to the character library.
+  explicit CharacterWorld(const std::string& more = "") : ObjectWorld(kCharacterLibrary + more) {}
   ~CharacterWorld() {
     // Characters made here and never given to a list.
     for (CCharacter* character : loose) delete character;
