@@ -18,6 +18,7 @@
 
 #include "core/debug_console.h"
 #include "core/log.h"
+#include "media/sound_resource.h"
 #include "ui/user_dialog.h"
 #include "world/area.h"
 #include "world/area_exit.h"
@@ -34,7 +35,6 @@
 #include "world/world_events.h"
 #include "world/world_object.h"
 #include "world/world_service.h"
-#include "media/sound_resource.h"
 
 namespace {
 
@@ -90,8 +90,7 @@ void CCharacter::updateExits() {
 bool CCharacter::enterExit(CAreaExit* exit) {
   CArea* area = mLocation ? mLocation->area() : nullptr;
   if (!exit || !area) return false;
-  if (gWorldService)
-    gWorldService->postEvent(new CWorldExitEnteredEvent(this, area, exit));
+  if (gWorldService) gWorldService->postEvent(new CWorldExitEnteredEvent(this, area, exit));
   CArea* target = exit->targetArea();
   if (!target || !isControlled()) return false;
   if (mParty && mParty->leader() != this) return false;

@@ -10,11 +10,11 @@
 #include "core/journal.h"
 #include "core/log.h"
 #include "core/timer.h"
-#include "world/game_events.h"
-#include "world/game_requests.h"
 #include "world/area.h"
 #include "world/character.h"
+#include "world/game_events.h"
 #include "world/game_interface.h"
+#include "world/game_requests.h"
 #include "world/picture_template.h"
 #include "world/placement.h"
 #include "world/world_events.h"
@@ -147,12 +147,10 @@ void CWorldService::syncSkillStates() {
       CSkillTemplate* skill = findSkill(fromGameName(request->skillName(i)));
       if (!skill) continue;
       // Target types 0 group, 1 single, 3 none; an item target (2) keeps the state.
-      switch (request->targetType(i)) {
-        case 0: skill->setState(2); break;
-        case 1: skill->setState(1); break;
-        case 3: skill->setState(0); break;
-        default: break;
-      }
+      int16_t type = request->targetType(i);
+      if (type == 0) skill->setState(2);
+      if (type == 1) skill->setState(1);
+      if (type == 3) skill->setState(0);
     }
   }
   delete request;
@@ -452,8 +450,8 @@ CWorldObject* CWorldService::createObject(CObjectTemplate* objectTemplate) {
 }
 
 CWorldObject* CWorldService::findObjectWithCarrier(const CWorldObjectList& objects, const CCharacterList& characters,
-                                                  const CUniqueId& id, CWorldObject** container,
-                                                  CCharacter** carrier) {
+                                                   const CUniqueId& id, CWorldObject** container,
+                                                   CCharacter** carrier) {
   if (id.equalsInt(0)) return nullptr;
   if (carrier) *carrier = nullptr;
   if (CWorldObject* found = objects.findById(id, container)) return found;

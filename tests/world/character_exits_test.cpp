@@ -149,7 +149,8 @@ TEST_F(ExitTest, OnlyTheCurrentCharacterLeavingAFreePartyIsAsked) {
     party->addMember(guard);
     CCharacter* mover = c.leader ? hero : guard;
     w.view.controlled = c.controlled ? mover : nullptr;
-    w.game->battleGroups = c.battle ? std::vector<CUniqueId>{CUniqueId::makeNew(), party->id()} : std::vector<CUniqueId>{};
+    w.game->battleGroups =
+        c.battle ? std::vector<CUniqueId>{CUniqueId::makeNew(), party->id()} : std::vector<CUniqueId>{};
     ASSERT_TRUE(mover->moveTo(home, CCellPos(5, 1), 2));
     EXPECT_TRUE(questions.asked.empty());
     EXPECT_EQ(where(mover), "Home 5,1");

@@ -210,8 +210,8 @@ TEST_F(CharacterGameTest, EquippingNamesTheGamesSlotAndLinksOnlyAfterSuccess) {
   std::string h = id(hero), c = id(cup);
   EXPECT_EQ(game().linesOf("equip"), (Lines{"equip " + h + " " + c + " RightHand all=0",
                                             "equip " + h + " " + c + " RightHand all=0", "equip " + h + " 0 - all=1"}));
-  EXPECT_EQ(game().linesOf("unequip"),
-            (Lines{"unequip " + h + " " + c + " all=0", "unequip " + h + " " + c + " all=0", "unequip " + h + " 0 all=1"}));
+  EXPECT_EQ(game().linesOf("unequip"), (Lines{"unequip " + h + " " + c + " all=0", "unequip " + h + " " + c + " all=0",
+                                              "unequip " + h + " 0 all=1"}));
 }
 
 TEST_F(CharacterGameTest, GivingToAFullInventoryLeavesTheObjectWithTheGiver) {

@@ -587,25 +587,45 @@ inline CBusRequest* FakeGame::Factory::create() {
   uint32_t type = getType();
   if (game.missing.count(type)) return nullptr;
   switch (type) {
-    case rtGameCreateCharacter: return new fake::CreateCharacter(game);
-    case rtGameDeleteCharacter: return new fake::DeleteCharacter(game);
-    case rtGameCreateItem: return new fake::CreateItem(game);
-    case rtGameCharacterVitals: return new fake::Vitals(game);
-    case rtGameExperience: return new fake::Experience(game);
-    case rtGameInventory: return new fake::Inventory(game);
-    case rtGameEquipItem: return new fake::Equip(game);
-    case rtGameUnequipItem: return new fake::Unequip(game);
-    case rtGamePickItem: return new fake::CharacterItem<CGamePickItemRequest>(game, "pick");
-    case rtGameDropItem: return new fake::CharacterItem<CGameDropItemRequest>(game, "drop");
-    case rtGameUseItem: return new fake::CharacterItem<CGameUseItemRequest>(game, "use");
-    case rtGamePerformAction: return new fake::Perform(game);
-    case rtGameSkillList: return new fake::SkillList(game);
-    case rtGameInteract: return game.interact.registered ? new fake::Interact(game) : nullptr;
-    case rtGameTrade: return new fake::Trade(game);
-    case rtGameLoad: return new fake::Load(game);
-    case rtGameSave: return new fake::Save(game);
-    case rtGameFlee: return new fake::Flee(game);
-    case rtGameAutoControl: return new fake::AutoControl(game);
-    default: return nullptr;
+    case rtGameCreateCharacter:
+      return new fake::CreateCharacter(game);
+    case rtGameDeleteCharacter:
+      return new fake::DeleteCharacter(game);
+    case rtGameCreateItem:
+      return new fake::CreateItem(game);
+    case rtGameCharacterVitals:
+      return new fake::Vitals(game);
+    case rtGameExperience:
+      return new fake::Experience(game);
+    case rtGameInventory:
+      return new fake::Inventory(game);
+    case rtGameEquipItem:
+      return new fake::Equip(game);
+    case rtGameUnequipItem:
+      return new fake::Unequip(game);
+    case rtGamePickItem:
+      return new fake::CharacterItem<CGamePickItemRequest>(game, "pick");
+    case rtGameDropItem:
+      return new fake::CharacterItem<CGameDropItemRequest>(game, "drop");
+    case rtGameUseItem:
+      return new fake::CharacterItem<CGameUseItemRequest>(game, "use");
+    case rtGamePerformAction:
+      return new fake::Perform(game);
+    case rtGameSkillList:
+      return new fake::SkillList(game);
+    case rtGameInteract:
+      return game.interact.registered ? new fake::Interact(game) : nullptr;
+    case rtGameTrade:
+      return new fake::Trade(game);
+    case rtGameLoad:
+      return new fake::Load(game);
+    case rtGameSave:
+      return new fake::Save(game);
+    case rtGameFlee:
+      return new fake::Flee(game);
+    case rtGameAutoControl:
+      return new fake::AutoControl(game);
+    default:
+      return nullptr;
   }
 }
