@@ -41,7 +41,7 @@ namespace {
 const char* titleOf(const CArea* area) { return area && area->title().c_str() ? area->title().c_str() : ""; }
 
 // The party of the area that the game counts in the area's battle.
-bool isInBattle(CArea* area, CParty* party) {
+bool fightsInArea(CArea* area, CParty* party) {
   auto* request = createGameRequest<CGameFleeRequest>();
   if (!request) return false;
   request->setArea(area->id());
@@ -94,7 +94,7 @@ bool CCharacter::enterExit(CAreaExit* exit) {
   CArea* target = exit->targetArea();
   if (!target || !isControlled()) return false;
   if (mParty && mParty->leader() != this) return false;
-  if (mParty && isInBattle(area, mParty)) return false;
+  if (mParty && fightsInArea(area, mParty)) return false;
   CString question;
   question.format("Do you wish to enter %s?", titleOf(target));
   if (showUserDialog("Area Change", question.c_str(), "Enter\nStay") != 0) return false;

@@ -349,7 +349,7 @@ bool CCharacter::turnReady() {
     if (isControlled()) ui.refreshSkillIcons();
     return true;
   }
-  if (!mParty || mParty != ui.partyBarParty() || !ui.isInBattle() || isAutoControlled()) return false;
+  if (!mParty || mParty != ui.partyBarParty() || !ui.inBattle() || isAutoControlled()) return false;
   ui.setControlledCharacter(nullptr);
   ui.setControlledCharacter(this);
   if (gGameClock) gGameClock->stop();

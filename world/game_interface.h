@@ -90,7 +90,6 @@ class CGameInterface {
   virtual void setShownArea(CArea* /*area*/) {}
   // Scrolls the area view so the cell is in its middle.
   virtual void centerOnCell(const CCellPos& /*cell*/) {}
-  virtual bool isInBattle() { return false; }
   virtual bool isCamping() { return false; }
   // The form's "ToggleCamping" handler.
   virtual void toggleCamping() {}

@@ -105,7 +105,6 @@ class ObjectView : public TestView {
   void centerOnCell(const CCellPos& cell) override {
     calls.push_back("center " + std::to_string(cell.column()) + "," + std::to_string(cell.row()));
   }
-  bool isInBattle() override { return battle; }
   bool inBattle() override { return battle; }
   bool isCamping() override { return camping; }
   void toggleCamping() override {
