@@ -226,6 +226,22 @@ void CCharacter::leaderChanged(CCharacter* /*oldLeader*/) {}
 
 // ---- console ----
 
+namespace {
+
+bool parseCoordinate(const char* text, uint8_t& out) {
+  if (!text || !*text) return false;
+  int value = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    value = value * 10 + (*p - '0');
+    if (value > 255) return false;
+  }
+  out = uint8_t(value);
+  return true;
+}
+
+}  // namespace
+
 void CCharacter::handleLine(CConsoleSession* session, const char* line) {
   if (!line) return;
   while (*line == ' ') ++line;
@@ -255,7 +271,10 @@ void CCharacter::handleLine(CConsoleSession* session, const char* line) {
     CStringArray arguments;
     for (int i = 0; i < words.getCount(); ++i)
       if (!words.at(i)->isEmpty()) arguments.appendText(words.textAt(i));
-    if (arguments.getCount() < 2) {
+    uint8_t column = 0, row = 0;
+    // A cell of an area: two decimal numbers up to 255.
+    if (arguments.getCount() < 2 || !parseCoordinate(arguments.textAt(0), column) ||
+        !parseCoordinate(arguments.textAt(1), row)) {
       if (session) session->queueLine("usage: walk <col> <row>");
       return;
     }

@@ -329,11 +329,12 @@ TEST(CharacterConsoleTest, TheCommandsAndTheirUsageLines) {
   terminal.handleLine("connect Hero");
   ASSERT_TRUE(terminal.isConnected());
   EXPECT_STREQ(hero->prompt(), "Hero>");
-  for (const char* line : {"inventory", "say", "say   hello  there ", "walk 3", "walk", "dance 1 2", "", "   "})
+  for (const char* line : {"inventory", "say", "say   hello  there ", "walk 3", "walk", "walk 256 1", "walk 1 -2", "dance 1 2", "", "   "})
     terminal.handleLine(line);
   console.flushAll();
-  EXPECT_EQ(terminal.printed, (Lines{"00: Cup", "01: Potion", "usage: say <text>", "usage: walk <col> <row>",
-                                     "usage: walk <col> <row>"}));
+  const char* walkUsage = "usage: walk <col> <row>";
+  EXPECT_EQ(terminal.printed,
+            (Lines{"00: Cup", "01: Potion", "usage: say <text>", walkUsage, walkUsage, walkUsage, walkUsage}));
   ASSERT_EQ(w.view.speeches.size(), 1u);
   EXPECT_EQ(w.view.speeches[0]->text, "hello  there ");
   hero->removeFromArea();
