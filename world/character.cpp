@@ -7,9 +7,11 @@
 #include "core/log.h"
 #include "core/service_bus.h"
 #include "media/canvas.h"
+#include "media/filter.h"
 #include "media/icon_family.h"
 #include "media/picture.h"
 #include "world/area.h"
+#include "world/affect_template.h"
 #include "world/area_cell.h"
 #include "world/cell_view_geometry.h"
 #include "world/character_actions.h"
@@ -39,6 +41,27 @@ CPoint cellMiddle(const CCellPos& cell, int c) {
   int h = c / 2;
   return CPoint(int16_t(h + c * cell.column()), int16_t(h + c * cell.row()));
 }
+
+// The affect flash: every channel moves toward the affect's colour by the
+// strength, out of 255.
+class CAffectTint : public CFilter {
+ public:
+  void set(const CColor& color, int strength) {
+    mColor = color;
+    mStrength = strength < 255 ? strength : 255;
+  }
+  void filterColour(CColor& c) const override {
+    c.red = uint8_t(c.red + (mColor.red - c.red) * mStrength / 255);
+    c.green = uint8_t(c.green + (mColor.green - c.green) * mStrength / 255);
+    c.blue = uint8_t(c.blue + (mColor.blue - c.blue) * mStrength / 255);
+  }
+
+ private:
+  CColor mColor;
+  int mStrength = 0;
+};
+
+CAffectTint sAffectTint;
 
 }  // namespace
 
@@ -294,6 +317,10 @@ void CCharacter::draw() {
   CModelPoses* poses = mModel ? mModel->poses() : nullptr;
   if (poses && mRecolouredPictures) poses->applyPalettes(mRecolouredPictures);
   if (canvas && view && view->isHighlighted(this)) canvas->setFilter(view->highlightFilter());
+  if (canvas && mFlashAffect) {
+    sAffectTint.set(mFlashAffect->color(), mFlashCount * 10);
+    canvas->setFilter(&sAffectTint);
+  }
   if (canvas && mTranslucent) canvas->setOpacity(128);
   if (mFramePicture) mFramePicture->draw(0, 0);
   if (canvas) {
@@ -449,6 +476,7 @@ bool CCharacter::advanceStep() {
   mCellRect = CRect(CPoint(int16_t(mAnchor.x - (h - 1)), int16_t(mAnchor.y - (h - 1))), mCellRect.size());
   if (isInShownArea()) {
     updatePosition();
+    updateSpeechPosition();
     if (CWorldView* view = areaView()) {
       view->sortSprites();
       if (isControlled()) view->followCharacter(this);

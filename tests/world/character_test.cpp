@@ -11,6 +11,7 @@
 #include "media/canvas.h"
 #include "media/icon_family.h"
 #include "support/description_text.h"
+#include "world/affect_template.h"
 #include "world/model_template.h"
 #include "world/area_cell.h"
 #include "world/world_events.h"
@@ -446,11 +447,19 @@ TEST_F(CharacterTest, ThePoseStandsTheFrameOnTheAnchorAndDrawsAsTheCharacterIs) 
   walker->updateBounds();
 
   const CRect& at = walker->screenRect();
+  DescriptionText affects("Green { Color(0, 255, 0); }");
+  CAffectTemplate green(affects.node("Green"));
   const struct {
     bool translucent, highlighted;
+    uint8_t flash;
     uint8_t red;
-  } cases[] = {{false, false, 248}, {true, false, 120}, {false, true, 0}};  // half, inverted
+  } cases[] = {{false, false, 0, 248},
+               {true, false, 0, 120},   // half
+               {false, true, 0, 0},     // inverted
+               {false, false, 10, 144},  // 100 of 255 toward green: 248 - 97, in five bits
+               {false, false, 30, 0}};  // all the way
   for (const auto& c : cases) {
+    walker->setAffectFlash(c.flash ? &green : nullptr, c.flash);
     CBufferCanvas canvas(CSize(80, 64));
     canvas.makeCurrent();
     CCharacterAlteration change;
@@ -460,7 +469,7 @@ TEST_F(CharacterTest, ThePoseStandsTheFrameOnTheAnchorAndDrawsAsTheCharacterIs) 
     if (c.highlighted) w.view.highlighted.add(walker);
     walker->paint();
     w.view.highlighted.remove(walker);
-    EXPECT_EQ(canvas.getPixel(at.left(), at.top()).red, c.red) << c.translucent << c.highlighted;
+    EXPECT_EQ(canvas.getPixel(at.left(), at.top()).red, c.red) << c.translucent << c.highlighted << int(c.flash);
     EXPECT_EQ(canvas.getOpacity(), 255) << "drawing leaves the canvas as it found it";
     EXPECT_EQ(canvas.getFilter(), nullptr);
   }
