@@ -101,8 +101,19 @@ void CWorldService::onTimer() {
   // Indexes, with both counts read again before every step: a step may move,
   // delete or add characters and areas. Nothing is touched after a step returns.
   for (int a = 0; a < mAreas.getCount(); ++a)
-    for (int c = 0; a < mAreas.getCount() && c < mAreas.at(a)->characters().getCount(); ++c)
-      stepCharacter(mAreas.at(a)->characters().at(c));
+    for (int c = 0; a < mAreas.getCount() && c < mAreas.at(a)->characters().getCount(); ++c) {
+      CCharacter* character = mAreas.at(a)->characters().at(c);
+      mStepping = character;
+      mSteppingDeleted = 0;
+      stepCharacter(character);
+      mStepping = nullptr;
+      if (mSteppingDeleted) {
+        // Its step may have put it back on an area.
+        character->removeFromArea();
+        mCharacters.remove(character);
+        delete character;
+      }
+    }
 }
 
 void CWorldService::onEvent(CBusEvent* event) {
@@ -408,7 +419,11 @@ void CWorldService::deleteCharacter(CCharacter* character, bool tellGame) {
     }
   sendEvent(new CWorldCharacterDeletedEvent(character));
   forgetCharacter(character);
-  if (mCharacters.remove(character)) delete character;
+  if (!mCharacters.remove(character)) return;
+  if (character == mStepping)
+    mSteppingDeleted = 1;
+  else
+    delete character;
 }
 
 void CWorldService::forgetCharacter(CCharacter* character) {

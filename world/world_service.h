@@ -203,7 +203,8 @@ class CWorldService : public CService, public CConsoleService {
   // (request 1), in the list of characters outside areas; null when refused.
   CCharacter* createCharacter(CClassFactory* factory, const CCharacterCreation& record);
   // Tells the game (when asked) and the services, makes every character forget it,
-  // and deletes it when it is outside areas; callers take it off its area first.
+  // and deletes it when it is outside areas; callers take it off its area first. A
+  // character deleted during its own step goes when the step has returned.
   void deleteCharacter(CCharacter* character, bool tellGame);
   // Every character outside areas, then every area's, forgets the character.
   void forgetCharacter(CCharacter* character);
@@ -267,6 +268,10 @@ class CWorldService : public CService, public CConsoleService {
   CObjectList<CConversion> mConversions{true};
   CObjectTemplate* mDefaultContainer = nullptr;
   CCallbackTimer* mTimer = nullptr;
+  // The character in its step, and whether it was deleted meanwhile: it then goes
+  // once its step has returned.
+  CCharacter* mStepping = nullptr;
+  uint8_t mSteppingDeleted = 0;
   // Owned; the rest of the program reaches them through gGameClock and gJournal.
   CGameClock* mClock = nullptr;
   CJournal* mJournal = nullptr;
