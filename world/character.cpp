@@ -559,6 +559,16 @@ void CCharacter::setTask(CCharacterTask* task) {
 
 void CCharacter::onTick() {
   if (!mLocation) return;
+  // The affect flash counts down first: the rest of the step may leave early.
+  if (mFlashAffect) {
+    if (mFlashCount <= 1) {
+      mFlashAffect = nullptr;
+      mFlashCount = 0;
+    } else {
+      --mFlashCount;
+    }
+    invalidate();
+  }
   if (CCharacterAction* action = mAction) {
     mBusyAction = action;
     mBusyActionEnded = 0;

@@ -24,6 +24,8 @@
 #include "world/area_exit.h"
 #include "world/cell_view_geometry.h"
 #include "world/character.h"
+#include "world/character_actions.h"
+#include "world/character_tasks.h"
 #include "world/effect_sprite.h"
 #include "world/game_interface.h"
 #include "world/game_requests.h"
@@ -218,11 +220,22 @@ void rebuildBarOf(CParty* party) {
 
 }  // namespace
 
-void CCharacter::joinedParty() { rebuildBarOf(mParty); }
+void CCharacter::joinedParty() {
+  CCharacter* leader = mParty ? mParty->leader() : nullptr;
+  if (leader && leader != this) setTask(new CFollowTask(this, leader, 0));
+  rebuildBarOf(mParty);
+}
 
-void CCharacter::leftParty() { rebuildBarOf(mParty); }
+void CCharacter::leftParty() {
+  if (gWorldService) endTask();
+  rebuildBarOf(mParty);
+}
 
-void CCharacter::leaderChanged(CCharacter* /*oldLeader*/) {}
+void CCharacter::leaderChanged(CCharacter* oldLeader) {
+  if (mTask && mTask->isTarget(oldLeader)) endTask();
+  CCharacter* leader = mParty ? mParty->leader() : nullptr;
+  if (leader && leader != this) setTask(new CFollowTask(this, leader, 0));
+}
 
 // ---- console ----
 
@@ -278,5 +291,10 @@ void CCharacter::handleLine(CConsoleSession* session, const char* line) {
       if (session) session->queueLine("usage: walk <col> <row>");
       return;
     }
+    setTask(new CPathTask(this, CCellPos(column, row), true, false));
+  } else if (command.equals("stand")) {
+    setTask(new CActionTask(this, new CStandAction(this)));
+  } else if (command.equals("wander")) {
+    setTask(new CWanderTask(this));
   }
 }

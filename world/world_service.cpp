@@ -25,7 +25,7 @@ CWorldService* gWorldService = nullptr;
 namespace {
 
 // One character's 100 ms step.
-void stepCharacter(CCharacter* character) { (void)character; }
+void stepCharacter(CCharacter* character) { character->onTick(); }
 
 }  // namespace
 

@@ -146,6 +146,12 @@ TEST_F(TaskTest, IdleCharactersDefendInBattleFollowTheirLeaderOrStand) {
   CCharacter* member = put(area, "Member", CCellPos(3, 1));
   area->addParty(new CParty(leader));
   leader->party()->addMember(member);
+  // Joining gave it a follow task of the leader at distance 0.
+  auto* joined = dynamic_cast<CFollowTask*>(member->task());
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(joined->followed(), leader);
+  EXPECT_EQ(joined->distance(), 0);
+  member->endTask();
 
   w.view.battle = true;
   member->onTick();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "memory_store.h"
 #include "support/log_capture.h"
 #include "world/area_exit.h"
+#include "world/character_tasks.h"
 #include "world/skill_template.h"
 
 namespace {
@@ -63,6 +65,69 @@ TEST_F(WorldServiceTest, TheTimerCountsOnlyWhileTheClockRuns) {
   gGameClock->stop();
   w.world->onTimer();
   EXPECT_EQ(w.world->tickCount(), 2u);
+}
+
+namespace {
+
+// A task that runs a step of the test's once, then is over.
+class StepTask : public CCharacterTask {
+ public:
+  StepTask(CCharacter* character, std::function<void(CCharacter*)> step)
+      : CCharacterTask(character), mStep(std::move(step)) {}
+  CCharacterAction* nextAction() override {
+    mStep(mCharacter);
+    return nullptr;
+  }
+
+ private:
+  std::function<void(CCharacter*)> mStep;
+};
+
+}  // namespace
+
+TEST_F(WorldServiceTest, TheTimerStepsEveryCharacterOfEveryAreaSurvivingWhatTheStepsDo) {
+  CArea* home = w.worldArea("Home", {"...."});
+  CArea* field = w.worldArea("Field", {"...."});
+  CArea* yard = w.worldArea("Yard", {"...."});
+  std::vector<std::string> stepped;
+  auto record = [&](CCharacter* c) { stepped.push_back(c->identifierName().c_str()); };
+  const char* names[] = {"Ann", "Bob", "Cid", "Dan", "Eve"};
+  std::vector<CCharacter*> people;
+  for (int i = 0; i < 5; ++i) {
+    people.push_back(w.make("NPC", names[i]));
+    ASSERT_TRUE(people.back()->moveTo(i < 3 ? home : field, CCellPos(uint8_t(i % 3), 0), 4));
+    people.back()->setTask(new StepTask(people.back(), record));
+  }
+  CCharacter* outside = w.make("NPC", "Out");
+  outside->setTask(new StepTask(outside, record));
+  // Ann leaves her area in her step, Dan is deleted in his, and Eve deletes the
+  // third area.
+  people[0]->setTask(new StepTask(people[0], [&](CCharacter* c) {
+    record(c);
+    c->removeFromArea();
+  }));
+  people[3]->setTask(new StepTask(people[3], [&](CCharacter* c) {
+    record(c);
+    c->removeFromArea();
+    w.world->deleteCharacter(c, true);
+  }));
+  people[4]->setTask(new StepTask(people[4], [&](CCharacter* c) {
+    record(c);
+    w.world->removeArea(yard);
+  }));
+  std::string dan = serialOf(people[3]->id());
+  gGameClock->start();
+  w.world->onTimer();
+  // Bob and Eve moved into the places of those who left and wait for the next tick;
+  // nobody outside areas steps.
+  EXPECT_EQ(stepped, (std::vector<std::string>{"Ann", "Cid", "Dan"}));
+  EXPECT_EQ(w.world->findCharacterByName("Dan", true), nullptr);
+  EXPECT_EQ(game().requests, (Lines{"delete " + dan}));
+  stepped.clear();
+  w.world->onTimer();
+  EXPECT_EQ(stepped, (std::vector<std::string>{"Bob", "Eve"}));
+  EXPECT_EQ(w.world->areas().getCount(), 2);
+  gGameClock->stop();
 }
 
 TEST_F(WorldServiceTest, ClearEmptiesTheWorldTheJournalAndTheClock) {
