@@ -10,6 +10,8 @@
 #include "support/log_capture.h"
 #include "ui/user_dialog.h"
 #include "world/area_exit.h"
+#include "world/character_actions.h"
+#include "world/character_tasks.h"
 #include "world/effect_sprite.h"
 #include "world/placement.h"
 
@@ -314,6 +316,32 @@ TEST_F(ExitTest, ThePartyBarThatShowsAPartyRebuildsAsMembersComeAndGo) {
   EXPECT_EQ(w.view.calls, (Lines{"rebuild party bar", "rebuild party bar", "rebuild enemy bar"}));
 }
 
+TEST_F(ExitTest, MembersFollowTheirLeaderFromJoiningAndThroughLeaderChanges) {
+  auto followed = [](CCharacter* c) -> CCharacter* {
+    auto* follow = dynamic_cast<CFollowTask*>(c->task());
+    return follow && follow->distance() == 0 ? follow->followed() : nullptr;
+  };
+  CCharacter* third = w.make("NPC", "Third");
+  ASSERT_TRUE(hero->moveTo(home, CCellPos(0, 0), 4));
+  ASSERT_TRUE(guard->moveTo(home, CCellPos(1, 0), 4));
+  ASSERT_TRUE(third->moveTo(home, CCellPos(2, 0), 4));
+  auto* party = new CParty(hero);
+  home->addParty(party);
+  party->addMember(guard);
+  party->addMember(third);
+  EXPECT_EQ(hero->task(), nullptr);
+  EXPECT_EQ(followed(guard), hero);
+  EXPECT_EQ(followed(third), hero);
+
+  party->setLeader(guard);
+  EXPECT_EQ(guard->task(), nullptr) << "it followed the old leader";
+  EXPECT_EQ(followed(hero), guard);
+  EXPECT_EQ(followed(third), guard);
+
+  party->removeMember(third);
+  EXPECT_EQ(third->task(), nullptr);
+}
+
 // ---- console ----
 
 TEST(CharacterConsoleTest, TheCommandsAndTheirUsageLines) {
@@ -329,7 +357,8 @@ TEST(CharacterConsoleTest, TheCommandsAndTheirUsageLines) {
   terminal.handleLine("connect Hero");
   ASSERT_TRUE(terminal.isConnected());
   EXPECT_STREQ(hero->prompt(), "Hero>");
-  for (const char* line : {"inventory", "say", "say   hello  there ", "walk 3", "walk", "walk 256 1", "walk 1 -2", "dance 1 2", "", "   "})
+  for (const char* line :
+       {"inventory", "say", "say   hello  there ", "walk 3", "walk", "walk 256 1", "walk 1 -2", "dance 1 2", "", "   "})
     terminal.handleLine(line);
   console.flushAll();
   const char* walkUsage = "usage: walk <col> <row>";
@@ -337,5 +366,19 @@ TEST(CharacterConsoleTest, TheCommandsAndTheirUsageLines) {
             (Lines{"00: Cup", "01: Potion", "usage: say <text>", walkUsage, walkUsage, walkUsage, walkUsage}));
   ASSERT_EQ(w.view.speeches.size(), 1u);
   EXPECT_EQ(w.view.speeches[0]->text, "hello  there ");
+  EXPECT_EQ(hero->task(), nullptr) << "no walk without both numbers";
+
+  const struct {
+    const char* line;
+    const char* task;
+  } commands[] = {{"walk 3 0", "Walk"}, {"stand", "Stand"}, {"wander", "Wander"}};
+  for (const auto& c : commands) {
+    terminal.handleLine(c.line);
+    ASSERT_NE(hero->task(), nullptr) << c.line;
+    EXPECT_STREQ(hero->task()->name(), c.task);
+  }
+  terminal.handleLine("walk 3 0");
+  for (int i = 0; i < 5 * 3 + 1; ++i) hero->onTick();
+  EXPECT_EQ(hero->location()->cell(), CCellPos(3, 0));
   hero->removeFromArea();
 }

@@ -113,6 +113,43 @@ class WorldHeadlessTest : public ::testing::Test {
 
 }  // namespace
 
+TEST_F(WorldHeadlessTest, ACharacterWalksWhereTheConsoleSendsItWhileTheClockRuns) {
+  CArea* yard = world->findAreaByName("Yard");
+  ASSERT_NE(yard, nullptr);
+  yard->loadContents();
+  CCharacter* hero = world->findCharacterByName("Hero", true);
+  ASSERT_NE(hero, nullptr);
+  // Placed where the game wants it.
+  ASSERT_TRUE(hero->moveTo(yard, CCellPos(1, 1), 2));
+  gGameClock->start();
+  TestTerminal terminal;
+  terminal.handleLine("connect Hero");
+  ASSERT_TRUE(terminal.isConnected());
+  terminal.handleLine("walk 4 1");
+
+  // Ten UI ticks make one World tick; the first gives the walk's first step, and
+  // each of the three steps takes five World ticks.
+  const int kPerWorldTick = 10, kWorldTicks = 1 + 3 * 5;
+  tick(kPerWorldTick * kWorldTicks - 1);
+  EXPECT_EQ(cellOf(hero), "4,1") << "the last step has begun";
+  EXPECT_NE(hero->stepProgress(), 100);
+  tick(1);
+  EXPECT_EQ(hero->stepProgress(), 100);
+  EXPECT_EQ(world->tickCount(), uint32_t(kWorldTicks));
+
+  // With the clock stopped it does not move.
+  gGameClock->stop();
+  terminal.handleLine("walk 0 1");
+  tick(kPerWorldTick * 50);
+  EXPECT_EQ(cellOf(hero), "4,1");
+  EXPECT_EQ(world->tickCount(), uint32_t(kWorldTicks));
+  gGameClock->start();
+  tick(kPerWorldTick * 3);
+  EXPECT_EQ(cellOf(hero), "3,1");
+  gGameClock->stop();
+  EXPECT_TRUE(terminal.printed.empty());
+}
+
 TEST_F(WorldHeadlessTest, AWorldBuiltByTheToolStartsAGame) {
   ASSERT_EQ(world->areas().getCount(), 1);
   CArea* yard = world->findAreaByName("Yard");
