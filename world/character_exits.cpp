@@ -13,9 +13,6 @@
 //
 // Sections: ---- exits ----, ---- objects ----, ---- speech and effects ----,
 // ---- party hooks ----, ---- console ----
-#include <cstdlib>
-#include <cstring>
-
 #include "core/debug_console.h"
 #include "core/log.h"
 #include "media/sound_resource.h"

@@ -4,10 +4,6 @@
 //
 // Sections: ---- mirror ----, ---- inventory and equipment ----, ---- skills ----,
 // ---- interaction and control ----
-
-// Request 29 with this character acting on the target; true when the game handled it.
-#include <cstring>
-
 #include "core/game_clock.h"
 #include "world/area.h"
 #include "world/area_cell.h"
