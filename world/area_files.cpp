@@ -431,6 +431,7 @@ void CArea::onUnloadTimer() {
   save(true);
   unloadContents();
   if (mUnloadTimer) mUnloadTimer->stop();
+  if (gWorldService) gWorldService->saveSections();
   if (CDirectory* cache = ui.cacheFolder())
     if (auto* store = dynamic_cast<CBlockFileSystem*>(cache->fileSystem())) store->flush();
   if (ui.isSystemMode()) ui.refreshDesignerCharacters();

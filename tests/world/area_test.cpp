@@ -266,12 +266,14 @@ TEST_F(AreaTest, TheUnloadTimerSavesAndUnloads) {
   EXPECT_EQ(watcher->pendingActions().getCount(), 0) << "the rest forget the characters unloaded";
   EXPECT_FALSE(cache.store().isDirty()) << "the cache store is flushed";
   std::string serial = std::to_string(area->id().getSerial());
-  EXPECT_EQ(w.game->requests, (std::vector<std::string>{"load " + serial, "save " + serial + " 1"}));
+  // The area's part of the game, then the World's sections with the part outside areas.
+  EXPECT_EQ(w.game->requests, (std::vector<std::string>{"load " + serial, "save " + serial + " 1", "save 0 0"}));
+  EXPECT_TRUE(cache.has("Void/Regions"));
   EXPECT_EQ(area->characters().getCount(), 0);
   EXPECT_EQ(area->cellAt(0, 0), nullptr);
   EXPECT_NE(area->mapData(), nullptr) << "the minimap data stays";
   area->onUnloadTimer();
-  EXPECT_EQ(w.game->requests.size(), 2u) << "nothing for an unloaded area";
+  EXPECT_EQ(w.game->requests.size(), 3u) << "nothing for an unloaded area";
 }
 
 // ---- names ----
