@@ -1,7 +1,9 @@
 #include "ui/form.h"
 
+#include "core/description.h"
 #include "media/canvas.h"
 #include "media/graphics.h"
+#include "ui/look_registry.h"
 #include "ui/ui_manager.h"
 
 // ---- CPendingPaint ----
@@ -61,6 +63,12 @@ void CForm::removeChild(CControl* control) {
   for (int i = mPendingPaints.getCount() - 1; i >= 0; --i) {
     if (mPendingPaints.at(i)->control == control) delete mPendingPaints.removeAt(i);
   }
+}
+
+bool CForm::loadProperty(const CDescriptionNode& node) {
+  if (!node.hasName("Style")) return CFrame::loadProperty(node);
+  setScheme(gLookRegistry ? gLookRegistry->findScheme(node.value(0)) : nullptr);
+  return true;
 }
 
 void CForm::setScheme(CLookScheme* scheme) {

@@ -48,6 +48,9 @@ class CForm : public CFrame {
   void layout(CRect& area) override;
   // The frame's, and the child's pending paints go.
   void removeChild(CControl* control) override;
+  // "Style": the look registry's scheme of that name (none for a name it lacks)
+  // becomes the form's; every other key is the frame's.
+  bool loadProperty(const CDescriptionNode& node) override;
 
   FormLayer getLayer() const { return mLayer; }
   CLookScheme* getScheme() const { return mScheme; }

@@ -8,6 +8,8 @@
 #include "core/timer.h"
 #include "media/display.h"
 #include "ui/form.h"
+#include "ui/look.h"
+#include "ui/look_registry.h"
 #include "ui/signal.h"
 
 CUIManager* gUIManager = nullptr;
@@ -20,6 +22,7 @@ CUIManager::CUIManager() {
   gScreenSink = this;
   new CDescriptionRegistry();
   new CStringTable();
+  registerLooks(new CLookRegistry());
   new CDebugConsole();
   new CCacheManager();
   CTimer::setTimerList(&mTimers);
@@ -39,6 +42,7 @@ CUIManager::~CUIManager() {
   delete mShutDownHandler;
   delete gCacheManager;
   delete gDebugConsole;
+  delete gLookRegistry;
   delete gStringTable;
   delete gDescriptionRegistry;
   // Timers that outlive the manager must not leave a list that is gone.
@@ -49,6 +53,13 @@ CUIManager::~CUIManager() {
   // Waiting calls are dropped unrun: nothing is left to run them for.
   for (int i = 0; i < mQueuedCalls.getCount(); ++i) delete mQueuedCalls.at(i);
   for (int i = 0; i < mEventQueue.getCount(); ++i) delete mEventQueue.at(i);
+}
+
+// The toolkit's look classes, in this order, before any scheme can load.
+void CUIManager::registerLooks(CLookRegistry* registry) {
+  if (!registry) return;
+  registry->addFactory(new CLookFactoryOf<CLook>("Window"));
+  registry->addFactory(new CLookFactoryOf<CFrameLook>("Frame"));
 }
 
 // ---- loop ----

@@ -1,7 +1,8 @@
 // The UI manager: the toolkit's one screen-level object. It runs the event loop
 // (runLoop may nest), keeps the timers going from the platform's 10 ms tick, and
-// owns the description registry, the string table, the debug console and the
-// cache manager.
+// owns the description registry, the string table, the look registry (with the
+// toolkit's look factories), the debug console and the cache manager, made in
+// that order and deleted in the reverse one.
 //
 // One pass of the loop takes an event from the platform when its own queue is
 // empty, then dispatches every queued event in turn, each followed by a redraw, so
@@ -42,6 +43,7 @@
 class CCallbackHandler;
 class CCallbackTimer;
 class CForm;
+class CLookRegistry;
 class CQueuedCall;
 class CTimer;
 
@@ -131,6 +133,7 @@ class CUIManager final : public CInputSink, public CScreenSink {
   }
 
  private:
+  static void registerLooks(CLookRegistry* registry);
   bool observe(const char* kind, const CSystemEvent* event);
   // Pen timer expiries; they act only on a pen target, which pen routing gives.
   static void onTapTimer(void* manager);

@@ -197,7 +197,6 @@ TEST_F(ControlTest, HiddenAndDisabledInADescriptionTakeEffectWithoutARepaintOrAS
 }
 
 TEST_F(ControlTest, InvalidatingAnOpaqueControlEndsAsAPendingPaintOfItsFormOverItsRectangle) {
-  CLookRegistry looks;
   DescriptionText styles("Plain { Box { Opaque; BackColor(1, 2, 3); } }");
   CLookScheme scheme(styles.node("Plain"));
   auto* form = new CForm(flWindow, 0, 0, 100, 100);
@@ -248,7 +247,6 @@ TEST_F(ControlTest, APendingPaintOfAnAncestorHoldingAnotherLeavesOnlyTheAncestor
 TEST_F(ControlTest, RefreshPaintsTheFormOverTheControlBackToFrontIntoTheSurface) {
   CHostMovableMemory memory;
   CGraphicsRegistry graphics;
-  CLookRegistry looks;
   DescriptionText styles("Plain { Box { BackColor(255, 0, 0); ForeColor(0, 0, 255); Border(1); } }");
   CLookScheme scheme(styles.node("Plain"));
   auto* form = new CForm(flWindow, 0, 0, 20, 20);
@@ -281,7 +279,6 @@ TEST_F(ControlTest, RefreshPaintsTheFormOverTheControlBackToFrontIntoTheSurface)
 // ---- looks ----
 
 TEST_F(ControlTest, ALookKeyGivesTheControlAnOwnLookDerivedFromItsCurrentOne) {
-  CLookRegistry looks;
   DescriptionText styles("Plain { Box { BackColor(1, 2, 3); } }");
   CLookScheme scheme(styles.node("Plain"));
   auto* form = new CForm(flWindow, 0, 0, 100, 100);
