@@ -13,7 +13,8 @@
 #include "media/filter.h"
 #include "media/graphics.h"
 #include "media/graphics_set.h"
-#include "picture_files.h"
+#include "support/font_sheet.h"
+#include "support/picture_files.h"
 #include "support/description_text.h"
 #include "support/log_capture.h"
 
@@ -182,62 +183,8 @@ TEST_F(FontLayoutTest, AlignsEachLineAndCentresInARectangle) {
 
 namespace {
 
-// Glyph art, one string a row: '.' no ink, '#' full ink, 'h' 128, 'H' 129, ',' 1,
-// '1' to '9' that digit times 25. In a sheet without alpha each is a grey of that
-// level, except 'r', a dark red (8, 0, 0).
-int level(char art) {
-  switch (art) {
-    case '.': return 0;
-    case '#': return 255;
-    case 'h': return 128;
-    case 'H': return 129;
-    case ',': return 1;
-    case 'r': return 8;
-    default: return (art - '0') * 25;
-  }
-}
-
-using Art = std::vector<std::string>;
-
-// A sheet written through libpng: `divider` key columns, then the glyph of every
-// code from 0 to the highest in `glyphs` (none: a key column where it would start)
-// each followed by `divider` key columns. The key is magenta, clear with alpha;
-// glyph pixels are their grey, or black with their level as alpha.
-Bytes sheet(const std::map<int, Art>& glyphs, int height, bool alpha, int divider = 1) {
-  std::vector<std::vector<std::array<uint8_t, 4>>> columns;
-  const std::array<uint8_t, 4> key = {255, 0, 255, 0};
-  for (int i = 0; i < divider; ++i) columns.push_back(std::vector<std::array<uint8_t, 4>>(size_t(height), key));
-  int last = glyphs.empty() ? -1 : glyphs.rbegin()->first;
-  for (int code = 0; code <= last; ++code) {
-    auto found = glyphs.find(code);
-    if (found != glyphs.end()) {
-      const Art& art = found->second;
-      for (size_t x = 0; x < art[0].size(); ++x) {
-        std::vector<std::array<uint8_t, 4>> column;
-        for (int y = 0; y < height; ++y) {
-          char c = art[size_t(y)][x];
-          auto v = uint8_t(level(c));
-          if (alpha)
-            column.push_back({0, 0, 0, v});
-          else if (c == 'r')
-            column.push_back({v, 0, 0, 255});
-          else
-            column.push_back({v, v, v, 255});
-        }
-        columns.push_back(column);
-      }
-    }
-    for (int i = 0; i < divider; ++i) columns.push_back(std::vector<std::array<uint8_t, 4>>(size_t(height), key));
-  }
-  pictures::PngLayout layout;
-  layout.width = int(columns.size());
-  layout.height = height;
-  layout.colourType = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-  for (int y = 0; y < height; ++y)
-    for (const auto& column : columns)
-      layout.rows.insert(layout.rows.end(), column[size_t(y)].begin(), column[size_t(y)].begin() + (alpha ? 4 : 3));
-  return pictures::png(layout);
-}
+using fonts::Art;
+using fonts::sheet;
 
 // Height 4: the space, '!' and '"'.
 const std::map<int, Art> kGlyphs = {

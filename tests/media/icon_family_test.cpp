@@ -11,7 +11,7 @@
 #include "media/canvas.h"
 #include "media/graphics.h"
 #include "media/graphics_set.h"
-#include "picture_files.h"
+#include "support/picture_files.h"
 #include "support/description_text.h"
 #include "support/pixel_picture.h"
 

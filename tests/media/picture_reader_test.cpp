@@ -14,7 +14,7 @@
 #include "media/graphics.h"
 #include "media/graphics_set.h"
 #include "media/icon_family.h"
-#include "picture_files.h"
+#include "support/picture_files.h"
 #include "support/description_text.h"
 #include "support/log_capture.h"
 
