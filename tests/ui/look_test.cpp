@@ -465,3 +465,15 @@ TEST_F(LookTest, TheTestSchemesWindowStyleCarriesTheTestFontWhichMeasuresText) {
   EXPECT_EQ(font->textWidth("\x01"), 0) << "codes below 32 have no glyph";
   EXPECT_EQ(font->textWidth("M!"), 5 + 1 + 1);
 }
+
+TEST(LookRegistry, LivesFromTheUIManagersConstructionToItsDestruction) {
+  EXPECT_EQ(gLookRegistry, nullptr);
+  {
+    CUIManager manager;
+    ASSERT_NE(gLookRegistry, nullptr);
+    DescriptionText text("Plain:Style { Box { Border(1); } }");
+    gLookRegistry->addScheme(new CLookScheme(text.node("Plain")));
+    EXPECT_NE(gLookRegistry->findScheme("Plain"), nullptr);
+  }
+  EXPECT_EQ(gLookRegistry, nullptr) << "deleted with its schemes and factories";
+}
