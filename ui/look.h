@@ -8,11 +8,12 @@
 // Border it draws (frames take it as their own) and the styles it uses while its
 // control is disabled or selected.
 //
-// Key order matters. The transparent flag is decided by the first key that sets it:
-// "Opacity" and "Bitmap" only set it while it is clear, so "Transparent" before
-// "Opacity(255)" stays transparent; "Opaque" clears it whatever came before. A
-// "Disabled" or "Selected" block starts from the look's fields as they are when the
-// block is read: keys after it do not reach it.
+// Key order matters. "Opacity" and "Bitmap" decide the transparent flag only while
+// it is clear (a bitmap with alpha, an opacity below 255 set it), so "Transparent"
+// before "Opacity(255)" stays transparent; "Transparent" and "Translucent" set it
+// and "Opaque" clears it whatever came before. A "Disabled" or "Selected" block
+// starts from the look's fields as they are when the block is read: keys after it
+// do not reach it.
 //
 // Ownership: a style owns its filter (a copy clones it); the bitmap, icon and font
 // belong to the graphics registry and are shared. A look owns its state styles.

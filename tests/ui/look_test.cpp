@@ -96,7 +96,7 @@ class LookTest : public ::testing::Test {
 
 // ---- styles ----
 
-TEST_F(LookTest, TheFirstKeyThatSetsTheTransparentFlagDecidesIt) {
+TEST_F(LookTest, OpacityAndBitmapDecideTheTransparentFlagOnlyWhileItIsClear) {
   struct Case {
     const char* keys;
     int opacity;
