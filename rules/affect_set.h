@@ -57,6 +57,14 @@ class CAffectSet {
   const char* nameAt(int32_t index) const { return isIndex(index) ? mNames[index] : nullptr; }
 
   void set(int32_t index, int32_t duration, int32_t power);
+  // Stores the values without telling the holder (copies and saved values already
+  // hold the effects); either at 0 or below clears both.
+  void store(int32_t index, int32_t duration, int32_t power) {
+    if (!isIndex(index)) return;
+    if (duration <= 0 || power <= 0) duration = power = 0;
+    mDurations[index] = duration;
+    mPowers[index] = power;
+  }
   void add(int32_t index, int32_t duration, int32_t power);
   // An inactive affect is set; an active one grows by up to a fifth in power and a
   // third in duration (random), never less.

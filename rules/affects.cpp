@@ -176,6 +176,8 @@ void CAffectRegistry::enter(int32_t position, CAffectDefinition* definition) {
   mEntries[position] = definition;
 }
 
+CAffectRegistry gAffects;
+
 void loadAreaAffects(CAffectRegistry& registry, const char* path) { loadAffects(registry, path, "#GAFF", akArea); }
 
 void loadCharacterAffects(CAffectRegistry& registry, const char* path) {

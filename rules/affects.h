@@ -162,5 +162,8 @@ class CAffectRegistry {
   CAffectDefinition* mEntries[kAffectRegistrySize] = {};
 };
 
+// The registry of the game's data, which characters' and battle areas' sets use.
+extern CAffectRegistry gAffects;
+
 void loadAreaAffects(CAffectRegistry& registry, const char* path);
 void loadCharacterAffects(CAffectRegistry& registry, const char* path);

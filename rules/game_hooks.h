@@ -1,10 +1,16 @@
 // What the rules ask of the game manager, which lives above them: the game service
 // installs an implementation, and the rules do without one (as under tests of the
 // rules alone) by leaving the game's state untouched.
+//
+// Battle records are named by their area id and groups by their group id: the
+// records and groups are the game's, and the rules reach their members through the
+// operations below. Every operation with a body answers "none" (null, false, 0) or
+// does nothing, which is also what the rules do while no hooks are installed.
 #pragma once
 
 #include <cstdint>
 
+class CGameCharacter;
 class CGameItem;
 class CUniqueId;
 
@@ -17,10 +23,87 @@ class CRulesGameHooks {
   // Removes the character for good, as its second death.
   virtual void applySecondDeath(const CUniqueId& id) = 0;
   virtual void removeCharacter(const CUniqueId& id, int32_t flag) = 0;
-  // A new item of the template of that alias at the level, made by the game manager.
+  // A new item of the template of that alias at the level, made by the game manager
+  // with its World object; null when either cannot be made.
   virtual CGameItem* createItem(const char* alias, int32_t level, bool lenient) = 0;
   // A modal message box.
   virtual void showMessage(const char* caption, const char* text) = 0;
+
+  // ---- difficulty ----
+  virtual int16_t addExpStart() { return 0; }
+  virtual int16_t addExpLevel() { return 0; }
+  virtual int16_t monsterDefenceBonus(int16_t /*level*/) { return 0; }
+  virtual int16_t monsterPowerBonus(int16_t /*level*/) { return 0; }
+
+  // ---- characters and items ----
+  virtual CGameCharacter* gameCharacter(const CUniqueId& /*id*/) { return nullptr; }
+  virtual CGameItem* findItem(const CUniqueId& /*id*/) { return nullptr; }
+  // Unequips and drops the item from its holder and deletes it with its World object.
+  virtual void deleteItem(const CUniqueId& /*id*/, int32_t /*flag*/) {}
+  // A new character of type 2 of the race and class at the level, created in the
+  // World too; null when it cannot be made.
+  virtual CGameCharacter* createCharacter(int16_t /*race*/, int16_t /*characterClass*/, int16_t /*level*/,
+                                          int16_t /*templateIndex*/) {
+    return nullptr;
+  }
+  virtual void say(const CUniqueId& /*character*/, const char* /*text*/) {}
+  // Sent as UI request 4143 without executing it.
+  virtual void characterActionNote(const CUniqueId& /*character*/, const char* /*text*/) {}
+  // A modal question with two buttons; true when the first is chosen.
+  virtual bool askQuestion(const char* /*caption*/, const char* /*text*/, const char* /*first*/,
+                           const char* /*second*/) {
+    return false;
+  }
+  // True when the character has no pet, or the player let the old one go.
+  virtual bool confirmPetReplacement(CGameCharacter& /*character*/) { return true; }
+  // The interaction of an item with a dialog of its own; false when the item has
+  // none (the use then does nothing and succeeds).
+  virtual bool runItemInteraction(CGameCharacter& /*character*/, CGameItem& /*item*/, bool* /*result*/) {
+    return false;
+  }
+
+  // ---- areas and battle records ----
+  // The current area's id; false when there is none.
+  virtual bool currentAreaId(CUniqueId* /*id*/) { return false; }
+  // The battle record of the game's home area, the area loaded when needed; false
+  // when there is none.
+  virtual bool homeBattle(CUniqueId* /*battle*/) { return false; }
+  // Whether the area has a battle record, loading the area first when asked.
+  virtual bool findBattle(const CUniqueId& /*area*/, bool /*load*/) { return false; }
+  // Whether the group is in a battle.
+  virtual bool isGroupInBattle(const CUniqueId& /*group*/) { return false; }
+  // Every group of the battle other than the dead character's own that has the
+  // Master or the Apprentice gets the kill.
+  virtual void creditKill(const CUniqueId& /*battle*/, CGameCharacter& /*dead*/) {}
+  // The home's trophies start (adding) or stop working on the character.
+  virtual void applyTrophies(const CUniqueId& /*home*/, CGameCharacter& /*character*/, bool /*adding*/) {}
+  // The items of the home's ten trophy slots that are known to the game.
+  virtual int32_t trophyItems(const CUniqueId& /*home*/, CGameItem** /*items*/, int32_t /*capacity*/) { return 0; }
+  // Whether the area's descriptor has the Gymnasium and Trophery regions.
+  virtual bool isSuitableHome(const CUniqueId& /*battle*/) { return false; }
+  // Moves a rune from the old home's trophy slots to the first free one of the new.
+  virtual void moveTrophy(const CUniqueId& /*from*/, const CUniqueId& /*to*/, const CUniqueId& /*item*/) {}
+  virtual int32_t battleCharacterCount(const CUniqueId& /*battle*/) { return 0; }
+  virtual CGameCharacter* battleCharacter(const CUniqueId& /*battle*/, int32_t /*index*/) { return nullptr; }
+  // Moves the character's party into the region of the home area.
+  virtual void teleportToHome(CGameCharacter& /*character*/, const CUniqueId& /*home*/, const char* /*region*/) {}
+
+  // ---- groups ----
+  virtual int32_t groupMemberCount(const CUniqueId& /*group*/) { return 0; }
+  virtual CGameCharacter* groupMember(const CUniqueId& /*group*/, int32_t /*index*/) { return nullptr; }
+  // A new group with the leader (its AI and World parties too); false on failure.
+  virtual bool createGroup(const CUniqueId& /*leader*/, CUniqueId* /*group*/) { return false; }
+  virtual bool changeGroupMembership(const CUniqueId& /*group*/, const CUniqueId& /*character*/, bool /*join*/) {
+    return false;
+  }
+
+  // ---- quests ----
+  // Purifies the battle's area for the quest that targets it (the record's flag,
+  // the game's list, the quest's state 4) and answers the world-map distance between
+  // it and the home; false when no quest targets the area.
+  virtual bool purifyQuestArea(const CUniqueId& /*battle*/, const CUniqueId& /*home*/, int32_t* /*distance*/) {
+    return false;
+  }
 };
 
 // Null until the game service installs its hooks.

@@ -482,6 +482,23 @@ void CSkillSet::clear() {
 
 void CSkillSet::release() { freeFields(mIndices, mKinds, mLevels, mUsable); }
 
+bool CSkillSet::copyFrom(const CSkillSet& other) {
+  clear();
+  for (int32_t i = 0; i < other.mCount; ++i) {
+    if (!growArray(&mIndices, mCount) || !growArray(&mKinds, mCount) || !growArray(&mLevels, mCount) ||
+        !growArray(&mUsable, mCount)) {
+      clear();
+      return false;
+    }
+    mIndices[mCount] = other.mIndices[i];
+    mKinds[mCount] = other.mKinds[i];
+    mLevels[mCount] = other.mLevels[i];
+    mUsable[mCount] = other.mUsable[i];
+    ++mCount;
+  }
+  return true;
+}
+
 bool CSkillSet::contains(int32_t index, int32_t kind) const {
   for (int32_t i = 0; i < mCount; ++i)
     if (mIndices[i] == index && mKinds[i] == kind) return true;

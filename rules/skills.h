@@ -304,6 +304,9 @@ class CSkillSet {
   void clear();
   // Frees the arrays; the count stays as it is.
   void release();
+  // Fresh arrays holding the other set's entries; false (the set empty) when memory
+  // runs out.
+  bool copyFrom(const CSkillSet& other);
 
   int32_t count() const { return mCount; }
   bool contains(int32_t index, int32_t kind) const;

@@ -3,6 +3,10 @@
 // linking the game service. The World refreshes a character's mirror when its vitals
 // (2) or experience (3) change, and starts an area's unload timer when its battle
 // closes (15). Each accessor is the event's first after CBusEvent's four.
+//
+// The rules-level character posts the character events (2, 3, 4, 5, 11, 13, 18);
+// their classes derive from these too, and refersTo is the base's: they refer to
+// nothing.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +17,44 @@
 enum : uint32_t {
   etGameVitalsChanged = 2,
   etGameExperienceGained = 3,
+  etGameStatsChanged = 4,
+  etGameInventoryChanged = 5,
+  etGameActionsChanged = 11,
+  etGameAffectChanged = 13,
   etGameBattleClosed = 15,
+  etGameItemUsed = 18,
 };
 
-// Events 2 and 3.
+// Events 2 and 3, and 4, 5 and 11: the character whose values changed.
 class CGameCharacterEvent : public CBusEvent {
  public:
   virtual CUniqueId characterId() const = 0;
 
  protected:
   using CBusEvent::CBusEvent;
+};
+
+// Event 3, after the character: the points and the levels they brought.
+class CGameExperienceEvent : public CGameCharacterEvent {
+ public:
+  virtual int32_t points() const = 0;
+  virtual int8_t levelsGained() const = 0;
+
+ protected:
+  CGameExperienceEvent() : CGameCharacterEvent(etGameExperienceGained) {}
+};
+
+// Event 13.
+class CGameAffectEvent : public CBusEvent {
+ public:
+  virtual CUniqueId characterId() const = 0;
+  // 1 when the affect began, 0 when it ended.
+  virtual uint8_t started() const = 0;
+  // The affect registry's name text.
+  virtual const char* affectName() const = 0;
+
+ protected:
+  CGameAffectEvent() : CBusEvent(etGameAffectChanged) {}
 };
 
 // Event 15: the game counts the area as passive now.
@@ -32,4 +64,14 @@ class CGameBattleClosedEvent : public CBusEvent {
 
  protected:
   CGameBattleClosedEvent() : CBusEvent(etGameBattleClosed) {}
+};
+
+// Event 18.
+class CGameItemUsedEvent : public CBusEvent {
+ public:
+  // The used item template's object template name.
+  virtual const char* objectTemplateName() const = 0;
+
+ protected:
+  CGameItemUsedEvent() : CBusEvent(etGameItemUsed) {}
 };
