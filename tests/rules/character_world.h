@@ -22,6 +22,7 @@
 #include "rules/materials.h"
 #include "rules/races_classes.h"
 #include "rules/skills.h"
+#include "rules/token_reader.h"
 #include "rules/weapon_types.h"
 #include "world/game_events.h"
 
@@ -32,6 +33,9 @@ class EventRecorder : public CService {
   void onEvent(CBusEvent* event) override {
     if (event->getType() > 20) return;
     types.push_back(event->getType());
+    if (auto* gained = dynamic_cast<CGameExperienceEvent*>(event)) levels.push_back(gained->levelsGained());
+    if (auto* affect = dynamic_cast<CGameAffectEvent*>(event))
+      affects.push_back(std::string(affect->started() ? "+" : "-") + affect->affectName());
   }
   int count(uint32_t type) const {
     int n = 0;
@@ -39,6 +43,8 @@ class EventRecorder : public CService {
     return n;
   }
   std::vector<uint32_t> types;
+  std::vector<int> levels;
+  std::vector<std::string> affects;
 };
 
 class FakeGame : public CRulesGameHooks {
@@ -150,6 +156,20 @@ class CharacterWorld : public ::testing::Test {
   // A character built with a fixed id, so construction draws no random numbers.
   std::unique_ptr<CGameCharacter> make(int32_t type = ctNPC, int16_t templateIndex = -1) {
     return std::make_unique<CGameCharacter>(0, 0, CUniqueId(7, 1), type, templateIndex);
+  }
+
+  // A catalogue skill read from its record's keys.
+  static CSkill* addSkill(CSkill* skill, const char* keys) {
+    CTokenReader reader(keys, int32_t(std::strlen(keys)));
+    skill->readRecord(reader);
+    gSkillCatalog.append(skill);
+    return skill;
+  }
+  static void addCharacterAffect(const char* keys) {
+    CTokenReader reader(keys, int32_t(std::strlen(keys)));
+    auto* affect = new CAffectDefinition;
+    int32_t position = affect->read(reader, akCharacter);
+    gAffects.enter(kAreaAffectCount + position, affect);
   }
 
   bool logHas(const std::string& part) const {
