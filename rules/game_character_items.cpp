@@ -410,7 +410,8 @@ void CGameCharacter::applyEquipPenalty(int32_t sign) {
 
 bool CGameCharacter::dropAndDelete(CGameItem* item) {
   CUniqueId id = item->mId;
-  bool dropped = dropItem(id, true, 0);
+  // The item goes either way: the inventory must not keep a deleted item.
+  bool dropped = dropItem(id, true, 0) || dropItem(id, false, 0);
   if (CRulesGameHooks* game = rulesGameHooks()) game->deleteItem(id, 1);
   return dropped;
 }
