@@ -149,7 +149,6 @@ CGameCharacter* CGameCharacter::clone() const {
   copy->setEquipment(mSlotCount);
   for (int16_t i = 0; i < copy->mSlotCount; ++i) copy->mEquipment[i] = mEquipment[i];
   copy->mMediator.mTemplate = mMediator.mTemplate;
-  copy->mMediator.mAutomaticControl = mMediator.mAutomaticControl;
   copy->mTurnPending = mTurnPending;
   std::memcpy(copy->mBaseStats, mBaseStats, sizeof mBaseStats);
   std::memcpy(copy->mBonusStats, mBonusStats, sizeof mBonusStats);
