@@ -80,6 +80,27 @@ class FakeGame : public CRulesGameHooks {
     boxes.push_back(std::string(caption) + "|" + text);
     return answer;
   }
+  int32_t groupMemberCount(const CUniqueId& group) override {
+    return group.equals(groupId) ? int32_t(members.size()) : 0;
+  }
+  CGameCharacter* groupMember(const CUniqueId& group, int32_t index) override {
+    return group.equals(groupId) && index < int32_t(members.size()) ? members[size_t(index)] : nullptr;
+  }
+  bool createGroup(const CUniqueId& leader, CUniqueId* group) override {
+    groupId = CUniqueId(50, 50);
+    *group = groupId;
+    return changeGroupMembership(groupId, leader, true);
+  }
+  bool changeGroupMembership(const CUniqueId& group, const CUniqueId& id, bool join) override {
+    for (CGameCharacter* c : known)
+      if (c->mId.equals(id) && join && c->joinGroup(group)) {
+        members.push_back(c);
+        return true;
+      }
+    return false;
+  }
+  void characterActionNote(const CUniqueId&, const char* text) override { notes.push_back(text); }
+  bool isSuitableHome(const CUniqueId& battle) override { return battle.equals(suitableHome); }
   CGameItem* adopt(CGameItem* item) {
     items.emplace_back(item);
     return item;
@@ -87,6 +108,12 @@ class FakeGame : public CRulesGameHooks {
 
   std::vector<std::unique_ptr<CGameItem>> items;
   std::vector<std::string> boxes;
+  std::vector<std::string> notes;
+  // Characters the game knows by id, and the one group it keeps.
+  std::vector<CGameCharacter*> known;
+  std::vector<CGameCharacter*> members;
+  CUniqueId groupId;
+  CUniqueId suitableHome;
   int16_t defenceBonus = 2;
   int16_t powerBonus = 1;
   bool answer = true;

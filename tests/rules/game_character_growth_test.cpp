@@ -233,4 +233,51 @@ TEST_F(GameCharacterGrowthTest, TheAffectTickHurtsEveryFifthRound) {
   EXPECT_EQ(events.count(etGameVitalsChanged), 1) << "sent at once, before any delivery";
 }
 
+TEST_F(GameCharacterGrowthTest, PetsJoinTheirOwnersGroupAndHomesMoveOnlyToSuitableAreas) {
+  auto master = make(ctMaster);
+  auto pet = make(ctNPC);
+  pet->mId = CUniqueId(8, 1);
+  pet->mOwnerId = master->mId;
+  game.known = {master.get(), pet.get()};
+  EXPECT_EQ(master->minionCount(), 0);
+  master->takeIntoGroup(*pet);
+  EXPECT_TRUE(master->mGroupId.equals(game.groupId));
+  EXPECT_TRUE(pet->mGroupId.equals(game.groupId));
+  EXPECT_EQ(master->minionCount(), 1);
+  EXPECT_EQ(master->firstMinion(), pet.get());
+  EXPECT_TRUE(pet->isPlayerAlly());
+  EXPECT_FALSE(master->isPlayerAlly());
+  master->mLevel = 7;
+  EXPECT_EQ(pet->groupStrength(), 8);
+  EXPECT_FALSE(pet->joinGroup(CUniqueId(1, 1)));
+  pet->mGold = 20;
+  master->collectGroupMoney();
+  EXPECT_EQ(master->mGold, 1020);
+  EXPECT_EQ(pet->mGold, 0);
+
+  const CUniqueId home(60, 1);
+  EXPECT_FALSE(master->moveHome(home));
+  game.suitableHome = home;
+  EXPECT_TRUE(master->moveHome(home));
+  EXPECT_TRUE(master->mHomeId.equals(home));
+  game.suitableHome = CUniqueId(61, 1);
+  EXPECT_FALSE(master->moveHome(game.suitableHome)) << "the World cannot list the old home's items";
+  EXPECT_TRUE(master->mHomeId.equals(home));
+}
+
+TEST_F(GameCharacterGrowthTest, ANewMasterIsOutfittedWithRaisedSkillsAndNotes) {
+  addSkill(new CBasicMagicSkill, "NAME Bolt #END");
+  addSkill(new CWeaponAttackSkill, "NAME Punch WEAPONTYPES Hands ~ #END");
+  CClassDefinition* scout = gClasses.at(0);
+  scout->mSkills.add(0, skBasicMagic, -1);
+  scout->mFavouredSkills[0] = 0;
+  scout->mFavouredSkillCount = 1;
+  auto master = make(ctMaster);
+  master->mSkills.add(0, skWeaponAttack, 35);
+  outfitNewCharacter(nullptr, *master);
+  EXPECT_EQ(master->mSkills.level(0), 40) << "Bolt, below 30";
+  EXPECT_EQ(master->mSkills.level(1), 45) << "Punch, from 35";
+  EXPECT_EQ(game.notes, (std::vector<std::string>{"Rest", "Punch", "Bolt"}));
+}
+
 }  // namespace
