@@ -256,7 +256,13 @@ const CRaceDefinition* CGameCharacter::race() const { return gRaces.at(mRace); }
 const CClassDefinition* CGameCharacter::characterClass() const { return gClasses.at(mClass); }
 
 void CGameCharacter::postChanged(uint32_t type) const {
-  if (!mDetached) postGameEvent(new CCharacterChangedEvent(type, mId));
+  if (mDetached) return;
+  switch (type) {
+    case etGameVitalsChanged: postGameEvent(new CVitalsChangedEvent(mId)); break;
+    case etGameStatsChanged: postGameEvent(new CStatsChangedEvent(mId)); break;
+    case etGameInventoryChanged: postGameEvent(new CInventoryChangedEvent(mId)); break;
+    default: postGameEvent(new CActionsChangedEvent(mId)); break;
+  }
 }
 
 // ---- stats ----

@@ -520,7 +520,7 @@ bool CGameCharacter::affectTick() {
     changeVital(i, int16_t(sums[i]), false);
     applied = true;
   }
-  if (applied && !mDetached) sendGameEvent(new CCharacterChangedEvent(etGameVitalsChanged, mId));
+  if (applied && !mDetached) sendGameEvent(new CVitalsChangedEvent(mId));
   return true;
 }
 

@@ -18,6 +18,26 @@ class CCharacterChangedEvent : public CGameCharacterEvent {
   CUniqueId mId;
 };
 
+class CVitalsChangedEvent : public CCharacterChangedEvent {
+ public:
+  explicit CVitalsChangedEvent(const CUniqueId& id) : CCharacterChangedEvent(etGameVitalsChanged, id) {}
+};
+
+class CStatsChangedEvent : public CCharacterChangedEvent {
+ public:
+  explicit CStatsChangedEvent(const CUniqueId& id) : CCharacterChangedEvent(etGameStatsChanged, id) {}
+};
+
+class CInventoryChangedEvent : public CCharacterChangedEvent {
+ public:
+  explicit CInventoryChangedEvent(const CUniqueId& id) : CCharacterChangedEvent(etGameInventoryChanged, id) {}
+};
+
+class CActionsChangedEvent : public CCharacterChangedEvent {
+ public:
+  explicit CActionsChangedEvent(const CUniqueId& id) : CCharacterChangedEvent(etGameActionsChanged, id) {}
+};
+
 class CExperienceGainedEvent : public CGameExperienceEvent {
  public:
   CExperienceGainedEvent(const CUniqueId& id, int32_t points, int8_t levels)
