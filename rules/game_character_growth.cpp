@@ -359,7 +359,8 @@ void CGameCharacter::updateUsableSkills(const CAffectSet* areaAffects, bool must
   auto passes = [&](const CSkill& skill) {
     int32_t failing = 0;
     auto* action = dynamic_cast<const CActionSkill*>(&skill);
-    return affectConditions(skill, areaAffects, true, nullptr) && affectConditions(skill, areaAffects, false, nullptr) &&
+    return affectConditions(skill, areaAffects, true, nullptr) &&
+           affectConditions(skill, areaAffects, false, nullptr) &&
            (!action || action->canAfford(mVitals, mustBeReady, &failing));
   };
   const CSkill* weapon = weaponSkillFor(mWeaponType);

@@ -528,19 +528,21 @@ bool CGameCharacter::useScroll(CGameItem* item) {
     // The kind text names the character templates to summon, separated by blanks.
     char names[kGameLogBuffer];
     std::snprintf(names, sizeof names, "%s", kind);
-    bool summoned = false;
-    for (char* save = nullptr, *word = strtok_r(names, " \t,;", &save); word; word = strtok_r(nullptr, " \t,;", &save)) {
-      if (std::strstr(word, "Summon")) continue;
-      int16_t index = findCharacterTemplate(gCharacterTemplates, word);
+    for (char* word = names; *word;) {
+      char* end = word + std::strcspn(word, " \t,;");
+      bool last = *end == 0;
+      *end = 0;
+      int16_t index = *word && !std::strstr(word, "Summon") ? findCharacterTemplate(gCharacterTemplates, word) : -1;
       const CCharacterTemplate* t = gCharacterTemplates.at(index);
       CGameCharacter* creature = t && game ? game->createCharacter(t->mRace, t->mClass, 30, index) : nullptr;
-      if (!creature) continue;
-      sendPlaceCharacterNear(creature->mId, mId);
-      showBox(item->mName ? item->mName : "", "Something has happened");
-      game->say(creature->mId, "What is it?");
-      summoned = true;
+      if (creature) {
+        sendPlaceCharacterNear(creature->mId, mId);
+        showBox(item->mName ? item->mName : "", "Something has happened");
+        game->say(creature->mId, "What is it?");
+      }
+      if (last) break;
+      word = end + 1;
     }
-    (void)summoned;
     dropAndDelete(item);
   }
   if (!mDetached) postGameEvent(new CItemUsedEvent(name));

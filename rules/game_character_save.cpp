@@ -132,7 +132,8 @@ bool CGameCharacter::saveCommon(COutputStream& out) const {
 
 bool CGameCharacter::save(COutputStream& out) const {
   bool good = saveCommon(out);
-  for (int16_t i = 0; good && i < mSlotCount; ++i) good = writeId(mEquipment[i] ? mEquipment[i]->mId : CUniqueId(), out);
+  for (int16_t i = 0; good && i < mSlotCount; ++i)
+    good = writeId(mEquipment[i] ? mEquipment[i]->mId : CUniqueId(), out);
   int16_t count = int16_t(mInventory ? mInventory->getCount() : 0);
   good = good && writeSaveInt16(count, out);
   for (int16_t i = 0; good && i < count; ++i) good = writeId(mInventory->at(i)->mId, out);

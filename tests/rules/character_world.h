@@ -100,6 +100,15 @@ class FakeGame : public CRulesGameHooks {
     return false;
   }
   void characterActionNote(const CUniqueId&, const char* text) override { notes.push_back(text); }
+  CGameCharacter* createCharacter(int16_t race, int16_t characterClass, int16_t level, int16_t index) override {
+    CCharacterCreation record;
+    record.id = CUniqueId(70, uint32_t(created.size() + 1));
+    record.level = level;
+    record.templateIndex = index;
+    created.emplace_back(createGameCharacter(race, characterClass, record));
+    return created.back().get();
+  }
+  void say(const CUniqueId&, const char* text) override { notes.push_back(text); }
   bool isSuitableHome(const CUniqueId& battle) override { return battle.equals(suitableHome); }
   CGameItem* adopt(CGameItem* item) {
     items.emplace_back(item);
@@ -107,6 +116,7 @@ class FakeGame : public CRulesGameHooks {
   }
 
   std::vector<std::unique_ptr<CGameItem>> items;
+  std::vector<std::unique_ptr<CGameCharacter>> created;
   std::vector<std::string> boxes;
   std::vector<std::string> notes;
   // Characters the game knows by id, and the one group it keeps.

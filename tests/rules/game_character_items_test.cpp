@@ -259,6 +259,21 @@ TEST_F(GameCharacterItemsTest, ScrollsAskBeforeTheyAreUsedUp) {
   EXPECT_EQ(c->mResists[dtWater], 16);
   EXPECT_EQ(game.boxes.back(), "Resistance|Your resistance to water is now 16");
 
+  auto* wolf = new CCharacterTemplate;
+  std::strcpy(wolf->mAlias, "Wolf");
+  gCharacterTemplates.add(wolf);
+  CScrollItem* summon = scroll("SummonPack Wolf Ghost");
+  summon->setName("Howl");
+  const CUniqueId summonId = summon->mId;
+  c->useItem(summonId, &handled, &result);
+  ASSERT_EQ(game.created.size(), 1u);
+  EXPECT_EQ(game.created[0]->mLevel, 30);
+  EXPECT_EQ(game.boxes.back(), "Howl|Something has happened");
+  EXPECT_EQ(game.notes.back(), "What is it?");
+  EXPECT_TRUE(logHas("Unknown character template : Ghost"));
+  EXPECT_EQ(c->findInInventory(summonId), nullptr);
+  EXPECT_EQ(game.findItem(summonId), nullptr);
+
   CScrollItem* portal = scroll("HomePortal");
   c->setName("Ilwen");
   c->useItem(portal->mId, &handled, &result);
