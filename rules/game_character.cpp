@@ -12,6 +12,7 @@
 #include "core/service_bus.h"
 #include "rules/body_slots.h"
 #include "rules/character_templates.h"
+#include "rules/dialogs.h"
 #include "rules/game_events.h"
 #include "rules/game_hooks.h"
 #include "rules/items.h"
@@ -133,6 +134,7 @@ CGameCharacter::~CGameCharacter() {
   }
   delete mInventory;
   std::free(mEquipment);
+  delete mDialogState;
 }
 
 void CGameCharacter::setEquipment(int16_t slotCount) {
@@ -210,7 +212,10 @@ CGameCharacter* createGameCharacter(int16_t race, int16_t characterClass, const 
     }
   }
   character->mStateFlags = sfNew;
-  if (t) character->addMoney(t->mMoney, 0);
+  if (t) {
+    character->addMoney(t->mMoney, 0);
+    if (t->mDialogs.getCount() > 0) character->mDialogState = newDialogState(t->mDialogs, t->mGlobals);
+  }
   return character;
 }
 
@@ -246,7 +251,9 @@ bool CGameCharacter::isNotMinion() const { return mOwnerId.equals(mId) || mOwner
 
 bool CGameCharacter::isOwnedBy(const CUniqueId& id) const { return mOwnerId.equals(id) && id.differs(mId); }
 
-CConversation* CGameCharacter::firstConversation() const { return nullptr; }
+CConversation* CGameCharacter::firstConversation() const {
+  return mDialogState ? mDialogState->firstConversation() : nullptr;
+}
 
 const CCharacterTemplate* CGameCharacter::characterTemplate() const {
   return mMediator.mTemplate >= 0 ? gCharacterTemplates.at(mMediator.mTemplate) : nullptr;

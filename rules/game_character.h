@@ -158,7 +158,7 @@ class CGameCharacter final : public CCharacterStats {
   // True when the owner id equals the own id or is null.
   bool isNotMinion() const;
   bool isOwnedBy(const CUniqueId& id) const;
-  // Null until dialog states exist for the character.
+  // The first conversation of the dialog state; null without one.
   CConversation* firstConversation() const;
   const CCharacterTemplate* characterTemplate() const;
 
@@ -311,6 +311,7 @@ class CGameCharacter final : public CCharacterStats {
   uint8_t mRouteFlag = 0;
   int16_t mRouteStep = -1;
   CUniqueId mRouteTarget;
+  // Owned; null when the character has no conversations.
   CDialogState* mDialogState = nullptr;
   int32_t mLastActionId = 0;
 

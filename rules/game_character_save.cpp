@@ -13,7 +13,7 @@
 //   pending, training return group id, u8 training role, int32 experience, int16
 //   practice points, int16 stat points, int32 x 18 resists, ids of group, battle,
 //   owner, home, opponent and opponent group, int32 last action, u8 route flag,
-//   int16 route step, route target id, u8 has dialogs (then "GDLG"), int32 talk
+//   int16 route step, route target id, u8 has dialogs (1: "GDLG" follows), int32 talk
 //   cooldown (v2), int16 x 5 specials (v4).
 // An id is its random word, then its serial word.
 //
@@ -27,6 +27,7 @@
 #include <initializer_list>
 
 #include "core/stream.h"
+#include "rules/dialogs.h"
 #include "rules/game_character.h"
 #include "rules/game_hooks.h"
 #include "rules/items.h"
@@ -125,8 +126,7 @@ bool CGameCharacter::saveCommon(COutputStream& out) const {
     good = good && writeId(*id, out);
   good = good && writeSaveInt32(mLastActionId, out) && writeByte(mRouteFlag, out) &&
          writeSaveInt16(mRouteStep, out) && writeId(mRouteTarget, out);
-  // Dialog states come with the dialogs; a character without one writes 0.
-  good = good && writeByte(0, out);
+  good = good && writeByte(mDialogState ? 1 : 0, out) && (!mDialogState || mDialogState->save(out));
   return good && writeSaveInt32(mTalkCooldown, out) && writeArray(mSpecials, kSpecialCount, out);
 }
 
@@ -188,8 +188,10 @@ bool CGameCharacter::loadCommon(CInputStream& in) {
   if (!readSaveInt32(&read.mLastActionId, in) || !readByte(&read.mRouteFlag, in) ||
       !readSaveInt16(&read.mRouteStep, in) || !readId(&read.mRouteTarget, in) || !readByte(&hasDialogs, in))
     return refuse();
-  // A dialog state cannot be read back yet: refusing keeps the stream's reader honest.
-  if (hasDialogs == 1) return refuse();
+  if (hasDialogs == 1) {
+    read.mDialogState = new CDialogState;
+    if (!read.mDialogState->load(in)) return refuse();
+  }
   if (version >= 2 && !readSaveInt32(&read.mTalkCooldown, in)) return refuse();
   if (version >= 4 && !readArray(read.mSpecials, kSpecialCount, in)) return refuse();
 
@@ -245,6 +247,9 @@ bool CGameCharacter::loadCommon(CInputStream& in) {
   mRouteFlag = read.mRouteFlag;
   mRouteStep = read.mRouteStep;
   mRouteTarget = read.mRouteTarget;
+  delete mDialogState;
+  mDialogState = read.mDialogState;
+  read.mDialogState = nullptr;
   mTalkCooldown = read.mTalkCooldown;
   std::memcpy(mSpecials, read.mSpecials, sizeof mSpecials);
   return true;

@@ -15,6 +15,7 @@
 #include "rules/affects.h"
 #include "rules/body_slots.h"
 #include "rules/character_templates.h"
+#include "rules/dialogs.h"
 #include "rules/game_character.h"
 #include "rules/game_hooks.h"
 #include "rules/item_templates.h"
@@ -174,6 +175,7 @@ class CharacterWorld : public ::testing::Test {
     setRulesGameHooks(nullptr);
     host::clearRandomScript();
     gCharacterTemplates.clear();
+    deleteDialogBlocks();
     gItemSets.clear();
     gItemTemplates.clear();
     gSkillCatalog.clear();
@@ -207,6 +209,22 @@ class CharacterWorld : public ::testing::Test {
     auto* affect = new CAffectDefinition;
     int32_t position = affect->read(reader, akCharacter);
     gAffects.enter(kAreaAffectCount + position, affect);
+  }
+
+  // A template "talker" (index 0) with money and one dialog on the block "Greeting".
+  static CCharacterTemplate* addTalker() {
+    CDialogBlock* block = registerDialogBlock("Greeting");
+    block->mLocalVars.add("$mood", "calm");
+    auto* talker = new CCharacterTemplate;
+    std::strcpy(talker->mAlias, "talker");
+    talker->mMoney = 60;
+    auto* link = new CDialogLink;
+    link->mBlock = 0;
+    link->mVariables.add("$who", "$name");
+    talker->mDialogs.add(link);
+    talker->mGlobals.add("$met", "0");
+    gCharacterTemplates.add(talker);
+    return talker;
   }
 
   bool logHas(const std::string& part) const {

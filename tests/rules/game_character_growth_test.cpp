@@ -88,6 +88,23 @@ TEST_F(GameCharacterGrowthTest, ANewNpcReachesItsLevelWithItsPointsSpent) {
   EXPECT_EQ(apprentice->mCombatValues[cvDef], apprentice->computeDef());
 }
 
+TEST_F(GameCharacterGrowthTest, ATemplateGivesItsMoneyAndItsConversations) {
+  addTalker();
+  CCharacterCreation record;
+  record.id = CUniqueId(4, 4);
+  record.templateIndex = 0;
+  std::unique_ptr<CGameCharacter> talker(createGameCharacter(0, 0, record));
+  EXPECT_EQ(talker->mGold, 60);
+  CConversation* conversation = talker->firstConversation();
+  ASSERT_NE(conversation, nullptr);
+  EXPECT_EQ(conversation->block(), dialogBlocks()->at(0));
+  EXPECT_NE(conversation->mVariables.find("$mood"), nullptr);
+  EXPECT_NE(talker->mDialogState->mGlobals.find("$met"), nullptr);
+  std::unique_ptr<CGameCharacter> copy(talker->clone());
+  EXPECT_EQ(copy->firstConversation(), nullptr);
+  EXPECT_EQ(make()->firstConversation(), nullptr);
+}
+
 TEST_F(GameCharacterGrowthTest, WhatARaceAffectAddsToCombatValuesSurvivesTheLevelUp) {
   addCharacterAffect("NAME Bless DFMOD 50 0 0 0 #END");
   CRaceDefinition* elf = gRaces.at(0);

@@ -113,6 +113,21 @@ TEST_F(GameCharacterSaveTest, ASavedCharacterLoadsAndSavesToTheSameBytes) {
   EXPECT_TRUE(events.types.empty());
 }
 
+TEST_F(GameCharacterSaveTest, ConversationsAreSavedWithTheCharacter) {
+  addTalker();
+  CCharacterCreation record;
+  record.id = CUniqueId(4, 4);
+  record.templateIndex = 0;
+  std::unique_ptr<CGameCharacter> talker(createGameCharacter(0, 0, record));
+  ASSERT_NE(talker->firstConversation(), nullptr);
+  std::string first = saved(*talker);
+  CGameCharacter back;
+  ASSERT_TRUE(load(back, first));
+  ASSERT_NE(back.firstConversation(), nullptr);
+  EXPECT_STREQ(back.mDialogState->mGlobals.find("$met")->mValue.text(), "0");
+  EXPECT_EQ(saved(back), first);
+}
+
 TEST_F(GameCharacterSaveTest, TheChunkHoldsItsFieldsWhereTheFormatPutsThem) {
   auto c = full();
   c->setName("Abcdefghijklmnopqrstuvwxyz01234");
