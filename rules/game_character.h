@@ -182,7 +182,8 @@ class CGameCharacter final : public CCharacterStats {
   bool changeVital(int32_t vital, int16_t delta, bool maximum);
   bool revive(int16_t amount);
   // A positive amount lowers the vital, a negative one raises it; swapped bounds are
-  // swapped back in the caller's arrays.
+  // swapped back in the caller's arrays. applied holds each vital's change (new -
+  // old), 0 for a dead or frozen character.
   bool applyVitalsDamage(int32_t least[kVitalCount], int32_t greatest[kVitalCount], int32_t applied[kVitalCount]);
   bool payCosts(const int32_t least[kVitalCount], const int32_t greatest[kVitalCount], int32_t applied[kVitalCount],
                 int32_t forceSource);
@@ -259,6 +260,7 @@ class CGameCharacter final : public CCharacterStats {
   int16_t recountCarryLoad();
   void applyCarryPenalty(int32_t sign) override;
   void applyEquipPenalty(int32_t sign) override;
+  // handled: the game has an item of that id; result: what the use answers.
   void useItem(const CUniqueId& id, bool* handled, bool* result);
   bool isTrader() const;
   void restockTrader(int16_t level);
