@@ -67,6 +67,13 @@ class CForm : public CFrame {
   // The control's rectangle (its coordinates) painted into the surface.
   void paintControl(CControl* control, const CRect& rect);
   const CPtrList<CPendingPaint>& getPendingPaints() const { return mPendingPaints; }
+  // A frame holds the lock while it paints itself and its children; `rect` (form
+  // coordinates) is what it painted meanwhile, which the redraw takes to the screen.
+  void lockPaint() { ++mPaintLock; }
+  void unlockPaint(const CRect& /*rect*/, bool /*force*/) {
+    if (mPaintLock) --mPaintLock;
+  }
+  uint8_t getPaintLock() const { return mPaintLock; }
 
  private:
   void setUpForm();
@@ -74,5 +81,6 @@ class CForm : public CFrame {
   FormLayer mLayer;
   CLookScheme* mScheme = nullptr;
   CMemoryCanvas* mSurface = nullptr;              // owned
+  uint8_t mPaintLock = 0;
   CPtrList<CPendingPaint> mPendingPaints;  // owned
 };

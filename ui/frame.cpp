@@ -2,11 +2,21 @@
 
 #include <cstring>
 
+#include "core/description.h"
+#include "core/system_event.h"
 #include "ui/form.h"
 #include "ui/look.h"
 #include "ui/signal.h"
+#include "ui/space.h"
 
 namespace {
+
+bool is(const char* text, const char* word) { return text && std::strcmp(text, word) == 0; }
+
+// Whether the `length` characters at `head` are `word`.
+bool headIs(const char* head, size_t length, const char* word) {
+  return std::strlen(word) == length && std::strncmp(head, word, length) == 0;
+}
 
 // Negative when `a` is laid out before `b`.
 int layoutOrder(const CLayoutItem* a, const CLayoutItem* b) {
@@ -22,6 +32,8 @@ int layoutOrder(const CLayoutItem* a, const CLayoutItem* b) {
 
 }  // namespace
 
+// ---- CFrame ----
+
 CFrame::CFrame(CFrame* parent, int align) : CControl(parent, align) {}
 CFrame::CFrame(CFrame* parent, int16_t width, int16_t height, int align) : CControl(parent, width, height, align) {}
 CFrame::CFrame(CFrame* parent, int16_t x, int16_t y, int16_t width, int16_t height)
@@ -33,6 +45,13 @@ CFrame::~CFrame() {
     CControl* child = mChildren.at(i);
     child->mParent = nullptr;
     if (!mForm) child->mForm = nullptr;
+  }
+  for (int i = 0; i < mSpaces.getCount(); ++i) mSpaces.at(i)->mParent = nullptr;
+  mPenChild = nullptr;
+  while (mSpaces.getCount()) {
+    CSpace* space = mSpaces.removeAt(0);
+    mLayoutOrder.remove(space);
+    delete space;
   }
   while (mChildren.getCount()) {
     CControl* child = mChildren.removeAt(0);
@@ -56,30 +75,10 @@ bool CFrame::contains(const CControl* control) const {
   return false;
 }
 
-void CFrame::paintRect(const CRect& rect) {
-  if (!mVisible || rect.isEmpty()) return;
-  CControl::paintRect(rect);
-  for (int i = 0; i < mChildren.getCount(); ++i) {
-    CControl* child = mChildren.at(i);
-    child->paintRect(rect + mOrigin - child->getOrigin());
-  }
-}
-
-void CFrame::load(const CDescriptionNode& node) {
-  CControl::load(node);
-  mChildren.compact();
-  realign();
-}
-
-void CFrame::create() {
-  CControl::create();
-  mChildren.compact();
-  realign();
-}
-
 void CFrame::clearLists() {
   CControl::clearLists();
   mChildren.compact();
+  mSpaces.compact();
   mLayoutOrder.compact();
 }
 
@@ -92,8 +91,8 @@ void CFrame::setForm(CForm* form) {
 CSignal* CFrame::createSignal(const char* name) {
   CSignal* signal = CControl::createSignal(name);
   if (signal || !name) return signal;
-  if (!std::strcmp(name, "Scroll")) return keepSignal(new CSignal("Scroll"));
-  if (!std::strcmp(name, "ClientChange")) return keepSignal(new CSignal("ClientChange"));
+  if (is(name, "Scroll")) return keepSignal(new CSignal("Scroll"));
+  if (is(name, "ClientChange")) return keepSignal(new CSignal("ClientChange"));
   return nullptr;
 }
 
@@ -115,12 +114,56 @@ void CFrame::addChild(CControl* control) {
 void CFrame::removeChild(CControl* control) {
   mChildren.remove(control);
   mLayoutOrder.remove(control);
+  if (control == mPenChild) mPenChild = nullptr;
 }
+
+// ---- children ----
+
+void CFrame::addSpace(CSpace* space) {
+  if (!space || !mSpaces.add(space)) return;
+  if (!mLayoutOrder.add(space)) mSpaces.remove(space);
+}
+
+void CFrame::removeSpace(CSpace* space) {
+  mSpaces.remove(space);
+  mLayoutOrder.remove(space);
+}
+
+void CFrame::moveChild(CControl* child, int index) {
+  if (index < 0 || index >= mChildren.getCount()) return;
+  int from = mChildren.indexOf(child);
+  if (from < 0 || from == index) return;
+  // A hidden child keeps its place in the z-order without coming into view.
+  bool wasVisible = child->mVisible != 0;
+  child->hide();
+  mChildren.move(from, index);
+  relayout(nullptr);
+  if (wasVisible) child->show();
+}
+
+void CFrame::deleteChildren() {
+  // Each deletion takes the item off the lists itself; taking the next one from the
+  // live list never meets one that an earlier deletion took along.
+  while (mChildren.getCount()) delete mChildren.at(0);
+  while (mSpaces.getCount()) delete mSpaces.at(0);
+  mLayoutOrder.removeAll();
+  realign();
+}
+
+// ---- layout ----
 
 void CFrame::setBorder(const CMargins& margins) {
   if (margins == mBorder) return;
   mBorder = margins;
   relayout(nullptr);
+}
+
+void CFrame::setScrollOffset(const CPoint& point) {
+  if (point == mScrollOffset) return;
+  mScrollOffset = point;
+  relayout(nullptr);
+  invalidate();
+  if (mCreated) emit("Scroll");
 }
 
 void CFrame::sortLayoutOrder() {
@@ -142,7 +185,11 @@ CRect CFrame::startRect(const CLayoutItem* item) const {
 void CFrame::relayout(CLayoutItem* item) {
   sortLayoutOrder();
   int start = item ? mLayoutOrder.indexOf(item) : 0;
-  if (start < 0) start = 0;
+  if (start < 0) {
+    // Not one of this frame's items: the whole frame.
+    item = nullptr;
+    start = 0;
+  }
   if (mLayoutCursor != -1) {
     // The running pass will reach the item, or goes back to it.
     if (start >= mLayoutCursor) return;
@@ -158,9 +205,30 @@ void CFrame::relayout(CLayoutItem* item) {
     next->layout(mClientRect);
   }
   mLayoutCursor = -1;
-  if (!(mClientRect == before) && mCreated) {
+  if (mClientRect == before) return;
+  if (mCreated) {
     onClientChanged();
     emit("ClientChange");
+  }
+  if (mNoClient) shrinkToItems();
+}
+
+void CFrame::shrinkToItems() {
+  const CSize& client = mClientRect.size();
+  switch (mAlign) {
+    case alNone:
+      setExtent(CSize(geom::sub(mExtent.width, client.width), geom::sub(mExtent.height, client.height)));
+      break;
+    case alTop:
+    case alBottom:
+      setHeight(geom::sub(mExtent.height, client.height));
+      break;
+    case alLeft:
+    case alRight:
+      setWidth(geom::sub(mExtent.width, client.width));
+      break;
+    default:
+      break;
   }
 }
 
@@ -172,4 +240,139 @@ bool CFrame::overlaps(const CControl* control, const CControl* exclude) const {
     }
   }
   return false;
+}
+
+// ---- paths ----
+
+CControl* CFrame::childNamed(const char* name, size_t length) const {
+  for (int i = 0; i < mChildren.getCount(); ++i) {
+    CControl* child = mChildren.at(i);
+    const char* own = child->getName();
+    if (own && std::strncmp(own, name, length) == 0 && own[length] == 0) return child;
+  }
+  return nullptr;
+}
+
+CControl* CFrame::findChild(const char* name, const char* className) const {
+  if (!name) return nullptr;
+  for (int i = 0; i < mChildren.getCount(); ++i) {
+    CControl* child = mChildren.at(i);
+    if (child->nameEquals(name) && (!className || child->classNameEquals(className))) return child;
+  }
+  for (int i = 0; i < mChildren.getCount(); ++i)
+    if (CControl* found = mChildren.at(i)->findChild(name, className)) return found;
+  return nullptr;
+}
+
+CControl* CFrame::resolvePath(const char* path) {
+  if (!path) return nullptr;
+  const char* dot = std::strchr(path, '.');
+  if (!dot) {
+    if (is(path, "Frame")) return mParent;
+    if (is(path, "Form")) return mForm;
+    if (is(path, "Self")) return this;
+    if (CControl* child = childNamed(path, std::strlen(path))) return child;
+    for (CFrame* up = mParent; up; up = up->mParent)
+      if (up->nameEquals(path)) return up;
+    return nullptr;
+  }
+  size_t length = size_t(dot - path);
+  const char* rest = dot + 1;
+  if (headIs(path, length, "Frame") && mParent) return mParent->resolvePath(rest);
+  if (headIs(path, length, "Form") && mForm) return mForm->resolvePath(rest);
+  if (headIs(path, length, "*")) {
+    for (int i = 0; i < mChildren.getCount(); ++i)
+      if (CControl* found = mChildren.at(i)->resolvePath(rest)) return found;
+    return nullptr;
+  }
+  // Only the first child of that name is asked, even when a later one would answer.
+  CControl* child = childNamed(path, length);
+  return child ? child->resolvePath(rest) : nullptr;
+}
+
+void CFrame::collectDescendants(CPtrList<CControl>& list, const char* className, bool recursive) const {
+  for (int i = 0; i < mChildren.getCount(); ++i) {
+    CControl* child = mChildren.at(i);
+    if (!className || child->classNameEquals(className)) list.add(child);
+    if (recursive) child->collectDescendants(list, className, true);
+  }
+}
+
+// ---- pen ----
+
+bool CFrame::penDown(const CPenEvent& event) {
+  CControl::penDown(event);
+  // A disabled child is offered the pen like any other; it declines by itself.
+  for (int i = mChildren.getCount() - 1; i >= 0; --i) {
+    CControl* child = mChildren.at(i);
+    if (!child || !child->mVisible || !child->getScreenRect().contains(event.position())) continue;
+    if (child->penDown(event)) {
+      mPenChild = child;
+      return true;
+    }
+  }
+  mPenChild = nullptr;
+  return false;
+}
+
+bool CFrame::penUp(const CPenEvent& event) { return mPenChild && mPenChild->penUp(event); }
+bool CFrame::penMove(const CPenEvent& event) { return mPenChild && mPenChild->penMove(event); }
+bool CFrame::tap(const CPoint& point) { return mPenChild && mPenChild->tap(point); }
+bool CFrame::doubleTap(const CPenEvent& event) { return mPenChild && mPenChild->doubleTap(event); }
+bool CFrame::hold(const CPoint& point) { return mPenChild && mPenChild->hold(point); }
+bool CFrame::dragStart(const CPenEvent& event) { return mPenChild && mPenChild->dragStart(event); }
+
+void CFrame::penCancel() {
+  CControl* child = mPenChild;
+  mPenChild = nullptr;
+  if (child) child->penCancel();
+}
+
+// ---- painting ----
+
+void CFrame::paintRect(const CRect& rect) {
+  if (!mVisible || rect.isEmpty()) return;
+  CForm* form = mForm;
+  if (form) form->lockPaint();
+  CControl::paintRect(rect);
+  for (int i = 0; i < mChildren.getCount(); ++i) {
+    CControl* child = mChildren.at(i);
+    child->paintRect(rect + mOrigin - child->getOrigin());
+  }
+  if (form) form->unlockPaint((rect + mOrigin) & mVisibleRect, false);
+}
+
+// ---- loading ----
+
+void CFrame::load(const CDescriptionNode& node) {
+  CControl::load(node);
+  mChildren.compact();
+  realign();
+}
+
+void CFrame::create() {
+  CControl::create();
+  mChildren.compact();
+  realign();
+}
+
+bool CFrame::loadChild(const CDescriptionNode& node) {
+  if (CControl::loadChild(node)) return true;
+  if (node.hasClass("Space")) return new CSpace(this, node) != nullptr;
+  return false;
+}
+
+bool CFrame::loadProperty(const CDescriptionNode& node) {
+  if (CControl::loadProperty(node)) return true;
+  const char* key = node.name();
+  if (is(key, "NoClient")) {
+    mNoClient = node.valueCount() == 0 || node.boolValue(0);
+  } else if (is(key, "Border")) {
+    CMargins margins = mBorder;
+    margins.parse(node);
+    setBorder(margins);
+  } else {
+    return false;
+  }
+  return true;
 }
