@@ -113,8 +113,16 @@ void CFrame::addChild(CControl* control) {
 
 void CFrame::removeChild(CControl* control) {
   mChildren.remove(control);
-  mLayoutOrder.remove(control);
+  leaveLayout(control);
   if (control == mPenChild) mPenChild = nullptr;
+}
+
+void CFrame::leaveLayout(CLayoutItem* item) {
+  int index = mLayoutOrder.indexOf(item);
+  if (index < 0) return;
+  mLayoutOrder.removeAt(index);
+  // An item that goes during a pass must not make the pass skip the one after it.
+  if (mLayoutCursor > index) --mLayoutCursor;
 }
 
 // ---- children ----
@@ -126,7 +134,7 @@ void CFrame::addSpace(CSpace* space) {
 
 void CFrame::removeSpace(CSpace* space) {
   mSpaces.remove(space);
-  mLayoutOrder.remove(space);
+  leaveLayout(space);
 }
 
 void CFrame::moveChild(CControl* child, int index) {

@@ -121,6 +121,8 @@ class CFrame : public CControl {
  private:
   void sortLayoutOrder();
   CRect startRect(const CLayoutItem* item) const;
+  // Out of the layout order, keeping a running pass on its next item.
+  void leaveLayout(CLayoutItem* item);
   // Resizes the frame by its alignment so that its items leave no client area.
   void shrinkToItems();
   // The first direct child whose name is the `length` characters at `name`.

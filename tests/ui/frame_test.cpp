@@ -15,6 +15,7 @@
 #include "media/graphics.h"
 #include "support/description_text.h"
 #include "ui/form.h"
+#include "ui/look_registry.h"
 #include "ui/signal.h"
 #include "ui/space.h"
 #include "ui/ui_manager.h"
@@ -230,6 +231,36 @@ TEST_F(FrameTest, ARequestDuringAPassMovesThePassBackInsteadOfRecursing) {
   EXPECT_EQ(root.getClientRect(), CRect(CPoint(0, 40), CSize(100, 60)));
 }
 
+TEST_F(FrameTest, AnItemDeletedDuringAPassLeavesTheRestOfThePassWhole) {
+  // A docked item that deletes the hidden one before it while it is laid out (a
+  // visible one would lay the frame out again as it hides).
+  class Remover : public CControl {
+   public:
+    Remover(CFrame* parent, CControl*& before) : CControl(parent, 0, 10, alTop), mBefore(before) {}
+    void layout(CRect& area) override {
+      CControl::layout(area);
+      if (!armed) return;
+      delete mBefore;
+      mBefore = nullptr;
+    }
+    bool armed = false;
+
+   private:
+    CControl*& mBefore;
+  };
+  CFrame root(nullptr, 0, 0, 100, 100);
+  root.create();
+  CControl* first = new CControl(&root, 0, 10, alTop);
+  auto* remover = new Remover(&root, first);
+  auto* last = new CControl(&root, 0, 10, alTop);
+  first->hide();
+  remover->armed = true;
+  root.relayout(nullptr);
+  EXPECT_EQ(first, nullptr);
+  EXPECT_EQ(last->getOrigin(), CPoint(0, 10));
+  EXPECT_EQ(root.getClientRect(), CRect(CPoint(0, 20), CSize(100, 80)));
+}
+
 TEST_F(FrameTest, NoClientFitsTheFrameToItsItemsWhateverItsSize) {
   struct Case {
     const char* node;
@@ -287,6 +318,27 @@ TEST_F(FrameTest, BorderAndNoClientKeys) {
   DescriptionText unknown("Key { .Bordr(3); }");
   CFrame frame(nullptr, 0, 0, 10, 10);
   EXPECT_FALSE(frame.loadProperty(*unknown.node("Key").attributeAt(0)));
+}
+
+TEST_F(FrameTest, TheBorderFollowsTheLookAndABorderKeyWinsUntilTheLookChanges) {
+  DescriptionText styles("Plain { Panel { Border(4); } } Wide { Panel { Border(6); } }");
+  CLookScheme plain(styles.node("Plain")), wide(styles.node("Wide"));
+  auto* form = new CForm(flWindow, 0, 0, 100, 100);
+  form->setScheme(&plain);
+  DescriptionText text("Keyed : Panel(0, 0, 50, 50) { .Border(1); } Plain : Panel(50, 0, 50, 50);");
+  auto* keyed = new CFrame(form, text.node("Keyed"));
+  keyed->load(text.node("Keyed"));
+  auto* plainFrame = new CFrame(form, text.node("Plain"));
+  plainFrame->load(text.node("Plain"));
+  ASSERT_NE(keyed->getLook(), nullptr);
+  EXPECT_EQ(keyed->getBorder(), CMargins(1));
+  EXPECT_EQ(plainFrame->getBorder(), CMargins(4));
+  EXPECT_EQ(plainFrame->getClientRect(), CRect(CPoint(4, 4), CSize(42, 42)));
+
+  form->setScheme(&wide);
+  EXPECT_EQ(keyed->getBorder(), CMargins(6));
+  EXPECT_EQ(plainFrame->getClientRect(), CRect(CPoint(6, 6), CSize(38, 38)));
+  delete form;  // before the schemes
 }
 
 TEST_F(FrameTest, ClientChangeWaitsForTheLoadToEndAndThenFiresOncePerChange) {
