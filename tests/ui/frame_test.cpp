@@ -31,7 +31,8 @@ std::string describe(const CRect& r) {
 std::string describe(const CControl& control) {
   if (!control.isShowing(false)) return "hidden";
   const CPoint& t = control.getTopLeft();
-  return std::to_string(t.x) + "," + std::to_string(t.y) + " | " + describe(CRect(control.getOrigin(), control.getExtent()));
+  return std::to_string(t.x) + "," + std::to_string(t.y) + " | " +
+         describe(CRect(control.getOrigin(), control.getExtent()));
 }
 
 // Notes the emissions of a control's signals, by name.
