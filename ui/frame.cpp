@@ -141,7 +141,7 @@ void CFrame::moveChild(CControl* child, int index) {
   if (index < 0 || index >= mChildren.getCount()) return;
   int from = mChildren.indexOf(child);
   if (from < 0 || from == index) return;
-  // A hidden child keeps its place in the z-order without coming into view.
+  // A hidden child moves without coming into view.
   bool wasVisible = child->mVisible != 0;
   child->hide();
   mChildren.move(from, index);
