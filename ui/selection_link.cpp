@@ -3,7 +3,7 @@
 // ---- CSelectable ----
 
 CSelectable::~CSelectable() {
-  if (mLink && mLink->mCurrent == this) mLink->mCurrent = nullptr;
+  if (mLink) mLink->forget(this);
 }
 
 bool CSelectable::isSelected() const { return mLink && mLink->getCurrent() == this; }

@@ -47,6 +47,10 @@ class CSelectionLink {
   // Every side effect of selecting the current member fires once more.
   void reselect();
   CSelectable* getCurrent() const { return mCurrent; }
+  // Leaves the link without a current member, calling nobody, when `member` is it.
+  void forget(const CSelectable* member) {
+    if (member && mCurrent == member) mCurrent = nullptr;
+  }
 
  private:
   friend class CSelectable;

@@ -81,8 +81,11 @@ bool CUIManager::processEvents() {
 
 void CUIManager::runLoop() {
   ++mLoopDepth;
-  // Only shutdown ends a loop, a nested one as well.
+  // Shutdown ends every loop; a loop that serves a modal form also ends once that
+  // form is hidden.
   while (!processEvents()) {
+    CForm* top = getModalTop();
+    if (top && !top->isShowing(false)) break;
   }
   --mLoopDepth;
 }
@@ -98,9 +101,152 @@ void CUIManager::postEvent(CSystemEvent* event) {
 
 // ---- forms ----
 
-void CUIManager::addForm(CForm* form) { mForms.add(form); }
+namespace {
 
-void CUIManager::removeForm(CForm* form) { mForms.remove(form); }
+// The groups of a layer, in their order: docked, client, free.
+int orderGroup(const CForm* form) {
+  int align = form->getAlign();
+  if (CLayoutItem::isDocked(align)) return 0;
+  return align == alClient ? 1 : 2;
+}
+
+// Negative when `a` lies below `b`.
+int formOrder(const CForm* a, const CForm* b) {
+  if (a->getLayer() != b->getLayer()) return a->getLayer() < b->getLayer() ? -1 : 1;
+  int groupA = orderGroup(a), groupB = orderGroup(b);
+  if (groupA != groupB) return groupA < groupB ? -1 : 1;
+  if (groupA < 2) return a->getId() == b->getId() ? 0 : (a->getId() < b->getId() ? -1 : 1);
+  return int(a->getSortPosition()) - int(b->getSortPosition());
+}
+
+}  // namespace
+
+void CUIManager::addForm(CForm* form) {
+  if (!form || !mForms.add(form)) return;
+  // Above the older free forms of its layer until the next numbering.
+  form->setSortPosition(mNextSortPosition++);
+}
+
+void CUIManager::removeForm(CForm* form) {
+  mForms.remove(form);
+  mModalStack.remove(form);
+  if (mPenTarget == form) mPenTarget = nullptr;
+  if (mKeyTarget == form) mKeyTarget = nullptr;
+  if (mActiveForm == form) mActiveForm = nullptr;
+}
+
+void CUIManager::sortForms() {
+  // Insertion sort: stable, and the list is short.
+  CForm** forms = mForms.items();
+  for (int i = 1; i < mForms.getCount(); ++i) {
+    CForm* form = forms[i];
+    int j = i;
+    for (; j > 0 && formOrder(form, forms[j - 1]) < 0; --j) forms[j] = forms[j - 1];
+    forms[j] = form;
+  }
+}
+
+void CUIManager::closePopups() {
+  // Closing may change the list.
+  CPtrList<CForm> forms;
+  if (!forms.assign(mForms)) return;
+  for (int i = 0; i < forms.getCount(); ++i) {
+    CForm* form = forms.at(i);
+    if (mForms.indexOf(form) >= 0 && form->getLayer() == flPopup) form->Close();
+  }
+}
+
+bool CUIManager::raiseForm(CForm* form, bool belowPopups) {
+  int from = mForms.indexOf(form);
+  int to = mForms.getCount() - 1;
+  if (belowPopups) {
+    to = mForms.getCount();
+    for (int i = 0; i < mForms.getCount(); ++i) {
+      if (mForms.at(i)->getLayer() == flPopup) {
+        to = i;
+        break;
+      }
+    }
+    // Its own slot leaves the list when it moves up.
+    if (from < to) --to;
+  }
+  if (from < 0 || to <= from) return false;
+  mForms.move(from, to);
+  return true;
+}
+
+void CUIManager::addGained(CForm* form, const CRegion& before) {
+  addDirtyRegion(CRegion::differenceOf(form->getUncovered(), before));
+}
+
+void CUIManager::setActiveForm(CForm* form) {
+  if (form == mActiveForm) return;
+  if (mActiveForm && mPenTarget == mActiveForm) mPenTarget = nullptr;
+  if (!form) {
+    for (int i = mForms.getCount() - 1; i >= 0; --i) {
+      CForm* candidate = mForms.at(i);
+      // Only an open form can become active; a shown but closed one would stay so.
+      if (candidate->isShowing(false) && candidate->isOpen() && candidate->getLayer() != flPopup &&
+          candidate->getLayer() != flOverlay) {
+        setActiveForm(candidate);
+        return;
+      }
+    }
+    // None left: the form that was active no longer is.
+    if (CForm* previous = mActiveForm) {
+      mActiveForm = nullptr;
+      previous->mActive = 0;
+      previous->onActiveChanged();
+    }
+    return;
+  }
+  if (!form->isOpen()) return;
+  FormLayer layer = form->getLayer();
+  if (layer == flPopup) {
+    CRegion before(form->getUncovered());
+    if (raiseForm(form, false)) {
+      updateScreen();
+      addGained(form, before);
+      mFormsReordered = 1;
+    }
+    return;
+  }
+  if (layer != flOverlay) {
+    form->mActive = 1;
+    form->onActiveChanged();
+  }
+  if (layer != flBackground) {
+    int from = mForms.indexOf(form);
+    CRegion before(form->getUncovered());
+    if (raiseForm(form, true)) {
+      // The forms it passed now lie below it.
+      CForm* firstPassed = nullptr;
+      for (int i = from; i < mForms.indexOf(form) && !firstPassed; ++i)
+        if (mForms.at(i)->isOpen()) firstPassed = mForms.at(i);
+      if (firstPassed) {
+        updateScreen();
+        if (firstPassed->isTransparent()) firstPassed->invalidate();
+        addGained(form, before);
+      }
+      if (form->isTransparent()) form->invalidate();
+      mFormsReordered = 1;
+    }
+  }
+  if (layer == flOverlay) return;
+  if (CForm* previous = mActiveForm) {
+    previous->mActive = 0;
+    previous->onActiveChanged();
+  }
+  mActiveForm = form;
+}
+
+// ---- modal stack ----
+
+void CUIManager::pushModal(CForm* form) {
+  if (form) mModalStack.add(form);
+}
+
+void CUIManager::popModal(CForm* form) { mModalStack.remove(form); }
 
 // ---- queued handler calls ----
 
@@ -150,29 +296,66 @@ bool CUIManager::dispatchPenMove(CPenMoveEvent* event) { return observe("penmove
 
 void CUIManager::updateScreen() {
   if (gDisplay) mScreenSize = gDisplay->getSize();
-  mLayoutArea.set(mScreenSize);
+  relayoutForms(nullptr);
+  computeUncovered();
 }
 
-void CUIManager::addDirtyRect(const CRect& rect, int /*flags*/) {
-  if (rect.isEmpty()) return;
-  mDirty = mDirty.isEmpty() ? rect : (mDirty | rect);
+void CUIManager::relayoutForms(CForm* fromForm) {
+  for (int i = 0; i < mForms.getCount(); ++i) mForms.at(i)->setSortPosition(uint16_t(i));
+  mNextSortPosition = uint16_t(mForms.getCount());
+  sortForms();
+  int start = fromForm ? mForms.indexOf(fromForm) : 0;
+  if (fromForm && start >= 0)
+    mLayoutArea = fromForm->getLayoutRect();
+  else
+    mLayoutArea.set(mScreenSize);
+  if (start < 0) start = 0;
+  // A form's layout may lay the forms out again; the list is walked as it is then.
+  for (int i = start; i < mForms.getCount(); ++i) mForms.at(i)->layout(mLayoutArea);
 }
+
+void CUIManager::computeUncovered() {
+  mAvailable.set(CRect(CPoint(), mScreenSize));
+  for (int i = mForms.getCount() - 1; i >= 0; --i) mForms.at(i)->computeUncovered(mAvailable);
+  mAvailable.clear();
+}
+
+void CUIManager::addDirtyRect(const CRect& rect, int /*flags*/) { mDirty.add(rect); }
+
+void CUIManager::addDirtyRegion(const CRegion& region) { mDirty.add(region); }
+
+void CUIManager::invalidateScreen() { mDirty.add(CRect(CPoint(), mScreenSize)); }
 
 void CUIManager::redraw() {
   // While the program is inactive the display is suspended: the region is forgotten
-  // and the forms' requests wait.
+  // (the system asks for a repaint on return) and the forms' requests wait.
   if (gDisplay && gDisplay->isSuspended()) {
     mDirty.clear();
     return;
   }
+  bool pending = !mDirty.isEmpty();
+  for (int i = 0; i < mForms.getCount() && !pending; ++i)
+    pending = mForms.at(i)->isShowing(false) && mForms.at(i)->getPendingPaints().getCount();
+  if (!pending) return;
+  if (gDisplay) gDisplay->beginDraw();
+  // Each pending paint reaches the screen as it is painted.
   for (int i = 0; i < mForms.getCount(); ++i)
     if (mForms.at(i)->isShowing(false)) mForms.at(i)->paintPending();
-  if (mDirty.isEmpty()) return;
-  if (gDisplay) {
-    gDisplay->beginDraw();
-    gDisplay->endDraw();
+  if (mDirty.count() > 99) {
+    mDirty.set(mDirty.boundingRect());
+  } else {
+    mDirty.normalise(1);
+    mDirty.sortByArea();
   }
-  mDirty.clear();
+  while (!mDirty.isEmpty()) {
+    CRect rect = *mDirty.getRect(0);
+    for (int i = 0; i < mForms.getCount(); ++i) {
+      CForm* form = mForms.at(i);
+      if (form->isShowing(false)) form->copyToScreen(rect - form->getTopLeft());
+    }
+    mDirty.removeAt(0);
+  }
+  if (gDisplay) gDisplay->endDraw();
 }
 
 // ---- timers ----

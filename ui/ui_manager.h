@@ -16,6 +16,22 @@
 // anything else, one at a time from the top, since a form may delete others and
 // the forms' controls still reach the manager, its timer list and its queue.
 //
+// Form order. The form list is the stacking order (the last is the topmost) and the
+// order of input. It sorts by layer first; within a layer the forms docked at a
+// side or on the frame come first, then the client forms, each group oldest first,
+// then the free forms (alNone, alCenter) by their sort position. relayoutForms
+// numbers every form by its index before it sorts, so the free forms keep the
+// order they had, and activation, which moves a form to the top of its layer,
+// lasts. A form made since the last numbering takes the next free position, above
+// the older free forms of its layer.
+//
+// The screen. Each form paints into its own surface and is seen only in its
+// uncovered region, the part of its screen rectangle that no form above it takes.
+// The dirty region holds screen rectangles to copy again from the surfaces; each
+// redraw first lets every visible form paint its pending paints (each reaching
+// the screen as it is painted), then merges the dirty rectangles and copies them,
+// largest first, from every visible form, bottom first.
+//
 // Every timer joins the manager's list when constructed and leaves it when
 // destroyed; the manager installs its list as the timer list of the engine core
 // (CTimer::setTimerList), since the core cannot call into the toolkit.
@@ -39,6 +55,7 @@
 #include "core/ptr_list.h"
 #include "core/system_event.h"
 #include "media/display.h"
+#include "ui/region.h"
 
 class CCallbackHandler;
 class CCallbackTimer;
@@ -88,6 +105,30 @@ class CUIManager final : public CInputSink, public CScreenSink {
   const CPtrList<CForm>& getFormList() const { return mForms; }
   // The screen area a new form starts with as its layout rectangle.
   const CRect& getLayoutArea() const { return mLayoutArea; }
+  // By the form order, with the sort positions last written.
+  void sortForms();
+  // Closes every popup form.
+  void closePopups();
+  // Null activates the topmost visible form of the background or window layer.
+  // Overlay forms rise but never become active; popup forms only rise.
+  void setActiveForm(CForm* form);
+  CForm* getActiveForm() const { return mActiveForm; }
+  // Set when activation moved a form within the list.
+  bool formsReordered() const { return mFormsReordered != 0; }
+  void clearFormsReordered() { mFormsReordered = 0; }
+
+  // ---- modal stack ----
+  // A form run modally pushes itself, runs the loop until it is hidden, and pops itself.
+  void pushModal(CForm* form);
+  void popModal(CForm* form);
+  int getModalDepth() const { return mModalStack.getCount(); }
+  CForm* getModalTop() const { return mModalStack.at(mModalStack.getCount() - 1); }
+
+  // ---- pen and key targets ----
+  CForm* getPenTarget() const { return mPenTarget; }
+  CForm* getKeyTarget() const { return mKeyTarget; }
+  // Drops the capture without telling the target.
+  void dropPenCapture() { mPenTarget = nullptr; }
 
   // ---- queued handler calls ----
   // Appends a call; a call that cannot be queued is dropped.
@@ -107,12 +148,23 @@ class CUIManager final : public CInputSink, public CScreenSink {
   bool dispatchPenMove(CPenMoveEvent* event) override;
 
   // ---- screen ----
-  void addDirtyRect(const CRect& rect, int flags) override;
-  // Every visible form paints its pending paints, bottom first.
+  // Screen rectangles to copy again from the surfaces; the platform's paint event
+  // adds its update rectangle here.
+  void addDirtyRect(const CRect& rect, int flags = 0) override;
+  void addDirtyRegion(const CRegion& region);
+  void invalidateScreen();
+  const CRegion& getDirtyRegion() const { return mDirty; }
+  // Pending paints of the visible forms, then the dirty region; while the display is
+  // suspended the dirty region is dropped instead.
   void redraw();
-  // Takes the display's size as the screen size and the whole screen as the layout
-  // area; the display calls it from setViewSize.
+  // The display's size as the screen size, the forms laid out, the uncovered
+  // regions computed; the display calls it from setViewSize.
   void updateScreen() override;
+  // Numbers and sorts the forms, then lays out `fromForm` and every form above it
+  // in the space the forms below leave (null: every form, in the whole screen).
+  void relayoutForms(CForm* fromForm);
+  // Every form's uncovered region, from the top down.
+  void computeUncovered();
   const CSize& getScreenSize() const { return mScreenSize; }
   int16_t getScreenWidth() const { return mScreenSize.width; }
   int16_t getScreenHeight() const { return mScreenSize.height; }
@@ -139,9 +191,22 @@ class CUIManager final : public CInputSink, public CScreenSink {
   static void onTapTimer(void* manager);
   static void onHoldTimer(void* manager);
 
+  // Moves the form to the end of the list, or below the first popup form.
+  bool raiseForm(CForm* form, bool belowPopups);
+  // The part of the screen the form's uncovered region gained since `before`.
+  void addGained(CForm* form, const CRegion& before);
+
   CSize mScreenSize;
   CRect mLayoutArea;
   CPtrList<CForm> mForms;  // owned
+  CPtrList<CForm> mModalStack;
+  CForm* mActiveForm = nullptr;
+  CForm* mKeyTarget = nullptr;
+  CForm* mPenTarget = nullptr;
+  CRegion mAvailable;
+  CRegion mDirty;
+  uint16_t mNextSortPosition = 0;
+  uint8_t mFormsReordered = 0;
   CPtrList<CSystemEvent> mEventQueue;
   CPtrList<CQueuedCall> mQueuedCalls;
   CPtrList<CTimer> mTimers;
@@ -149,7 +214,6 @@ class CUIManager final : public CInputSink, public CScreenSink {
   uint32_t mTickCount = 0;
   uint8_t mPenDown = 0;
   uint8_t mShutdown = 0;
-  CRect mDirty;
   CCallbackTimer* mTapTimer = nullptr;
   CCallbackTimer* mHoldTimer = nullptr;
   CCallbackHandler* mShutDownHandler = nullptr;

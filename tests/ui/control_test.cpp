@@ -530,7 +530,7 @@ TEST(UIManagerForms, DestroyingTheManagerWithFormsControlsTimersAndWaitingCallsL
   manager->queueCall(new CQueuedCall(frame->findHandler("Hide"), frame));
   middle->invalidate();
   delete manager;
-  EXPECT_EQ(trace, "~top ~bottom ~middle ");
+  EXPECT_EQ(trace, "~middle ~top ~bottom ");  // opening raised the middle one to the top
   EXPECT_EQ(gUIManager, nullptr);
   EXPECT_EQ(CTimer::timerList(), nullptr);
   EXPECT_EQ(counting.signals().getCount(), 0);
