@@ -261,7 +261,7 @@ CControl* CForm::getFocus() const { return dynamic_cast<CControl*>(mFocusLink.ge
 
 void CForm::focusNext() {
   CPtrList<CControl> all;
-  collectDescendants(all, nullptr, true);
+  collectAll(*this, all);
   int count = all.getCount();
   if (count == 0) return;
   int focused = all.indexOf(getFocus());
