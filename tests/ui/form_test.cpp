@@ -393,6 +393,87 @@ TEST_F(FormTest, TheModalKeyAndTheOpenAndCloseHandlersComeFromTheDescription) {
   EXPECT_EQ(form.findHandler("Bogus"), nullptr);
 }
 
+// ---- selection links ----
+
+namespace {
+
+class CTracedMember : public CSelectable {
+ public:
+  CTracedMember(const char* name, std::string& trace) : mName(name), mTrace(trace) {}
+  void setSelected(bool flag) override {
+    mTrace += std::string(mName) + (flag ? ":on " : ":off ");
+    CSelectable::setSelected(flag);
+  }
+  void invalidate() override { mTrace += std::string(mName) + ":paint "; }
+
+ private:
+  const char* mName;
+  std::string& mTrace;
+};
+
+class CTracedLink : public CSelectionLink {
+ public:
+  explicit CTracedLink(std::string& trace) : mTrace(trace) {}
+  void onChanged(CSelectable* member) override {
+    mTrace += std::string("changed:") + (member ? (getCurrent() == member ? "current" : "other") : "none") + " ";
+  }
+
+ private:
+  std::string& mTrace;
+};
+
+}  // namespace
+
+TEST(SelectionLink, SelectingTellsTheOldMemberThenTheNewOneThenTheLinkAndTheCurrentOneAgainNobody) {
+  std::string trace;
+  CTracedLink link(trace);
+  CTracedMember a("a", trace), b("b", trace);
+  a.setLink(&link);
+  b.setLink(&link);
+  struct Step {
+    CSelectable* selected;
+    const char* trace;
+  };
+  const Step steps[] = {
+      {&a, "a:on a:paint changed:current "},
+      {&a, ""},
+      {&b, "a:off a:paint b:on b:paint changed:current "},
+      {nullptr, "b:off b:paint changed:none "},
+      {nullptr, ""},
+  };
+  for (const Step& step : steps) {
+    trace.clear();
+    link.select(step.selected);
+    EXPECT_EQ(trace, step.trace);
+    EXPECT_EQ(link.getCurrent(), step.selected);
+  }
+  b.select();
+  EXPECT_TRUE(b.isSelected());
+  EXPECT_FALSE(a.isSelected());
+  trace.clear();
+  link.reselect();
+  EXPECT_EQ(trace, "b:off b:paint changed:none b:on b:paint changed:current ");
+}
+
+TEST(SelectionLink, AMemberThatDiesLeavesTheLinkWithoutACurrentOneAndALinkThatDiesFreesItsCurrentMember) {
+  std::string trace;
+  CTracedMember kept("kept", trace);
+  {
+    CTracedLink link(trace);
+    {
+      CTracedMember gone("gone", trace);
+      gone.setLink(&link);
+      gone.select();
+      trace.clear();
+    }
+    EXPECT_EQ(link.getCurrent(), nullptr);
+    EXPECT_EQ(trace, "");
+    kept.setLink(&link);
+    kept.select();
+  }
+  EXPECT_EQ(kept.getLink(), nullptr);
+}
+
 // ---- the surface ----
 
 TEST(FormSurface, TheSurfaceTakesTheExtentOnOpenAndOnResizeAndGivesItsPixelsBackOnClose) {

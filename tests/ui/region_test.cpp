@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "media/display.h"
+#include "support/description_text.h"
+#include "support/ui_fixture.h"
+#include "ui/form.h"
+#include "ui/look_registry.h"
+#include "ui/ui_manager.h"
 
 namespace {
 
@@ -143,4 +151,156 @@ TEST(Region, NormaliseKeepsMergingWhileItGainsAndCoversTheSamePixels) {
   EXPECT_EQ(pixels(region), before);
   region.sortByArea();
   EXPECT_EQ(rects(region), (std::vector<std::string>{"0,0 10x10", "30,30 2x2"}));
+}
+
+// ---- repaint by regions ----
+
+namespace {
+
+// Forms painted by opaque looks, on the headless screen.
+class RepaintTest : public UITest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(start());
+    if (!gLookRegistry) ownLooks = std::make_unique<CLookRegistry>();
+    scheme = std::make_unique<CLookScheme>(styles.node("Plain"));
+  }
+  void TearDown() override {
+    // The forms go before the scheme their controls point into.
+    while (gUIManager && gUIManager->getFormList().getCount()) delete gUIManager->getFormList().at(0);
+    UITest::TearDown();
+  }
+
+  // An open form of that look at (x, y).
+  CForm* openForm(const char* look, int x, int y, int w, int h, FormLayer layer = flWindow) {
+    auto* form = new CForm(layer, int16_t(x), int16_t(y), int16_t(w), int16_t(h));
+    form->setClassName(look);
+    form->create();
+    form->setScheme(scheme.get());
+    form->Open();
+    return form;
+  }
+  CControl* addBox(CFrame* parent, const char* look, int x, int y, int w, int h) {
+    auto* box = new CControl(parent, int16_t(x), int16_t(y), int16_t(w), int16_t(h));
+    box->setClassName(look);
+    box->create();
+    return box;
+  }
+
+  DescriptionText styles{
+      "Plain { Red { BackColor(200, 40, 40); } Blue { BackColor(40, 40, 200); ForeColor(250, 250, 250); Border(2); }"
+      " Green { BackColor(40, 200, 40); } Grey { BackColor(90, 90, 90); } }"};
+  std::unique_ptr<CLookRegistry> ownLooks;
+  std::unique_ptr<CLookScheme> scheme;
+};
+
+}  // namespace
+
+TEST_F(RepaintTest, ARedrawAfterOneControlOfAnOpaqueFormChangedCopiesJustThatControlsRectangle) {
+  CForm* form = openForm("Red", 20, 30, 100, 80);
+  auto* panel = new CFrame(form, 5, 5, 60, 60);
+  panel->setClassName("Blue");
+  panel->create();
+  CControl* box = addBox(panel, "Green", 10, 10, 20, 15);
+  form->realign();
+  gUIManager->redraw();
+  CopyRecord record;
+  record.on();
+  box->invalidate();
+  gUIManager->redraw();
+  record.off();
+  ASSERT_FALSE(record.copies().empty());
+  for (const CopyRecord::Copy& copy : record.copies())
+    EXPECT_EQ(copy, (CopyRecord::Copy{form->getSurface(), R(17, 17, 20, 15), CPoint(37, 47)}));
+}
+
+TEST_F(RepaintTest, OverlappingFormsAreEachSeenInTheirUncoveredRegion) {
+  CForm* desk = openForm("Grey", 0, 0, 240, 320, flBackground);
+  CForm* back = openForm("Red", 10, 10, 100, 80);
+  addBox(back, "Green", 60, 50, 30, 20);
+  CForm* front = openForm("Blue", 60, 50, 100, 80);
+  addBox(front, "Green", 10, 10, 20, 20);
+  // A transparent form shows what lies below it, around its one opaque child.
+  auto* glass = new CForm(flWindow, 40, 70, 50, 40);
+  glass->setScheme(scheme.get());  // with no look of its own
+  addBox(glass, "Green", 30, 5, 10, 10);
+  glass->Open();
+  desk->realign();
+  back->realign();
+  front->realign();
+  glass->realign();
+  gUIManager->redraw();
+  const CRect shot = R(0, 0, 180, 140);
+  EXPECT_TRUE(expectPicture(driver.pictureFolders(), "forms_overlapping", shot));
+
+  front->setTopLeft(CPoint(90, 20));
+  gUIManager->redraw();
+  EXPECT_TRUE(expectPicture(driver.pictureFolders(), "forms_moved", shot));
+
+  front->Close();
+  gUIManager->redraw();
+  EXPECT_TRUE(expectPicture(driver.pictureFolders(), "forms_closed", shot));
+}
+
+TEST_F(RepaintTest, ManyDirtyRectanglesAreCopiedAsTheirBoundingRectangleAndFewerLargestFirst) {
+  CForm* form = openForm("Red", 0, 0, 240, 320);
+  gUIManager->redraw();
+  for (int count : {99, 100}) {
+    SCOPED_TRACE(count);
+    // A grid of rectangles too far apart to merge, of three widths.
+    for (int i = 0; i < count; ++i) gUIManager->addDirtyRect(R(i % 10 * 24, i / 10 * 24, 10 + i % 3, 10));
+    CopyRecord record;
+    record.on();
+    gUIManager->redraw();
+    record.off();
+    EXPECT_TRUE(gUIManager->getDirtyRegion().isEmpty());
+    if (count == 100) {
+      EXPECT_EQ(record.copies(), (std::vector<CopyRecord::Copy>{{form->getSurface(), R(0, 0, 228, 226), CPoint(0, 0)}}));
+      continue;
+    }
+    ASSERT_EQ(record.copies().size(), 99u);
+    for (size_t i = 1; i < record.copies().size(); ++i)
+      EXPECT_GE(record.copies()[i - 1].rect.area(), record.copies()[i].rect.area());
+    EXPECT_EQ(record.copies().front().rect, R(48, 0, 12, 10));
+  }
+}
+
+TEST_F(RepaintTest, ASuspendedDisplayDropsTheDirtyRegionAndThePendingPaintsWait) {
+  CForm* form = openForm("Red", 0, 0, 100, 100);
+  CControl* box = addBox(form, "Green", 10, 10, 20, 20);
+  form->realign();
+  gUIManager->redraw();
+  gDisplay->suspend();
+  gUIManager->invalidateScreen();
+  box->invalidate();
+  CopyRecord record;
+  record.on();
+  gUIManager->redraw();
+  EXPECT_TRUE(gUIManager->getDirtyRegion().isEmpty());
+  EXPECT_EQ(form->getPendingPaints().getCount(), 1);
+  EXPECT_TRUE(record.copies().empty());
+  gDisplay->resume();
+  gUIManager->addDirtyRect(R(50, 50, 10, 10), 0);  // as the system's repaint request does
+  gUIManager->redraw();
+  ASSERT_FALSE(record.copies().empty());
+  EXPECT_EQ(record.copies().back(), (CopyRecord::Copy{form->getSurface(), R(50, 50, 10, 10), CPoint(50, 50)}));
+  for (size_t i = 0; i + 1 < record.copies().size(); ++i)
+    EXPECT_EQ(record.copies()[i], (CopyRecord::Copy{form->getSurface(), R(10, 10, 20, 20), CPoint(10, 10)}));
+}
+
+TEST_F(RepaintTest, AControlRepaintedUnderAnOpenTransparentFormMakesThatFormRepaintThere) {
+  CForm* form = openForm("Red", 0, 0, 100, 100);
+  CControl* box = addBox(form, "Green", 10, 10, 20, 20);
+  auto* balloon = new CForm(flPopup, 20, 15, 50, 50);
+  balloon->setName("balloon");
+  balloon->Open();
+  auto* hidden = new CForm(flPopup, 0, 0, 100, 100);  // closed: nothing to repaint
+  form->realign();
+  gUIManager->redraw();
+  ASSERT_TRUE(balloon->isTransparent());
+  box->invalidate();
+  ASSERT_EQ(balloon->getPendingPaints().getCount(), 1);
+  EXPECT_EQ(balloon->getPendingPaints().at(0)->control, balloon);
+  EXPECT_EQ(balloon->getPendingPaints().at(0)->rect, R(0, 0, 10, 15));
+  EXPECT_EQ(hidden->getPendingPaints().getCount(), 0);
 }

@@ -1,0 +1,127 @@
+// A 480 x 640 form on the headless display holding 336 controls in nested frames,
+// each drawn by its look: the whole form invalidated and redrawn (the naive way to
+// show a change) against one small control invalidated and redrawn. The median of
+// the five repetitions of smallRepaint should be at least 20 times below
+// fullRepaint's; fullRepaint's frame_share shows its time as a share of 1.6 ms (a
+// tenth of a 60 fps frame), without a target.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "core/description.h"
+#include "core/host/headless_host.h"
+#include "core/memory_block.h"
+#include "media/display.h"
+#include "media/graphics.h"
+#include "ui/control.h"
+#include "ui/form.h"
+#include "ui/frame.h"
+#include "ui/look_registry.h"
+#include "ui/ui_manager.h"
+
+namespace {
+
+const char kStyles[] =
+    "Plain { Panel { BackColor(60, 60, 70); ForeColor(200, 200, 210); Border(2); }"
+    " Inner { BackColor(30, 30, 90); ForeColor(90, 90, 160); Border(1); }"
+    " Box { BackColor(180, 120, 40); ForeColor(250, 230, 200); Border(1); } }";
+
+// Everything the scene needs, made in the program's order and deleted backwards.
+class Scene {
+ public:
+  bool open() {
+    host::useHeadless();
+    if (!host::headless()->openWindow("bench", 480, 640)) return false;
+    memory = std::make_unique<CHostMovableMemory>();
+    graphics = std::make_unique<CGraphicsRegistry>();
+    display = std::make_unique<CHostDisplay>();
+    manager = std::make_unique<CUIManager>();
+    if (!gLookRegistry) looks = std::make_unique<CLookRegistry>();
+    text.assign(kStyles, kStyles + sizeof kStyles);
+    char* cursor = text.data();
+    root.parseBlock(cursor);
+    scheme = std::make_unique<CLookScheme>(*root.findChild("Plain"));
+
+    form = new CForm(flWindow, 0, 0, 480, 640);
+    form->setClassName("Panel");
+    form->create();
+    // 4 x 6 frames, each with an inner frame of 3 x 4 boxes.
+    for (int column = 0; column < 4; ++column) {
+      for (int row = 0; row < 6; ++row) {
+        auto* frame = make<CFrame>(form, "Panel", 4 + column * 118, 4 + row * 105, 114, 101);
+        auto* inner = make<CFrame>(frame, "Inner", 4, 4, 104, 91);
+        for (int i = 0; i < 12; ++i) {
+          CControl* box = make<CControl>(inner, "Box", 4 + i % 3 * 33, 4 + i / 3 * 21, 30, 18);
+          if (!small) small = box;
+        }
+      }
+    }
+    form->setScheme(scheme.get());
+    form->Open();
+    manager->redraw();
+    return true;
+  }
+  ~Scene() {
+    if (manager) delete form;
+    scheme.reset();
+    looks.reset();
+    manager.reset();
+    display.reset();
+    graphics.reset();
+    memory.reset();
+  }
+
+  CForm* form = nullptr;
+  CControl* small = nullptr;
+  std::unique_ptr<CUIManager> manager;
+
+ private:
+  template <class T>
+  T* make(CFrame* parent, const char* look, int x, int y, int w, int h) {
+    T* control = new T(parent, int16_t(x), int16_t(y), int16_t(w), int16_t(h));
+    control->setClassName(look);
+    control->create();
+    return control;
+  }
+
+  std::unique_ptr<CHostMovableMemory> memory;
+  std::unique_ptr<CGraphicsRegistry> graphics;
+  std::unique_ptr<CHostDisplay> display;
+  std::unique_ptr<CLookRegistry> looks;
+  std::string text;
+  CDescriptionNode root;
+  std::unique_ptr<CLookScheme> scheme;
+};
+
+void fullRepaint(benchmark::State& state) {
+  Scene scene;
+  if (!scene.open()) {
+    state.SkipWithError("no headless window");
+    return;
+  }
+  for (auto _ : state) {
+    scene.form->invalidate();
+    scene.manager->redraw();
+    benchmark::ClobberMemory();
+  }
+  state.counters["frame_share"] =
+      benchmark::Counter(0.0016, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(fullRepaint)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+void smallRepaint(benchmark::State& state) {
+  Scene scene;
+  if (!scene.open()) {
+    state.SkipWithError("no headless window");
+    return;
+  }
+  for (auto _ : state) {
+    scene.small->invalidate();
+    scene.manager->redraw();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(smallRepaint)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
