@@ -1,13 +1,16 @@
 // A 480 x 640 form on the headless display holding 336 controls in nested frames,
 // each drawn by its look: the whole form invalidated and redrawn (the naive way to
-// show a change) against one small control invalidated and redrawn. The median of
-// the five repetitions of smallRepaint should be at least 20 times below
-// fullRepaint's; fullRepaint's frame_share shows its time as a share of 1.6 ms (a
-// tenth of a 60 fps frame), without a target.
+// show a change) against one small control invalidated and redrawn. After the table
+// it prints the ratio of the medians of the five repetitions, which should be at
+// least 20, and fullRepaint's median beside 1.6 ms (a tenth of a 60 fps frame),
+// which has no target.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/description.h"
 #include "core/host/headless_host.h"
@@ -105,8 +108,6 @@ void fullRepaint(benchmark::State& state) {
     scene.manager->redraw();
     benchmark::ClobberMemory();
   }
-  state.counters["frame_share"] =
-      benchmark::Counter(0.0016, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(fullRepaint)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
@@ -124,4 +125,32 @@ void smallRepaint(benchmark::State& state) {
 }
 BENCHMARK(smallRepaint)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
+// Keeps each benchmark's median time per iteration (in microseconds), to print the
+// figures after the table.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void summary() {
+    double full = medians["fullRepaint"], small = medians["smallRepaint"];
+    if (full <= 0 || small <= 0) return;
+    std::printf("the full repaint takes %.1f times as long as the small one (at least 20 wanted)\n", full / small);
+    std::printf("the full repaint takes %.3f ms, %.2f of 1.6 ms\n", full / 1000, full / 1600);
+  }
+  std::map<std::string, double> medians;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.summary();
+  benchmark::Shutdown();
+  return 0;
+}
