@@ -304,3 +304,27 @@ TEST_F(RepaintTest, AControlRepaintedUnderAnOpenTransparentFormMakesThatFormRepa
   EXPECT_EQ(balloon->getPendingPaints().at(0)->rect, R(0, 0, 10, 15));
   EXPECT_EQ(hidden->getPendingPaints().getCount(), 0);
 }
+
+TEST_F(RepaintTest, WhileThePaintLockIsUpPaintingReachesTheSurfaceOnlyAndTheLastUnlockCopiesOnce) {
+  CForm* form = openForm("Red", 30, 40, 100, 100);
+  CControl* box = addBox(form, "Green", 10, 10, 20, 20);
+  form->realign();
+  gUIManager->redraw();
+  CopyRecord record;
+  record.on();
+  form->lockPaint();
+  form->lockPaint();
+  box->paintAll();
+  form->unlockPaint(R(10, 10, 20, 20), false);
+  EXPECT_TRUE(record.copies().empty());
+  form->unlockPaint(R(10, 10, 20, 20), false);
+  form->lockPaint();
+  form->lockPaint();
+  form->unlockPaint(R(0, 0, 5, 5), true);  // forced, with the lock still up
+  EXPECT_EQ(form->getPaintLock(), 1);
+  form->unlockPaint(R(0, 0, 5, 5), false);
+  const CMemoryCanvas* surface = form->getSurface();
+  EXPECT_EQ(record.copies(), (std::vector<CopyRecord::Copy>{{surface, R(10, 10, 20, 20), CPoint(40, 50)},
+                                                            {surface, R(0, 0, 5, 5), CPoint(30, 40)},
+                                                            {surface, R(0, 0, 5, 5), CPoint(30, 40)}}));
+}
