@@ -15,15 +15,6 @@ namespace {
 
 bool is(const char* text, const char* word) { return text && std::strcmp(text, word) == 0; }
 
-// Every descendant, depth first in child order.
-void collectAll(const CFrame& frame, CPtrList<CControl>& list) {
-  for (int i = 0; i < frame.getChildren().getCount(); ++i) {
-    CControl* child = frame.getChildren().at(i);
-    list.add(child);
-    if (auto* inner = dynamic_cast<CFrame*>(child)) collectAll(*inner, list);
-  }
-}
-
 }  // namespace
 
 // ---- CPendingPaint ----
@@ -70,7 +61,7 @@ CForm::~CForm() {
   // The children die after the focus link, which is a member: none may keep a
   // pointer to it.
   CPtrList<CControl> all;
-  collectAll(*this, all);
+  collectDescendants(all, nullptr, true);
   for (int i = 0; i < all.getCount(); ++i)
     if (all.at(i)->getLink() == &mFocusLink) all.at(i)->setLink(nullptr);
   mFocusLink.forget(mFocusLink.getCurrent());
@@ -261,7 +252,7 @@ CControl* CForm::getFocus() const { return dynamic_cast<CControl*>(mFocusLink.ge
 
 void CForm::focusNext() {
   CPtrList<CControl> all;
-  collectAll(*this, all);
+  collectDescendants(all, nullptr, true);
   int count = all.getCount();
   if (count == 0) return;
   int focused = all.indexOf(getFocus());

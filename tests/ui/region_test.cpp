@@ -209,9 +209,8 @@ TEST_F(RepaintTest, ARedrawAfterOneControlOfAnOpaqueFormChangedCopiesJustThatCon
   box->invalidate();
   gUIManager->redraw();
   record.off();
-  ASSERT_FALSE(record.copies().empty());
-  for (const CopyRecord::Copy& copy : record.copies())
-    EXPECT_EQ(copy, (CopyRecord::Copy{form->getSurface(), R(17, 17, 20, 15), CPoint(37, 47)}));
+  // The form repaints there, back to front, and copies it once.
+  EXPECT_EQ(record.copies(), (std::vector<CopyRecord::Copy>{{form->getSurface(), R(17, 17, 20, 15), CPoint(37, 47)}}));
 }
 
 TEST_F(RepaintTest, OverlappingFormsAreEachSeenInTheirUncoveredRegion) {
@@ -282,10 +281,8 @@ TEST_F(RepaintTest, ASuspendedDisplayDropsTheDirtyRegionAndThePendingPaintsWait)
   gDisplay->resume();
   gUIManager->addDirtyRect(R(50, 50, 10, 10), 0);  // as the system's repaint request does
   gUIManager->redraw();
-  ASSERT_FALSE(record.copies().empty());
-  EXPECT_EQ(record.copies().back(), (CopyRecord::Copy{form->getSurface(), R(50, 50, 10, 10), CPoint(50, 50)}));
-  for (size_t i = 0; i + 1 < record.copies().size(); ++i)
-    EXPECT_EQ(record.copies()[i], (CopyRecord::Copy{form->getSurface(), R(10, 10, 20, 20), CPoint(10, 10)}));
+  EXPECT_EQ(record.copies(), (std::vector<CopyRecord::Copy>{{form->getSurface(), R(10, 10, 20, 20), CPoint(10, 10)},
+                                                            {form->getSurface(), R(50, 50, 10, 10), CPoint(50, 50)}}));
 }
 
 TEST_F(RepaintTest, AControlRepaintedUnderAnOpenTransparentFormMakesThatFormRepaintThere) {
