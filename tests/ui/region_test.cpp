@@ -254,7 +254,8 @@ TEST_F(RepaintTest, ManyDirtyRectanglesAreCopiedAsTheirBoundingRectangleAndFewer
     record.off();
     EXPECT_TRUE(gUIManager->getDirtyRegion().isEmpty());
     if (count == 100) {
-      EXPECT_EQ(record.copies(), (std::vector<CopyRecord::Copy>{{form->getSurface(), R(0, 0, 228, 226), CPoint(0, 0)}}));
+      EXPECT_EQ(record.copies(),
+                (std::vector<CopyRecord::Copy>{{form->getSurface(), R(0, 0, 228, 226), CPoint(0, 0)}}));
       continue;
     }
     ASSERT_EQ(record.copies().size(), 99u);
