@@ -83,8 +83,11 @@ void CDescriptionRegistry::addDocument(CDescriptionDocument* document) {
   if (document && !mDocuments.add(document)) delete document;
 }
 
-void CDescriptionRegistry::addNode(CDescriptionNode* node) {
-  if (node && !mExtraNodes.add(node)) delete node;
+bool CDescriptionRegistry::addNode(CDescriptionNode* node) {
+  if (!node) return false;
+  if (mExtraNodes.add(node)) return true;
+  delete node;
+  return false;
 }
 
 namespace {

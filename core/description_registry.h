@@ -57,7 +57,9 @@ class CDescriptionRegistry {
 
   // Both take ownership.
   void addDocument(CDescriptionDocument* document);
-  void addNode(CDescriptionNode* node);
+  // Whether the node is kept; one that cannot be is deleted at once, so a caller
+  // uses it only after a true.
+  bool addNode(CDescriptionNode* node);
   int getDocumentCount() const { return mDocuments.getCount(); }
   CDescriptionDocument* documentAt(int i) const { return mDocuments.at(i); }
 

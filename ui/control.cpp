@@ -4,6 +4,7 @@
 
 #include "core/description.h"
 #include "core/description_registry.h"
+#include "core/log.h"
 #include "core/strings.h"
 #include "core/timer.h"
 #include "ui/form.h"
@@ -16,6 +17,19 @@
 namespace {
 
 bool is(const char* text, const char* word) { return text && std::strcmp(text, word) == 0; }
+
+// The first `length` characters of `path` are the whole of `word`.
+bool headIs(const char* path, size_t length, const char* word) {
+  return word && std::strncmp(path, word, length) == 0 && word[length] == 0;
+}
+
+// A node or template that includes itself, directly or through others, would
+// recurse without end (and a template be copied at every step): includes nest at
+// most this deep, and once one is refused the rest of the outermost include loads
+// nothing further, so that a node including itself twice stops as soon.
+constexpr int kMaxIncludeDepth = 16;
+int sIncludeDepth = 0;
+bool sIncludeCut = false;
 
 // The alignments that lay themselves out inside their own layout rectangle.
 bool isFree(int align) { return align == alNone || align == alClient || align == alCenter; }
@@ -187,12 +201,26 @@ bool CControl::isTransparent() const { return mCurrentLook && mCurrentLook->isTr
 CControl* CControl::findChild(const char* /*name*/, const char* /*className*/) const { return nullptr; }
 
 CControl* CControl::resolvePath(const char* path) {
-  if (!path || std::strchr(path, '.')) return nullptr;
-  if (is(path, "Frame")) return mParent;
-  if (is(path, "Form")) return mForm;
-  if (is(path, "Self")) return this;
+  if (!path) return nullptr;
+  const char* dot = std::strchr(path, '.');
+  if (!dot) {
+    if (is(path, "Frame")) return mParent;
+    if (is(path, "Form")) return mForm;
+    if (is(path, "Self")) return this;
+    return findAncestor(path, std::strlen(path));
+  }
+  size_t length = size_t(dot - path);
+  const char* rest = dot + 1;
+  if (headIs(path, length, "Frame") && mParent) return mParent->resolvePath(rest);
+  if (headIs(path, length, "Form") && mForm) return mForm->resolvePath(rest);
+  if (headIs(path, length, "Core")) return gUIManager ? gUIManager->findForm(rest) : nullptr;
+  CControl* ancestor = findAncestor(path, length);
+  return ancestor ? ancestor->resolvePath(rest) : nullptr;
+}
+
+CControl* CControl::findAncestor(const char* name, size_t length) const {
   for (CControl* up = mParent; up; up = up->mParent)
-    if (up->nameEquals(path)) return up;
+    if (headIs(name, length, up->mName)) return up;
   return nullptr;
 }
 
@@ -311,7 +339,41 @@ CHandler* CControl::createHandler(const char* name) {
   return nullptr;
 }
 
-bool CControl::loadChild(const CDescriptionNode& /*node*/) { return false; }
+bool CControl::loadChild(const CDescriptionNode& node) {
+  if (!is(node.name(), "Include")) return false;
+  loadInclude(node);
+  return true;
+}
+
+void CControl::loadInclude(const CDescriptionNode& node) {
+  if (!gDescriptionRegistry || sIncludeCut) return;
+  // Without a class of its own: a node by name (value 0) and class (value 1).
+  // With one: the template of that name, copied with its formal values (its own)
+  // replaced by the actual ones (the Include's), and the copy kept by the registry.
+  bool fromTemplate = node.className() && !node.classIsName();
+  const char* name = fromTemplate ? node.className() : node.value(0);
+  if (sIncludeDepth >= kMaxIncludeDepth) {
+    logLine("Include of %s nested more than %d deep: not loaded", name ? name : "", kMaxIncludeDepth);
+    sIncludeCut = true;
+    return;
+  }
+  const CDescriptionNode* content = nullptr;
+  if (!fromTemplate) {
+    content = gDescriptionRegistry->findNodeOrDefault(name, node.value(1));
+  } else {
+    const CDescriptionNode* found = gDescriptionRegistry->findNode(name);
+    if (!found) return;
+    CSubstitutionList substitutions;
+    for (int i = 0; i < node.valueCount(); ++i)
+      if (!substitutions.add(found->value(i), node.value(i))) return;
+    CDescriptionNode* copy = new CDescriptionNode(*found, substitutions);
+    if (!gDescriptionRegistry->addNode(copy)) return;
+    content = copy;
+  }
+  ++sIncludeDepth;
+  loadContent(*content);
+  if (--sIncludeDepth == 0) sIncludeCut = false;
+}
 
 bool CControl::loadProperty(const CDescriptionNode& node) {
   const char* key = node.name();

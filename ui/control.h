@@ -30,6 +30,7 @@
 // ---- looks ----, ---- loading ----, ---- signals and handlers ----, ---- timer ----
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/geometry.h"
@@ -72,7 +73,9 @@ class CControl : public CLayoutItem, public CSelectable {
   virtual void setBounds(const CPoint& topLeft, const CSize& extent);
   virtual bool isTransparent() const;
   virtual CControl* findChild(const char* name, const char* className) const;
-  // "Frame", "Form", "Self", or the nearest ancestor of that name; null for a dotted path.
+  // Names separated by dots. A single name: "Frame" (the parent), "Form", "Self", else
+  // the nearest ancestor of that name. A dotted path resolves its first name the same
+  // way, "Core" being the UI manager's findForm, and hands the rest to what it found.
   virtual CControl* resolvePath(const char* path);
   virtual void collectDescendants(CPtrList<CControl>& list, const char* className, bool recursive) const;
   virtual bool contains(const CControl* control) const { return control == this; }
@@ -97,7 +100,8 @@ class CControl : public CLayoutItem, public CSelectable {
   virtual CSignal* createSignal(const char* name);
   // The built-in handlers "Show", "Hide", "Invalidate", "Refresh"; null otherwise.
   virtual CHandler* createHandler(const char* name);
-  // Whether the child node was taken; the base takes none.
+  // Whether the child node was taken; the base takes only "Include" nodes, whose
+  // content (a node found by name and class, or a copied template) it loads.
   virtual bool loadChild(const CDescriptionNode& node);
   // Whether the key was known; "Connect" answers false even when it connected.
   virtual bool loadProperty(const CDescriptionNode& node);
@@ -248,6 +252,9 @@ class CControl : public CLayoutItem, public CSelectable {
   // The "Look" key: a look derived from the current one, else made for the scheme.
   void loadLook(const CDescriptionNode& node);
   void loadConnect(const CDescriptionNode& node);
+  void loadInclude(const CDescriptionNode& node);
+  // The nearest ancestor whose name is the first `length` characters of `name`.
+  CControl* findAncestor(const char* name, size_t length) const;
   // The part of `path` before its last dot resolved; null when there is no dot.
   CControl* resolveHead(const char* path, const char*& last);
 };

@@ -7,6 +7,7 @@
 #include "core/string_table.h"
 #include "core/timer.h"
 #include "media/display.h"
+#include "ui/control_class.h"
 #include "ui/form.h"
 #include "ui/look.h"
 #include "ui/look_registry.h"
@@ -30,6 +31,7 @@ CUIManager::CUIManager() {
   mTapTimer = new CCallbackTimer(kTapPeriod, true, &onTapTimer, this);
   mHoldTimer = new CCallbackTimer(kHoldPeriod, true, &onHoldTimer, this);
   updateScreen();
+  registerClasses();
 }
 
 CUIManager::~CUIManager() {
@@ -53,6 +55,8 @@ CUIManager::~CUIManager() {
   // Waiting calls are dropped unrun: nothing is left to run them for.
   for (int i = 0; i < mQueuedCalls.getCount(); ++i) delete mQueuedCalls.at(i);
   for (int i = 0; i < mEventQueue.getCount(); ++i) delete mEventQueue.at(i);
+  for (int i = 0; i < mFormClasses.getCount(); ++i) delete mFormClasses.at(i);
+  for (int i = 0; i < mControlClasses.getCount(); ++i) delete mControlClasses.at(i);
 }
 
 // The toolkit's look classes, in this order, before any scheme can load.

@@ -36,6 +36,11 @@
 // destroyed; the manager installs its list as the timer list of the engine core
 // (CTimer::setTimerList), since the core cannot call into the toolkit.
 //
+// The registries of control and form classes own their entries and are searched
+// front to back: the first entry of a name wins, so a later registration under a
+// name already taken is never found. The constructor registers the toolkit's own
+// classes; the services register theirs, and "Classes" derives new names.
+//
 // Handler calls that signals queue wait in one first-in-first-out list here and run
 // at once (drainQueuedCalls); whatever dies purges the calls that refer to it.
 //
@@ -59,7 +64,12 @@
 
 class CCallbackHandler;
 class CCallbackTimer;
+class CControl;
+class CControlClass;
+class CDescriptionNode;
 class CForm;
+class CFormClass;
+class CFrame;
 class CLookRegistry;
 class CQueuedCall;
 class CTimer;
@@ -130,6 +140,23 @@ class CUIManager final : public CInputSink, public CScreenSink {
   // Drops the capture without telling the target.
   void dropPenCapture() { mPenTarget = nullptr; }
 
+  // ---- class registries ----
+  // Both take the entry over; null is ignored.
+  void addControlClass(CControlClass* entry);
+  void addFormClass(CFormClass* entry);
+  // The first entry of that name; null for a null name or none.
+  CControlClass* findControlClass(const char* name) const;
+  CFormClass* findFormClass(const char* name) const;
+  // Built and loaded by the class the node's class names; null when none is registered.
+  CControl* createControl(CFrame* parent, const CDescriptionNode& node);
+  CForm* createForm(const CDescriptionNode& node);
+  // Each child of the "Classes" node derives its name from the control class its own
+  // class names, and the look factory of that name too where one exists; a child
+  // whose base is not registered is skipped.
+  void loadClasses(const CDescriptionNode& node);
+  // A form by name; with dots, the rest resolved from the form named before the first.
+  CControl* findForm(const char* path) const;
+
   // ---- queued handler calls ----
   // Appends a call; a call that cannot be queued is dropped.
   void queueCall(CQueuedCall* call);
@@ -187,6 +214,8 @@ class CUIManager final : public CInputSink, public CScreenSink {
  private:
   static void registerLooks(CLookRegistry* registry);
   bool observe(const char* kind, const CSystemEvent* event);
+  // The toolkit's own classes, in their fixed order.
+  void registerClasses();
   // Pen timer expiries; they act only on a pen target, which pen routing gives.
   static void onTapTimer(void* manager);
   static void onHoldTimer(void* manager);
@@ -210,6 +239,8 @@ class CUIManager final : public CInputSink, public CScreenSink {
   CPtrList<CSystemEvent> mEventQueue;
   CPtrList<CQueuedCall> mQueuedCalls;
   CPtrList<CTimer> mTimers;
+  CPtrList<CControlClass> mControlClasses;  // owned
+  CPtrList<CFormClass> mFormClasses;        // owned
   uint16_t mLoopDepth = 0;
   uint32_t mTickCount = 0;
   uint8_t mPenDown = 0;
