@@ -6,6 +6,7 @@
 #include "ui/control_class.h"
 #include "ui/form.h"
 #include "ui/frame.h"
+#include "ui/look_registry.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -68,6 +69,9 @@ void CUIManager::loadClasses(const CDescriptionNode& node) {
     CControlClass* base = findControlClass(baseName);
     if (!base) continue;
     addControlClass(base->derive(newName));
+    // So that the new class gets a look of its base's look class in every scheme.
+    if (CLookFactory* look = gLookRegistry ? gLookRegistry->findFactory(baseName) : nullptr)
+      gLookRegistry->addFactory(look->derive(newName));
   }
 }
 

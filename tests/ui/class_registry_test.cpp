@@ -24,6 +24,12 @@ class CKnob : public CControl {
   CKnob(CFrame* parent, const CDescriptionNode& node) : CControl(parent, node) {}
 };
 
+class CKnobLook : public CLook {
+ public:
+  using CLook::CLook;
+  CKnobLook(const CKnobLook& other) = default;
+};
+
 class CSheet : public CForm {
  public:
   explicit CSheet(const CDescriptionNode& node) : CForm(flWindow, node) {}
@@ -116,15 +122,18 @@ TEST_F(ClassRegistryTest, TheFirstEntryOfANameBuildsAndUnknownClassesBuildNothin
 
 TEST_F(ClassRegistryTest, AClassDerivedInClassesBuildsItsBaseUnderTheNewNameWithTheLookOfThatName) {
   manager.addControlClass(new CControlClassOf<CKnob>("Knob"));
+  gLookRegistry->addFactory(new CLookFactoryOf<CKnobLook>("Knob"));
   addDocument(
       "Classes { Slider:Knob; Pane:Frame; Ghost:Nowhere; }"
       " Plain:Style { Slider { BackColor(1, 2, 3); } Knob { BackColor(4, 5, 6); } }"
       " S:Slider(0, 0, 10, 10); P:Pane(0, 0, 20, 20);");
   manager.loadClasses(node("Classes"));
   EXPECT_EQ(manager.findControlClass("Ghost"), nullptr);
+  EXPECT_EQ(gLookRegistry->findFactory("Ghost"), nullptr);
   ASSERT_NE(manager.findControlClass("Slider"), nullptr);
+  ASSERT_NE(gLookRegistry->findFactory("Pane"), nullptr);
 
-  CLookRegistry looks;
+  // Schemes load after the classes, as at start-up.
   CLookScheme scheme(node("Plain"));
   auto* form = new CForm(flWindow, 0, 0, 100, 100);
   form->setScheme(&scheme);
@@ -133,6 +142,8 @@ TEST_F(ClassRegistryTest, AClassDerivedInClassesBuildsItsBaseUnderTheNewNameWith
   EXPECT_STREQ(slider->getClassName(), "Slider");
   ASSERT_NE(slider->getLook(), nullptr);
   EXPECT_EQ(slider->getLook(), scheme.findLook("Slider"));
+  EXPECT_NE(dynamic_cast<CKnobLook*>(slider->getLook()), nullptr) << "the base's look class";
+  EXPECT_EQ(slider->getLook()->getBackColor().toRGB565(), CColor(1, 2, 3).toRGB565());
 
   CControl* pane = manager.createControl(form, node("P"));
   ASSERT_NE(dynamic_cast<CFrame*>(pane), nullptr);
