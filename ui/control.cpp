@@ -25,8 +25,8 @@ bool headIs(const char* path, size_t length, const char* word) {
 
 // A node or template that includes itself, directly or through others, would
 // recurse without end (and a template be copied at every step): includes nest at
-// most this deep, and once one is refused the rest of the outermost include loads
-// nothing further, so that a node including itself twice stops as soon.
+// most this deep, and once one is refused nothing more of the outermost include
+// loads, so a node that includes itself twice costs no more than one that does once.
 constexpr int kMaxIncludeDepth = 16;
 int sIncludeDepth = 0;
 bool sIncludeCut = false;
