@@ -8,6 +8,7 @@
 #include "ui/look.h"
 #include "ui/signal.h"
 #include "ui/space.h"
+#include "ui/ui_manager.h"
 
 namespace {
 
@@ -367,7 +368,8 @@ void CFrame::create() {
 bool CFrame::loadChild(const CDescriptionNode& node) {
   if (CControl::loadChild(node)) return true;
   if (node.hasClass("Space")) return new CSpace(this, node) != nullptr;
-  return false;
+  // Any other node names a control class; one that names none is skipped.
+  return gUIManager && gUIManager->createControl(this, node) != nullptr;
 }
 
 bool CFrame::loadProperty(const CDescriptionNode& node) {

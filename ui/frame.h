@@ -68,7 +68,8 @@ class CFrame : public CControl {
   void setForm(CForm* form) override;
   // The control's names, then "Scroll" and "ClientChange".
   CSignal* createSignal(const char* name) override;
-  // "Space" children become spaces of the frame.
+  // "Include" as any control; "Space" children become spaces of the frame; any
+  // other child becomes a child control through the class its class names.
   bool loadChild(const CDescriptionNode& node) override;
   // The control's keys, then "NoClient" and "Border".
   bool loadProperty(const CDescriptionNode& node) override;

@@ -108,8 +108,8 @@ TEST_F(ClassRegistryTest, TheFirstEntryOfANameBuildsAndUnknownClassesBuildNothin
   EXPECT_EQ(manager.getFormList().indexOf(form), 0);
   EXPECT_EQ(manager.createForm(node("Bad")), nullptr);
 
-  const CDescriptionNode* knobNode = node("Main").findChild("K");
-  CControl* knob = manager.createControl(form, *knobNode);
+  ASSERT_EQ(form->getChildren().getCount(), 1);  // built by the form's own load
+  CControl* knob = form->getChildren().at(0);
   ASSERT_NE(dynamic_cast<CKnob*>(knob), nullptr);
   EXPECT_EQ(knob->getParent(), form);
   EXPECT_EQ(knob->getForm(), form);
@@ -286,4 +286,63 @@ TEST_F(ClassRegistryTest, AConnectThatResolvesNothingConnectsNothingSilently) {
   EXPECT_FALSE(control->getDefaultSignal()->hasHandlers());
   EXPECT_FALSE(control->findSignal("Resize")->hasHandlers());
   delete form;
+}
+
+// ---- frames ----
+
+TEST_F(ClassRegistryTest, AFramesChildNodesBecomeControlsThroughTheRegistryAndUnknownClassesAreSkipped) {
+  manager.addControlClass(new CControlClassOf<CKnob>("Knob"));
+  addDocument(
+      "Outer:Frame(0, 0, 100, 100) { A:Knob(0, 0, 10, 10); X:Nothing(0, 0, 5, 5); Include(More);"
+      " Inner:Frame(alClient) { B:Knob(alTop) { .Height(5); } } }"
+      " More { C:Knob(1, 1, 4, 4); }");
+  auto* form = new CForm(flWindow, 0, 0, 100, 100);
+  auto* outer = dynamic_cast<CFrame*>(manager.createControl(form, node("Outer")));
+  ASSERT_NE(outer, nullptr);
+  std::string names;
+  for (int i = 0; i < outer->getChildren().getCount(); ++i)
+    names += std::string(i ? " " : "") + outer->getChildren().at(i)->getName();
+  EXPECT_EQ(names, "A C Inner");
+  auto* inner = dynamic_cast<CFrame*>(outer->getChildren().at(2));
+  ASSERT_NE(inner, nullptr);
+  ASSERT_EQ(inner->getChildren().getCount(), 1);
+  CControl* b = inner->getChildren().at(0);
+  EXPECT_NE(dynamic_cast<CKnob*>(b), nullptr);
+  EXPECT_EQ(b->getForm(), form);
+  EXPECT_EQ(b->getExtent(), CSize(100, 5));
+  EXPECT_FALSE(outer->loadChild(*node("Outer").findChild("X")));
+  EXPECT_EQ(outer->getChildren().getCount(), 3);
+}
+
+TEST_F(ClassRegistryTest, FramePathsReachAcrossFramesAndCoreReachesOtherFormsFromPlainControlsOnly) {
+  auto* other = new CForm(flWindow, 0, 0, 100, 100);
+  other->setName("F");
+  auto* target = new CControl(other, 0, 0, 10, 10);
+  target->setName("C");
+
+  auto* form = new CForm(flWindow, 0, 0, 100, 100);
+  form->setName("Main");
+  auto* outer = new CFrame(form, 0, 0, 100, 100);
+  outer->setName("O");
+  auto* b = new CControl(outer, 0, 0, 10, 10);
+  b->setName("B");
+  auto* inner = new CFrame(outer, 0, 0, 50, 50);
+  inner->setName("I");
+  auto* namesake = new CControl(inner, 0, 0, 5, 5);
+  namesake->setName("O");  // named like the frame's ancestor
+  DescriptionText text("c(0, 0, 5, 5) { .Connect(Frame.Frame.B.Hide); .Connect(Resize, Core.F.C.Hide); }");
+  auto* c = new CControl(inner, text.node("c"));
+  c->load(text.node("c"));
+
+  EXPECT_EQ(c->resolvePath("Frame.Frame.B"), b);
+  EXPECT_EQ(c->resolvePath("Core.F.C"), target);
+  EXPECT_EQ(c->resolvePath("Core.F"), other);
+  EXPECT_EQ(inner->resolvePath("Core.F.C"), nullptr) << "a frame knows no Core";
+  EXPECT_EQ(inner->resolvePath("O"), namesake) << "its child before its ancestor";
+  EXPECT_EQ(c->resolvePath("O"), outer) << "a plain control has only ancestors";
+
+  EXPECT_TRUE(c->emitDefault(nullptr));
+  EXPECT_FALSE(b->isShowing(false));
+  c->setExtent(CSize(6, 6));
+  EXPECT_FALSE(target->isShowing(false));
 }
