@@ -25,10 +25,14 @@ bool headIs(const char* path, size_t length, const char* word) {
 
 // A node or template that includes itself, directly or through others, would
 // recurse without end (and a template be copied at every step): includes nest at
-// most this deep, and once one is refused nothing more of the outermost include
-// loads, so a node that includes itself twice costs no more than one that does once.
+// most this deep. Nodes that each include the next several times multiply without
+// nesting deeper, so one outermost include loads at most so many in all. Once one is
+// refused nothing more of the outermost include loads, so a node that includes
+// itself twice costs no more than one that does once.
 constexpr int kMaxIncludeDepth = 16;
+constexpr int kMaxIncludesInOne = 4096;
 int sIncludeDepth = 0;
+int sIncludeCount = 0;
 bool sIncludeCut = false;
 
 // The alignments that lay themselves out inside their own layout rectangle.
@@ -357,6 +361,11 @@ void CControl::loadInclude(const CDescriptionNode& node) {
     sIncludeCut = true;
     return;
   }
+  if (sIncludeCount >= kMaxIncludesInOne) {
+    logLine("Include of %s beyond %d includes in one: not loaded", name ? name : "", kMaxIncludesInOne);
+    sIncludeCut = true;
+    return;
+  }
   const CDescriptionNode* content = nullptr;
   if (!fromTemplate) {
     content = gDescriptionRegistry->findNodeOrDefault(name, node.value(1));
@@ -371,8 +380,12 @@ void CControl::loadInclude(const CDescriptionNode& node) {
     content = copy;
   }
   ++sIncludeDepth;
+  ++sIncludeCount;
   loadContent(*content);
-  if (--sIncludeDepth == 0) sIncludeCut = false;
+  if (--sIncludeDepth == 0) {
+    sIncludeCount = 0;
+    sIncludeCut = false;
+  }
 }
 
 bool CControl::loadProperty(const CDescriptionNode& node) {

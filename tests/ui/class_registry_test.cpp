@@ -239,6 +239,24 @@ TEST_F(ClassRegistryTest, SixteenNestedIncludesLoadWithoutALogLine) {
   EXPECT_EQ(log.lines(), 0);
 }
 
+TEST_F(ClassRegistryTest, IncludesThatMultiplyStopAtTheirBudgetWithOneLogLine) {
+  // Each node includes the next twice: 8191 includes, none nested deeper than 13.
+  std::string text = "Top { Include(N1); }";
+  for (int i = 1; i <= 13; ++i) {
+    std::string next = "Include(N" + std::to_string(i + 1) + ");";
+    text += " N" + std::to_string(i) + " { .Caption(n); " + (i < 13 ? next + " " + next : std::string()) + " }";
+  }
+  addDocument(text);
+  CFrame root(nullptr, 0, 0, 100, 100);
+  for (int run = 0; run < 2; ++run) {
+    LogCapture log;
+    CRecorder* recorder = record(root, "Top");
+    EXPECT_EQ(recorder->seen.size(), 4096u);
+    ASSERT_EQ(log.lines(), 1);
+    EXPECT_NE(log.text()[0].find("Include of N"), std::string::npos) << log.text()[0];
+  }
+}
+
 // ---- paths ----
 
 TEST_F(ClassRegistryTest, APlainControlResolvesItsOwnNamesAndItsAncestors) {
