@@ -154,6 +154,8 @@ class CUIManager final : public CInputSink, public CScreenSink {
   // class names, and the look factory of that name too where one exists; a child
   // whose base is not registered is skipped.
   void loadClasses(const CDescriptionNode& node);
+  // The first form in the form list of that name and, when one is given, that class.
+  CForm* findFormByName(const char* name, const char* className = nullptr) const;
   // A form by name; with dots, the rest resolved from the form named before the first.
   CControl* findForm(const char* path) const;
 

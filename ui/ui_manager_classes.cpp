@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/description.h"
+#include "core/strings.h"
 #include "ui/control_class.h"
 #include "ui/form.h"
 #include "ui/frame.h"
@@ -23,11 +24,6 @@ Entry* findEntry(const CPtrList<Entry>& entries, const char* name) {
 template <class Entry>
 void addEntry(CPtrList<Entry>& entries, Entry* entry) {
   if (entry && !entries.add(entry)) delete entry;
-}
-
-// The first `length` characters of `path` are the whole of `name`.
-bool headIs(const char* name, const char* path, size_t length) {
-  return name && std::strncmp(name, path, length) == 0 && name[length] == 0;
 }
 
 }  // namespace
@@ -77,13 +73,19 @@ void CUIManager::loadClasses(const CDescriptionNode& node) {
 
 // ---- finding forms ----
 
+CForm* CUIManager::findFormByName(const char* name, const char* className) const {
+  for (int i = 0; i < mForms.getCount(); ++i) {
+    CForm* form = mForms.at(i);
+    if (form->nameEquals(name) && (!className || form->classNameEquals(className))) return form;
+  }
+  return nullptr;
+}
+
 CControl* CUIManager::findForm(const char* path) const {
   if (!path) return nullptr;
   const char* dot = std::strchr(path, '.');
-  size_t length = dot ? size_t(dot - path) : std::strlen(path);
-  for (int i = 0; i < mForms.getCount(); ++i) {
-    CForm* form = mForms.at(i);
-    if (headIs(form->getName(), path, length)) return dot ? form->resolvePath(dot + 1) : form;
-  }
-  return nullptr;
+  if (!dot) return findFormByName(path);
+  CString head(path, int(dot - path));
+  CForm* form = head.isNull() ? nullptr : findFormByName(head.c_str());
+  return form ? form->resolvePath(dot + 1) : nullptr;
 }

@@ -106,6 +106,9 @@ TEST_F(ClassRegistryTest, TheFirstEntryOfANameBuildsAndUnknownClassesBuildNothin
   EXPECT_EQ(form->getExtent(), CSize(50, 40));
   EXPECT_TRUE(form->isCreated());
   EXPECT_EQ(manager.getFormList().indexOf(form), 0);
+  EXPECT_EQ(manager.findFormByName("Main", "Sheet"), form);
+  EXPECT_EQ(manager.findFormByName("Main", "Dialog"), nullptr);
+  EXPECT_EQ(manager.findFormByName("Main"), form);
   EXPECT_EQ(manager.createForm(node("Bad")), nullptr);
 
   ASSERT_EQ(form->getChildren().getCount(), 1);  // built by the form's own load
