@@ -22,6 +22,12 @@
 // and equal texts (case counts).
 inline bool namesEqual(const char* a, const char* b) { return a == b || (a && b && std::strcmp(a, b) == 0); }
 
+// Whether the `length` characters at `head` (the first name of a dotted path) are the
+// whole of `word`.
+inline bool headEquals(const char* head, size_t length, const char* word) {
+  return word && std::strlen(word) == length && std::strncmp(head, word, length) == 0;
+}
+
 class CDescriptionNode;
 class CStringArray;
 

@@ -16,13 +16,6 @@
 
 namespace {
 
-bool is(const char* text, const char* word) { return text && std::strcmp(text, word) == 0; }
-
-// The first `length` characters of `path` are the whole of `word`.
-bool headIs(const char* path, size_t length, const char* word) {
-  return word && std::strncmp(path, word, length) == 0 && word[length] == 0;
-}
-
 // A node or template that includes itself, directly or through others, would
 // recurse without end (and a template be copied at every step): includes nest at
 // most this deep. Nodes that each include the next several times multiply without
@@ -208,23 +201,23 @@ CControl* CControl::resolvePath(const char* path) {
   if (!path) return nullptr;
   const char* dot = std::strchr(path, '.');
   if (!dot) {
-    if (is(path, "Frame")) return mParent;
-    if (is(path, "Form")) return mForm;
-    if (is(path, "Self")) return this;
+    if (namesEqual(path, "Frame")) return mParent;
+    if (namesEqual(path, "Form")) return mForm;
+    if (namesEqual(path, "Self")) return this;
     return findAncestor(path, std::strlen(path));
   }
   size_t length = size_t(dot - path);
   const char* rest = dot + 1;
-  if (headIs(path, length, "Frame") && mParent) return mParent->resolvePath(rest);
-  if (headIs(path, length, "Form") && mForm) return mForm->resolvePath(rest);
-  if (headIs(path, length, "Core")) return gUIManager ? gUIManager->findForm(rest) : nullptr;
+  if (headEquals(path, length, "Frame") && mParent) return mParent->resolvePath(rest);
+  if (headEquals(path, length, "Form") && mForm) return mForm->resolvePath(rest);
+  if (headEquals(path, length, "Core")) return gUIManager ? gUIManager->findForm(rest) : nullptr;
   CControl* ancestor = findAncestor(path, length);
   return ancestor ? ancestor->resolvePath(rest) : nullptr;
 }
 
 CControl* CControl::findAncestor(const char* name, size_t length) const {
   for (CControl* up = mParent; up; up = up->mParent)
-    if (headIs(name, length, up->mName)) return up;
+    if (headEquals(name, length, up->mName)) return up;
   return nullptr;
 }
 
@@ -328,23 +321,23 @@ void CControl::clearLists() {
 }
 
 CSignal* CControl::createSignal(const char* name) {
-  if (is(name, "Default")) return getDefaultSignal();
+  if (namesEqual(name, "Default")) return getDefaultSignal();
   static const char* const kBuiltIn[] = {"Show", "Hide", "Resize", "Select"};
   for (const char* builtIn : kBuiltIn)
-    if (is(name, builtIn)) return keepSignal(new CSignal(builtIn));
+    if (namesEqual(name, builtIn)) return keepSignal(new CSignal(builtIn));
   return nullptr;
 }
 
 CHandler* CControl::createHandler(const char* name) {
-  if (is(name, "Show")) return keepHandler(CMethodHandler::bind<&CControl::show>("Show", this));
-  if (is(name, "Hide")) return keepHandler(CMethodHandler::bind<&CControl::hide>("Hide", this));
-  if (is(name, "Invalidate")) return keepHandler(CMethodHandler::bind<&CControl::Invalidate>("Invalidate", this));
-  if (is(name, "Refresh")) return keepHandler(CMethodHandler::bind<&CControl::Refresh>("Refresh", this));
+  if (namesEqual(name, "Show")) return keepHandler(CMethodHandler::bind<&CControl::show>("Show", this));
+  if (namesEqual(name, "Hide")) return keepHandler(CMethodHandler::bind<&CControl::hide>("Hide", this));
+  if (namesEqual(name, "Invalidate")) return keepHandler(CMethodHandler::bind<&CControl::Invalidate>("Invalidate", this));
+  if (namesEqual(name, "Refresh")) return keepHandler(CMethodHandler::bind<&CControl::Refresh>("Refresh", this));
   return nullptr;
 }
 
 bool CControl::loadChild(const CDescriptionNode& node) {
-  if (!is(node.name(), "Include")) return false;
+  if (!namesEqual(node.name(), "Include")) return false;
   loadInclude(node);
   return true;
 }
@@ -390,34 +383,34 @@ void CControl::loadInclude(const CDescriptionNode& node) {
 
 bool CControl::loadProperty(const CDescriptionNode& node) {
   const char* key = node.name();
-  if (is(key, "TopLeft")) {
+  if (namesEqual(key, "TopLeft")) {
     mTopLeft.set(node.scaledValue(0), node.scaledValue(1));
-  } else if (is(key, "Extent")) {
+  } else if (namesEqual(key, "Extent")) {
     mExtent.parse(node);
     mExtent.makeNonNegative();
-  } else if (is(key, "Left")) {
+  } else if (namesEqual(key, "Left")) {
     mTopLeft.x = node.scaledValue(0);
-  } else if (is(key, "Top")) {
+  } else if (namesEqual(key, "Top")) {
     mTopLeft.y = node.scaledValue(0);
-  } else if (is(key, "Width")) {
+  } else if (namesEqual(key, "Width")) {
     mExtent.width = node.scaledValue(0);
     mExtent.makeNonNegative();
-  } else if (is(key, "Height")) {
+  } else if (namesEqual(key, "Height")) {
     mExtent.height = node.scaledValue(0);
     mExtent.makeNonNegative();
-  } else if (is(key, "Align")) {
+  } else if (namesEqual(key, "Align")) {
     mAlign = node.alignValue(0, alNone);
-  } else if (is(key, "Disabled")) {
+  } else if (namesEqual(key, "Disabled")) {
     mEnabled = 0;
-  } else if (is(key, "Selected")) {
+  } else if (namesEqual(key, "Selected")) {
     select();
-  } else if (is(key, "Hidden")) {
+  } else if (namesEqual(key, "Hidden")) {
     mVisible = 0;
-  } else if (is(key, "Caption")) {
+  } else if (namesEqual(key, "Caption")) {
     mCaption = node.value(0);
-  } else if (is(key, "Look")) {
+  } else if (namesEqual(key, "Look")) {
     loadLook(node);
-  } else if (is(key, "Connect")) {
+  } else if (namesEqual(key, "Connect")) {
     loadConnect(node);
     return false;
   } else {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/description.h"
+#include "core/strings.h"
 #include "core/system_event.h"
 #include "media/canvas.h"
 #include "media/display.h"
@@ -10,12 +11,6 @@
 #include "ui/look_registry.h"
 #include "ui/signal.h"
 #include "ui/ui_manager.h"
-
-namespace {
-
-bool is(const char* text, const char* word) { return text && std::strcmp(text, word) == 0; }
-
-}  // namespace
 
 // ---- CPendingPaint ----
 
@@ -183,19 +178,19 @@ void CForm::invalidate() {
 CHandler* CForm::createHandler(const char* name) {
   CHandler* handler = CFrame::createHandler(name);
   if (handler) return handler;
-  if (is(name, "Open")) return keepHandler(CMethodHandler::bind<&CForm::Open>("Open", this));
-  if (is(name, "Close")) return keepHandler(CMethodHandler::bind<&CForm::Close>("Close", this));
+  if (namesEqual(name, "Open")) return keepHandler(CMethodHandler::bind<&CForm::Open>("Open", this));
+  if (namesEqual(name, "Close")) return keepHandler(CMethodHandler::bind<&CForm::Close>("Close", this));
   return nullptr;
 }
 
 bool CForm::loadProperty(const CDescriptionNode& node) {
   if (CFrame::loadProperty(node)) return true;
   const char* key = node.name();
-  if (is(key, "Modal")) {
-    mModal = node.valueCount() == 0 || is(node.value(0), "true");
+  if (namesEqual(key, "Modal")) {
+    mModal = node.valueCount() == 0 || namesEqual(node.value(0), "true");
     return true;
   }
-  if (is(key, "Style")) {
+  if (namesEqual(key, "Style")) {
     // A name the registry lacks leaves the form without a scheme.
     setScheme(gLookRegistry ? gLookRegistry->findScheme(node.value(0)) : nullptr);
     return true;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/description.h"
+#include "core/strings.h"
 #include "core/system_event.h"
 #include "ui/form.h"
 #include "ui/look.h"
@@ -11,13 +12,6 @@
 #include "ui/ui_manager.h"
 
 namespace {
-
-bool is(const char* text, const char* word) { return text && std::strcmp(text, word) == 0; }
-
-// Whether the `length` characters at `head` are `word`.
-bool headIs(const char* head, size_t length, const char* word) {
-  return std::strlen(word) == length && std::strncmp(head, word, length) == 0;
-}
 
 // Negative when `a` is laid out before `b`.
 int layoutOrder(const CLayoutItem* a, const CLayoutItem* b) {
@@ -92,8 +86,8 @@ void CFrame::setForm(CForm* form) {
 CSignal* CFrame::createSignal(const char* name) {
   CSignal* signal = CControl::createSignal(name);
   if (signal || !name) return signal;
-  if (is(name, "Scroll")) return keepSignal(new CSignal("Scroll"));
-  if (is(name, "ClientChange")) return keepSignal(new CSignal("ClientChange"));
+  if (namesEqual(name, "Scroll")) return keepSignal(new CSignal("Scroll"));
+  if (namesEqual(name, "ClientChange")) return keepSignal(new CSignal("ClientChange"));
   return nullptr;
 }
 
@@ -277,9 +271,9 @@ CControl* CFrame::resolvePath(const char* path) {
   if (!path) return nullptr;
   const char* dot = std::strchr(path, '.');
   if (!dot) {
-    if (is(path, "Frame")) return mParent;
-    if (is(path, "Form")) return mForm;
-    if (is(path, "Self")) return this;
+    if (namesEqual(path, "Frame")) return mParent;
+    if (namesEqual(path, "Form")) return mForm;
+    if (namesEqual(path, "Self")) return this;
     if (CControl* child = childNamed(path, std::strlen(path))) return child;
     for (CFrame* up = mParent; up; up = up->mParent)
       if (up->nameEquals(path)) return up;
@@ -287,9 +281,9 @@ CControl* CFrame::resolvePath(const char* path) {
   }
   size_t length = size_t(dot - path);
   const char* rest = dot + 1;
-  if (headIs(path, length, "Frame") && mParent) return mParent->resolvePath(rest);
-  if (headIs(path, length, "Form") && mForm) return mForm->resolvePath(rest);
-  if (headIs(path, length, "*")) {
+  if (headEquals(path, length, "Frame") && mParent) return mParent->resolvePath(rest);
+  if (headEquals(path, length, "Form") && mForm) return mForm->resolvePath(rest);
+  if (headEquals(path, length, "*")) {
     for (int i = 0; i < mChildren.getCount(); ++i)
       if (CControl* found = mChildren.at(i)->resolvePath(rest)) return found;
     return nullptr;
@@ -375,9 +369,9 @@ bool CFrame::loadChild(const CDescriptionNode& node) {
 bool CFrame::loadProperty(const CDescriptionNode& node) {
   if (CControl::loadProperty(node)) return true;
   const char* key = node.name();
-  if (is(key, "NoClient")) {
+  if (namesEqual(key, "NoClient")) {
     mNoClient = node.valueCount() == 0 || node.boolValue(0);
-  } else if (is(key, "Border")) {
+  } else if (namesEqual(key, "Border")) {
     CMargins margins = mBorder;
     margins.parse(node);
     setBorder(margins);

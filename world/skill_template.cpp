@@ -3,13 +3,10 @@
 #include <cstring>
 
 #include "core/description.h"
+#include "core/strings.h"
 #include "media/filter.h"
 #include "media/graphics.h"
 #include "world/sound_cue.h"
-
-namespace {
-bool is(const char* text, const char* word) { return text && std::strcmp(text, word) == 0; }
-}  // namespace
 
 CSkillTemplate::CSkillTemplate(const CDescriptionNode& node)
     : CTemplate(node),
@@ -19,13 +16,13 @@ CSkillTemplate::CSkillTemplate(const CDescriptionNode& node)
       mRepeat(uint8_t(templateInt(node, "Repeat", 0, 1))),
       mSfxDelay(uint8_t(templateInt(node, "SfxDelay", 0, 0))),
       mSfxDuration(uint8_t(templateInt(node, "SfxDuration", 0, 0))),
-      mPriority(is(templateValue(node, "Priority", 0), "ptBehind") ? ptBehind : ptFront) {
+      mPriority(namesEqual(templateValue(node, "Priority", 0), "ptBehind") ? ptBehind : ptFront) {
   const char* effect = templateValue(node, "Effect", 0);
   if (effect && gGraphicsRegistry) mEffect = gGraphicsRegistry->findIconFamily(effect);
   if (!mEffect) return;
   const char* anchor = templateValue(node, "Anchor", 0);
-  if (is(anchor, "eaHead")) mAnchor = eaHead;
-  if (is(anchor, "eaFeet")) mAnchor = eaFeet;
+  if (namesEqual(anchor, "eaHead")) mAnchor = eaHead;
+  if (namesEqual(anchor, "eaFeet")) mAnchor = eaFeet;
   if (const CDescriptionNode* filter = node.findChild("Filter"))
     mEffectFilter = gGraphicsRegistry->createFilter(*filter);
 }
