@@ -45,6 +45,8 @@ class CCharacterTask {
   virtual const char* name() const { return nullptr; }
   // Whether the task is about that character (a follow task about the one followed).
   virtual bool isTarget(const CCharacter*) const { return false; }
+  // Whether the task is about that object (an interact task about its target).
+  virtual bool isAbout(const CWorldObject*) const { return false; }
   // The next action, which the caller takes over; null when the task is over.
   virtual CCharacterAction* nextAction() { return nullptr; }
   virtual void stop() {}
@@ -174,6 +176,7 @@ class CInteractTask : public CCompositeTask {
   CInteractTask(CCharacter* character, CWorldObject* target, uint8_t mode)
       : CCompositeTask(character), mTarget(target), mMode(mode) {}
   const char* name() const override { return "Interact"; }
+  bool isAbout(const CWorldObject* object) const override { return object == mTarget; }
   // Beside the object: uses it and ends. Otherwise walks to its footprint (yielding;
   // the walk stops beside an impassable object) and tries again when that ends.
   bool next(int32_t index) override;

@@ -102,6 +102,10 @@ class CGameInterface {
   virtual CParty* enemyBarParty() { return nullptr; }
   virtual void rebuildPartyBar() {}
   virtual void rebuildEnemyBar() {}
+  // The party bar shows the party from now on, rebuilding its cards.
+  virtual void setPartyBarParty(CParty* /*party*/) {}
+  // The party is going away: a bar that shows it shows none.
+  virtual void forgetParty(CParty* /*party*/) {}
   // The character's card, in the party bar or else the enemy bar, shows its vitals
   // again; false when neither bar has a card for it.
   virtual bool refreshCard(CCharacter* /*character*/) { return false; }
@@ -131,6 +135,8 @@ class CGameInterface {
   virtual CDirectory* cacheFolder() { return nullptr; }
   // Raises (true) or lowers (false) the busy state that shows the wait form.
   virtual void setBusy(bool /*busy*/) {}
+  // The message line's sink, which shows nothing.
+  virtual void showMessage(const char* /*text*/) {}
   // The designer's list of the characters of all areas is filled again.
   virtual void refreshDesignerCharacters() {}
   // Refreshes the character sheet when it shows this character.

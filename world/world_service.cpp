@@ -12,6 +12,7 @@
 #include "core/timer.h"
 #include "world/area.h"
 #include "world/character.h"
+#include "world/character_tasks.h"
 #include "world/game_events.h"
 #include "world/game_interface.h"
 #include "world/game_requests.h"
@@ -19,10 +20,24 @@
 #include "world/placement.h"
 #include "world/world_events.h"
 #include "world/world_object.h"
+#include "world/world_requests.h"
+#include "world/world_requests_p.h"
 
 CWorldService* gWorldService = nullptr;
 
 namespace {
+
+// The World's requests, in the order their factories are registered.
+constexpr uint32_t kRequestOrder[] = {
+    rtWorldAreaInfo,         rtWorldCreateCharacter,   rtWorldAlterCharacter,   rtWorldDeleteCharacter,
+    rtWorldPlaceCharacter,   rtWorldRemoveCharacter,   rtWorldCreateObject,     rtWorldDeleteObject,
+    rtWorldPlaceObject,      rtWorldRemoveObject,      rtWorldPickObject,       rtWorldEquipObject,
+    rtWorldUnequipObject,    rtWorldDropObject,        rtWorldLocateCharacter,  rtWorldLocateObject,
+    rtWorldListInventory,    rtWorldCharacterAction,   rtWorldListNearby,       rtWorldCreateParty,
+    rtWorldDeleteParty,      rtWorldAddPartyMember,    rtWorldRemovePartyMember, rtWorldSetPartyLeader,
+    rtWorldListItems,        rtWorldLoadArea,          rtWorldControlClock,     rtWorldMoveParty,
+    rtWorldCharacterActivity, rtWorldAddJournalEntry,
+};
 
 // One character's 100 ms step.
 void stepCharacter(CCharacter* character) { character->onTick(); }
@@ -33,6 +48,12 @@ void stepCharacter(CCharacter* character) { character->onTick(); }
 
 CWorldService::CWorldService() : CService("World"), CConsoleService("world", "world>") {
   gWorldService = this;
+  for (uint32_t type : kRequestOrder) {
+    CRequestFactory* factory = characterRequestFactory(type);
+    if (!factory) factory = objectRequestFactory(type);
+    if (!factory) factory = areaRequestFactory(type);
+    if (factory) addRequestFactory(factory);
+  }
   if (gDescriptionRegistry) {
     const CDescriptionNode* conversions = gDescriptionRegistry->findNodeOrDefault("Conversions");
     for (int i = 0; i < conversions->childCount(); ++i) {
@@ -494,6 +515,11 @@ CWorldObject* CWorldService::findObject(const CUniqueId& id, CArea** area, CWorl
   return nullptr;
 }
 
+void CWorldService::endTasksAbout(const CWorldObject* object, CCharacterList& characters) {
+  for (int i = 0; i < characters.getCount(); ++i)
+    if (CCharacterTask* task = characters.at(i)->task(); task && task->isAbout(object)) characters.at(i)->endTask();
+}
+
 void CWorldService::deleteObject(CWorldObject* object) {
   if (!object) return;
   object->removeFromPlacement();
@@ -502,6 +528,9 @@ void CWorldService::deleteObject(CWorldObject* object) {
     logLine("World: object not deleted, it is still in a collection");
     return;
   }
+  // A task that walks to the object and uses it would keep a dangling pointer.
+  endTasksAbout(object, mCharacters);
+  for (int i = 0; i < mAreas.getCount(); ++i) endTasksAbout(object, mAreas.at(i)->characters());
   sendEvent(new CWorldObjectDeletedEvent(object));
   mLooseObjects.removeAndDelete(object);
 }

@@ -241,6 +241,8 @@ class CWorldService : public CService, public CConsoleService {
 
  private:
   static void timerCallback(void* world);
+  // Every task of the characters about the object ends.
+  static void endTasksAbout(const CWorldObject* object, CCharacterList& characters);
   using SectionReader = bool (*)(CWorldService& world, CInputStream& in);
   using SectionWriter = void (*)(CWorldService& world, COutputStream& out);
   void readSection(const char* name, SectionReader reader);
