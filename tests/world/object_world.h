@@ -116,6 +116,15 @@ class ObjectView : public TestView {
   CParty* enemyBarParty() override { return enemyBar; }
   void rebuildPartyBar() override { calls.push_back("rebuild party bar"); }
   void rebuildEnemyBar() override { calls.push_back("rebuild enemy bar"); }
+  void setPartyBarParty(CParty* party) override {
+    partyBar = party;
+    calls.push_back("party bar");
+  }
+  void forgetParty(CParty* party) override {
+    if (partyBar == party) partyBar = nullptr;
+    if (enemyBar == party) enemyBar = nullptr;
+  }
+  void showMessage(const char* text) override { calls.push_back(std::string("message ") + text); }
   bool refreshCard(CCharacter* character) override {
     bool has = std::find(cards.begin(), cards.end(), character) != cards.end();
     if (has) calls.push_back("card " + nameOf(character));
