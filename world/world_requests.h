@@ -8,7 +8,7 @@
 // return the fields' addresses, executes it, reads its outputs and deletes it. Value
 // accessors answer from what execute found and are read after a successful execute;
 // read after a failed one, or with an index out of range, they give a null id, a
-// null name, 0, or -1 for a path length.
+// null name, 0, or -1 for a nearby entry's path length.
 //
 // Accessors stand in the order of their slots, after the four of CBusRequest. Ids
 // start null, names null, numbers 0 unless a field says otherwise; texts are 8-bit
@@ -448,7 +448,7 @@ class CWorldListItemsRequest : public CBusRequest {
 
   virtual CUniqueId* areaId() = 0;
   virtual int32_t itemCount() = 0;
-  // The index must be below the count.
+  // Null for an index not below the count.
   virtual CUniqueId itemId(int32_t index) = 0;
 
  protected:
