@@ -16,6 +16,7 @@ class CGameBattle;
 
 enum : uint32_t {
   rtAIUpdateActions = 23,
+  rtAIDeleteParty = 34,
 };
 
 // ---- creating ----
@@ -46,4 +47,17 @@ class CAIUpdateActionsRequest : public CBusRequest {
 
  protected:
   CAIUpdateActionsRequest() : CBusRequest(kType) {}
+};
+
+// ---- 34 CAIDeletePartyRequest ----
+
+// The AI forgets the group's party.
+class CAIDeletePartyRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtAIDeleteParty;
+
+  virtual void setGroupId(const CUniqueId& id) = 0;
+
+ protected:
+  CAIDeletePartyRequest() : CBusRequest(kType) {}
 };

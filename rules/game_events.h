@@ -1,4 +1,4 @@
-// The game events the rules-level character builds, posted to the bus queue (the
+// The game events the rules-level character and the battle records build, posted to the bus queue (the
 // affect tick's vitals change alone is sent at once). Each holds its values and
 // answers them through the accessors that world/game_events.h declares.
 #pragma once
@@ -73,6 +73,90 @@ class CItemUsedEvent : public CGameItemUsedEvent {
 
  private:
   const char* mName;
+};
+
+// Event 8: a group left the battle of an area.
+class CGroupLeftBattleEvent : public CBusEvent {
+ public:
+  CGroupLeftBattleEvent(const CUniqueId& area, const CUniqueId& group)
+      : CBusEvent(etGameGroupLeftBattle), mAreaId(area), mGroupId(group) {}
+  virtual CUniqueId groupId() const { return mGroupId; }
+  virtual CUniqueId areaId() const { return mAreaId; }
+
+ private:
+  CUniqueId mAreaId;
+  CUniqueId mGroupId;
+};
+
+// Event 10: a character of a battle is ready to act; the record is the area's.
+class CCharacterReadyEvent : public CBusEvent {
+ public:
+  CCharacterReadyEvent(const CUniqueId& group, const CUniqueId& character, class CGameBattle* battle)
+      : CBusEvent(etGameCharacterReady), mGroupId(group), mCharacterId(character), mBattle(battle) {}
+  virtual CUniqueId groupId() const { return mGroupId; }
+  virtual CUniqueId characterId() const { return mCharacterId; }
+  virtual class CGameBattle* battle() const { return mBattle; }
+
+ private:
+  CUniqueId mGroupId;
+  CUniqueId mCharacterId;
+  class CGameBattle* mBattle;
+};
+
+// Event 12: an area affect of a battle area began or ended.
+class CBattleAffectChangedEvent : public CBusEvent {
+ public:
+  CBattleAffectChangedEvent(const CUniqueId& area, const char* name, uint8_t started)
+      : CBusEvent(etGameBattleAffectChanged), mAreaId(area), mName(name), mStarted(started) {}
+  virtual CUniqueId areaId() const { return mAreaId; }
+  virtual uint8_t started() const { return mStarted; }
+  // The area affect template's name text.
+  virtual const char* affectName() const { return mName; }
+
+ private:
+  CUniqueId mAreaId;
+  const char* mName;
+  uint8_t mStarted;
+};
+
+// Event 14, per target of a skill use.
+class CGameSkillEvent : public CBusEvent {
+ public:
+  virtual CUniqueId targetId() const = 0;
+  virtual CUniqueId actorId() const = 0;
+  // The catalogue's name text.
+  virtual const char* skillName() const = 0;
+  // 1: the skill took effect on the target; 0: it failed.
+  virtual uint8_t applied() const = 0;
+
+ protected:
+  using CBusEvent::CBusEvent;
+};
+
+class CSkillAppliedEvent : public CGameSkillEvent {
+ public:
+  CSkillAppliedEvent(const CUniqueId& target, const CUniqueId& actor, const char* skill, uint8_t applied)
+      : CGameSkillEvent(etGameSkillApplied), mTargetId(target), mActorId(actor), mSkill(skill), mApplied(applied) {}
+  CUniqueId targetId() const override { return mTargetId; }
+  CUniqueId actorId() const override { return mActorId; }
+  const char* skillName() const override { return mSkill; }
+  uint8_t applied() const override { return mApplied; }
+
+ private:
+  CUniqueId mTargetId;
+  CUniqueId mActorId;
+  const char* mSkill;
+  uint8_t mApplied;
+};
+
+// Event 15.
+class CBattleClosedEvent : public CGameBattleClosedEvent {
+ public:
+  explicit CBattleClosedEvent(const CUniqueId& area) : mAreaId(area) {}
+  CUniqueId areaId() const override { return mAreaId; }
+
+ private:
+  CUniqueId mAreaId;
 };
 
 // Both take the event over; without a bus it is deleted.

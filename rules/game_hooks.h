@@ -2,17 +2,35 @@
 // installs an implementation, and the rules do without one (as under tests of the
 // rules alone) by leaving the game's state untouched.
 //
-// Battle records are named by their area id and groups by their group id: the
-// records and groups are the game's, and the rules reach their members through the
-// operations below. Every operation with a body answers "none" (null, false, 0) or
+// Battle records are named by their area id and groups by their group id. Groups
+// (rules/game_group.h) and battle records (rules/game_battle.h) are data the rules
+// hold, but the game manager owns them and finds them by id (findGroup,
+// battleRecord); the rules also reach members through the operations below. Every operation with a body answers "none" (null, false, 0) or
 // does nothing, which is also what the rules do while no hooks are installed.
 #pragma once
 
 #include <cstdint>
 
+#include "core/unique_id.h"
+
+class CGameBattle;
 class CGameCharacter;
+class CGameGroup;
 class CGameItem;
-class CUniqueId;
+
+// What the game manager needs to make a character.
+struct CCharacterRecord {
+  // Null for a new id.
+  CUniqueId id;
+  int32_t characterType = 2;
+  int16_t level = 1;
+  // Null: the template's.
+  const char* model = nullptr;
+  int16_t templateIndex = -1;
+  uint8_t translucent = 0;
+  // The World makes the character too.
+  uint8_t world = 1;
+};
 
 class CRulesGameHooks {
  public:
@@ -46,6 +64,13 @@ class CRulesGameHooks {
                                           int16_t /*templateIndex*/) {
     return nullptr;
   }
+  // A new character of the race and class after the record (an index below 0 takes
+  // the template's), in the game's list; null when it cannot be made, also when the
+  // World refuses it.
+  virtual CGameCharacter* createCharacterFromRecord(int16_t /*race*/, int16_t /*characterClass*/,
+                                                    const CCharacterRecord& /*record*/) {
+    return nullptr;
+  }
   virtual void say(const CUniqueId& /*character*/, const char* /*text*/) {}
   // Sent as UI request 4143 without executing it.
   virtual void characterActionNote(const CUniqueId& /*character*/, const char* /*text*/) {}
@@ -70,6 +95,17 @@ class CRulesGameHooks {
   virtual bool homeBattle(CUniqueId* /*battle*/) { return false; }
   // Whether the area has a battle record, loading the area first when asked.
   virtual bool findBattle(const CUniqueId& /*area*/, bool /*load*/) { return false; }
+  // The area's battle record, without loading the area; null for none.
+  virtual CGameBattle* battleRecord(const CUniqueId& /*area*/) { return nullptr; }
+  // The game manager's game time in ms.
+  virtual int32_t gameTime() { return 0; }
+  // The items lying in the area at this moment (the game manager's snapshot).
+  virtual int32_t areaItemCount(const CUniqueId& /*area*/) { return 0; }
+  virtual CGameItem* areaItem(const CUniqueId& /*area*/, int32_t /*index*/) { return nullptr; }
+  virtual void recordAreaName(const CUniqueId& /*area*/, const char* /*name*/) {}
+  // The game is played (not the world designer): the play flag is 1.
+  virtual bool isPlaying() { return false; }
+  virtual bool isCamping() { return false; }
   // Whether the group is in a battle.
   virtual bool isGroupInBattle(const CUniqueId& /*group*/) { return false; }
   // Every group of the battle other than the dead character's own that has the
@@ -89,8 +125,15 @@ class CRulesGameHooks {
   virtual void teleportToHome(CGameCharacter& /*character*/, const CUniqueId& /*home*/, const char* /*region*/) {}
 
   // ---- groups ----
-  virtual int32_t groupMemberCount(const CUniqueId& /*group*/) { return 0; }
-  virtual CGameCharacter* groupMember(const CUniqueId& /*group*/, int32_t /*index*/) { return nullptr; }
+  // The game's group of that id; null for none or a null id.
+  virtual CGameGroup* findGroup(const CUniqueId& /*group*/) { return nullptr; }
+  // Through findGroup unless the game answers itself.
+  virtual int32_t groupMemberCount(const CUniqueId& group);
+  virtual CGameCharacter* groupMember(const CUniqueId& group, int32_t index);
+  // The members leave and the group is deleted with its AI and World parties.
+  virtual void deleteGroup(const CUniqueId& /*group*/) {}
+  // The AI's and the World's parties follow a member joining or leaving.
+  virtual void partyMembershipChanged(const CUniqueId& /*group*/, const CUniqueId& /*character*/, bool /*join*/) {}
   // A new group with the leader (its AI and World parties too); false on failure.
   virtual bool createGroup(const CUniqueId& /*leader*/, CUniqueId* /*group*/) { return false; }
   virtual bool changeGroupMembership(const CUniqueId& /*group*/, const CUniqueId& /*character*/, bool /*join*/) {

@@ -21,6 +21,10 @@ enum : uint32_t {
   etGameInventoryChanged = 5,
   etGameActionsChanged = 11,
   etGameAffectChanged = 13,
+  etGameGroupLeftBattle = 8,
+  etGameCharacterReady = 10,
+  etGameBattleAffectChanged = 12,
+  etGameSkillApplied = 14,
   etGameBattleClosed = 15,
   etGameItemUsed = 18,
 };

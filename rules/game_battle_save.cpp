@@ -1,0 +1,179 @@
+// The "GBFD" chunk of a battle record. Every count read is checked against the
+// bytes left before anything is made of it; a chunk the data cannot hold is refused
+// whole with its line, and no record comes of it.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "core/stream.h"
+#include "rules/area_descriptors.h"
+#include "rules/character_templates.h"
+#include "rules/game_battle.h"
+#include "rules/game_character.h"
+#include "rules/game_group.h"
+#include "rules/game_hooks.h"
+#include "rules/save_data.h"
+#include "rules/service_calls.h"
+
+namespace {
+
+constexpr int16_t kWalkerVersion = 1;
+// int16 version, int16 alias length, route, step, leader id.
+constexpr uint32_t kLeastWalkerBytes = 2 + 2 + 1 + 1 + 8;
+
+bool writeId(const CUniqueId& id, COutputStream& out) {
+  uint32_t words[2] = {id.getRandom(), id.getSerial()};
+  return writeSaveInt32(int32_t(words[0]), out) && writeSaveInt32(int32_t(words[1]), out);
+}
+
+bool readId(CUniqueId* id, CInputStream& in) {
+  int32_t random = 0;
+  int32_t serial = 0;
+  if (!readSaveInt32(&random, in) || !readSaveInt32(&serial, in)) return false;
+  *id = CUniqueId(uint32_t(random), uint32_t(serial));
+  return true;
+}
+
+bool writeByte(uint8_t v, COutputStream& out) { return writeSaveData(&v, 1, 1, out); }
+bool readByte(uint8_t* v, CInputStream& in) { return readSaveData(v, 1, 1, in); }
+
+bool refuse() {
+  gameLog("ERROR gamebat");
+  return false;
+}
+
+}  // namespace
+
+bool CGameBattle::save(COutputStream& out) const {
+  CRulesGameHooks* game = rulesGameHooks();
+  bool ok = writeSaveData("GBFD", 1, 4, out) && writeSaveInt16(kSaveVersion, out) && mAffects.save(out) &&
+            writeId(mAreaId, out) && writeSaveInt32(mReserved, out) && writeByte(mIsCopy, out) &&
+            writeSaveInt32(mLastSkillId, out) && writeCountedString(mAlias, out) && writeByte(mReservedFlag, out) &&
+            writeSaveInt32(mRounds, out) && writeSaveInt32(mIdleRounds, out) && writeSaveInt32(mState, out) &&
+            writeByte(mPopulated, out);
+  for (const CUniqueId& id : mTrophies) ok = ok && writeId(id, out);
+  ok = ok && writeSaveInt32(game ? game->gameTime() : 0, out);
+  ok = ok && writeSaveInt16(int16_t(mGroups.getCount()), out);
+  for (int32_t i = 0; i < mGroups.getCount(); ++i) ok = ok && writeId(mGroups.at(i)->mId, out);
+  ok = ok && writeSaveInt16(int16_t(mCharacters.getCount()), out);
+  for (int32_t i = 0; i < mCharacters.getCount(); ++i) ok = ok && writeId(mCharacters.at(i)->mId, out);
+  ok = ok && writeSaveInt32(mWalkers.getCount(), out);
+  for (int32_t i = 0; i < mWalkers.getCount(); ++i) {
+    const CWalkerEntry* w = mWalkers.at(i);
+    const CAreaDesc* desc = areaDescriptor(w->descriptorIndex);
+    ok = ok && writeSaveInt16(kWalkerVersion, out) && writeCountedString(desc ? desc->alias : nullptr, out) &&
+         writeByte(w->routeIndex, out) && writeByte(w->step, out) && writeId(w->leaderId, out);
+  }
+  return ok && writeByte(mWalkingEnabled, out);
+}
+
+CGameBattle* CGameBattle::load(CInputStream& in) {
+  char tag[4] = {};
+  if (!readSaveData(tag, 1, 4, in) || std::memcmp(tag, "GBFD", 4) != 0) {
+    refuse();
+    return nullptr;
+  }
+  int16_t version = 0;
+  if (!readSaveInt16(&version, in) || version < 1 || version > kSaveVersion) {
+    refuse();
+    return nullptr;
+  }
+  auto battle = std::make_unique<CGameBattle>(CUniqueId(1, 0));
+  CGameBattle& b = *battle;
+  if (!b.mAffects.load(in) || !readId(&b.mAreaId, in) || !readSaveInt32(&b.mReserved, in) ||
+      !readByte(&b.mIsCopy, in) || !readSaveInt32(&b.mLastSkillId, in)) {
+    refuse();
+    return nullptr;
+  }
+  // A copy is never saved; one read back is a real record.
+  b.mIsCopy = 0;
+  if (bytesLeft(in) < 2) {
+    refuse();
+    return nullptr;
+  }
+  char* alias = readCountedString(in);
+  b.mAlias = alias;
+  if (alias) b.mDescriptorIndex = findAreaDescriptor(alias);
+  if (!readByte(&b.mReservedFlag, in) || !readSaveInt32(&b.mRounds, in) || !readSaveInt32(&b.mIdleRounds, in) ||
+      !readSaveInt32(&b.mState, in) || !readByte(&b.mPopulated, in)) {
+    refuse();
+    return nullptr;
+  }
+  int trophies = version == 1 ? 3 : kTrophySlots;
+  for (int i = 0; i < trophies; ++i)
+    if (!readId(&b.mTrophies[i], in)) {
+      refuse();
+      return nullptr;
+    }
+  int32_t savedTime = 0;
+  int16_t groups = 0;
+  if (!readSaveInt32(&savedTime, in) || !readSaveInt16(&groups, in) || groups < 0 ||
+      uint32_t(groups) * 8 > bytesLeft(in)) {
+    refuse();
+    return nullptr;
+  }
+  CRulesGameHooks* game = rulesGameHooks();
+  for (int16_t i = 0; i < groups; ++i) {
+    CUniqueId id;
+    readId(&id, in);
+    CGameGroup* group = game ? game->findGroup(id) : nullptr;
+    if (group) b.mGroups.add(group);
+    else gameLog("ERROR grbat");
+  }
+  int16_t characters = 0;
+  if (!readSaveInt16(&characters, in) || characters < 0 || uint32_t(characters) * 8 > bytesLeft(in)) {
+    refuse();
+    return nullptr;
+  }
+  for (int16_t i = 0; i < characters; ++i) {
+    CUniqueId id;
+    readId(&id, in);
+    CGameCharacter* c = game ? game->gameCharacter(id) : nullptr;
+    if (c) b.mCharacters.add(c);
+    else gameLog("ERROR chbat");
+  }
+  if (version >= 3) {
+    int32_t walkers = 0;
+    if (!readSaveInt32(&walkers, in) || walkers < 0 || uint64_t(walkers) * kLeastWalkerBytes > bytesLeft(in)) {
+      refuse();
+      return nullptr;
+    }
+    for (int32_t i = 0; i < walkers; ++i) {
+      auto w = std::make_unique<CWalkerEntry>();
+      int16_t walkerVersion = 0;
+      if (!readSaveInt16(&walkerVersion, in) || bytesLeft(in) < 2) {
+        refuse();
+        return nullptr;
+      }
+      char* walkerAlias = readCountedString(in);
+      w->descriptorIndex = walkerAlias ? findAreaDescriptor(walkerAlias) : -1;
+      std::free(walkerAlias);
+      if (!readByte(&w->routeIndex, in) || !readByte(&w->step, in) || !readId(&w->leaderId, in)) {
+        refuse();
+        return nullptr;
+      }
+      b.mWalkers.add(w.release());
+    }
+  } else {
+    for (int32_t i = 0; i < b.mCharacters.getCount(); ++i) {
+      const CGameCharacter* c = b.mCharacters.at(i);
+      if (c->mCharacterType != ctTraveller) continue;
+      bool has = false;
+      for (int32_t k = 0; k < b.mWalkers.getCount() && !has; ++k) has = b.mWalkers.at(k)->leaderId.equals(c->mId);
+      if (has) continue;
+      auto* w = new CWalkerEntry;
+      w->descriptorIndex = b.mDescriptorIndex;
+      w->leaderId = c->mId;
+      b.mWalkers.add(w);
+    }
+  }
+  if (version >= 4 && !readByte(&b.mWalkingEnabled, in)) {
+    refuse();
+    return nullptr;
+  }
+  if (!b.mNearby) b.mNearby = new CNearbyList;
+  // A clock behind the saved time counts as no time passed.
+  int64_t elapsed = int64_t(game ? game->gameTime() : 0) - savedTime;
+  b.addIdleTime(int32_t(elapsed < 0 ? 0 : elapsed > INT32_MAX ? INT32_MAX : elapsed));
+  return battle.release();
+}

@@ -1,0 +1,53 @@
+// A group: game characters that travel and fight together under one id, which the
+// World's and the AI's parties share. The game manager owns the real groups and
+// finds them by id through the rules' game hooks; a battle record holds them. A
+// simulation copy owns clones of the members and tells nobody anything.
+#pragma once
+
+#include <cstdint>
+
+#include "core/unique_id.h"
+#include "rules/owning_ptr_list.h"
+
+class CGameCharacter;
+
+class CGameGroup {
+ public:
+  // A null id draws a new one.
+  explicit CGameGroup(const CUniqueId& id);
+  // A simulation copy: same id and leader, every member cloned and owned.
+  CGameGroup(const CGameGroup& other);
+  CGameGroup& operator=(const CGameGroup&) = delete;
+  ~CGameGroup() = default;
+
+  // The copy flag, and the member list owns its members.
+  void setCopy();
+  bool isCopy() const { return mIsCopy != 0; }
+
+  // False when the character is in a group already. The first member leads. With
+  // notify the game hears of it (its AI and World parties).
+  bool addMember(CGameCharacter* character, bool notify);
+  // False when the character is not in this group; the next member leads when the
+  // leader leaves.
+  bool removeMember(CGameCharacter* character, bool notify);
+  int32_t count() const { return mMembers.getCount(); }
+  CGameCharacter* member(int32_t index) const { return index >= 0 && index < count() ? mMembers.at(index) : nullptr; }
+  int32_t indexOf(const CGameCharacter* character) const;
+
+  // A member of character type 0 or 1.
+  bool hasMasterOrApprentice() const;
+  // A member without the state flags 1, 2 and 4.
+  bool canFight() const;
+  // A member with an opponent group.
+  bool hasOpponent() const;
+  void clearOpponents();
+  // Members owned by that character, not counting the character itself.
+  int16_t countMinionsOf(const CUniqueId& owner) const;
+
+  CUniqueId mId;
+  COwningPtrList<CGameCharacter> mMembers;
+  CUniqueId mLeader;
+
+ private:
+  uint8_t mIsCopy = 0;
+};
