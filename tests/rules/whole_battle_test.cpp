@@ -1,0 +1,110 @@
+// A whole small battle, fought until one side is dead: a knight and a mage against
+// two wolves. Choosing actions is the AI's work; here a small driver gives each
+// ready character its usable candidate with the best chooseBattleTarget score.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "battle_world.h"
+
+namespace {
+
+class WholeBattleTest : public BattleWorld {
+ protected:
+  WholeBattleTest() {
+    // Bare hands are a weapon the fighters know.
+    addSkill(new CWeaponSkill, "NAME Brawl WEAPONTYPES Hands ~ #END");
+    addSkill(new CWeaponAttackSkill,
+             "NAME Bite TARGETTYPE Single POWERBASE Physic WEAPONTYPES Hands ~ DAMAGEPERC 100 "
+             "DAMAGETARGETMIN 6 0 0 0 DAMAGETARGETMAX 10 0 0 0 COSTACTORMIN 0 0 0 -6 COSTACTORMAX 0 0 0 -6 #END");
+    addSkill(new CBasicMagicSkill,
+             "NAME Flame TARGETTYPE Group POWERBASE Magic DAMAGETARGETMIN 8 0 0 0 DAMAGETARGETMAX 12 0 0 0 "
+             "COSTACTORMIN 0 10 0 -9 COSTACTORMAX 0 10 0 -9 #END");
+  }
+
+  CGameCharacter* side(uint32_t serial, int16_t hp, int16_t attack, std::initializer_list<const char*> skills) {
+    CGameCharacter* c = fighter(serial);
+    c->mMaxVitals[vtHP] = c->mVitals[vtHP] = hp;
+    c->mMaxVitals[vtMana] = c->mVitals[vtMana] = 60;
+    c->mVitals[vtTime] = 0;
+    c->mCombatValues[cvAtk] = c->mCombatValues[cvMatk] = attack;
+    c->mCombatValues[cvDef] = c->mCombatValues[cvMdef] = 0;
+    give(c, "Brawl", 50);
+    for (const char* skill : skills) give(c, skill, 60);
+    return c;
+  }
+
+  // One ready character acts: the usable candidate whose best target scores highest,
+  // or only its TIME passes when it has none.
+  void act(const CUniqueId& id) {
+    std::unique_ptr<CCandidateList> candidates(battle.candidateActions(id));
+    int32_t bestScore = INT32_MIN;
+    int16_t position = -1;
+    CUniqueId target = id;
+    for (int32_t i = 0; i < candidates->getCount(); ++i) {
+      const CCandidateAction& candidate = *candidates->at(i);
+      if (!candidate.usable) continue;
+      int32_t score = 0;
+      CUniqueId chosen = battle.chooseBattleTarget(id, candidate, nullptr, &score);
+      if (chosen.equalsInt(0) || score <= bestScore) continue;
+      bestScore = score;
+      position = candidate.skillPosition;
+      target = chosen;
+    }
+    used.push_back(position >= 0 ? battle.findCharacter(id)->mSkills.skillAt(position)->name() : "wait");
+    battle.performAction(id, target, position, 1);
+  }
+
+  std::vector<std::string> used;
+};
+
+TEST_F(WholeBattleTest, TheStrongerSideWinsAndTheEventsTellTheFight) {
+  CGameCharacter* knight = side(1, 120, 40, {"Bite"});
+  CGameCharacter* mage = side(2, 80, 50, {"Flame"});
+  CGameCharacter* wolf1 = side(3, 40, 0, {"Bite"});
+  CGameCharacter* wolf2 = side(4, 40, 0, {"Bite"});
+  CGameGroup* heroes = world.makeGroup({knight, mage});
+  CGameGroup* wolves = world.makeGroup({wolf1, wolf2});
+  battle.addGroup(heroes, CUniqueId());
+  battle.addGroup(wolves, CUniqueId());
+  enemies(knight, wolf1);
+
+  // Scripted values: a fixed sequence that every roll of the fight draws from.
+  std::vector<int> values;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    values.push_back(int((seed >> 16) & 0x7fff));
+  }
+  host::scriptRandom(values.data(), int(values.size()));
+
+  int steps = 0;
+  CUniqueId group, character;
+  while (steps < 2000 && battle.step(&group, &character)) {
+    ++steps;
+    if (!character.equalsInt(0)) act(character);
+  }
+  ASSERT_LT(steps, 2000);
+  EXPECT_TRUE(wolf1->isDead());
+  EXPECT_TRUE(wolf2->isDead());
+  EXPECT_FALSE(knight->isDead());
+  EXPECT_FALSE(mage->isDead());
+  EXPECT_EQ(battle.mGroups.getCount(), 0);
+  EXPECT_NE(std::find(used.begin(), used.end(), "Flame"), used.end());
+  EXPECT_NE(std::find(used.begin(), used.end(), "Bite"), used.end());
+
+  deliver();
+  // The losers leave first, then the fight is over for the winners.
+  EXPECT_EQ(battleEvents.groupsLeft, (std::vector<uint32_t>{wolves->mId.getSerial(), heroes->mId.getSerial()}));
+  int applied = 0;
+  for (const std::string& e : battleEvents.skills) applied += e.find(" applied") != std::string::npos;
+  EXPECT_GT(applied, 2);
+  EXPECT_TRUE(std::find(battleEvents.skills.begin(), battleEvents.skills.end(), "3 Flame applied") !=
+                  battleEvents.skills.end() ||
+              std::find(battleEvents.skills.begin(), battleEvents.skills.end(), "4 Flame applied") !=
+                  battleEvents.skills.end());
+  EXPECT_GT(events.count(etGameVitalsChanged), 0);
+}
+
+}  // namespace
