@@ -265,6 +265,7 @@ bool performEffect(CGameCharacter& actor, int32_t position, CGameBattle& battle,
     logIfReal(actor, "Actions cannot be performed by inactive character");
     return false;
   }
+  if (position < 0 || position >= actor.mSkills.count()) return false;
   if (actor.mSkills.kindAt(position) != (weapon ? skWeaponAttack : skBasicMagic)) {
     logIfReal(actor, weapon ? "Wrong skill type in doWeaponAttack procedure"
                             : "Wrong skill type in performBasicMagicSpell procedure");
@@ -358,6 +359,7 @@ bool performSummon(CGameCharacter& actor, int32_t position, CGameBattle& battle,
     logIfReal(actor, "Summon cannot be performed by a minion");
     return false;
   }
+  if (position < 0 || position >= actor.mSkills.count()) return false;
   if (actor.mSkills.kindAt(position) != skSummon) {
     logIfReal(actor, "Wrong skill type in performSummon procedure");
     return false;

@@ -229,6 +229,20 @@ TEST_F(BattleTurnsTest, HelpfulSkillsAimAtTheOwnGroupAndHarmfulOnesAtOthers) {
   EXPECT_EQ(score, -100000);
 }
 
+TEST_F(BattleTurnsTest, OutsideAFightAHelpfulSkillAimsAtTheOwnGroup) {
+  CGameCharacter* walker = fighter(5);
+  CGameCharacter* friendOf = fighter(6);
+  world.makeGroup({walker, friendOf});
+  int32_t position = touch(walker, 0);
+  int32_t score = 0;
+  CUniqueId best = battle.chooseTarget(walker->mId, candidate(position), nullptr, &score);
+  EXPECT_TRUE(best.equals(walker->mId) || best.equals(friendOf->mId));
+  EXPECT_GT(score, -100000);
+  // Neither a harmful skill nor an actor whose group fights here gets a target.
+  EXPECT_TRUE(battle.chooseTarget(a1->mId, candidate(touch(a1, 0)), nullptr, &score).equalsInt(0));
+  EXPECT_TRUE(battle.chooseTarget(walker->mId, candidate(touch(walker, 1)), nullptr, &score).equalsInt(0));
+}
+
 TEST_F(BattleTurnsTest, TheContextHasItsHundredAndTwoFeatures) {
   a1->mAffects.store(3, 1000, 5);
   battle.mAffects.store(2, 1000, 5);
