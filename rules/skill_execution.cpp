@@ -12,6 +12,7 @@
 #include "rules/game_events.h"
 #include "rules/game_group.h"
 #include "rules/game_hooks.h"
+#include "rules/items.h"
 #include "rules/races_classes.h"
 #include "rules/rule_formulas.h"
 #include "rules/service_calls.h"
@@ -235,7 +236,7 @@ void scaleForSimulation(int32_t minimum[kVitalCount], int32_t maximum[kVitalCoun
 void applyVorpal(const CGameCharacter& actor, const CGameCharacter& target, const CEffectSkill& skill,
                  int32_t minimum[kVitalCount], int32_t maximum[kVitalCount]) {
   if (!skill.mNegative) return;
-  int16_t v = flagValue(actor, skill, sfVorpal, 1);
+  int16_t v = flagValue(actor, skill, sfVorpal, sfItemVorpal);
   if (v == 0) return;
   if (v > kVorpalCap) v = kVorpalCap;
   int32_t hp = target.mVitals[vtHP];
@@ -248,7 +249,7 @@ void applyVorpal(const CGameCharacter& actor, const CGameCharacter& target, cons
 
 void applyVampiric(CGameCharacter& actor, const CEffectSkill& skill, const int32_t applied[kVitalCount]) {
   if (!skill.mNegative) return;
-  int16_t v = flagValue(actor, skill, sfVampiric, 0);
+  int16_t v = flagValue(actor, skill, sfVampiric, sfItemVampiric);
   if (v == 0) return;
   if (v > kVampiricCap) v = kVampiricCap;
   for (int i : {vtHP, vtMana, vtStamina})
@@ -278,7 +279,7 @@ bool performEffect(CGameCharacter& actor, int32_t position, CGameBattle& battle,
   int16_t support = 0;
   computePowerAndSupport(actor, *skill, battle, &power, &support);
   if (!actor.mDetached) gameLogFormat(weapon ? "Power : %d, Affects : %d" : "Power : %d, Affects Support : %d", power, support);
-  payCosts(actor, *skill, weapon ? actor.mSpecials[3] : 0);
+  payCosts(actor, *skill, weapon ? actor.mSpecials[sfItemAttackSpeed] : 0);
 
   if (roll == 1 && !actor.mDetached) {
     if (!actor.useSkill(position)) {
