@@ -186,7 +186,7 @@ bool sendWalkToRegion(const CUniqueId& character, const char* region) {
   auto* request = createWorldRequest<CWorldCharacterActionRequest>();
   if (request) {
     *request->characterId() = character;
-    *request->action() = caWalkToExit;
+    *request->action() = CWorldCharacterActionRequest::kWalk;
     *request->exitName() = region;
   }
   return finish(request, "rtWorldCharacterAction failed");
@@ -196,7 +196,7 @@ void sendAttackCharacter(const CUniqueId& character, const CUniqueId& target) {
   auto* request = createWorldRequest<CWorldCharacterActionRequest>();
   if (!request) return;
   *request->characterId() = character;
-  *request->action() = caAttack;
+  *request->action() = CWorldCharacterActionRequest::kAttack;
   *request->targetCharacterId() = target;
   request->execute();
   delete request;

@@ -115,7 +115,7 @@ class FakeWorld : public CService {
   struct Locate final : CWorldLocateCharacterRequest {
     explicit Locate(FakeWorld* w) : world(w) {}
     CUniqueId* characterId() override { return &character; }
-    CUniqueId areaId() override { return CUniqueId(); }
+    CUniqueId locationAreaId() override { return CUniqueId(); }
     uint8_t column() override { return 0; }
     uint8_t row() override { return 0; }
     const char* exitName() override {
@@ -137,8 +137,9 @@ class FakeWorld : public CService {
     const char** skillName() override { return &skill; }
     int32_t pathLength() override { return 0; }
     bool execute() override {
-      world->calls.push_back(code == caAttack ? "attack " + word(character) + " " + word(target)
-                                              : "walk " + word(character) + " to " + (exit ? exit : ""));
+      world->calls.push_back(code == CWorldCharacterActionRequest::kAttack
+                                 ? "attack " + word(character) + " " + word(target)
+                                 : "walk " + word(character) + " to " + (exit ? exit : ""));
       return true;
     }
     FakeWorld* world;
@@ -161,9 +162,9 @@ class FakeWorld : public CService {
     CUniqueId objectAt(uint8_t, uint8_t) override { return CUniqueId(); }
     CUniqueId characterAt(uint8_t, uint8_t) override { return CUniqueId(); }
     uint16_t exitCount() override { return 0; }
-    const char* exitName(uint16_t) override { return nullptr; }
-    CUniqueId exitTargetArea(uint16_t) override { return CUniqueId(); }
-    const char* exitTargetExitName(uint16_t) override { return nullptr; }
+    const char* exitName(int32_t) override { return nullptr; }
+    CUniqueId exitTargetArea(int32_t) override { return CUniqueId(); }
+    const char* exitTargetExit(int32_t) override { return nullptr; }
     bool execute() override { return true; }
     CUniqueId area;
     const char* name = nullptr;
