@@ -9,6 +9,7 @@
 #include "media/display.h"
 #include "ui/control_class.h"
 #include "ui/form.h"
+#include "ui/hint_look.h"
 #include "ui/look.h"
 #include "ui/look_registry.h"
 #include "ui/signal.h"
@@ -64,6 +65,7 @@ void CUIManager::registerLooks(CLookRegistry* registry) {
   if (!registry) return;
   registry->addFactory(new CLookFactoryOf<CLook>("Window"));
   registry->addFactory(new CLookFactoryOf<CFrameLook>("Frame"));
+  registry->addFactory(new CLookFactoryOf<CHintLook>("Hint"));
 }
 
 // ---- loop ----
