@@ -17,5 +17,6 @@ void CHintLook::draw(const CControl& control) {
     style->getBitmap()->drawFramed(area, getBevel());
   else
     currentCanvas->fill(area);
-  if (CFont* font = style->getFont()) font->drawTextInRect(area.deflated(getBorder()), control.getCaption(), taCenter, true);
+  CFont* font = style->getFont();
+  if (font) font->drawTextInRect(area.deflated(getBorder()), control.getCaption(), taCenter, true);
 }

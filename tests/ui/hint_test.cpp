@@ -45,7 +45,7 @@ class HintTest : public UITest {
   void SetUp() override {
     ASSERT_TRUE(start());  // a screen of 240 x 320
     ASSERT_TRUE(looks.load());
-    for (const char* name : {"Opaque", "Fading", "Tall", "Bare"})
+    for (const char* name : {"Opaque", "Fading", "Tall", "Framed", "Bare"})
       schemes.push_back(std::make_unique<CLookScheme>(styles.node(name)));
   }
   void TearDown() override {
@@ -93,6 +93,7 @@ class HintTest : public UITest {
       "Fading { Hint { Font(\"Test.Small\"); Translucent; BackColor(0, 0, 255); Border(2); }"
       "         Desk { BackColor(0, 200, 0); } }"
       "Tall { Hint { Font(\"Test.Small\"); Border(0, 200, 0, 200); } }"
+      "Framed { Hint { Bitmap(\"Test.Panel\"); Bevel(1); Border(3); BackColor(0, 0, 128); } }"
       "Bare { Window { BackColor(1, 2, 3); } }"};
   std::vector<std::unique_ptr<CLookScheme>> schemes;
   std::vector<std::unique_ptr<DescriptionText>> texts;
@@ -301,6 +302,22 @@ TEST_F(HintTest, TheLookFillsTheWindowAndCentresTheWrappedCaptionInsideTheBorder
     EXPECT_EQ(left, line.left);
     EXPECT_EQ(right, line.right);
   }
+}
+
+TEST_F(HintTest, ABitmapIsFramedWithTheBevelOverTheWholeWindowInsteadOfTheBackColour) {
+  // "Panel" is a white ring round red with a blue top-left pixel; the Bevel of 1
+  // draws its corners once and tiles its edges and middle.
+  CHintWindow::showHintAt(CPoint(10, 10), "", scheme("Framed"));
+  gUIManager->redraw();
+  ASSERT_NE(gHintWindow, nullptr);
+  ASSERT_EQ(gHintWindow->getFormScreenRect(), CRect(CPoint(7, 7), CSize(6, 6))) << "the Border alone";
+  Screenshot screen;
+  ASSERT_TRUE(readScreen(CRect(CPoint(7, 7), CSize(6, 6)), screen));
+  auto at = [&screen](int x, int y) { return screen.pixels[size_t(y * screen.width + x)]; };
+  EXPECT_EQ(at(0, 0), CColor(0, 0, 255).toRGB565());
+  EXPECT_EQ(at(3, 0), CColor(255, 255, 255).toRGB565());
+  EXPECT_EQ(at(5, 5), CColor(255, 255, 255).toRGB565());
+  EXPECT_EQ(at(2, 3), CColor(255, 0, 0).toRGB565()) << "inside the Border too: no back colour";
 }
 
 TEST_F(HintTest, AFadingWindowShowsMoreOfWhatLiesBelowAtEveryStepAndNothingOnceGone) {
