@@ -145,6 +145,26 @@ TEST_F(HintTest, AHintStaysMaxOf5000And50MsACharacterThenAnOpaqueOneGoesAtOnce) 
   }
 }
 
+TEST_F(HintTest, InTheRunningLoopAHintOf120CharactersGoesAfter6000MsOfTheVirtualClock) {
+  const std::string text(120, 'A');
+  uint32_t shown = 0, gone = 0;
+  driver
+      .act("shows the hint",
+           [&] {
+             CHintWindow::showHintBelow(CRect(CPoint(0, 0), CSize(10, 10)), text.c_str(), scheme("Opaque"));
+             shown = driver.elapsed();
+           })
+      .until("the hint is gone", [&] {
+        if (gHintWindow) return false;
+        gone = driver.elapsed();
+        return true;
+      });
+  ASSERT_TRUE(driver.run());
+  // Ticks come every 10 ms: the first one after the window was made counts whole.
+  EXPECT_GE(gone - shown, 5990u);
+  EXPECT_LE(gone - shown, 6000u);
+}
+
 TEST_F(HintTest, ATransparentHintFadesIn50MsStepsFrom235To15AndGoesAtTheTickAfterTheLast) {
   // A scheme without a "Hint" look leaves the window without a look: it counts as
   // transparent, so it fades the same way, unseen at 0 x 0.
