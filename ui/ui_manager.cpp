@@ -16,6 +16,49 @@
 
 CUIManager* gUIManager = nullptr;
 
+// ---- form watches ----
+
+// Forms that a dispatch still means to reach, kept apart from the form list: a form
+// that input reaches may delete itself or others, and removeForm clears a deleted
+// form in every watch under way (they nest when a form runs a loop of its own).
+class CUIManager::CFormWatch {
+ public:
+  // The whole form list, bottom first.
+  explicit CFormWatch(CUIManager& manager) : mManager(manager), mOuter(manager.mWatches) {
+    manager.mWatches = this;
+    mComplete = mForms.assign(manager.mForms);
+  }
+  // One form.
+  CFormWatch(CUIManager& manager, CForm* form) : mManager(manager), mOuter(manager.mWatches) {
+    manager.mWatches = this;
+    mComplete = mForms.add(form) != nullptr;
+  }
+  ~CFormWatch() { mManager.mWatches = mOuter; }
+  CFormWatch(const CFormWatch&) = delete;
+  CFormWatch& operator=(const CFormWatch&) = delete;
+
+  // False when the copy could not be made.
+  bool isComplete() const { return mComplete; }
+  bool takeListAgain() { return mComplete = mForms.assign(mManager.mForms); }
+  int getCount() const { return mForms.getCount(); }
+  // Null once the form has been deleted.
+  CForm* at(int index) const { return mForms.at(index); }
+  bool isAlive(const CForm* form) const { return form && mForms.indexOf(form) >= 0; }
+  CFormWatch* outer() const { return mOuter; }
+
+  void forget(const CForm* form) {
+    CForm** forms = mForms.items();
+    for (int i = 0; i < mForms.getCount(); ++i)
+      if (forms[i] == form) forms[i] = nullptr;
+  }
+
+ private:
+  CUIManager& mManager;
+  CFormWatch* mOuter;
+  CPtrList<CForm> mForms;
+  bool mComplete = false;
+};
+
 // ---- life ----
 
 CUIManager::CUIManager() {
@@ -136,6 +179,7 @@ void CUIManager::addForm(CForm* form) {
 void CUIManager::removeForm(CForm* form) {
   mForms.remove(form);
   mModalStack.remove(form);
+  for (CFormWatch* watch = mWatches; watch; watch = watch->outer()) watch->forget(form);
   if (mPenTarget == form) mPenTarget = nullptr;
   if (mKeyTarget == form) mKeyTarget = nullptr;
   if (mActiveForm == form) mActiveForm = nullptr;
@@ -277,26 +321,147 @@ void CUIManager::purgeQueuedCalls(const void* object) {
 
 // ---- input entries ----
 
-bool CUIManager::observe(const char* kind, const CSystemEvent* event) {
+void CUIManager::observe(const char* kind, const CSystemEvent* event) {
   if (mObserver) mObserver(kind, event, mObserverData);
-  return false;
 }
 
-bool CUIManager::dispatchKeyDown(CKeyDownEvent* event) { return observe("keydown", event); }
-bool CUIManager::dispatchKeyUp(CKeyUpEvent* event) { return observe("keyup", event); }
-bool CUIManager::dispatchChar(CCharEvent* event) { return observe("char", event); }
+bool CUIManager::dispatchKey(bool (*offer)(CForm* form, const CSystemEvent& event), const CSystemEvent& event) {
+  {
+    CFormWatch forms(*this);
+    if (!forms.isComplete()) return false;
+    for (int i = forms.getCount() - 1; i >= 0; --i) {
+      CForm* form = forms.at(i);
+      if (!form) continue;
+      if (form->getLayer() != flPopup) break;
+      if (!form->isOpen()) continue;
+      mKeyTarget = form;
+      if (offer(form, event)) return true;
+    }
+  }
+  if (!mActiveForm) return false;
+  mKeyTarget = mActiveForm;
+  return offer(mActiveForm, event);
+}
+
+bool CUIManager::dispatchKeyDown(CKeyDownEvent* event) {
+  observe("keydown", event);
+  return dispatchKey([](CForm* form, const CSystemEvent& e) { return form->keyDown(static_cast<const CKeyEvent&>(e)); },
+                     *event);
+}
+
+bool CUIManager::dispatchChar(CCharEvent* event) {
+  observe("char", event);
+  return dispatchKey(
+      [](CForm* form, const CSystemEvent& e) { return form->charInput(static_cast<const CCharEvent&>(e)); }, *event);
+}
+
+bool CUIManager::dispatchKeyUp(CKeyUpEvent* event) {
+  observe("keyup", event);
+  return mKeyTarget && mKeyTarget->keyUp(*event);
+}
+
+void CUIManager::setPenCapture(CForm* form) {
+  // The old target's penCancel may delete the new one.
+  CFormWatch watch(*this, form);
+  cancelCapture();
+  if (watch.isAlive(form)) mPenTarget = form;
+}
+
+void CUIManager::cancelCapture() {
+  // Cleared first, so that whatever penCancel does starts from no capture.
+  CForm* target = mPenTarget;
+  mPenTarget = nullptr;
+  if (target) target->penCancel();
+}
 
 bool CUIManager::dispatchPenDown(CPenDownEvent* event) {
+  observe("pendown", event);
   mPenDown = 1;
-  return observe("pendown", event);
+  mFormsReordered = 0;
+  const CPoint& point = event->position();
+  CFormWatch forms(*this);
+  if (!forms.isComplete()) return false;
+  CForm* hit = nullptr;
+  for (int i = forms.getCount() - 1; i >= 0; --i) {
+    CForm* form = forms.at(i);
+    if (!form || !form->isShowing(false)) continue;
+    if (form->getScreenRect().contains(point)) {
+      hit = form;
+      break;
+    }
+    if (form->penDownOutside(*event)) return true;
+    // A form that closed itself there changed the activation and the order.
+    if (mFormsReordered) {
+      mFormsReordered = 0;
+      if (!forms.takeListAgain()) return false;
+      i = forms.getCount();
+    }
+  }
+  if (!hit || !hit->isEnabled(false)) {
+    cancelCapture();
+    return false;
+  }
+  if (hit == mPenTarget && isTapPending() && point.squaredDistanceTo(mPenPoint) < 25) {
+    stopPenTimers();
+    hit->penDown(*event);
+    // The pen down may have deleted the form or moved the capture.
+    return mPenTarget && mPenTarget->doubleTap(*event);
+  }
+  if (hit != mPenTarget) {
+    cancelCapture();
+    if (!forms.isAlive(hit)) return false;
+  }
+  mPenTarget = hit;
+  mPenPoint = point;
+  if (mTapTimer) mTapTimer->start(true);
+  if (mHoldTimer) mHoldTimer->start(true);
+  return hit->penDown(*event);
 }
 
 bool CUIManager::dispatchPenUp(CPenUpEvent* event) {
+  observe("penup", event);
   mPenDown = 0;
-  return observe("penup", event);
+  if (!mPenTarget) return false;
+  bool taken = mPenTarget->penUp(*event);
+  // Until the tap has come the capture stays, so that the tap reaches the same form.
+  if (!isTapPending()) cancelCapture();
+  return taken;
 }
 
-bool CUIManager::dispatchPenMove(CPenMoveEvent* event) { return observe("penmove", event); }
+bool CUIManager::dispatchPenMove(CPenMoveEvent* event) {
+  observe("penmove", event);
+  if (event->position().squaredDistanceTo(mPenPoint) > 25) {
+    stopPenTimers();
+    if (mPenTarget) mPenTarget->dragStart(*event);
+  }
+  return mPenTarget && mPenTarget->penMove(*event);
+}
+
+bool CUIManager::isTapPending() const { return mTapTimer && mTapTimer->isEnabled(); }
+
+void CUIManager::stopPenTimers() {
+  if (mTapTimer) mTapTimer->stop();
+  if (mHoldTimer) mHoldTimer->stop();
+}
+
+void CUIManager::tapExpired() {
+  CForm* target = mPenTarget;
+  if (!target) return;
+  // Stopped before the tap: a tap that runs a loop of its own would otherwise come
+  // again from inside it, and with the pen up no hold may reach the form meanwhile.
+  mTapTimer->stop();
+  if (!mPenDown && mHoldTimer) mHoldTimer->stop();
+  target->tap(mPenPoint);
+  // Unless a new pen down inside the tap started a gesture of its own.
+  if (!mPenDown && !isTapPending()) cancelCapture();
+}
+
+void CUIManager::holdExpired() {
+  CForm* target = mPenTarget;
+  if (!target) return;
+  mHoldTimer->stop();
+  target->hold(mPenPoint);
+}
 
 // ---- screen ----
 
@@ -366,9 +531,9 @@ void CUIManager::redraw() {
 
 // ---- timers ----
 
-void CUIManager::onTapTimer(void* /*manager*/) {}
+void CUIManager::onTapTimer(void* manager) { static_cast<CUIManager*>(manager)->tapExpired(); }
 
-void CUIManager::onHoldTimer(void* /*manager*/) {}
+void CUIManager::onHoldTimer(void* manager) { static_cast<CUIManager*>(manager)->holdExpired(); }
 
 void CUIManager::onTick(CTimerEvent* event) {
   onTick(uint32_t(event->elapsed()), uint32_t(event->period()));

@@ -41,6 +41,19 @@
 // name already taken is never found. The constructor registers the toolkit's own
 // classes; the services register theirs, and "Classes" derives new names.
 //
+// Pen and keys. Keys go to the open popup forms from the top, then to the active
+// form; each form offered a key-down or a character becomes the key target, which
+// gets the key-up. A pen down walks the forms from the top: the first visible one
+// under the pen is hit, and every visible form above it that the pen misses hears
+// penDownOutside on the way (a popup closes itself, a modal form swallows the pen);
+// when that reordered the forms the walk starts again. The hit form takes the pen
+// capture and the later pen events until the capture is cancelled; the gestures
+// tap (250 ms after the pen down), hold (800 ms, pen still down), double tap (a
+// second pen down within the tap period and under 5 pixels away) and drag (a move
+// more than 5 pixels away, on every such move) come from the two pen timers.
+// A form that input reaches may delete itself or others: the walks go over a copy
+// of the form list from which every deleted form is cleared, and never touch one.
+//
 // Handler calls that signals queue wait in one first-in-first-out list here and run
 // at once (drainQueuedCalls); whatever dies purges the calls that refer to it.
 //
@@ -139,6 +152,14 @@ class CUIManager final : public CInputSink, public CScreenSink {
   CForm* getKeyTarget() const { return mKeyTarget; }
   // Drops the capture without telling the target.
   void dropPenCapture() { mPenTarget = nullptr; }
+  // Cancels the current capture, then gives the pen to `form`; the pen point and
+  // the pen timers stay as they are.
+  void setPenCapture(CForm* form);
+  // The pen target, if any, hears penCancel and the target becomes null.
+  void cancelCapture();
+  bool isPenDown() const { return mPenDown != 0; }
+  // Where the pen went down for the current capture.
+  const CPoint& getPenPoint() const { return mPenPoint; }
 
   // ---- class registries ----
   // Both take the entry over; null is ignored.
@@ -169,6 +190,7 @@ class CUIManager final : public CInputSink, public CScreenSink {
   int getQueuedCallCount() const { return mQueuedCalls.getCount(); }
 
   // ---- input entries ----
+  // Each reports the event to the input observer first; true when a form took it.
   bool dispatchKeyDown(CKeyDownEvent* event) override;
   bool dispatchKeyUp(CKeyUpEvent* event) override;
   bool dispatchChar(CCharEvent* event) override;
@@ -215,7 +237,15 @@ class CUIManager final : public CInputSink, public CScreenSink {
 
  private:
   static void registerLooks(CLookRegistry* registry);
-  bool observe(const char* kind, const CSystemEvent* event);
+  class CFormWatch;
+  void observe(const char* kind, const CSystemEvent* event);
+  // Popups from the top, then the active form; `offer` hands the event to one form.
+  bool dispatchKey(bool (*offer)(CForm* form, const CSystemEvent& event), const CSystemEvent& event);
+  // The tap timer runs: a tap is still to come for the capture.
+  bool isTapPending() const;
+  void stopPenTimers();
+  void tapExpired();
+  void holdExpired();
   // The toolkit's own classes, in their fixed order.
   void registerClasses();
   // Pen timer expiries; they act only on a pen target, which pen routing gives.
@@ -238,6 +268,9 @@ class CUIManager final : public CInputSink, public CScreenSink {
   CRegion mDirty;
   uint16_t mNextSortPosition = 0;
   uint8_t mFormsReordered = 0;
+  CPoint mPenPoint;
+  // The watches of forms under way, innermost first; removeForm clears the form in each.
+  CFormWatch* mWatches = nullptr;
   CPtrList<CSystemEvent> mEventQueue;
   CPtrList<CQueuedCall> mQueuedCalls;
   CPtrList<CTimer> mTimers;
