@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/host/host_system.h"
 #include "core/system_event.h"
+#include "support/description_text.h"
+#include "support/look_fixture.h"
 #include "support/ui_fixture.h"
 #include "ui/form.h"
+#include "ui/hint_window.h"
+#include "ui/look_registry.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -228,7 +233,7 @@ TEST_F(PenRoutingTest, KeysGoToTheOpenPopupsFirstAndWhatTheyRefuseToTheActiveFor
   timed();
   CTraceForm* window = open("window", flWindow, kScreen);
   CTraceForm* menu = open("menu", flPopup, kCorner);
-  CTraceForm* closed = make("closed", flPopup, kCorner);  // never opened: hears nothing
+  make("closed", flPopup, kCorner);  // the topmost, never opened: it hears nothing
   menu->takes = 'A';
   window->takes = 'B';
   ASSERT_EQ(gUIManager->getActiveForm(), window);
@@ -238,7 +243,6 @@ TEST_F(PenRoutingTest, KeysGoToTheOpenPopupsFirstAndWhatTheyRefuseToTheActiveFor
                             "0 menu keyDown B", "0 window keyDown B", "0 window keyUp B",                  //
                             "0 menu keyDown 27", "0 window keyDown 27", "0 menu char 27", "0 window char 27",  //
                             "0 window keyUp 27"}));
-  (void)closed;
 }
 
 TEST_F(PenRoutingTest, AKeyUpReachesTheFormThatHadTheKeyDownEvenAfterTheActiveFormChanged) {
@@ -374,4 +378,69 @@ TEST_F(PenRoutingTest, AHandOverThatTheOldTargetsCancelDeletesLeavesNoCapture) {
   gUIManager->setPenCapture(holder->victim);
   EXPECT_EQ(gUIManager->getPenTarget(), nullptr);
   EXPECT_EQ(lines(), (Lines{"holder penCancel", "second ~"}));
+}
+
+namespace {
+
+// A control that takes the pen down and notes it and the tap.
+class CTapControl : public CControl {
+ public:
+  CTapControl(CFrame* parent, Trace& trace, const CRect& rect)
+      : CControl(parent, rect.left(), rect.top(), rect.width(), rect.height()), mTrace(trace) {}
+  bool penDown(const CPenEvent& /*event*/) override {
+    mTrace.note("control", "penDown");
+    return true;
+  }
+  bool tap(const CPoint& /*point*/) override {
+    mTrace.note("control", "tap");
+    return true;
+  }
+
+ private:
+  Trace& mTrace;
+};
+
+// Hint windows sized by a look of their own; the scheme outlives the forms.
+class HintRoutingTest : public PenRoutingTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(looks.load());
+    scheme = std::make_unique<CLookScheme>(styles.node("Hints"));
+    timed();
+    below = make("below", flWindow, kScreen);
+    new CTapControl(below, trace, CRect(CPoint(0, 100), CSize(240, 220)));
+    below->Open();
+  }
+  void show() { CHintWindow::showHintAt(CPoint(120, 40), "A hint", scheme.get()); }
+
+  looks::TestLooks looks;
+  DescriptionText styles{"Hints { Hint { Font(\"Test.Small\"); Border(2); } }"};
+  std::unique_ptr<CLookScheme> scheme;
+  CTraceForm* below = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HintRoutingTest, ATapOutsideAnOpenHintWindowDeletesItAndStillReachesTheControlBelow) {
+  driver.act("shows a hint", [this] { show(); })
+      .until("the hint shows", [] { return gHintWindow && !gHintWindow->getExtent().isEmpty(); })
+      .tap(120, 200)
+      .wait(300);
+  EXPECT_TRUE(driver.run());
+  EXPECT_EQ(gHintWindow, nullptr);
+  // The act runs with the first tick, and the tap at once after it.
+  EXPECT_EQ(lines(), (Lines{"10 below penDown", "10 control penDown", "10 below penUp", "260 below tap",
+                            "260 control tap", "260 below penCancel"}));
+}
+
+TEST_F(HintRoutingTest, ATapOnAnOpenHintWindowDeletesItAndIsUsedUp) {
+  driver.act("shows a hint", [this] { show(); })
+      .until("the hint shows", [] { return gHintWindow && !gHintWindow->getExtent().isEmpty(); })
+      .tap(120, 40)
+      .wait(300);
+  EXPECT_TRUE(driver.run());
+  EXPECT_EQ(gHintWindow, nullptr);
+  EXPECT_EQ(lines(), Lines{});
+  EXPECT_EQ(gUIManager->getPenTarget(), nullptr);
 }
