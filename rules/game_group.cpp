@@ -28,7 +28,8 @@ bool CGameGroup::addMember(CGameCharacter* character, bool notify) {
 
 bool CGameGroup::removeMember(CGameCharacter* character, bool notify) {
   if (!character || !character->leaveGroup(mId)) return false;
-  mMembers.remove(character);
+  // Only taken out: the caller goes on with the character, also in a copy.
+  mMembers.CPtrList<CGameCharacter>::remove(character);
   if (mLeader.equals(character->mId)) {
     if (count() > 0) mLeader = member(0)->mId;
     else mLeader.initNull();
