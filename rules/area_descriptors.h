@@ -82,6 +82,8 @@ struct CAreaDesc {
 
   char alias[35] = {};
   char trophyRegion[36] = {};
+  // How many trophies the home shows: slots from this index on stay empty.
+  int16_t trophyCapacity = 0;
   CImposedAreaAffect imposed[16];
   int8_t imposedCount = 0;
   COwningPtrList<CNpcGroupDesc> npcGroups;

@@ -20,6 +20,7 @@
 
 enum : uint32_t {
   rtUIMessage = 4097,
+  rtUISay = 4098,
   rtUIReadFile = 4117,
   rtUIString = 4127,
 };
@@ -47,6 +48,23 @@ class CUIMessageRequest : public CBusRequest {
 
  protected:
   CUIMessageRequest() : CBusRequest(kType) {}
+};
+
+// ---- 4098 CUISayRequest ----
+
+// The character says the text in its speech panel, with the options (answers
+// separated by line feeds) when there are any; false when the character is unknown.
+// The chosen answer comes back as an event.
+class CUISayRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtUISay;
+
+  virtual CUniqueId* characterId() = 0;
+  virtual void setText(const char* text) = 0;
+  virtual void setOptions(const char* options) = 0;
+
+ protected:
+  CUISayRequest() : CBusRequest(kType) {}
 };
 
 // ---- 4117 CUIReadFileRequest ----

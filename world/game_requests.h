@@ -1,12 +1,14 @@
-// The game requests that the World sends, at their interface level: each class has
-// only its accessor operations, so a sender depends on this header alone and links
-// nothing of the game service, whose implementation classes derive from these.
+// The game requests, at their interface level: each class has
+// only its accessor operations, so a sender (the World, the AI, the interface)
+// depends on this header alone and links nothing of the game service, whose implementation classes derive from these.
 //
 // A sender creates a request by its code on the bus (createGameRequest: null while
 // no service makes the code), writes its inputs through the field accessors, which
 // return the fields' addresses, executes it, reads its outputs and deletes it. Value
 // accessors compute an answer from what execute found; they are read after a
-// successful execute, and answer their defaults after a failed one.
+// successful execute, and answer their defaults after a failed one. A value that
+// takes an index answers its default for an index below 0 or at or past its count,
+// and leaves its out-arguments untouched.
 //
 // Accessors stand in the order of their slots. Ids start null; texts are 8-bit
 // strings that the caller owns unless a request says otherwise; Booleans are one
@@ -20,6 +22,8 @@
 #include "core/service_bus.h"
 #include "core/unique_id.h"
 
+class CCandidateList;
+class CGameBattle;
 class CGameCharacter;
 
 // ---- codes ----
@@ -30,20 +34,42 @@ enum : uint32_t {
   rtGameCreateItem = 3,
   rtGameCharacterVitals = 4,
   rtGameExperience = 5,
+  rtGameCharacterStats = 6,
+  rtGameCharacterResists = 7,
+  rtGameCharacterAffects = 8,
   rtGameInventory = 9,
+  rtGameRaiseStat = 10,
+  rtGamePreviewEquip = 11,
   rtGameEquipItem = 12,
   rtGameUnequipItem = 13,
   rtGamePickItem = 14,
   rtGameDropItem = 15,
   rtGameUseItem = 16,
+  rtGameItemInfo = 18,
   rtGamePerformAction = 19,
+  rtGameUsableSkills = 20,
   rtGameSkillList = 21,
+  rtGameCharacterBattle = 22,
+  rtGameCreateGroup = 24,
+  rtGameModifyGroup = 25,
+  rtGameDeleteGroup = 26,
+  rtGameAreaAffects = 28,
   rtGameInteract = 29,
   rtGameTrade = 30,
+  rtGameCharacterCreatedNotice = 40,
   rtGameLoad = 43,
   rtGameSave = 44,
+  rtGameCamping = 45,
   rtGameFlee = 46,
+  rtGameApprenticeList = 47,
+  rtGameScoreInfo = 48,
+  rtGameRaceInfo = 49,
+  rtGameSkillDescription = 50,
+  rtGameAffectInfo = 51,
+  rtGameQuestList = 52,
   rtGameAutoControl = 53,
+  rtGameEnsureLoaded = 56,
+  rtGameSkillUsability = 58,
 };
 
 // ---- creating ----
@@ -144,6 +170,61 @@ class CGameExperienceRequest : public CBusRequest {
   CGameExperienceRequest() : CBusRequest(kType) {}
 };
 
+// ---- 6 CGameCharacterStatsRequest ----
+
+class CGameCharacterStatsRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameCharacterStats;
+
+  virtual CUniqueId* characterId() = 0;
+  virtual CGameCharacter** character() = 0;
+  // Str, Int, Wis, Dex, Agi, Con, Cha or Lck in any case: the base and the bonus
+  // part; both 0 without a character or for another name.
+  virtual void stat(const char* name, int16_t* base, int16_t* bonus) = 0;
+  // DEF, MDEF, ATK or MATK in any case; 0 for another name.
+  virtual int16_t combatValue(const char* name) = 0;
+  virtual int32_t unspentStatPoints() = 0;
+
+ protected:
+  CGameCharacterStatsRequest() : CBusRequest(kType) {}
+};
+
+// ---- 7 CGameCharacterResistsRequest ----
+
+class CGameCharacterResistsRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameCharacterResists;
+
+  virtual CUniqueId* characterId() = 0;
+  virtual CGameCharacter** character() = 0;
+  // Always 18.
+  virtual int32_t resistCount() = 0;
+  virtual int16_t resist(int32_t index) = 0;
+  // Null without a character.
+  virtual const char* damageTypeName(int32_t index) = 0;
+
+ protected:
+  CGameCharacterResistsRequest() : CBusRequest(kType) {}
+};
+
+// ---- 8 CGameCharacterAffectsRequest ----
+
+class CGameCharacterAffectsRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameCharacterAffects;
+
+  virtual CUniqueId* characterId() = 0;
+  virtual CGameCharacter** character() = 0;
+  virtual int16_t* activeAffectCount() = 0;
+  // The index counts the active affects only: the affect's name, power and the
+  // remaining whole minutes, negated for an inherent affect or one of an item.
+  // False, and nothing written, when there is no such affect.
+  virtual bool activeAffect(int32_t index, const char** name, int16_t* power, int16_t* minutes) = 0;
+
+ protected:
+  CGameCharacterAffectsRequest() : CBusRequest(kType) {}
+};
+
 // ---- 9 CGameInventoryRequest ----
 
 class CGameInventoryRequest : public CBusRequest {
@@ -170,6 +251,42 @@ class CGameInventoryRequest : public CBusRequest {
 
  protected:
   CGameInventoryRequest() : CBusRequest(kType) {}
+};
+
+// ---- 10 CGameRaiseStatRequest ----
+
+class CGameRaiseStatRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameRaiseStat;
+
+  // Default 0: 0 raises a stat, 1 a skill.
+  virtual int32_t* mode() = 0;
+  virtual CUniqueId* characterId() = 0;
+  virtual const char** skillName() = 0;
+  virtual const char** statName() = 0;
+
+ protected:
+  CGameRaiseStatRequest() : CBusRequest(kType) {}
+};
+
+// ---- 11 CGamePreviewEquipRequest ----
+
+// The values read a copy of the character wearing the item, which the request owns.
+class CGamePreviewEquipRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGamePreviewEquip;
+
+  virtual CUniqueId* characterId() = 0;
+  virtual CUniqueId* itemId() = 0;
+  // Null when the item can be worn; not owned.
+  virtual const char* failureText() = 0;
+  // As the stats request's stat and combat value and the vitals request's vital.
+  virtual void stat(const char* name, int16_t* base, int16_t* bonus) = 0;
+  virtual int16_t combatValue(const char* name) = 0;
+  virtual int32_t vital(const char* name, bool maximum) = 0;
+
+ protected:
+  CGamePreviewEquipRequest() : CBusRequest(kType) {}
 };
 
 // ---- 12 CGameEquipItemRequest ----
@@ -245,6 +362,25 @@ class CGameUseItemRequest : public CGameCharacterItemRequest {
   CGameUseItemRequest() : CGameCharacterItemRequest(kType) {}
 };
 
+// ---- 18 CGameItemInfoRequest ----
+
+// The texts belong to the request.
+class CGameItemInfoRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameItemInfo;
+
+  virtual CUniqueId* itemId() = 0;
+  // A wearable item's rune socket; false otherwise.
+  virtual bool runeSocket() = 0;
+  // Null without an item.
+  virtual const char* details() = 0;
+  virtual const char* itemName() = 0;
+  virtual const char* comments() = 0;
+
+ protected:
+  CGameItemInfoRequest() : CBusRequest(kType) {}
+};
+
 // ---- 19 CGamePerformActionRequest ----
 
 class CGamePerformActionRequest : public CBusRequest {
@@ -261,6 +397,28 @@ class CGamePerformActionRequest : public CBusRequest {
 
  protected:
   CGamePerformActionRequest() : CBusRequest(kType) {}
+};
+
+// ---- 20 CGameUsableSkillsRequest ----
+
+// The list and its entries belong to the request.
+class CGameUsableSkillsRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameUsableSkills;
+
+  virtual CUniqueId* characterId() = 0;
+  virtual CCandidateList** usableSkillList() = 0;
+  // 0 without a list.
+  virtual int32_t entryCount() = 0;
+  virtual const char* skillName(int32_t index) = 0;
+  virtual bool usable(int32_t index) = 0;
+  // -1 without a list.
+  virtual int16_t skillPosition(int32_t index) = 0;
+  // 0 Group, 1 Single, 2 Item, 3 None; -1 without a list.
+  virtual int16_t targetType(int32_t index) = 0;
+
+ protected:
+  CGameUsableSkillsRequest() : CBusRequest(kType) {}
 };
 
 // ---- 21 CGameSkillListRequest ----
@@ -290,6 +448,74 @@ class CGameSkillListRequest : public CBusRequest {
 
  protected:
   CGameSkillListRequest() : CBusRequest(kType) {}
+};
+
+// ---- 22 CGameCharacterBattleRequest ----
+
+class CGameCharacterBattleRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameCharacterBattle;
+
+  virtual CUniqueId* characterId() = 0;
+  // The battle record of the character's area; null for none; not owned.
+  virtual CGameBattle** battleRecord() = 0;
+
+ protected:
+  CGameCharacterBattleRequest() : CBusRequest(kType) {}
+};
+
+// ---- 24 CGameCreateGroupRequest, 25 CGameModifyGroupRequest, 26 CGameDeleteGroupRequest ----
+
+class CGameCreateGroupRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameCreateGroup;
+
+  // May be null.
+  virtual CUniqueId* leaderId() = 0;
+  // In and out: after execute the group made or found.
+  virtual CUniqueId* groupId() = 0;
+
+ protected:
+  CGameCreateGroupRequest() : CBusRequest(kType) {}
+};
+
+class CGameModifyGroupRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameModifyGroup;
+
+  virtual CUniqueId* groupId() = 0;
+  virtual CUniqueId* characterId() = 0;
+  // True joins, false leaves.
+  virtual uint8_t* join() = 0;
+
+ protected:
+  CGameModifyGroupRequest() : CBusRequest(kType) {}
+};
+
+class CGameDeleteGroupRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameDeleteGroup;
+
+  virtual CUniqueId* groupId() = 0;
+
+ protected:
+  CGameDeleteGroupRequest() : CBusRequest(kType) {}
+};
+
+// ---- 28 CGameAreaAffectsRequest ----
+
+class CGameAreaAffectsRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameAreaAffects;
+
+  virtual CUniqueId* areaId() = 0;
+  virtual CGameBattle** battleRecord() = 0;
+  virtual int16_t* activeAffectCount() = 0;
+  // As the character affects request's, over the area affects.
+  virtual bool activeAffect(int32_t index, const char** name, int16_t* power, int16_t* minutes) = 0;
+
+ protected:
+  CGameAreaAffectsRequest() : CBusRequest(kType) {}
 };
 
 // ---- 29 CGameInteractRequest ----
@@ -338,6 +564,18 @@ class CGameTradeRequest : public CBusRequest {
   CGameTradeRequest() : CBusRequest(kType) {}
 };
 
+// ---- 40 CGameCharacterCreatedNoticeRequest ----
+
+class CGameCharacterCreatedNoticeRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameCharacterCreatedNotice;
+
+  virtual CGameCharacter** character() = 0;
+
+ protected:
+  CGameCharacterCreatedNoticeRequest() : CBusRequest(kType) {}
+};
+
 // ---- 43 CGameLoadRequest, 44 CGameSaveRequest ----
 
 class CGameLoadRequest : public CBusRequest {
@@ -363,6 +601,20 @@ class CGameSaveRequest : public CBusRequest {
   CGameSaveRequest() : CBusRequest(kType) {}
 };
 
+// ---- 45 CGameCampingRequest ----
+
+class CGameCampingRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameCamping;
+
+  // Default true: true starts camping, false ends it.
+  virtual void setStart(bool start) = 0;
+  virtual void setCharacter(const CUniqueId& id) = 0;
+
+ protected:
+  CGameCampingRequest() : CBusRequest(kType) {}
+};
+
 // ---- 46 CGameFleeRequest ----
 
 class CGameFleeRequest : public CBusRequest {
@@ -382,6 +634,114 @@ class CGameFleeRequest : public CBusRequest {
   CGameFleeRequest() : CBusRequest(kType) {}
 };
 
+// ---- 47 CGameApprenticeListRequest ----
+
+// Reads the game service's list of apprentice templates.
+class CGameApprenticeListRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameApprenticeList;
+
+  virtual int32_t count() = 0;
+  virtual const char* modelName(int32_t index) = 0;
+  // The name of the template's level-1 entry, else its ALIAS.
+  virtual const char* displayName(int32_t index) = 0;
+  virtual const char* raceName(int32_t index) = 0;
+  virtual const char* className(int32_t index) = 0;
+  // From the template's level-1 entry; false when it has none.
+  virtual bool colour(int32_t index, uint8_t* red, uint8_t* green, uint8_t* blue) = 0;
+
+ protected:
+  CGameApprenticeListRequest() : CBusRequest(kType) {}
+};
+
+// ---- 48 CGameScoreInfoRequest ----
+
+// The descriptions belong to the request.
+class CGameScoreInfoRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameScoreInfo;
+
+  virtual int32_t categoryCount() = 0;
+  virtual const char* categoryName(int32_t index) = 0;
+  // "Unknown" when the score reaches no rank.
+  virtual const char* rankTitle(int32_t index) = 0;
+  virtual const char* description(int32_t index) = 0;
+  virtual int32_t rankIndex(int32_t index) = 0;
+  virtual int32_t categoryScore(int32_t index) = 0;
+  // The current difficulty's ScorePercent.
+  virtual int32_t scorePercent() = 0;
+  virtual int32_t difficultyIndex() = 0;
+
+ protected:
+  CGameScoreInfoRequest() : CBusRequest(kType) {}
+};
+
+// ---- 49 CGameRaceInfoRequest ----
+
+// The values hold only after a successful execute.
+class CGameRaceInfoRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameRaceInfo;
+
+  virtual const char** raceName() = 0;
+  virtual int32_t modelCount() = 0;
+  virtual const char* modelName(int32_t index) = 0;
+  virtual int32_t classCount() = 0;
+  virtual const char* className(int32_t index) = 0;
+
+ protected:
+  CGameRaceInfoRequest() : CBusRequest(kType) {}
+};
+
+// ---- 50 CGameSkillDescriptionRequest, 51 CGameAffectInfoRequest ----
+
+class CGameSkillDescriptionRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameSkillDescription;
+
+  virtual const char** skillName() = 0;
+  // Owned by the request; null when there is none.
+  virtual const char* descriptionText() = 0;
+
+ protected:
+  CGameSkillDescriptionRequest() : CBusRequest(kType) {}
+};
+
+class CGameAffectInfoRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameAffectInfo;
+
+  virtual const char** affectName() = 0;
+  virtual CUniqueId* characterId() = 0;
+  // Owned by the request; null when there is none.
+  virtual const char* informationText() = 0;
+
+ protected:
+  CGameAffectInfoRequest() : CBusRequest(kType) {}
+};
+
+// ---- 52 CGameQuestListRequest ----
+
+// Executing it answers false; the values read the game's quest list directly.
+class CGameQuestListRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameQuestList;
+
+  virtual int32_t questCount() = 0;
+  // "Slayer", "Tomb rider", "Purification", "Lost item", else "Unknown quest".
+  virtual const char* kindName(int32_t index) = 0;
+  virtual const char* questorName(int32_t index) = 0;
+  virtual int32_t status(int32_t index) = 0;
+  virtual int32_t reward(int32_t index) = 0;
+  // Game ms to the deadline.
+  virtual int32_t timeLeft(int32_t index) = 0;
+  virtual const char* destinationAreaName(int32_t index) = 0;
+  virtual const char* taskText(int32_t index) = 0;
+
+ protected:
+  CGameQuestListRequest() : CBusRequest(kType) {}
+};
+
 // ---- 53 CGameAutoControlRequest ----
 
 // Fails when no game character has the id.
@@ -397,4 +757,31 @@ class CGameAutoControlRequest : public CBusRequest {
 
  protected:
   CGameAutoControlRequest() : CBusRequest(kType) {}
+};
+
+// ---- 56 CGameEnsureLoadedRequest ----
+
+class CGameEnsureLoadedRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameEnsureLoaded;
+
+ protected:
+  CGameEnsureLoadedRequest() : CBusRequest(kType) {}
+};
+
+// ---- 58 CGameSkillUsabilityRequest ----
+
+class CGameSkillUsabilityRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtGameSkillUsability;
+
+  virtual CUniqueId* characterId() = 0;
+  virtual const char** skillName() = 0;
+  // Default true.
+  virtual bool usable() = 0;
+  // Why the skill cannot be used; owned by the request.
+  virtual const char* failureText() = 0;
+
+ protected:
+  CGameSkillUsabilityRequest() : CBusRequest(kType) {}
 };

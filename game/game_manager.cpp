@@ -1,0 +1,370 @@
+#include "game/game_manager.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "game/game_service.h"
+#include "rules/affects.h"
+#include "rules/area_descriptors.h"
+#include "rules/body_slots.h"
+#include "rules/character_templates.h"
+#include "rules/dialogs.h"
+#include "rules/emotions.h"
+#include "rules/game_battle.h"
+#include "rules/game_character.h"
+#include "rules/game_group.h"
+#include "rules/game_hooks.h"
+#include "rules/item_templates.h"
+#include "rules/items.h"
+#include "rules/materials.h"
+#include "rules/races_classes.h"
+#include "rules/service_calls.h"
+#include "rules/skills.h"
+#include "rules/token_reader.h"
+#include "rules/weapon_types.h"
+#include "world/world_requests.h"
+
+CGameManager* gGameManager = nullptr;
+
+namespace {
+
+char* copyText(const char* text) {
+  size_t size = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(std::malloc(size));
+  if (copy) std::memcpy(copy, text, size);
+  return copy;
+}
+
+// Appends one name and value to a pair of parallel C runtime arrays; false, with
+// nothing changed, when memory runs out or the int16 count is full.
+bool appendEntry(char**& names, int16_t*& values, int16_t& count, const char* name, int16_t value) {
+  if (count == INT16_MAX) return false;
+  char* copy = copyText(name);
+  auto* grownNames = static_cast<char**>(std::realloc(names, sizeof(char*) * size_t(count + 1)));
+  if (grownNames) names = grownNames;
+  auto* grownValues = grownNames ? static_cast<int16_t*>(std::realloc(values, sizeof(int16_t) * size_t(count + 1)))
+                                 : nullptr;
+  if (grownValues) values = grownValues;
+  if (!copy || !grownNames || !grownValues) {
+    std::free(copy);
+    return false;
+  }
+  names[count] = copy;
+  values[count] = value;
+  ++count;
+  return true;
+}
+
+void freeEntries(char**& names, int16_t*& values, int16_t& count) {
+  for (int16_t i = 0; i < count; ++i) std::free(names[i]);
+  std::free(names);
+  std::free(values);
+  names = nullptr;
+  values = nullptr;
+  count = 0;
+}
+
+int16_t findEntry(char* const* names, int16_t count, const char* name) {
+  if (!name) return -1;
+  for (int16_t i = 0; i < count; ++i)
+    if (equalsIgnoreCase(names[i], name)) return i;
+  return -1;
+}
+
+// ---- hooks ----
+
+// What the rules ask of the game, answered from the manager's state.
+class CGameManagerHooks : public CRulesGameHooks {
+ public:
+  explicit CGameManagerHooks(CGameManager& game) : mGame(game) {}
+
+  bool findCharacter(const CUniqueId& id, const char** name, int16_t* level, int32_t* type) override {
+    CGameCharacter* character = mGame.findCharacter(id);
+    if (!character) return false;
+    if (name) *name = character->mName;
+    if (level) *level = character->mLevel;
+    if (type) *type = character->mCharacterType;
+    return true;
+  }
+  // Second deaths and removals come with the bookkeeping of characters.
+  void applySecondDeath(const CUniqueId&) override {}
+  void removeCharacter(const CUniqueId&, int32_t) override {}
+  CGameItem* createItem(const char* alias, int32_t level, bool lenient) override {
+    int16_t position = -1;
+    CItemTemplate* itemTemplate = findItemTemplate(alias, &position);
+    return itemTemplate ? mGame.createItem(itemTemplate, level, lenient) : nullptr;
+  }
+  void showMessage(const char* caption, const char* text) override {
+    gameLogFormat("%s : %s", caption ? caption : "", text ? text : "");
+  }
+  CGameCharacter* gameCharacter(const CUniqueId& id) override { return mGame.findCharacter(id); }
+  CGameItem* findItem(const CUniqueId& id) override { return mGame.findItem(id); }
+  bool currentAreaId(CUniqueId* id) override {
+    if (mGame.mCurrentArea.equalsInt(0)) return false;
+    if (id) *id = mGame.mCurrentArea;
+    return true;
+  }
+  bool findBattle(const CUniqueId& area, bool load) override { return mGame.findBattle(area, load) != nullptr; }
+  CGameBattle* battleRecord(const CUniqueId& area) override { return mGame.findBattle(area, false); }
+  int32_t gameTime() override { return int32_t(mGame.mGameTime); }
+  void recordAreaName(const CUniqueId& area, const char* name) override { mGame.rememberAreaName(area, name); }
+  bool isCamping() override { return !mGame.mCampingCharacter.equalsInt(0); }
+  CGameGroup* findGroup(const CUniqueId& group) override { return mGame.findGroup(group); }
+
+ private:
+  CGameManager& mGame;
+};
+
+}  // namespace
+
+// ---- CAreaName ----
+
+CAreaName::CAreaName(const CUniqueId& areaId, const char* areaName)
+    : id(areaId), name(copyText(areaName ? areaName : "")) {}
+
+CAreaName::~CAreaName() { std::free(name); }
+
+// ---- life ----
+
+CGameManager::CGameManager()
+    : mCharacters(true), mGroups(true), mBattles(true), mItems(true), mAreaNames(true) {
+  if (gGameManager) return;
+  gGameManager = this;
+  mHooks = new CGameManagerHooks(*this);
+  setRulesGameHooks(mHooks);
+  loadGameData();
+}
+
+CGameManager::~CGameManager() {
+  bool global = gGameManager == this;
+  mBattles.clear();
+  mGroups.clear();
+  mCharacters.clear();
+  mItems.clear();
+  mAreaNames.clear();
+  freeTables();
+  delete mDialogState;
+  mDialogState = nullptr;
+  if (!global) return;
+  gGameManager = nullptr;
+  if (rulesGameHooks() == mHooks) setRulesGameHooks(nullptr);
+  delete mHooks;
+  mHooks = nullptr;
+  clearGameData();
+}
+
+void CGameManager::freeTables() {
+  std::free(mPortalFlags);
+  mPortalFlags = nullptr;
+  mPortalFlagCount = 0;
+  freeEntries(mRumourNames, mRumourHours, mRumourCount);
+  freeEntries(mObeliskNames, mObeliskValues, mObeliskCount);
+}
+
+void CGameManager::loadGameData() {
+  loadBodySlots("world/body_slots.lst");
+  loadMaterials("world/materials.lst");
+  loadWeaponTypes("world/weapons.lst");
+  loadAreaAffects(gAffects, "world/aff_glob.lst");
+  loadCharacterAffects(gAffects, "world/aff_char.lst");
+  for (const char* file : {"world/skills.lst", "world/skills1a.lst", "world/skills1b.lst", "world/skills2.lst",
+                           "world/skills3.lst", "world/skills4.lst", "world/skills5.lst"})
+    gSkillCatalog.readFile(file);
+  loadClasses("world/classes", "class.lst");
+  loadRaces("world/races", "race.lst");
+  for (const char* file : kItemFiles) loadItemTemplates(file);
+  loadItemSets(gItemSets, "char/itemsets.lst");
+  gEmotions.load("char/emotion.dsc");
+  for (const char* file : {"char/apprentices.lst", "char/char_ghosts.lst", "char/char_summon.lst",
+                           "char/char_monsters.lst", "char/char_traders.lst", "char/char_walk.lst"})
+    loadCharacterTemplates(gCharacterTemplates, file);
+  loadCharacterTemplates(gRivals, "char/rivals.lst");
+}
+
+void CGameManager::clearGameData() {
+  gAreaDescriptors.clear();
+  gAffects.clear();
+  gClasses.clear();
+  gCharacterTemplates.clear();
+  gRivals.clear();
+  gItemSets.clear();
+  gEmotions.clear();
+  gItemTemplates.clear();
+  gMaterials.clear();
+  gRaces.clear();
+  gSkillCatalog.clear();
+  gWeaponTypes.clear();
+  gBodySlots.clear();
+  gWalkingSets.clear();
+}
+
+void CGameManager::reset() {
+  mBattles.clear();
+  mGroups.clear();
+  mCharacters.clear();
+  mItems.clear();
+  mRequestedApprentice = nullptr;
+  mCurrentArea.initNull();
+}
+
+// ---- lookups ----
+
+CGameCharacter* CGameManager::findCharacter(const CUniqueId& id) const {
+  for (int i = 0; i < mCharacters.getCount(); ++i)
+    if (mCharacters.at(i)->mId.equals(id)) return mCharacters.at(i);
+  return nullptr;
+}
+
+CGameItem* CGameManager::findItem(const CUniqueId& id) const {
+  for (int i = 0; i < mItems.getCount(); ++i)
+    if (mItems.at(i)->mId.equals(id)) return mItems.at(i);
+  return nullptr;
+}
+
+CGameGroup* CGameManager::findGroup(const CUniqueId& id) const {
+  if (id.equalsInt(0)) return nullptr;
+  for (int i = 0; i < mGroups.getCount(); ++i)
+    if (mGroups.at(i)->mId.equals(id)) return mGroups.at(i);
+  return nullptr;
+}
+
+CGameBattle* CGameManager::findBattleOfGroup(const CUniqueId& group) const {
+  if (group.equalsInt(0)) return nullptr;
+  for (int i = 0; i < mBattles.getCount(); ++i)
+    if (mBattles.at(i)->findGroup(group)) return mBattles.at(i);
+  return nullptr;
+}
+
+CGameBattle* CGameManager::findBattleOfCharacter(const CUniqueId& character) const {
+  const CGameCharacter* found = findCharacter(character);
+  return found ? findBattleOfGroup(found->mGroupId) : nullptr;
+}
+
+// Loading an area for its record comes with the bookkeeping of areas; until then
+// only records already made are found.
+CGameBattle* CGameManager::findBattle(const CUniqueId& area, bool /*load*/) {
+  for (int i = 0; i < mBattles.getCount(); ++i)
+    if (mBattles.at(i)->mAreaId.equals(area)) return mBattles.at(i);
+  return nullptr;
+}
+
+CGameCharacter* CGameManager::firstMaster() const {
+  for (int i = 0; i < mCharacters.getCount(); ++i)
+    if (mCharacters.at(i)->mCharacterType == ctMaster) return mCharacters.at(i);
+  return nullptr;
+}
+
+CGameCharacter* CGameManager::firstApprentice() const {
+  for (int i = 0; i < mCharacters.getCount(); ++i)
+    if (mCharacters.at(i)->mCharacterType == ctApprentice) return mCharacters.at(i);
+  return nullptr;
+}
+
+// ---- areas ----
+
+const char* CGameManager::areaNameOf(const CUniqueId& id) const {
+  for (int i = 0; i < mAreaNames.getCount(); ++i)
+    if (mAreaNames.at(i)->id.equals(id)) return mAreaNames.at(i)->name;
+  return nullptr;
+}
+
+CUniqueId CGameManager::areaIdOf(const char* name) const {
+  if (name)
+    for (int i = 0; i < mAreaNames.getCount(); ++i)
+      if (mAreaNames.at(i)->name && equalsIgnoreCase(mAreaNames.at(i)->name, name)) return mAreaNames.at(i)->id;
+  return CUniqueId();
+}
+
+void CGameManager::rememberAreaName(const CUniqueId& id, const char* name) {
+  for (int i = 0; i < mAreaNames.getCount(); ++i)
+    if (mAreaNames.at(i)->id.equals(id)) return;
+  auto* entry = new CAreaName(id, name);
+  if (!entry->name || !mAreaNames.add(entry)) delete entry;
+}
+
+// ---- items and trophies ----
+
+CGameItem* CGameManager::createItem(const CItemTemplate* itemTemplate, int32_t level, bool ignoreLevelRange) {
+  if (!itemTemplate) return nullptr;
+  CUniqueId id = gGameService ? gGameService->newId() : CUniqueId::makeNew();
+  CGameItem* item = itemTemplate->createItem(level, &id, ignoreLevelRange);
+  if (!item) return nullptr;
+  const char* worldName = itemTemplate->mWorldAlias && itemTemplate->mWorldAlias[0] ? itemTemplate->mWorldAlias
+                                                                                      : itemTemplate->mAlias;
+  auto* request = createWorldRequest<CWorldCreateObjectRequest>();
+  bool made = false;
+  if (request) {
+    *request->objectId() = item->mId;
+    *request->templateName() = worldName;
+    made = request->execute();
+  }
+  delete request;
+  if (!made) {
+    gameLog("rtWorldCreateObject failed");
+    delete item;
+    return nullptr;
+  }
+  if (!mItems.add(item)) {
+    delete item;
+    return nullptr;
+  }
+  return item;
+}
+
+bool CGameManager::installTrophy(const CUniqueId& area, const CUniqueId& itemId) {
+  CGameBattle* battle = findBattle(area, true);
+  if (!battle) return false;
+  int16_t slot = battle->freeTrophySlot();
+  if (slot < 0) return false;
+  const CAreaDesc* desc = areaDescriptor(battle->mDescriptorIndex);
+  if (!desc || slot >= desc->trophyCapacity) return false;
+  if (itemId.equalsInt(0)) return true;
+  CGameItem* item = findItem(itemId);
+  if (!item || !item->is(ibRune)) return false;
+  if (!battle->setTrophy(slot, item)) return false;
+  for (int i = 0; i < mCharacters.getCount(); ++i)
+    if (mCharacters.at(i)->mHomeId.equals(area)) mCharacters.at(i)->removeItemModifiers(item, true);
+  return true;
+}
+
+bool CGameManager::removeTrophy(const CUniqueId& area, const CUniqueId& itemId) {
+  CGameBattle* battle = findBattle(area, true);
+  if (!battle || itemId.equalsInt(0)) return false;
+  int16_t slot = battle->findTrophy(itemId);
+  if (slot < 0) return false;
+  if (CGameItem* item = findItem(itemId))
+    for (int i = 0; i < mCharacters.getCount(); ++i)
+      if (mCharacters.at(i)->mHomeId.equals(area)) mCharacters.at(i)->removeItemModifiers(item, false);
+  battle->clearTrophy(slot);
+  return true;
+}
+
+// ---- story tables ----
+
+// The topics a rumour teaches join the knowledge list with the rumours themselves.
+bool CGameManager::hearRumour(const char* name) {
+  if (!name || findEntry(mRumourNames, mRumourCount, name) >= 0) return false;
+  return appendEntry(mRumourNames, mRumourHours, mRumourCount, name, int16_t(mGameTime / kHourMs));
+}
+
+int16_t CGameManager::rumourHeardHour(const char* name) const {
+  int16_t index = findEntry(mRumourNames, mRumourCount, name);
+  return index >= 0 ? mRumourHours[index] : int16_t(-1);
+}
+
+int16_t CGameManager::obeliskIndex(const char* name) const { return findEntry(mObeliskNames, mObeliskCount, name); }
+
+int16_t CGameManager::obeliskState(int16_t index) const {
+  return index >= 0 && index < mObeliskCount ? mObeliskValues[index] : int16_t(0);
+}
+
+// Points for a deactivated obelisk go to the score board, which every new game makes.
+bool CGameManager::setObeliskState(const char* name, int16_t value) {
+  if (!name) return false;
+  int16_t index = obeliskIndex(name);
+  if (index < 0) return appendEntry(mObeliskNames, mObeliskValues, mObeliskCount, name, value);
+  if (mObeliskValues[index] == value) return false;
+  mObeliskValues[index] = value;
+  return true;
+}

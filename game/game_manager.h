@@ -1,0 +1,135 @@
+// The game manager: the single holder of the running game on the game side. It owns
+// the rules-level characters, the groups, one battle record per area the game knows,
+// the game items, the clock as the rules see it and the story's tables (heard
+// rumours, obelisk states, portal flags). Its constructor loads the game data into
+// the rules' registries, its destructor empties them; one global pointer.
+//
+// While it lives it answers what the rules ask of the game (rules/game_hooks.h).
+//
+// Order matters at both ends: the lists are made after the registries and freed
+// before them, battle records first (they point at groups and characters), items
+// last of the four.
+//
+// Sections: ---- lookups ----, ---- areas ----, ---- items and trophies ----,
+// ---- story tables ----, ---- life ----.
+#pragma once
+
+#include <cstdint>
+
+#include "core/unique_id.h"
+#include "rules/owning_ptr_list.h"
+
+class CDialogState;
+class CGameBattle;
+class CGameCharacter;
+class CGameGroup;
+class CGameItem;
+class CItemTemplate;
+class CRulesGameHooks;
+
+// One entry of the id-to-name table of areas.
+struct CAreaName {
+  CAreaName(const CUniqueId& areaId, const char* areaName);
+  ~CAreaName();
+  CAreaName(const CAreaName&) = delete;
+  CAreaName& operator=(const CAreaName&) = delete;
+
+  CUniqueId id;
+  char* name = nullptr;
+};
+
+class CGameManager {
+ public:
+  static constexpr int32_t kRoundLength = 8000;
+  static constexpr uint32_t kHourMs = 3600000;
+
+  // A second manager stays empty: it neither loads nor becomes the global one.
+  CGameManager();
+  ~CGameManager();
+  CGameManager(const CGameManager&) = delete;
+  CGameManager& operator=(const CGameManager&) = delete;
+
+  // Reads the game data files in their order: later files name what earlier ones
+  // define. A missing file is logged by its reader and loading goes on.
+  static void loadGameData();
+  // Empties every registry that loadGameData filled.
+  static void clearGameData();
+
+  // ---- lookups ----
+  // First match in list order; null for none.
+  CGameCharacter* findCharacter(const CUniqueId& id) const;
+  CGameItem* findItem(const CUniqueId& id) const;
+  // Null for the null id, even when a group has it.
+  CGameGroup* findGroup(const CUniqueId& id) const;
+  CGameBattle* findBattleOfGroup(const CUniqueId& group) const;
+  CGameBattle* findBattleOfCharacter(const CUniqueId& character) const;
+  // The record of the area; the area is loaded for it when asked, once the game can.
+  CGameBattle* findBattle(const CUniqueId& area, bool load);
+  CGameCharacter* firstMaster() const;
+  CGameCharacter* firstApprentice() const;
+
+  // ---- areas ----
+  const char* areaNameOf(const CUniqueId& id) const;
+  // Names compared ignoring case; the null id for none.
+  CUniqueId areaIdOf(const char* name) const;
+  void rememberAreaName(const CUniqueId& id, const char* name);
+
+  // ---- items and trophies ----
+  // A new item of the template at the level with its World object, in the item
+  // list; null when the template refuses the level or the World the object.
+  CGameItem* createItem(const CItemTemplate* itemTemplate, int32_t level, bool ignoreLevelRange);
+  // With the null item only asks whether the home has room below its descriptor's
+  // capacity. A rune is put into the slot and works on the home's residents.
+  bool installTrophy(const CUniqueId& area, const CUniqueId& item);
+  bool removeTrophy(const CUniqueId& area, const CUniqueId& item);
+
+  // ---- story tables ----
+  // False when a rumour of that name (ignoring case) was heard before; else notes
+  // the current game hour.
+  bool hearRumour(const char* name);
+  // -1 when not heard.
+  int16_t rumourHeardHour(const char* name) const;
+  int16_t obeliskIndex(const char* name) const;
+  // True when the value differs from the stored one or the name is new.
+  bool setObeliskState(const char* name, int16_t value);
+  int16_t obeliskState(int16_t index) const;
+  int16_t intelligenceOption() const { return mIntelligence; }
+
+  // ---- life ----
+  // Drops the battle records, groups, characters and items; the registries, the
+  // tables and the clock stay.
+  void reset();
+
+  // ---- fields ----
+  COwningPtrList<CGameCharacter> mCharacters;
+  COwningPtrList<CGameGroup> mGroups;
+  COwningPtrList<CGameBattle> mBattles;
+  COwningPtrList<CGameItem> mItems;
+  int32_t mRoundRemainder = 0;
+  uint32_t mGameTime = 0;
+  CUniqueId mCurrentArea;
+  CUniqueId mCampingCharacter;
+  uint8_t mTutorialFlag = 0;
+  int16_t mLastTrainingDay = -1;
+  uint32_t mRoundLength = kRoundLength;
+  COwningPtrList<CAreaName> mAreaNames;
+  CDialogState* mDialogState = nullptr;
+  const char* mRequestedApprentice = nullptr;
+  CUniqueId mHomeArea;
+  uint8_t* mPortalFlags = nullptr;
+  int16_t mPortalFlagCount = 0;
+  char** mRumourNames = nullptr;
+  int16_t* mRumourHours = nullptr;
+  int16_t mRumourCount = 0;
+  char** mObeliskNames = nullptr;
+  int16_t* mObeliskValues = nullptr;
+  int16_t mObeliskCount = 0;
+  int16_t mIntelligence = 1;
+
+ private:
+  void freeTables();
+
+  CRulesGameHooks* mHooks = nullptr;
+};
+
+extern CGameManager* gGameManager;
