@@ -227,6 +227,10 @@ TEST_F(ProgramTest, AScriptThatFailsIsNamedWithItsLineAndTheExitCodeIsOne) {
     host::useHeadless();  // the headless machine reads its script when it is made
     EXPECT_EQ(runProgram(), 1) << c.message;
     EXPECT_STREQ(shutdownOrderForTest(), c.shutdown.c_str()) << c.message;
-    EXPECT_EQ(log.text(), std::vector<std::string>{c.message});
+    // A program folder without data: the game's readers name each file they miss.
+    std::vector<std::string> lines;
+    for (const std::string& line : log.text())
+      if (line.rfind("Cannot read file ", 0) != 0) lines.push_back(line);
+    EXPECT_EQ(lines, std::vector<std::string>{c.message});
   }
 }
