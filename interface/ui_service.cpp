@@ -4,6 +4,7 @@
 
 #include "core/archive_file_system.h"
 #include "core/log.h"
+#include "core/platform.h"
 #include "core/platform/application.h"
 #include "core/stream.h"
 #include "core/timer.h"
@@ -95,11 +96,44 @@ CUIService::CUIService() : CService("UI") {
   mDeliveryTimer = new CCallbackTimer(kDeliveryPeriod, true, &CUIService::deliver, this);
   addRequestFactory(new CUIRequestFactory<CUIServiceMessageRequest>);
   addRequestFactory(new CUIRequestFactory<CUIServiceReadFileRequest>);
+  mountArchives();
 }
 
 CUIService::~CUIService() {
   if (mDeliveryTimer) mDeliveryTimer->stopAndRelease();
+  if (mArchives == mOwnArchives) mArchives = nullptr;
+  if (mOwnArchives) mOwnArchives->unmountAll();
+  delete mOwnArchives;
+  for (int i = mMounted.getCount() - 1; i >= 0; --i) delete mMounted.at(i);
   if (gUIService == this) gUIService = nullptr;
+}
+
+void CUIService::mountArchives() {
+  if (!gPlatform) return;
+  CPtrList<CFileEntry> packed;
+  for (int n = 0;; ++n) {
+    CFileSystem* folder = gPlatform->openDataFolder(n);
+    if (!folder) break;
+    if (!mMounted.add(folder)) {
+      delete folder;
+      break;
+    }
+    folder->root()->collectFiles("*.wad", packed, true);
+  }
+  if (packed.getCount() == 0) return;
+  mOwnArchives = new COverlayFileSystem();
+  mOwnArchives->lockUpdates();
+  for (int i = 0; i < packed.getCount(); ++i) {
+    if (std::strcmp(packed.at(i)->name().c_str(), "Splash.wad") == 0) continue;
+    auto* archive = new CArchiveFileSystem(packed.at(i)->openRead());
+    if (!mMounted.add(archive)) {
+      delete archive;
+      continue;
+    }
+    mOwnArchives->mount(archive);
+  }
+  mOwnArchives->unlockUpdates();
+  mArchives = mOwnArchives;
 }
 
 void CUIService::run() {
