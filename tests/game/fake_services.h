@@ -8,6 +8,7 @@
 
 #include "core/service_bus.h"
 #include "rules/ui_requests.h"
+#include "world/world_requests.h"
 
 class FakeUIService : public CService {
  public:
@@ -69,9 +70,42 @@ class FakeUIService : public CService {
   };
 };
 
+// Makes the loose objects the game asks for, noting "id-word template", or refuses
+// them while `refuse` is set.
 class FakeWorldService : public CService {
  public:
-  FakeWorldService() : CService("WorldService") {}
+  FakeWorldService() : CService("WorldService") { addRequestFactory(new Factory(this)); }
+
+  bool refuse = false;
+  std::vector<std::string> objects;
+
+ private:
+  class CreateObject : public CWorldCreateObjectRequest {
+   public:
+    explicit CreateObject(FakeWorldService* owner) : mOwner(owner) {}
+    CUniqueId* objectId() override { return &mId; }
+    uint32_t* creationArgument() override { return &mArgument; }
+    const char** templateName() override { return &mTemplate; }
+    bool execute() override {
+      if (mOwner->refuse) return false;
+      mOwner->objects.push_back(std::to_string(mId.getRandom()) + " " + (mTemplate ? mTemplate : "(null)"));
+      return true;
+    }
+
+   private:
+    FakeWorldService* mOwner;
+    CUniqueId mId;
+    uint32_t mArgument = 0;
+    const char* mTemplate = nullptr;
+  };
+  class Factory : public CRequestFactory {
+   public:
+    explicit Factory(FakeWorldService* owner) : CRequestFactory(rtWorldCreateObject), mOwner(owner) {}
+    CBusRequest* create() override { return new CreateObject(mOwner); }
+
+   private:
+    FakeWorldService* mOwner;
+  };
 };
 
 class FakeAIService : public CService {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "fake_services.h"
@@ -11,6 +13,7 @@
 #include "rules/game_character.h"
 #include "rules/game_group.h"
 #include "rules/game_hooks.h"
+#include "rules/item_templates.h"
 #include "rules/items.h"
 #include "rules/owning_ptr_list.h"
 
@@ -170,7 +173,22 @@ TEST_F(GameManagerTest, ANullTrophyAsksForRoomBelowTheDescriptorsCapacity) {
   // A real item must be a game item of the rune kind.
   EXPECT_FALSE(manager->installTrophy(CUniqueId(10, 0), CUniqueId(80, 0)));
   EXPECT_FALSE(manager->removeTrophy(CUniqueId(10, 0), CUniqueId(80, 0)));
-  EXPECT_TRUE(roomy->freeTrophySlot() == 0);
+  EXPECT_EQ(roomy->freeTrophySlot(), 0);
+
+  CItemTemplate runeKind;
+  std::strcpy(runeKind.mAlias, "Rune");
+  runeKind.mItemType = itRune;
+  CItemTemplate stoneKind;
+  std::strcpy(stoneKind.mAlias, "Stone");
+  CGameItem* rune = manager->createItem(&runeKind, 1, false);
+  CGameItem* stone = manager->createItem(&stoneKind, 1, false);
+  ASSERT_TRUE(rune && stone);
+  EXPECT_FALSE(manager->installTrophy(CUniqueId(10, 0), stone->mId));
+  EXPECT_TRUE(manager->installTrophy(CUniqueId(10, 0), rune->mId));
+  EXPECT_TRUE(roomy->mTrophies[0].equals(rune->mId));
+  EXPECT_TRUE(manager->removeTrophy(CUniqueId(10, 0), rune->mId));
+  EXPECT_EQ(roomy->freeTrophySlot(), 0);
+  EXPECT_FALSE(manager->removeTrophy(CUniqueId(10, 0), rune->mId));
 }
 
 TEST_F(GameManagerTest, ARumourKeepsTheHourItWasFirstHeard) {
@@ -208,4 +226,30 @@ TEST_F(GameManagerTest, ResetDropsTheGameStateOnly) {
   EXPECT_TRUE(manager->mCurrentArea.equalsInt(0));
   EXPECT_STREQ(manager->areaNameOf(CUniqueId(6, 0)), "Arena");
   EXPECT_EQ(manager->mObeliskCount, 1);
+}
+
+TEST_F(GameManagerTest, AnItemIsKeptOnlyWhenTheWorldMakesItsObject) {
+  CItemTemplate plain;
+  std::strcpy(plain.mAlias, "Pebble");
+  CItemTemplate named;
+  std::strcpy(named.mAlias, "Rune");
+  named.mWorldAlias = static_cast<char*>(std::malloc(8));
+  std::strcpy(named.mWorldAlias, "RuneObj");
+
+  CGameItem* pebble = manager->createItem(&plain, 1, false);
+  ASSERT_NE(pebble, nullptr);
+  CGameItem* rune = manager->createItem(&named, 1, false);
+  ASSERT_NE(rune, nullptr);
+  EXPECT_EQ(manager->mItems.getCount(), 2);
+  EXPECT_EQ(manager->findItem(pebble->mId), pebble);
+  ASSERT_EQ(world.objects.size(), 2u);
+  // The World's object carries the item's own id, named by WAlias before NAME.
+  EXPECT_EQ(world.objects[0], std::to_string(pebble->mId.getRandom()) + " Pebble");
+  EXPECT_EQ(world.objects[1], std::to_string(rune->mId.getRandom()) + " RuneObj");
+
+  world.refuse = true;
+  EXPECT_EQ(manager->createItem(&plain, 1, false), nullptr);
+  EXPECT_EQ(manager->mItems.getCount(), 2);
+  EXPECT_EQ(ui.log.back(), "rtWorldCreateObject failed");
+  EXPECT_EQ(manager->createItem(nullptr, 1, false), nullptr);
 }
