@@ -11,6 +11,7 @@
 #include "rules/affect_set.h"
 #include "rules/affects.h"
 #include "rules/candidate_actions.h"
+#include "rules/game_character.h"
 
 namespace {
 
@@ -240,4 +241,41 @@ TEST_F(GameBus, TheServiceMakesTheManagerAndItsHooks) {
   ASSERT_NE(gGameManager, nullptr);
   game.reset();
   EXPECT_EQ(gGameManager, nullptr);
+}
+
+TEST(CharacterValues, NamesInAnyCaseReadTheFoundCharacter) {
+  CGameCharacter character;
+  character.mCombatValues[2] = 31;
+  character.mStatPoints = 3;
+  character.mResists[8] = 15;
+  character.mAffects.store(4, 300001000, 2);
+
+  CGameCharacterStatsRequestImpl stats;
+  int16_t base = -1, bonus = -1;
+  stats.stat("dex", &base, &bonus);
+  EXPECT_EQ(base, 0);
+  EXPECT_EQ(bonus, 0);
+  *stats.character() = &character;
+  base = bonus = -1;
+  stats.stat("Speed", &base, &bonus);
+  EXPECT_EQ(base, 0);
+  EXPECT_EQ(bonus, 0);
+  EXPECT_EQ(stats.combatValue("atk"), 31);
+  EXPECT_EQ(stats.combatValue("HIT"), 0);
+  EXPECT_EQ(stats.unspentStatPoints(), 3);
+
+  CGameCharacterResistsRequestImpl resists;
+  *resists.character() = &character;
+  EXPECT_EQ(resists.resist(8), 15);
+  EXPECT_STREQ(resists.damageTypeName(8), "fire");
+  EXPECT_EQ(resists.resist(18), 0);
+  EXPECT_EQ(resists.resist(-1), 0);
+  EXPECT_EQ(resists.damageTypeName(18), nullptr);
+
+  CGameCharacterAffectsRequestImpl affects;
+  *affects.character() = &character;
+  int16_t power = 0, minutes = 0;
+  ASSERT_TRUE(affects.activeAffect(0, nullptr, &power, &minutes));
+  EXPECT_EQ(power, 2);
+  EXPECT_EQ(minutes, -5000);
 }
