@@ -11,7 +11,8 @@ CGameService* gGameService = nullptr;
 CGameService::CGameService() : CService(nullptr) {
   gGameService = this;
   registerGameRequests(*this);
-  new CGameManager();
+  // The manager sets its own global pointer.
+  if (!gGameManager) new CGameManager();
 }
 
 CGameService::~CGameService() {
