@@ -306,6 +306,165 @@ bool CString::format(const char* format, ...) {
   return assignText(sBuffer);
 }
 
+namespace {
+
+// The conversion letter's kind of argument; -1 for a letter that is no conversion
+// ("n" included: it writes through its argument).
+int conversionKind(char c) {
+  switch (c) {
+    case 'd': case 'i': case 'c':
+      return CFormatArgument::fkSigned;
+    case 'u': case 'o': case 'x': case 'X':
+      return CFormatArgument::fkUnsigned;
+    case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+      return CFormatArgument::fkFloat;
+    case 's':
+      return CFormatArgument::fkText;
+    case 'p':
+      return CFormatArgument::fkPointer;
+    default:
+      return -1;
+  }
+}
+
+bool isIntegerKind(int kind) { return kind == CFormatArgument::fkSigned || kind == CFormatArgument::fkUnsigned; }
+
+// Appends to a fixed buffer, cutting what does not fit as vsnprintf does.
+class CFormatOutput {
+ public:
+  CFormatOutput(char* buffer, size_t size) : mBuffer(buffer), mSize(size) { mBuffer[0] = 0; }
+  void append(const char* text, size_t n) {
+    size_t room = mSize - 1 - mLength;
+    if (n > room) n = room;
+    std::memcpy(mBuffer + mLength, text, n);
+    mLength += n;
+    mBuffer[mLength] = 0;
+  }
+  char* end() { return mBuffer + mLength; }
+  size_t room() const { return mSize - mLength; }
+  void grew(int n) {
+    if (n > 0) mLength += size_t(n) < room() ? size_t(n) : room() - 1;
+  }
+
+ private:
+  char* mBuffer;
+  size_t mSize;
+  size_t mLength = 0;
+};
+
+// One matched conversion: the flags, width and precision as written, the length
+// modifier dropped and the value passed in the width the modifier asks for.
+void formatOne(CFormatOutput& out, const char* spec, size_t specLength, const char* length, char conversion,
+               const CFormatArgument& argument) {
+  char own[64];
+  if (specLength + 4 > sizeof own) {
+    out.append(spec, specLength);
+    return;
+  }
+  // The flags, width and precision, then "ll" or nothing, then the letter.
+  size_t head = size_t(length - spec);
+  std::memcpy(own, spec, head);
+  size_t n = head;
+  bool integer = isIntegerKind(conversionKind(conversion));
+  if (integer && conversion != 'c') own[n++] = 'l', own[n++] = 'l';
+  own[n++] = conversion;
+  own[n] = 0;
+  int written = 0;
+  if (integer) {
+    // The value as printf would have read it for the modifier written.
+    bool isSigned = conversion == 'd' || conversion == 'i';
+    uint64_t bits = argument.kind() == CFormatArgument::fkSigned ? uint64_t(argument.signedValue())
+                                                                 : argument.unsignedValue();
+    const char* m = length;
+    if (conversion == 'c') {
+      written = std::snprintf(out.end(), out.room(), own, int(static_cast<unsigned char>(bits)));
+    } else if (std::strncmp(m, "hh", 2) == 0) {
+      if (isSigned)
+        written = std::snprintf(out.end(), out.room(), own, (long long)(signed char)(bits));
+      else
+        written = std::snprintf(out.end(), out.room(), own, (unsigned long long)(unsigned char)(bits));
+    } else if (*m == 'h') {
+      if (isSigned)
+        written = std::snprintf(out.end(), out.room(), own, (long long)(short)(bits));
+      else
+        written = std::snprintf(out.end(), out.room(), own, (unsigned long long)(unsigned short)(bits));
+    } else if (*m == 0 || *m == conversion) {
+      if (isSigned)
+        written = std::snprintf(out.end(), out.room(), own, (long long)(int)(bits));
+      else
+        written = std::snprintf(out.end(), out.room(), own, (unsigned long long)(unsigned)(bits));
+    } else {
+      if (isSigned)
+        written = std::snprintf(out.end(), out.room(), own, (long long)(bits));
+      else
+        written = std::snprintf(out.end(), out.room(), own, (unsigned long long)(bits));
+    }
+  } else if (conversion == 's') {
+    written = std::snprintf(out.end(), out.room(), own, argument.text() ? argument.text() : "(null)");
+  } else if (conversion == 'p') {
+    written = std::snprintf(out.end(), out.room(), own, argument.pointer());
+  } else {
+    written = std::snprintf(out.end(), out.room(), own, argument.floatValue());
+  }
+  out.grew(written);
+}
+
+}  // namespace
+
+bool CString::formatChecked(const char* format, const CFormatArgument* arguments, int count) {
+  char buffer[kFormatBuffer];
+  CFormatOutput out(buffer, sizeof buffer);
+  int next = 0;
+  const char* p = format ? format : "";
+  while (*p) {
+    if (*p != '%') {
+      const char* run = p;
+      while (*p && *p != '%') ++p;
+      out.append(run, size_t(p - run));
+      continue;
+    }
+    const char* spec = p++;
+    if (*p == '%') {
+      out.append("%", 1);
+      ++p;
+      continue;
+    }
+    bool star = false;
+    while (*p && std::strchr("-+ #0", *p)) ++p;
+    while (*p == '*' || (*p >= '0' && *p <= '9')) star |= *p++ == '*';
+    if (*p == '.') {
+      ++p;
+      while (*p == '*' || (*p >= '0' && *p <= '9')) star |= *p++ == '*';
+    }
+    const char* length = p;
+    while (*p && std::strchr("hlLqjzt", *p)) ++p;
+    size_t lengthSize = size_t(p - length);
+    char conversion = *p;
+    bool isConversion = conversion == 'n' || conversionKind(conversion) >= 0;
+    if (!isConversion) {
+      // No conversion: the "%" and whatever followed it stay as they are.
+      out.append(spec, size_t(p - spec));
+      continue;
+    }
+    ++p;
+    size_t specLength = size_t(p - spec);
+    const CFormatArgument* argument = next < count ? &arguments[next] : nullptr;
+    ++next;
+    int kind = conversionKind(conversion);
+    bool modifierFits = lengthSize == 0 ||
+                        (isIntegerKind(kind) && conversion != 'c' && std::strchr("hljztq", *length) &&
+                         lengthSize <= 2 && (lengthSize == 1 || length[1] == length[0]) &&
+                         (lengthSize == 1 || *length == 'h' || *length == 'l'));
+    bool matches = argument && !star && modifierFits && conversion != 'n' &&
+                   (isIntegerKind(kind) ? isIntegerKind(argument->kind()) : argument->kind() == kind);
+    if (matches)
+      formatOne(out, spec, specLength, length, conversion, *argument);
+    else
+      out.append(spec, specLength);
+  }
+  return assignText(buffer);
+}
+
 // ---- CStringArray ----
 
 CStringArray::CStringArray(const CStringArray& other) : mItems(uint16_t(other.getCount())) {

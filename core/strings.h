@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "core/ptr_list.h"
 #include "core/stream.h"
@@ -30,6 +31,44 @@ inline bool headEquals(const char* head, size_t length, const char* word) {
 
 class CDescriptionNode;
 class CStringArray;
+
+// ---- CFormatArgument ----
+
+// One argument of a checked format, with the kind it was given as, so that a
+// template from outside (a description's caption) can be held against what the
+// caller really passed.
+class CFormatArgument {
+ public:
+  enum Kind : uint8_t { fkSigned, fkUnsigned, fkFloat, fkText, fkPointer };
+
+  template <class T>
+    requires(std::is_integral_v<T> && std::is_signed_v<T>)
+  CFormatArgument(T value) : mKind(fkSigned), mSigned(value) {}
+  template <class T>
+    requires(std::is_integral_v<T> && std::is_unsigned_v<T>)
+  CFormatArgument(T value) : mKind(fkUnsigned), mUnsigned(value) {}
+  CFormatArgument(double value) : mKind(fkFloat), mFloat(value) {}
+  CFormatArgument(const char* text) : mKind(fkText), mText(text) {}
+  CFormatArgument(char* text) : mKind(fkText), mText(text) {}
+  CFormatArgument(const void* pointer) : mKind(fkPointer), mPointer(pointer) {}
+
+  Kind kind() const { return mKind; }
+  int64_t signedValue() const { return mSigned; }
+  uint64_t unsignedValue() const { return mUnsigned; }
+  double floatValue() const { return mFloat; }
+  const char* text() const { return mText; }
+  const void* pointer() const { return mPointer; }
+
+ private:
+  Kind mKind;
+  union {
+    int64_t mSigned;
+    uint64_t mUnsigned;
+    double mFloat;
+    const char* mText;
+    const void* mPointer;
+  };
+};
 
 // ---- CString ----
 
@@ -88,7 +127,23 @@ class CString : public CStreamable {
   void toUpper();
   bool setUnescaped(const char* text);
   void fromInt(int32_t value);
+  // Trusts its format: for the program's own literals.
   bool format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // For a format that comes from outside. Each conversion takes the next argument;
+  // one whose argument is missing or of another kind, "%n", and one with a "*"
+  // width or precision are written out as they stand. "%%" gives "%"; a "%" that
+  // starts no conversion stays as it is and takes no argument. A good format gives
+  // what format gives. The format may be this string's own text.
+  bool formatChecked(const char* format, const CFormatArgument* arguments, int count);
+  template <class... Args>
+  bool formatWith(const char* format, const Args&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      return formatChecked(format, nullptr, 0);
+    } else {
+      const CFormatArgument list[] = {CFormatArgument(args)...};
+      return formatChecked(format, list, int(sizeof...(Args)));
+    }
+  }
 
  private:
   // Grows the buffer to at least `needed` bytes; false (nothing changed) past 65535.

@@ -10,6 +10,7 @@
 #include "ui/control_class.h"
 #include "ui/form.h"
 #include "ui/hint_look.h"
+#include "ui/label_look.h"
 #include "ui/look.h"
 #include "ui/look_registry.h"
 #include "ui/signal.h"
@@ -109,6 +110,7 @@ void CUIManager::registerLooks(CLookRegistry* registry) {
   registry->addFactory(new CLookFactoryOf<CLook>("Window"));
   registry->addFactory(new CLookFactoryOf<CFrameLook>("Frame"));
   registry->addFactory(new CLookFactoryOf<CHintLook>("Hint"));
+  registry->addFactory(new CLookFactoryOf<CLabelLook>("Label"));
 }
 
 // ---- loop ----

@@ -7,6 +7,8 @@
 #include "ui/control_class.h"
 #include "ui/form.h"
 #include "ui/frame.h"
+#include "ui/image.h"
+#include "ui/label.h"
 #include "ui/look_registry.h"
 #include "ui/ui_manager.h"
 
@@ -34,6 +36,8 @@ void CUIManager::registerClasses() {
   // The toolkit's classes in their fixed order; each further one takes its place in
   // this list as it is built.
   addControlClass(new CControlClassOf<CFrame>("Frame"));
+  addControlClass(new CControlClassOf<CImage>("Image"));
+  addControlClass(new CControlClassOf<CLabel>("Label"));
 }
 
 void CUIManager::addControlClass(CControlClass* entry) { addEntry(mControlClasses, entry); }

@@ -20,6 +20,13 @@ std::string joined(const CStringArray& parts) {
   return out;
 }
 
+template <class... Args>
+std::string filled(const char* format, const Args&... args) {
+  CString s;
+  EXPECT_TRUE(s.formatWith(format, args...));
+  return s.c_str() ? s.c_str() : "";
+}
+
 }  // namespace
 
 TEST(String, NullIsNotEmpty) {
@@ -245,4 +252,42 @@ TEST(Hex, ParsesUpToTheCountOrTheFirstNonDigit) {
   EXPECT_EQ(parseHex("123456789", 9), 0x12345678u);
   EXPECT_EQ(parseHex("ABCD", 2), 0xABu);
   EXPECT_EQ(parseHex("zz", 4), 0u);
+}
+
+// ---- checked format ----
+
+TEST(String, CheckedFormatWritesOutConversionsThatDoNotMatchTheirArguments) {
+  struct Case {
+    std::string got;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {filled("%d of %d", 3, 7), "3 of 7"},
+      {filled("%s", 3), "%s"},
+      {filled("%s of %d", 3, 7), "%s of 7"},
+      {filled("%d and %d", 1), "1 and %d"},
+      {filled("%n%d", 5, 6), "%n6"},
+      {filled("100%% %s", "sure"), "100% sure"},
+      {filled("%-4s|%5.2f|%03u|%x", "ab", 3.14159, 7u, 255), "ab  | 3.14|007|ff"},
+      {filled("%hhd %hd %ld %lld", 300, 70000, int64_t(1) << 40, -5), "44 4464 1099511627776 -5"},
+      {filled("%d", int64_t(1) << 32), "0"},
+      {filled("%c%c", 'O', 75), "OK"},
+      {filled("%*d|%d", 4, 9), "%*d|9"},
+      {filled("%ls %Lf", "x", 1.0), "%ls %Lf"},
+      {filled("%y %d 50%", 5), "%y 5 50%"},
+      {filled("%s", static_cast<const char*>(nullptr)), "(null)"},
+      {filled("%f %d", 2, 2.5), "%f %d"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+TEST(String, CheckedFormatCutsAtTheFormatBufferAndMayUseItsOwnText) {
+  CString s("%d-%d");
+  ASSERT_TRUE(s.formatWith(s.c_str(), 12, 34));
+  EXPECT_STREQ(s.c_str(), "12-34");
+  std::string wide(2 * CString::kFormatBuffer, 'w');
+  ASSERT_TRUE(s.formatWith("%s!", wide.c_str()));
+  EXPECT_EQ(s.getLength(), CString::kFormatBuffer - 1);
+  ASSERT_TRUE(s.formatWith(nullptr, 1));
+  EXPECT_STREQ(s.c_str(), "");
 }
