@@ -1,5 +1,6 @@
-// A 480 x 640 form on the headless display holding 336 controls in nested frames,
-// each drawn by its look: the whole form invalidated and redrawn (the naive way to
+// A 480 x 640 form on the headless display holding 360 controls in nested frames
+// (boxes, and a label in the tests' "Small" font under each inner frame), each drawn
+// by its look: the whole form invalidated and redrawn (the naive way to
 // show a change) against one small control invalidated and redrawn. After the table
 // it prints the ratio of the medians of the five repetitions, which should be at
 // least 20, and fullRepaint's median beside 1.6 ms (a tenth of a 60 fps frame),
@@ -17,9 +18,11 @@
 #include "core/memory_block.h"
 #include "media/display.h"
 #include "media/graphics.h"
+#include "support/look_fixture.h"
 #include "ui/control.h"
 #include "ui/form.h"
 #include "ui/frame.h"
+#include "ui/label.h"
 #include "ui/look_registry.h"
 #include "ui/ui_manager.h"
 
@@ -28,7 +31,8 @@ namespace {
 const char kStyles[] =
     "Plain { Panel { BackColor(60, 60, 70); ForeColor(200, 200, 210); Border(2); }"
     " Inner { BackColor(30, 30, 90); ForeColor(90, 90, 160); Border(1); }"
-    " Box { BackColor(180, 120, 40); ForeColor(250, 230, 200); Border(1); } }";
+    " Box { BackColor(180, 120, 40); ForeColor(250, 230, 200); Border(1); }"
+    " Caption:Label { Font(\"Test.Small\"); TextColor(250, 250, 250); } }";
 
 // Everything the scene needs, made in the program's order and deleted backwards.
 class Scene {
@@ -41,6 +45,7 @@ class Scene {
     display = std::make_unique<CHostDisplay>();
     manager = std::make_unique<CUIManager>();
     if (!gLookRegistry) looks = std::make_unique<CLookRegistry>();
+    if (!fixture.load()) return false;
     text.assign(kStyles, kStyles + sizeof kStyles);
     char* cursor = text.data();
     root.parseBlock(cursor);
@@ -49,11 +54,16 @@ class Scene {
     form = new CForm(flWindow, 0, 0, 480, 640);
     form->setClassName("Panel");
     form->create();
+    captions.reserve(24);  // the labels point at them
     // 4 x 6 frames, each with an inner frame of 3 x 4 boxes.
     for (int column = 0; column < 4; ++column) {
       for (int row = 0; row < 6; ++row) {
         auto* frame = make<CFrame>(form, "Panel", 4 + column * 118, 4 + row * 105, 114, 101);
         auto* inner = make<CFrame>(frame, "Inner", 4, 4, 104, 91);
+        captions.push_back("Panel " + std::to_string(column * 6 + row));
+        auto* label = new CLabel(frame, 4, 95, 0, 0, captions.back().c_str());
+        label->setClassName("Caption");
+        label->create();
         for (int i = 0; i < 12; ++i) {
           CControl* box = make<CControl>(inner, "Box", 4 + i % 3 * 33, 4 + i / 3 * 21, 30, 18);
           if (!small) small = box;
@@ -92,9 +102,11 @@ class Scene {
   std::unique_ptr<CGraphicsRegistry> graphics;
   std::unique_ptr<CHostDisplay> display;
   std::unique_ptr<CLookRegistry> looks;
+  looks::TestLooks fixture;
   std::string text;
   CDescriptionNode root;
   std::unique_ptr<CLookScheme> scheme;
+  std::vector<std::string> captions;
 };
 
 void fullRepaint(benchmark::State& state) {
