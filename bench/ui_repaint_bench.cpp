@@ -64,6 +64,7 @@ class Scene {
         auto* label = new CLabel(frame, 4, 95, 0, 0, captions.back().c_str());
         label->setClassName("Caption");
         label->create();
+        if (!caption) caption = label;
         for (int i = 0; i < 12; ++i) {
           CControl* box = make<CControl>(inner, "Box", 4 + i % 3 * 33, 4 + i / 3 * 21, 30, 18);
           if (!small) small = box;
@@ -73,7 +74,8 @@ class Scene {
     form->setScheme(scheme.get());
     form->Open();
     manager->redraw();
-    return true;
+    // The labels sized themselves in the scheme's font.
+    return caption && caption->getWidth() > 0;
   }
   ~Scene() {
     if (manager) delete form;
@@ -87,6 +89,7 @@ class Scene {
 
   CForm* form = nullptr;
   CControl* small = nullptr;
+  CLabel* caption = nullptr;
   std::unique_ptr<CUIManager> manager;
 
  private:

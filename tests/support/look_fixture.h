@@ -66,7 +66,7 @@ inline Bytes glassPicture() {
   layout.width = 2;
   layout.height = 2;
   layout.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
-  for (int i = 0; i < 4; ++i) layout.rows.insert(layout.rows.end(), {128, 128, 128, 128});
+  layout.rows.assign(16, 128);  // four pixels of grey at half alpha
   return pictures::png(layout);
 }
 
