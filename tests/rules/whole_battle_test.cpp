@@ -1,11 +1,11 @@
 // A whole small battle, fought until one side is dead: a knight and a mage against
-// two wolves. Choosing actions is the AI's work; here a small driver gives each
-// ready character its usable candidate with the best chooseBattleTarget score.
+// two wolves. Choosing actions is the AI's work; here the battle driver chooses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "battle_driver.h"
 #include "battle_world.h"
 
 namespace {
@@ -34,29 +34,6 @@ class WholeBattleTest : public BattleWorld {
     for (const char* skill : skills) give(c, skill, 60);
     return c;
   }
-
-  // One ready character acts: the usable candidate whose best target scores highest,
-  // or only its TIME passes when it has none.
-  void act(const CUniqueId& id) {
-    std::unique_ptr<CCandidateList> candidates(battle.candidateActions(id));
-    int32_t bestScore = INT32_MIN;
-    int16_t position = -1;
-    CUniqueId target = id;
-    for (int32_t i = 0; i < candidates->getCount(); ++i) {
-      const CCandidateAction& candidate = *candidates->at(i);
-      if (!candidate.usable) continue;
-      int32_t score = 0;
-      CUniqueId chosen = battle.chooseBattleTarget(id, candidate, nullptr, &score);
-      if (chosen.equalsInt(0) || score <= bestScore) continue;
-      bestScore = score;
-      position = candidate.skillPosition;
-      target = chosen;
-    }
-    used.push_back(position >= 0 ? battle.findCharacter(id)->mSkills.skillAt(position)->name() : "wait");
-    battle.performAction(id, target, position, 1);
-  }
-
-  std::vector<std::string> used;
 };
 
 TEST_F(WholeBattleTest, TheStrongerSideWinsAndTheEventsTellTheFight) {
@@ -79,13 +56,9 @@ TEST_F(WholeBattleTest, TheStrongerSideWinsAndTheEventsTellTheFight) {
   }
   host::scriptRandom(values.data(), int(values.size()));
 
-  int steps = 0;
-  CUniqueId group, character;
-  while (steps < 2000 && battle.step(&group, &character)) {
-    ++steps;
-    if (!character.equalsInt(0)) act(character);
-  }
-  ASSERT_LT(steps, 2000);
+  BattleDriver driver(battle);
+  ASSERT_LT(driver.fight(2000), 2000);
+  const std::vector<std::string>& used = driver.used;
   EXPECT_TRUE(wolf1->isDead());
   EXPECT_TRUE(wolf2->isDead());
   EXPECT_FALSE(knight->isDead());
