@@ -24,6 +24,7 @@
 #include "core/string_table.h"
 #include "interface/ui_service.h"
 #include "media/graphics.h"
+#include "starter_program.h"
 #include "support/log_capture.h"
 #include "ui/user_dialog.h"
 #include "world/area_exit.h"
@@ -40,48 +41,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The main game form as the World sees it: the two stores, the area it shows, its
-// current character, and an area view that shows nothing.
-class GameForm : public CGameInterface, public CWorldView {
- public:
-  GameForm() {
-    mGeometry.setCellSize(16);
-    install(this);
-  }
-  ~GameForm() override { install(nullptr); }
-
-  CDirectory* worldFolder() override { return world; }
-  CDirectory* cacheFolder() override { return cache; }
-  CArea* shownArea() override { return shown; }
-  void setShownArea(CArea* area) override { shown = area; }
-  CCharacter* controlledCharacter() override { return controlled; }
-  void setControlledCharacter(CCharacter* character) override { controlled = character; }
-  CWorldView* areaView() override { return this; }
-
-  const CCellViewGeometry& geometry() const override { return mGeometry; }
-  uint16_t animationTick() const override { return 0; }
-  void setDirty(const CRect& /*rect*/) override {}
-  void insertSprite(CAreaSprite* /*sprite*/) override {}
-  void removeSprite(CAreaSprite* /*sprite*/) override {}
-  void sortSprites() override {}
-  void repaint() override {}
-  bool isHighlighted(const CAreaSprite* /*sprite*/) const override { return false; }
-  CFilter* highlightFilter() const override { return nullptr; }
-  void forgetObject(CWorldObject* /*object*/) override {}
-  void forgetCharacter(CCharacter* character) override {
-    if (controlled == character) controlled = nullptr;
-  }
-  void followCharacter(CCharacter* /*character*/) override {}
-
-  CDirectory* world = nullptr;
-  CDirectory* cache = nullptr;
-  CArea* shown = nullptr;
-  CCharacter* controlled = nullptr;
-
- private:
-  CCellViewGeometry mGeometry;
-};
-
 // The player answers every question with its first option ("Enter" to "Area
 // Change") and each question is kept as "CAPTION|TEXT".
 struct Player {
@@ -96,19 +55,6 @@ struct Player {
   ~Player() { setUserDialogHook(nullptr, nullptr); }
   Lines asked;
 };
-
-// A file of the program folder read whole into memory, so the packed store is
-// never written.
-CMemoryStream* readWhole(CDirectory* root, const char* name) {
-  CFileEntry* file = root->findFile(name, false);
-  CInputStream* in = file ? file->openRead() : nullptr;
-  if (!in) return nullptr;
-  std::vector<uint8_t> bytes(in->getSize());
-  uint32_t got = bytes.empty() ? 0 : in->read(bytes.data(), uint32_t(bytes.size()));
-  delete in;
-  if (got != bytes.size()) return nullptr;
-  return new CMemoryStream(bytes.data(), uint32_t(bytes.size()));
-}
 
 std::string nameOf(const CCharacter* c) { return c ? c->identifierName().c_str() : "none"; }
 

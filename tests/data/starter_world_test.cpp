@@ -34,6 +34,7 @@
 #include "rules/skills.h"
 #include "rules/token_reader.h"
 #include "rules/weapon_types.h"
+#include "starter_program.h"
 #include "support/log_capture.h"
 #include "world/area_cell.h"
 #include "world/cell_view_geometry.h"
@@ -64,100 +65,6 @@ class MemorySettings : public CSettings {
   std::map<std::string, std::string> strings;
   std::map<std::string, int32_t> integers;
 };
-
-// The game form as the World sees it outside the designer: the World store and an
-// area view with the cell size of the game's layouts, which shows nothing.
-class ProgramInterface : public CGameInterface, public CWorldView {
- public:
-  ProgramInterface() {
-    mGeometry.setCellSize(16);
-    install(this);
-  }
-  ~ProgramInterface() override { install(nullptr); }
-  void setWorld(CDirectory* world) { mWorld = world; }
-
-  CDirectory* worldFolder() override { return mWorld; }
-  CWorldView* areaView() override { return this; }
-  const CCellViewGeometry& geometry() const override { return mGeometry; }
-  uint16_t animationTick() const override { return 0; }
-  void setDirty(const CRect& /*rect*/) override {}
-  void insertSprite(CAreaSprite* /*sprite*/) override {}
-  void removeSprite(CAreaSprite* /*sprite*/) override {}
-  void sortSprites() override {}
-  void repaint() override {}
-  bool isHighlighted(const CAreaSprite* /*sprite*/) const override { return false; }
-  CFilter* highlightFilter() const override { return nullptr; }
-  void forgetObject(CWorldObject* /*object*/) override {}
-  void forgetCharacter(CCharacter* /*character*/) override {}
-  void followCharacter(CCharacter* /*character*/) override {}
-
- private:
-  CDirectory* mWorld = nullptr;
-  CCellViewGeometry mGeometry;
-};
-
-// A file of the program folder read whole into memory, so the store under test is
-// never written.
-CMemoryStream* readWhole(CDirectory* root, const char* name) {
-  CFileEntry* file = root->findFile(name, false);
-  CInputStream* in = file ? file->openRead() : nullptr;
-  if (!in) return nullptr;
-  std::vector<uint8_t> bytes(in->getSize());
-  uint32_t got = bytes.empty() ? 0 : in->read(bytes.data(), uint32_t(bytes.size()));
-  delete in;
-  if (got != bytes.size()) return nullptr;
-  return new CMemoryStream(bytes.data(), uint32_t(bytes.size()));
-}
-
-// The game's text data files in the order the game manager reads them.
-std::vector<std::string> loadOrder() {
-  std::vector<std::string> files = {"world/body_slots.lst",    "world/materials.lst", "world/weapons.lst",
-                                    "world/aff_glob.lst",      "world/aff_char.lst",  "world/skills.lst",
-                                    "world/skills1a.lst",      "world/skills1b.lst",  "world/skills2.lst",
-                                    "world/skills3.lst",       "world/skills4.lst",   "world/skills5.lst",
-                                    "world/classes/class.lst", "world/races/race.lst"};
-  for (const char* file : kItemFiles) files.push_back(file);
-  for (const char* file :
-       {"char/itemsets.lst", "char/emotion.dsc", "char/apprentices.lst", "char/char_ghosts.lst", "char/char_summon.lst",
-        "char/char_monsters.lst", "char/char_traders.lst", "char/char_walk.lst", "char/rivals.lst"})
-    files.push_back(file);
-  return files;
-}
-
-void loadGameData(CAffectRegistry& affects) {
-  loadBodySlots("world/body_slots.lst");
-  loadMaterials("world/materials.lst");
-  loadWeaponTypes("world/weapons.lst");
-  loadAreaAffects(affects, "world/aff_glob.lst");
-  loadCharacterAffects(affects, "world/aff_char.lst");
-  for (const char* file : {"world/skills.lst", "world/skills1a.lst", "world/skills1b.lst", "world/skills2.lst",
-                           "world/skills3.lst", "world/skills4.lst", "world/skills5.lst"})
-    gSkillCatalog.readFile(file);
-  loadClasses("world/classes", "class.lst");
-  loadRaces("world/races", "race.lst");
-  for (const char* file : kItemFiles) loadItemTemplates(file);
-  loadItemSets(gItemSets, "char/itemsets.lst");
-  gEmotions.load("char/emotion.dsc");
-  for (const char* file : {"char/apprentices.lst", "char/char_ghosts.lst", "char/char_summon.lst",
-                           "char/char_monsters.lst", "char/char_traders.lst", "char/char_walk.lst"})
-    loadCharacterTemplates(gCharacterTemplates, file);
-  loadCharacterTemplates(gRivals, "char/rivals.lst");
-}
-
-void clearGameData(CAffectRegistry& affects) {
-  gRivals.clear();
-  gCharacterTemplates.clear();
-  gEmotions.clear();
-  gItemSets.clear();
-  gItemTemplates.clear();
-  gRaces.clear();
-  gClasses.clear();
-  gSkillCatalog.clear();
-  affects.clear();
-  gWeaponTypes.clear();
-  gMaterials.clear();
-  gBodySlots.clear();
-}
 
 // Everything start-up builds, once for the whole suite.
 class StarterWorld {
@@ -190,7 +97,7 @@ class StarterWorld {
       store.reset(CBlockFileSystem::open(index, blocks));
     else
       delete index;
-    view.setWorld(store ? store->root() : nullptr);
+    view.world = store ? store->root() : nullptr;
 
     world = std::make_unique<CWorldService>();
     world->loadAreas();
@@ -202,7 +109,7 @@ class StarterWorld {
   ~StarterWorld() {
     clearGameData(affects);
     world.reset();
-    view.setWorld(nullptr);
+    view.world = nullptr;
     ui.setArchives(nullptr);
     archives.unmountAll();
   }
@@ -231,7 +138,7 @@ class StarterWorld {
   CDescriptionRegistry descriptions;
   CStringTable strings;
   CGraphicsRegistry graphics;
-  ProgramInterface view;
+  GameForm view;
   std::unique_ptr<CBlockFileSystem> store;
   std::unique_ptr<CWorldService> world;
   CAffectRegistry affects;

@@ -1,0 +1,129 @@
+// What the starter-world tests share: the program folder's files read into memory,
+// the game form as the World sees it, and the game's text data files loaded in the
+// game manager's order (and cleared again).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/file_system.h"
+#include "core/stream.h"
+#include "rules/affects.h"
+#include "rules/body_slots.h"
+#include "rules/character_templates.h"
+#include "rules/emotions.h"
+#include "rules/item_templates.h"
+#include "rules/materials.h"
+#include "rules/races_classes.h"
+#include "rules/skills.h"
+#include "rules/weapon_types.h"
+#include "world/cell_view_geometry.h"
+#include "world/character.h"
+#include "world/game_interface.h"
+
+// A file of the program folder read whole into memory, so the store under test is
+// never written.
+inline CMemoryStream* readWhole(CDirectory* root, const char* name) {
+  CFileEntry* file = root->findFile(name, false);
+  CInputStream* in = file ? file->openRead() : nullptr;
+  if (!in) return nullptr;
+  std::vector<uint8_t> bytes(in->getSize());
+  uint32_t got = bytes.empty() ? 0 : in->read(bytes.data(), uint32_t(bytes.size()));
+  delete in;
+  if (got != bytes.size()) return nullptr;
+  return new CMemoryStream(bytes.data(), uint32_t(bytes.size()));
+}
+
+// The main game form as the World sees it outside the designer: the two stores, the
+// area it shows, its current character, and an area view with the cell size of the
+// game's layouts, which shows nothing.
+class GameForm : public CGameInterface, public CWorldView {
+ public:
+  GameForm() {
+    mGeometry.setCellSize(16);
+    install(this);
+  }
+  ~GameForm() override { install(nullptr); }
+
+  CDirectory* worldFolder() override { return world; }
+  CDirectory* cacheFolder() override { return cache; }
+  CArea* shownArea() override { return shown; }
+  void setShownArea(CArea* area) override { shown = area; }
+  CCharacter* controlledCharacter() override { return controlled; }
+  void setControlledCharacter(CCharacter* character) override { controlled = character; }
+  CWorldView* areaView() override { return this; }
+
+  const CCellViewGeometry& geometry() const override { return mGeometry; }
+  uint16_t animationTick() const override { return 0; }
+  void setDirty(const CRect& /*rect*/) override {}
+  void insertSprite(CAreaSprite* /*sprite*/) override {}
+  void removeSprite(CAreaSprite* /*sprite*/) override {}
+  void sortSprites() override {}
+  void repaint() override {}
+  bool isHighlighted(const CAreaSprite* /*sprite*/) const override { return false; }
+  CFilter* highlightFilter() const override { return nullptr; }
+  void forgetObject(CWorldObject* /*object*/) override {}
+  void forgetCharacter(CCharacter* character) override {
+    if (controlled == character) controlled = nullptr;
+  }
+  void followCharacter(CCharacter* /*character*/) override {}
+
+  CDirectory* world = nullptr;
+  CDirectory* cache = nullptr;
+  CArea* shown = nullptr;
+  CCharacter* controlled = nullptr;
+
+ private:
+  CCellViewGeometry mGeometry;
+};
+
+// The game's text data files in the order the game manager reads them.
+inline std::vector<std::string> loadOrder() {
+  std::vector<std::string> files = {"world/body_slots.lst",    "world/materials.lst", "world/weapons.lst",
+                                    "world/aff_glob.lst",      "world/aff_char.lst",  "world/skills.lst",
+                                    "world/skills1a.lst",      "world/skills1b.lst",  "world/skills2.lst",
+                                    "world/skills3.lst",       "world/skills4.lst",   "world/skills5.lst",
+                                    "world/classes/class.lst", "world/races/race.lst"};
+  for (const char* file : kItemFiles) files.push_back(file);
+  for (const char* file :
+       {"char/itemsets.lst", "char/emotion.dsc", "char/apprentices.lst", "char/char_ghosts.lst", "char/char_summon.lst",
+        "char/char_monsters.lst", "char/char_traders.lst", "char/char_walk.lst", "char/rivals.lst"})
+    files.push_back(file);
+  return files;
+}
+
+inline void loadGameData(CAffectRegistry& affects) {
+  loadBodySlots("world/body_slots.lst");
+  loadMaterials("world/materials.lst");
+  loadWeaponTypes("world/weapons.lst");
+  loadAreaAffects(affects, "world/aff_glob.lst");
+  loadCharacterAffects(affects, "world/aff_char.lst");
+  for (const char* file : {"world/skills.lst", "world/skills1a.lst", "world/skills1b.lst", "world/skills2.lst",
+                           "world/skills3.lst", "world/skills4.lst", "world/skills5.lst"})
+    gSkillCatalog.readFile(file);
+  loadClasses("world/classes", "class.lst");
+  loadRaces("world/races", "race.lst");
+  for (const char* file : kItemFiles) loadItemTemplates(file);
+  loadItemSets(gItemSets, "char/itemsets.lst");
+  gEmotions.load("char/emotion.dsc");
+  for (const char* file : {"char/apprentices.lst", "char/char_ghosts.lst", "char/char_summon.lst",
+                           "char/char_monsters.lst", "char/char_traders.lst", "char/char_walk.lst"})
+    loadCharacterTemplates(gCharacterTemplates, file);
+  loadCharacterTemplates(gRivals, "char/rivals.lst");
+}
+
+inline void clearGameData(CAffectRegistry& affects) {
+  gRivals.clear();
+  gCharacterTemplates.clear();
+  gEmotions.clear();
+  gItemSets.clear();
+  gItemTemplates.clear();
+  gRaces.clear();
+  gClasses.clear();
+  gSkillCatalog.clear();
+  affects.clear();
+  gWeaponTypes.clear();
+  gMaterials.clear();
+  gBodySlots.clear();
+}
