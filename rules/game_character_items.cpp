@@ -562,11 +562,13 @@ int32_t giveItemSet(const CItemSet& set, CGameCharacter& character) {
       gameLog("Cannot create item");
       continue;
     }
+    // Picked coins become money and their item is deleted.
+    bool coins = item->is(ibGold);
     if (!character.pickItem(item, true)) {
       gameLog("Cannot pick item");
       continue;
     }
-    if (item->is(ibGold)) continue;
+    if (coins) continue;
     if (character.mCharacterType == ctNPC) item->mRemainingTime = kDayMs;
     if (!item->is(ibWearable)) continue;
     const char* message = nullptr;

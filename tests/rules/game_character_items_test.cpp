@@ -311,6 +311,25 @@ TEST_F(GameCharacterItemsTest, AnItemSetIsPickedWornAndRefills) {
   EXPECT_EQ(c->mVitals[vtHP], 73);
 }
 
+TEST_F(GameCharacterItemsTest, CoinsOfAnItemSetBecomeMoneyAndTheirItemIsGone) {
+  auto* coins = new CItemTemplate;
+  std::strcpy(coins->mAlias, "Coins");
+  coins->mItemType = itGold;
+  gItemTemplates.add(coins);
+  CItemSet set;
+  set.mTemplates = static_cast<uint16_t*>(std::calloc(1, sizeof(uint16_t)));
+  set.mChances = static_cast<int8_t*>(std::calloc(1, 1));
+  set.mMinimumLevels = static_cast<int8_t*>(std::calloc(1, 1));
+  set.mLevelOffsets = static_cast<int16_t*>(std::calloc(1, sizeof(int16_t)));
+  set.mCount = 1;
+  set.mChances[0] = 100;
+  auto c = make();
+  c->mDetached = 1;
+  EXPECT_EQ(giveItemSet(set, *c), 1);
+  EXPECT_EQ(c->mInventory->getCount(), 0);
+  EXPECT_TRUE(game.items.empty()) << "the coins' item stays";
+}
+
 TEST_F(GameCharacterItemsTest, TradersRestockTheirStoreAndMoneyWithoutCoinsStaysMoney) {
   auto* shirt = new CItemTemplate;
   std::strcpy(shirt->mAlias, "shirt");
