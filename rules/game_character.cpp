@@ -187,7 +187,7 @@ CGameCharacter* CGameCharacter::clone() const {
   return copy;
 }
 
-CGameCharacter* createGameCharacter(int16_t race, int16_t characterClass, const CCharacterCreation& record) {
+CGameCharacter* createGameCharacter(int16_t race, int16_t characterClass, const CGameCharacterCreation& record) {
   const CCharacterTemplate* t =
       record.templateIndex >= 0 ? gCharacterTemplates.at(record.templateIndex) : nullptr;
   if (t && t->mRace != -1) race = t->mRace;

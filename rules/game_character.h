@@ -350,7 +350,8 @@ class CGameCharacter final : public CCharacterStats {
 
 // ---- creation ----
 
-struct CCharacterCreation {
+// Named apart from the World's CCharacterCreation: both live in one program.
+struct CGameCharacterCreation {
   CUniqueId id;
   int16_t level = 1;
   int32_t characterType = 2;
@@ -360,7 +361,7 @@ struct CCharacterCreation {
 // A new character for a new game or a spawn: the template's race and class replace
 // the given ones, the level is reached with points spent (the Master and the
 // Apprentice keep the last level's points), and the character is marked new.
-CGameCharacter* createGameCharacter(int16_t race, int16_t characterClass, const CCharacterCreation& record);
+CGameCharacter* createGameCharacter(int16_t race, int16_t characterClass, const CGameCharacterCreation& record);
 
 // Run for a new character: its items, its first notes and its skill raises.
 void outfitNewCharacter(const CCharacterTemplate* characterTemplate, CGameCharacter& character);

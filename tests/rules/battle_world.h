@@ -218,7 +218,7 @@ class BattleGame : public FakeGame {
   CGameCharacter* createCharacterFromRecord(int16_t race, int16_t characterClass,
                                             const CCharacterRecord& record) override {
     if (refuseCharacters) return nullptr;
-    CCharacterCreation creation;
+    CGameCharacterCreation creation;
     creation.id = record.id.equalsInt(0) ? CUniqueId(80, uint32_t(created.size() + 1)) : record.id;
     creation.level = record.level;
     creation.characterType = record.characterType;

@@ -102,7 +102,7 @@ class FakeGame : public CRulesGameHooks {
   }
   void characterActionNote(const CUniqueId&, const char* text) override { notes.push_back(text); }
   CGameCharacter* createCharacter(int16_t race, int16_t characterClass, int16_t level, int16_t index) override {
-    CCharacterCreation record;
+    CGameCharacterCreation record;
     record.id = CUniqueId(70, uint32_t(created.size() + 1));
     record.level = level;
     record.templateIndex = index;

@@ -67,7 +67,7 @@ TEST_F(GameCharacterGrowthTest, ANewNpcReachesItsLevelWithItsPointsSpent) {
   addSkill(new CBasicMagicSkill, "NAME Bolt #END");
   gClasses.at(0)->mSkills.add(0, skBasicMagic, -1);
   host::seedRandom(1);
-  CCharacterCreation record;
+  CGameCharacterCreation record;
   record.level = 5;
   std::unique_ptr<CGameCharacter> npc(createGameCharacter(0, 0, record));
   EXPECT_EQ(npc->mLevel, 5);
@@ -90,7 +90,7 @@ TEST_F(GameCharacterGrowthTest, ANewNpcReachesItsLevelWithItsPointsSpent) {
 
 TEST_F(GameCharacterGrowthTest, ATemplateGivesItsMoneyAndItsConversations) {
   addTalker();
-  CCharacterCreation record;
+  CGameCharacterCreation record;
   record.id = CUniqueId(4, 4);
   record.templateIndex = 0;
   std::unique_ptr<CGameCharacter> talker(createGameCharacter(0, 0, record));

@@ -115,7 +115,7 @@ TEST_F(GameCharacterSaveTest, ASavedCharacterLoadsAndSavesToTheSameBytes) {
 
 TEST_F(GameCharacterSaveTest, ConversationsAreSavedWithTheCharacter) {
   addTalker();
-  CCharacterCreation record;
+  CGameCharacterCreation record;
   record.id = CUniqueId(4, 4);
   record.templateIndex = 0;
   std::unique_ptr<CGameCharacter> talker(createGameCharacter(0, 0, record));
