@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "character_world.h"
+#include "world/character.h"
 
 namespace {
 
@@ -278,3 +279,18 @@ TEST_F(GameCharacterTest, ACopyHoldsTheRulesValuesButNotTheGameOnes) {
 }
 
 }  // namespace
+
+// The World's record of a new character and the game's are two types of one program,
+// each made with its own defaults.
+TEST(CharacterCreationRecordsTest, TheWorldsAndTheGamesRecordsKeepTheirOwnDefaults) {
+  CCharacterCreation worldRecord;
+  CGameCharacterCreation gameRecord;
+  EXPECT_EQ(worldRecord.identifierName, nullptr);
+  EXPECT_EQ(worldRecord.level, 0);
+  EXPECT_EQ(worldRecord.model, nullptr);
+  EXPECT_EQ(worldRecord.hasColor, 0);
+  EXPECT_TRUE(gameRecord.id.equalsInt(0));
+  EXPECT_EQ(gameRecord.level, 1);
+  EXPECT_EQ(gameRecord.characterType, ctNPC);
+  EXPECT_EQ(gameRecord.templateIndex, -1);
+}
