@@ -7,6 +7,7 @@
 #include "core/string_table.h"
 #include "core/timer.h"
 #include "media/display.h"
+#include "ui/button_look.h"
 #include "ui/control_class.h"
 #include "ui/form.h"
 #include "ui/hint_look.h"
@@ -109,6 +110,7 @@ void CUIManager::registerLooks(CLookRegistry* registry) {
   if (!registry) return;
   registry->addFactory(new CLookFactoryOf<CLook>("Window"));
   registry->addFactory(new CLookFactoryOf<CFrameLook>("Frame"));
+  registry->addFactory(new CLookFactoryOf<CButtonLook>("Button"));
   registry->addFactory(new CLookFactoryOf<CHintLook>("Hint"));
   registry->addFactory(new CLookFactoryOf<CLabelLook>("Label"));
 }

@@ -4,6 +4,8 @@
 
 #include "core/description.h"
 #include "core/strings.h"
+#include "ui/bevel.h"
+#include "ui/button.h"
 #include "ui/control_class.h"
 #include "ui/form.h"
 #include "ui/frame.h"
@@ -35,7 +37,11 @@ void addEntry(CPtrList<Entry>& entries, Entry* entry) {
 void CUIManager::registerClasses() {
   // The toolkit's classes in their fixed order; each further one takes its place in
   // this list as it is built.
+  addControlClass(new CControlClassOf<CBevel>("Bevel"));
+  addControlClass(new CControlClassOf<CBitmapButton>("BitmapButton"));
+  addControlClass(new CControlClassOf<CButton>("Button"));
   addControlClass(new CControlClassOf<CFrame>("Frame"));
+  addControlClass(new CControlClassOf<CIconButton>("IconButton"));
   addControlClass(new CControlClassOf<CImage>("Image"));
   addControlClass(new CControlClassOf<CLabel>("Label"));
 }
