@@ -1,5 +1,5 @@
 // A 480 x 640 form on the headless display holding 360 controls in nested frames
-// (boxes, and a label in the tests' "Small" font under each inner frame), each drawn
+// (boxes, buttons, and a label in the tests' "Small" font under each inner frame), each drawn
 // by its look: the whole form invalidated and redrawn (the naive way to
 // show a change) against one small control invalidated and redrawn. After the table
 // it prints the ratio of the medians of the five repetitions, which should be at
@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/description.h"
@@ -19,6 +20,7 @@
 #include "media/display.h"
 #include "media/graphics.h"
 #include "support/look_fixture.h"
+#include "ui/button.h"
 #include "ui/control.h"
 #include "ui/form.h"
 #include "ui/frame.h"
@@ -32,7 +34,8 @@ const char kStyles[] =
     "Plain { Panel { BackColor(60, 60, 70); ForeColor(200, 200, 210); Border(2); }"
     " Inner { BackColor(30, 30, 90); ForeColor(90, 90, 160); Border(1); }"
     " Box { BackColor(180, 120, 40); ForeColor(250, 230, 200); Border(1); }"
-    " Caption:Label { Font(\"Test.Small\"); TextColor(250, 250, 250); } }";
+    " Caption:Label { Font(\"Test.Small\"); TextColor(250, 250, 250); }"
+    " Button { BackColor(120, 140, 60); ForeColor(230, 240, 200); Side(4); Height(18); } }";
 
 // Everything the scene needs, made in the program's order and deleted backwards.
 class Scene {
@@ -55,7 +58,7 @@ class Scene {
     form->setClassName("Panel");
     form->create();
     captions.reserve(24);  // the labels point at them
-    // 4 x 6 frames, each with an inner frame of 3 x 4 boxes.
+    // 4 x 6 frames, each with an inner frame of 3 x 3 boxes above a row of 3 buttons.
     for (int column = 0; column < 4; ++column) {
       for (int row = 0; row < 6; ++row) {
         auto* frame = make<CFrame>(form, "Panel", 4 + column * 118, 4 + row * 105, 114, 101);
@@ -65,10 +68,11 @@ class Scene {
         label->setClassName("Caption");
         label->create();
         if (!caption) caption = label;
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 9; ++i) {
           CControl* box = make<CControl>(inner, "Box", 4 + i % 3 * 33, 4 + i / 3 * 21, 30, 18);
           if (!small) small = box;
         }
+        for (int i = 0; i < 3; ++i) make<CButton>(inner, "Button", 4 + i * 33, 4 + 3 * 21, 30, 18);
       }
     }
     form->setScheme(scheme.get());
@@ -95,7 +99,11 @@ class Scene {
  private:
   template <class T>
   T* make(CFrame* parent, const char* look, int x, int y, int w, int h) {
-    T* control = new T(parent, int16_t(x), int16_t(y), int16_t(w), int16_t(h));
+    T* control = nullptr;
+    if constexpr (std::is_same_v<T, CButton>)
+      control = new T(parent, int16_t(x), int16_t(y), int16_t(w), int16_t(h), btNormal);
+    else
+      control = new T(parent, int16_t(x), int16_t(y), int16_t(w), int16_t(h));
     control->setClassName(look);
     control->create();
     return control;
