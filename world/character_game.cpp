@@ -32,6 +32,16 @@ bool run(T* request) {
 
 const char* toGame(const char* name) { return gWorldService ? gWorldService->toGameName(name) : name; }
 
+// A game request about one item of a character, with both ids set; null for none.
+template <class R>
+R* itemRequest(const CUniqueId& character, const CUniqueId& item) {
+  R* request = createGameRequest<R>();
+  if (!request) return nullptr;
+  *request->characterId() = character;
+  *request->itemId() = item;
+  return request;
+}
+
 }  // namespace
 
 // ---- mirror ----
@@ -186,13 +196,7 @@ void CCharacter::releaseObject(CWorldObject* object) {
 
 bool CCharacter::removeFromInventory(CWorldObject* object, bool check) {
   if (!object || mInventory.indexOf(object) < 0) return false;
-  if (check) {
-    auto* request = createGameRequest<CGameDropItemRequest>();
-    if (!request) return false;
-    *request->characterId() = mId;
-    *request->itemId() = object->id();
-    if (!run(request)) return false;
-  }
+  if (check && !run(itemRequest<CGameDropItemRequest>(mId, object->id()))) return false;
   releaseObject(object);
   CWorldService::send(new CWorldObjectDroppedEvent(this, object));
   if (isControlled()) {
@@ -212,10 +216,8 @@ bool CCharacter::giveObject(CCharacter* other, CWorldObject* object, bool check)
 bool CCharacter::equipObject(CEquipmentLink* link, CWorldObject* object, bool check) {
   if (!link || !object) return false;
   if (check) {
-    auto* request = createGameRequest<CGameEquipItemRequest>();
+    auto* request = itemRequest<CGameEquipItemRequest>(mId, object->id());
     if (!request) return false;
-    *request->characterId() = mId;
-    *request->itemId() = object->id();
     *request->bodySlotName() = toGame(link->slotTemplate() ? link->slotTemplate()->name() : nullptr);
     if (!run(request)) return false;
   }
@@ -227,13 +229,7 @@ bool CCharacter::unequipObject(CEquipmentLink* link, CWorldObject* object, bool 
   if (!link) link = mEquipment.findByObject(object);
   if (!link) return false;
   if (!object) object = link->object();
-  if (check) {
-    auto* request = createGameRequest<CGameUnequipItemRequest>();
-    if (!request) return false;
-    *request->characterId() = mId;
-    *request->itemId() = object ? object->id() : CUniqueId();
-    if (!run(request)) return false;
-  }
+  if (check && !run(itemRequest<CGameUnequipItemRequest>(mId, object ? object->id() : CUniqueId()))) return false;
   link->setObject(nullptr);
   return true;
 }

@@ -12,6 +12,30 @@
 
 namespace {
 
+// The ids a character's item request names. The game mirrors these moves itself,
+// so the world never tells it of them.
+template <class Request>
+class CCharacterObjectRequest : public Request {
+ public:
+  CUniqueId* characterId() override { return &mCharacterId; }
+  CUniqueId* objectId() override { return &mObjectId; }
+
+ protected:
+  CUniqueId mCharacterId;
+  CUniqueId mObjectId;
+  uint8_t mTellGame = 0;
+};
+
+// As above, with the body slot named.
+template <class Request>
+class CCharacterSlotObjectRequest : public CCharacterObjectRequest<Request> {
+ public:
+  const char** slotName() override { return &mSlotName; }
+
+ protected:
+  const char* mSlotName = nullptr;
+};
+
 // ---- 4104 ----
 
 class CCreateObject final : public CWorldCreateObjectRequest {
@@ -135,7 +159,7 @@ class CRemoveObject final : public CWorldRemoveObjectRequest {
 
 // ---- 4108 ----
 
-class CPickObject final : public CWorldPickObjectRequest {
+class CPickObject final : public CCharacterObjectRequest<CWorldPickObjectRequest> {
  public:
   bool execute() override {
     CCharacter* character = findWorldCharacter(mCharacterId);
@@ -147,18 +171,11 @@ class CPickObject final : public CWorldPickObjectRequest {
     }
     return object && character->takeObject(object, mTellGame != 0);
   }
-  CUniqueId* characterId() override { return &mCharacterId; }
-  CUniqueId* objectId() override { return &mObjectId; }
-
- private:
-  CUniqueId mCharacterId;
-  CUniqueId mObjectId;
-  uint8_t mTellGame = 0;
 };
 
 // ---- 4110 ----
 
-class CEquipObject final : public CWorldEquipObjectRequest {
+class CEquipObject final : public CCharacterSlotObjectRequest<CWorldEquipObjectRequest> {
  public:
   bool execute() override {
     CCharacter* character = findWorldCharacter(mCharacterId);
@@ -174,20 +191,11 @@ class CEquipObject final : public CWorldEquipObjectRequest {
     CEquipmentLink* link = character->equipment().findBySlot(slot);
     return link && character->equipObject(link, object, mTellGame != 0);
   }
-  CUniqueId* characterId() override { return &mCharacterId; }
-  const char** slotName() override { return &mSlotName; }
-  CUniqueId* objectId() override { return &mObjectId; }
-
- private:
-  CUniqueId mCharacterId;
-  CUniqueId mObjectId;
-  const char* mSlotName = nullptr;
-  uint8_t mTellGame = 0;
 };
 
 // ---- 4111 ----
 
-class CUnequipObject final : public CWorldUnequipObjectRequest {
+class CUnequipObject final : public CCharacterSlotObjectRequest<CWorldUnequipObjectRequest> {
  public:
   bool execute() override {
     CCharacter* character = findWorldCharacter(mCharacterId);
@@ -198,20 +206,11 @@ class CUnequipObject final : public CWorldUnequipObjectRequest {
     CEquipmentLink* link = slot ? character->equipment().findBySlot(slot) : nullptr;
     return character->unequipObject(link, object, mTellGame != 0);
   }
-  CUniqueId* characterId() override { return &mCharacterId; }
-  const char** slotName() override { return &mSlotName; }
-  CUniqueId* objectId() override { return &mObjectId; }
-
- private:
-  CUniqueId mCharacterId;
-  CUniqueId mObjectId;
-  const char* mSlotName = nullptr;
-  uint8_t mTellGame = 0;
 };
 
 // ---- 4113 ----
 
-class CDropObject final : public CWorldDropObjectRequest {
+class CDropObject final : public CCharacterObjectRequest<CWorldDropObjectRequest> {
  public:
   bool execute() override {
     CCharacter* character = findWorldCharacter(mCharacterId);
@@ -223,15 +222,10 @@ class CDropObject final : public CWorldDropObjectRequest {
       object->placeNear(area, character->location()->cell());
     return true;
   }
-  CUniqueId* characterId() override { return &mCharacterId; }
-  CUniqueId* objectId() override { return &mObjectId; }
   uint8_t* placeNear() override { return &mPlaceNear; }
 
  private:
-  CUniqueId mCharacterId;
-  CUniqueId mObjectId;
   uint8_t mPlaceNear = 0;
-  uint8_t mTellGame = 0;
 };
 
 // ---- 4115 ----

@@ -35,6 +35,31 @@ void writeJournal(CWorldService&, COutputStream& out) {
   if (gJournal) gJournal->save(out);
 }
 
+// Loaded and saved in this order.
+struct SectionCodec {
+  const char* name;
+  bool (*read)(CWorldService& world, CInputStream& in);
+  void (*write)(CWorldService& world, COutputStream& out);
+};
+
+constexpr SectionCodec kSections[] = {
+    {"World", &readClock, &writeClock},
+    {"Objects", &readObjects, &writeObjects},
+    {"Characters", &readCharacters, &writeCharacters},
+    {"Regions", &readRegionsOf, &writeRegionsOf},
+    {"Journal", &readJournal, &writeJournal},
+};
+
+// The game's own sections follow, for the whole world rather than one area.
+template <class R>
+void tellGameOfWholeWorld() {
+  if (auto* request = createGameRequest<R>()) {
+    request->setArea(CUniqueId());
+    request->execute();
+    delete request;
+  }
+}
+
 bool regionsCut() {
   logLine("Regions: the section ends inside a record; reading stops");
   return false;
@@ -71,29 +96,13 @@ void CWorldService::writeSection(const char* name, SectionWriter writer) {
 }
 
 void CWorldService::loadSections() {
-  readSection("World", &readClock);
-  readSection("Objects", &readObjects);
-  readSection("Characters", &readCharacters);
-  readSection("Regions", &readRegionsOf);
-  readSection("Journal", &readJournal);
-  if (auto* request = createGameRequest<CGameLoadRequest>()) {
-    request->setArea(CUniqueId());
-    request->execute();
-    delete request;
-  }
+  for (const SectionCodec& section : kSections) readSection(section.name, section.read);
+  tellGameOfWholeWorld<CGameLoadRequest>();
 }
 
 void CWorldService::saveSections() {
-  writeSection("World", &writeClock);
-  writeSection("Objects", &writeObjects);
-  writeSection("Characters", &writeCharacters);
-  writeSection("Regions", &writeRegionsOf);
-  writeSection("Journal", &writeJournal);
-  if (auto* request = createGameRequest<CGameSaveRequest>()) {
-    request->setArea(CUniqueId());
-    request->execute();
-    delete request;
-  }
+  for (const SectionCodec& section : kSections) writeSection(section.name, section.write);
+  tellGameOfWholeWorld<CGameSaveRequest>();
 }
 
 bool CWorldService::readRegions(CInputStream& in) {
