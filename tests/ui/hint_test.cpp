@@ -12,6 +12,7 @@
 #include "media/color.h"
 #include "support/description_text.h"
 #include "support/look_fixture.h"
+#include "support/scheme_fixture.h"
 #include "support/screen_picture.h"
 #include "support/ui_fixture.h"
 #include "ui/form.h"
@@ -40,24 +41,10 @@ std::string words(int count) {
   return text;
 }
 
-class HintTest : public UITest {
+class HintTest : public SchemeUITest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(start());  // a screen of 240 x 320
-    ASSERT_TRUE(looks.load());
-    for (const char* name : {"Opaque", "Fading", "Tall", "Framed", "Bare"})
-      schemes.push_back(std::make_unique<CLookScheme>(styles.node(name)));
-  }
-  void TearDown() override {
-    // The forms go before the schemes their controls point into.
-    while (gUIManager && gUIManager->getFormList().getCount()) delete gUIManager->getFormList().at(0);
-    UITest::TearDown();
-  }
-
-  CLookScheme* scheme(const char* name) {
-    for (auto& s : schemes)
-      if (namesEqual(s->getName(), name)) return s.get();
-    return nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithSchemes(styles, {"Opaque", "Fading", "Tall", "Framed", "Bare"}));
   }
   // Time passing as the UI manager's 10 ms ticks.
   static void advance(uint32_t ms) {
@@ -86,7 +73,6 @@ class HintTest : public UITest {
     return CPenDownEvent(control.getScreenRect().topLeft() + CPoint(1, 1));
   }
 
-  looks::TestLooks looks;
   DescriptionText styles{
       "Opaque { Hint { Font(\"Test.Small\"); BackColor(0, 0, 128); TextColor(255, 255, 0); Border(2); }"
       "         Desk { BackColor(0, 200, 0); } }"
@@ -95,7 +81,6 @@ class HintTest : public UITest {
       "Tall { Hint { Font(\"Test.Small\"); Border(0, 200, 0, 200); } }"
       "Framed { Hint { Bitmap(\"Test.Panel\"); Bevel(1); Border(3); BackColor(0, 0, 128); } }"
       "Bare { Window { BackColor(1, 2, 3); } }"};
-  std::vector<std::unique_ptr<CLookScheme>> schemes;
   std::vector<std::unique_ptr<DescriptionText>> texts;
 };
 

@@ -14,6 +14,7 @@
 #include "media/graphics.h"
 #include "support/description_text.h"
 #include "support/look_fixture.h"
+#include "support/scheme_fixture.h"
 #include "support/screen_picture.h"
 #include "support/ui_fixture.h"
 #include "ui/form.h"
@@ -26,26 +27,12 @@
 
 namespace {
 
-class LabelTest : public UITest {
+class LabelTest : public SchemeUITest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(start());  // a screen of 240 x 320
-    ASSERT_TRUE(looks.load());
-    for (const char* name : {"Plain", "Bare", "NoFont"})
-      schemes.push_back(std::make_unique<CLookScheme>(styles.node(name)));
+    ASSERT_NO_FATAL_FAILURE(startWithSchemes(styles, {"Plain", "Bare", "NoFont"}));
     font = gGraphicsRegistry->findFont("Test.Small");
     ASSERT_NE(font, nullptr);
-  }
-  void TearDown() override {
-    // The forms go before the schemes their controls point into.
-    while (gUIManager && gUIManager->getFormList().getCount()) delete gUIManager->getFormList().at(0);
-    UITest::TearDown();
-  }
-
-  CLookScheme* scheme(const char* name) {
-    for (auto& s : schemes)
-      if (namesEqual(s->getName(), name)) return s.get();
-    return nullptr;
   }
   // An open window form of 200 x 200 at (20, 30) in the scheme.
   CForm* formIn(const char* schemeName = "Plain") {
@@ -76,7 +63,6 @@ class LabelTest : public UITest {
     return one.pixels.empty() ? 0 : one.pixels[0];
   }
 
-  looks::TestLooks looks;
   DescriptionText styles{
       "Plain {"
       "  Desk { BackColor(0, 200, 0); }"
@@ -88,7 +74,6 @@ class LabelTest : public UITest {
       "}"
       "Bare { Desk { BackColor(0, 200, 0); } }"
       "NoFont { Label { TextColor(255, 255, 0); } }"};
-  std::vector<std::unique_ptr<CLookScheme>> schemes;
   std::vector<std::unique_ptr<DescriptionText>> texts;
   CFont* font = nullptr;
 };
