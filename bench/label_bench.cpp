@@ -8,24 +8,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/description.h"
-#include "core/host/headless_host.h"
-#include "core/memory_block.h"
+#include "ui_bench_scene.h"
 #include "media/canvas.h"
-#include "media/display.h"
 #include "media/font.h"
-#include "media/graphics.h"
-#include "support/look_fixture.h"
 #include "ui/form.h"
 #include "ui/label.h"
 #include "ui/label_look.h"
-#include "ui/look_registry.h"
-#include "ui/ui_manager.h"
 
 namespace {
 
@@ -36,26 +27,14 @@ const char kStyles[] =
 
 constexpr int kColumns = 4, kRows = 80;
 
-// Everything the scene needs, made in the program's order and deleted backwards.
 class Scene {
  public:
   bool open(const char* labelClass) {
-    host::useHeadless();
-    if (!host::headless()->openWindow("bench", 480, 640)) return false;
-    memory = std::make_unique<CHostMovableMemory>();
-    graphics = std::make_unique<CGraphicsRegistry>();
-    display = std::make_unique<CHostDisplay>();
-    manager = std::make_unique<CUIManager>();
-    if (!fixture.load()) return false;
-    text.assign(kStyles, kStyles + sizeof kStyles);
-    char* cursor = text.data();
-    root.parseBlock(cursor);
-    scheme = std::make_unique<CLookScheme>(*root.findChild("Plain"));
-
+    if (!stack.open(kStyles, sizeof kStyles)) return false;
     form = new CForm(flWindow, 0, 0, 480, 640);
     form->setClassName("Desk");
     form->create();
-    form->setScheme(scheme.get());
+    form->setScheme(stack.scheme.get());
     captions.reserve(kColumns * kRows);
     for (int i = 0; i < kColumns * kRows; ++i) captions.push_back("Label " + std::to_string(i * 37 % 1000));
     for (int i = 0; i < kColumns * kRows; ++i) {
@@ -66,17 +45,12 @@ class Scene {
       labels.push_back(label);
     }
     form->Open();
-    manager->redraw();
+    stack.manager->redraw();
     font = gGraphicsRegistry->findFont("Test.Small");
     return font && labels.back()->getLook() && labels.back()->getWidth() > 0;
   }
   ~Scene() {
-    if (manager) delete form;
-    scheme.reset();
-    manager.reset();
-    display.reset();
-    graphics.reset();
-    memory.reset();
+    if (stack.manager) delete form;
   }
 
   // Each label under its own clip and origin, as the form paints it.
@@ -100,14 +74,7 @@ class Scene {
   std::vector<CLabel*> labels;
 
  private:
-  std::unique_ptr<CHostMovableMemory> memory;
-  std::unique_ptr<CGraphicsRegistry> graphics;
-  std::unique_ptr<CHostDisplay> display;
-  std::unique_ptr<CUIManager> manager;
-  looks::TestLooks fixture;
-  std::string text;
-  CDescriptionNode root;
-  std::unique_ptr<CLookScheme> scheme;
+  UiBenchStack stack;
   std::vector<std::string> captions;
 };
 
@@ -148,32 +115,13 @@ BENCHMARK(bareText)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark:
 void strokeLabels(benchmark::State& state) { throughLook(state, "Stroke"); }
 BENCHMARK(strokeLabels)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's median time per iteration (in microseconds), to print the
-// figures after the table.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void summary() {
-    double look = medians["labels"], bare = medians["bareText"], stroke = medians["strokeLabels"];
-    if (look <= 0 || bare <= 0) return;
-    std::printf("labels through their look take %.2f times the bare text (at most 1.5 wanted)\n", look / bare);
-    if (stroke > 0) std::printf("stStroke labels take %.2f times the bare text (no target)\n", stroke / bare);
-  }
-  std::map<std::string, double> medians;
-};
+void summary(BenchMedians& medians) {
+  double look = medians["labels"], bare = medians["bareText"], stroke = medians["strokeLabels"];
+  if (look <= 0 || bare <= 0) return;
+  std::printf("labels through their look take %.2f times the bare text (at most 1.5 wanted)\n", look / bare);
+  if (stroke > 0) std::printf("stStroke labels take %.2f times the bare text (no target)\n", stroke / bare);
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.summary();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return runBenchmarksWithSummary(argc, argv, &summary); }

@@ -8,25 +8,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include "core/description.h"
-#include "core/host/headless_host.h"
-#include "core/memory_block.h"
-#include "media/display.h"
-#include "media/graphics.h"
-#include "support/look_fixture.h"
+#include "ui_bench_scene.h"
 #include "ui/button.h"
 #include "ui/control.h"
 #include "ui/form.h"
 #include "ui/frame.h"
 #include "ui/label.h"
-#include "ui/look_registry.h"
-#include "ui/ui_manager.h"
 
 namespace {
 
@@ -37,23 +28,10 @@ const char kStyles[] =
     " Caption:Label { Font(\"Test.Small\"); TextColor(250, 250, 250); }"
     " Button { BackColor(120, 140, 60); ForeColor(230, 240, 200); Side(4); Height(18); } }";
 
-// Everything the scene needs, made in the program's order and deleted backwards.
 class Scene {
  public:
   bool open() {
-    host::useHeadless();
-    if (!host::headless()->openWindow("bench", 480, 640)) return false;
-    memory = std::make_unique<CHostMovableMemory>();
-    graphics = std::make_unique<CGraphicsRegistry>();
-    display = std::make_unique<CHostDisplay>();
-    manager = std::make_unique<CUIManager>();
-    if (!gLookRegistry) looks = std::make_unique<CLookRegistry>();
-    if (!fixture.load()) return false;
-    text.assign(kStyles, kStyles + sizeof kStyles);
-    char* cursor = text.data();
-    root.parseBlock(cursor);
-    scheme = std::make_unique<CLookScheme>(*root.findChild("Plain"));
-
+    if (!stack.open(kStyles, sizeof kStyles)) return false;
     form = new CForm(flWindow, 0, 0, 480, 640);
     form->setClassName("Panel");
     form->create();
@@ -75,26 +53,20 @@ class Scene {
         for (int i = 0; i < 3; ++i) make<CButton>(inner, "Button", 4 + i * 33, 4 + 3 * 21, 30, 18);
       }
     }
-    form->setScheme(scheme.get());
+    form->setScheme(stack.scheme.get());
     form->Open();
-    manager->redraw();
+    stack.manager->redraw();
     // The labels sized themselves in the scheme's font.
     return caption && caption->getWidth() > 0;
   }
   ~Scene() {
-    if (manager) delete form;
-    scheme.reset();
-    looks.reset();
-    manager.reset();
-    display.reset();
-    graphics.reset();
-    memory.reset();
+    if (stack.manager) delete form;
   }
+  void redraw() { stack.manager->redraw(); }
 
   CForm* form = nullptr;
   CControl* small = nullptr;
   CLabel* caption = nullptr;
-  std::unique_ptr<CUIManager> manager;
 
  private:
   template <class T>
@@ -109,14 +81,7 @@ class Scene {
     return control;
   }
 
-  std::unique_ptr<CHostMovableMemory> memory;
-  std::unique_ptr<CGraphicsRegistry> graphics;
-  std::unique_ptr<CHostDisplay> display;
-  std::unique_ptr<CLookRegistry> looks;
-  looks::TestLooks fixture;
-  std::string text;
-  CDescriptionNode root;
-  std::unique_ptr<CLookScheme> scheme;
+  UiBenchStack stack;
   std::vector<std::string> captions;
 };
 
@@ -128,7 +93,7 @@ void fullRepaint(benchmark::State& state) {
   }
   for (auto _ : state) {
     scene.form->invalidate();
-    scene.manager->redraw();
+    scene.redraw();
     benchmark::ClobberMemory();
   }
 }
@@ -142,38 +107,19 @@ void smallRepaint(benchmark::State& state) {
   }
   for (auto _ : state) {
     scene.small->invalidate();
-    scene.manager->redraw();
+    scene.redraw();
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(smallRepaint)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's median time per iteration (in microseconds), to print the
-// figures after the table.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void summary() {
-    double full = medians["fullRepaint"], small = medians["smallRepaint"];
-    if (full <= 0 || small <= 0) return;
-    std::printf("the full repaint takes %.1f times as long as the small one (at least 20 wanted)\n", full / small);
-    std::printf("the full repaint takes %.3f ms, %.2f of 1.6 ms\n", full / 1000, full / 1600);
-  }
-  std::map<std::string, double> medians;
-};
+void summary(BenchMedians& medians) {
+  double full = medians["fullRepaint"], small = medians["smallRepaint"];
+  if (full <= 0 || small <= 0) return;
+  std::printf("the full repaint takes %.1f times as long as the small one (at least 20 wanted)\n", full / small);
+  std::printf("the full repaint takes %.3f ms, %.2f of 1.6 ms\n", full / 1000, full / 1600);
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.summary();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return runBenchmarksWithSummary(argc, argv, &summary); }
