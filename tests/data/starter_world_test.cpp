@@ -243,7 +243,7 @@ TEST_F(StarterWorldTest, StartUpFindsEveryPieceAndNoLoaderComplains) {
   EXPECT_EQ(affects, 5);
   int skills = 0;
   for (int kind = 0; kind < kSkillKindCount; ++kind) skills += gSkillCatalog.count(kind);
-  EXPECT_EQ(skills, 9);
+  EXPECT_EQ(skills, 10);
   EXPECT_EQ(gItemTemplates.getCount(), 8);
   EXPECT_EQ(gItemSets.getCount(), 3);
   EXPECT_EQ(gEmotions.count(), 3);
