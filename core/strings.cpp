@@ -354,16 +354,16 @@ class CFormatOutput {
 
 // One matched conversion: the flags, width and precision as written, the length
 // modifier dropped and the value passed in the width the modifier asks for.
-void formatOne(CFormatOutput& out, const char* spec, size_t specLength, const char* length, char conversion,
+void formatOne(CFormatOutput& out, const char* conversionStart, size_t conversionLength, const char* length, char conversion,
                const CFormatArgument& argument) {
   char own[64];
-  if (specLength + 4 > sizeof own) {
-    out.append(spec, specLength);
+  if (conversionLength + 4 > sizeof own) {
+    out.append(conversionStart, conversionLength);
     return;
   }
   // The flags, width and precision, then "ll" or nothing, then the letter.
-  size_t head = size_t(length - spec);
-  std::memcpy(own, spec, head);
+  size_t head = size_t(length - conversionStart);
+  std::memcpy(own, conversionStart, head);
   size_t n = head;
   bool integer = isIntegerKind(conversionKind(conversion));
   if (integer && conversion != 'c') own[n++] = 'l', own[n++] = 'l';
@@ -423,7 +423,7 @@ bool CString::formatChecked(const char* format, const CFormatArgument* arguments
       out.append(run, size_t(p - run));
       continue;
     }
-    const char* spec = p++;
+    const char* conversionStart = p++;
     if (*p == '%') {
       out.append("%", 1);
       ++p;
@@ -443,11 +443,11 @@ bool CString::formatChecked(const char* format, const CFormatArgument* arguments
     bool isConversion = conversion == 'n' || conversionKind(conversion) >= 0;
     if (!isConversion) {
       // No conversion: the "%" and whatever followed it stay as they are.
-      out.append(spec, size_t(p - spec));
+      out.append(conversionStart, size_t(p - conversionStart));
       continue;
     }
     ++p;
-    size_t specLength = size_t(p - spec);
+    size_t conversionLength = size_t(p - conversionStart);
     const CFormatArgument* argument = next < count ? &arguments[next] : nullptr;
     ++next;
     int kind = conversionKind(conversion);
@@ -458,9 +458,9 @@ bool CString::formatChecked(const char* format, const CFormatArgument* arguments
     bool matches = argument && !star && modifierFits && conversion != 'n' &&
                    (isIntegerKind(kind) ? isIntegerKind(argument->kind()) : argument->kind() == kind);
     if (matches)
-      formatOne(out, spec, specLength, length, conversion, *argument);
+      formatOne(out, conversionStart, conversionLength, length, conversion, *argument);
     else
-      out.append(spec, specLength);
+      out.append(conversionStart, conversionLength);
   }
   return assignText(buffer);
 }
