@@ -14,6 +14,8 @@
 #include "ui/label_look.h"
 #include "ui/look.h"
 #include "ui/look_registry.h"
+#include "ui/panel.h"
+#include "ui/progress_bar.h"
 #include "ui/signal.h"
 
 CUIManager* gUIManager = nullptr;
@@ -113,6 +115,8 @@ void CUIManager::registerLooks(CLookRegistry* registry) {
   registry->addFactory(new CLookFactoryOf<CButtonLook>("Button"));
   registry->addFactory(new CLookFactoryOf<CHintLook>("Hint"));
   registry->addFactory(new CLookFactoryOf<CLabelLook>("Label"));
+  registry->addFactory(new CLookFactoryOf<CPanelLook>("Panel"));
+  registry->addFactory(new CLookFactoryOf<CProgressBarLook>("ProgressBar"));
 }
 
 // ---- loop ----

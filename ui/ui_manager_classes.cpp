@@ -11,6 +11,8 @@
 #include "ui/frame.h"
 #include "ui/image.h"
 #include "ui/label.h"
+#include "ui/panel.h"
+#include "ui/progress_bar.h"
 #include "ui/look_registry.h"
 #include "ui/ui_manager.h"
 
@@ -44,6 +46,8 @@ void CUIManager::registerClasses() {
   addControlClass(new CControlClassOf<CIconButton>("IconButton"));
   addControlClass(new CControlClassOf<CImage>("Image"));
   addControlClass(new CControlClassOf<CLabel>("Label"));
+  addControlClass(new CControlClassOf<CPanel>("Panel"));
+  addControlClass(new CControlClassOf<CProgressBar>("ProgressBar"));
 }
 
 void CUIManager::addControlClass(CControlClass* entry) { addEntry(mControlClasses, entry); }
