@@ -94,7 +94,7 @@ class ProgressBarTest : public SchemeUITest {
   Bar drawn(CProgressBar& bar, CProgressBarLook& look) {
     CBufferCanvas canvas(CSize(kBarWidth, kBarHeight));
     canvas.makeCurrent();
-    canvas.setForeColor(CColor());
+    canvas.setBackColor(CColor());
     canvas.setOpacity(255);
     canvas.fill(CRect(CPoint(), canvas.getSize()));
     look.apply(bar);
