@@ -17,6 +17,7 @@
 #include "core/native_file_system.h"
 #include "core/service_bus.h"
 #include "core/string_table.h"
+#include "game/game_manager.h"
 #include "interface/ui_service.h"
 #include "media/graphics.h"
 #include "rules/battle_driver.h"
@@ -52,7 +53,7 @@ class StarterBattleTest : public ::testing::Test {
     world = std::make_unique<CWorldService>();
     world->loadAreas();
     world->loadSections();
-    loadGameData(gAffects);
+    CGameManager::loadGameData();
     setRulesGameHooks(&game);
     area = world->findAreaByName("Greenway");
     battle = std::make_unique<CGameBattle>(area ? area->id() : CUniqueId());
@@ -66,7 +67,7 @@ class StarterBattleTest : public ::testing::Test {
     setRulesGameHooks(nullptr);
     game.created.clear();
     game.items.clear();
-    clearGameData(gAffects);
+    CGameManager::clearGameData();
     world.reset();
     form.world = nullptr;
     ui.setArchives(nullptr);

@@ -93,37 +93,3 @@ inline std::vector<std::string> loadOrder() {
   return files;
 }
 
-inline void loadGameData(CAffectRegistry& affects) {
-  loadBodySlots("world/body_slots.lst");
-  loadMaterials("world/materials.lst");
-  loadWeaponTypes("world/weapons.lst");
-  loadAreaAffects(affects, "world/aff_glob.lst");
-  loadCharacterAffects(affects, "world/aff_char.lst");
-  for (const char* file : {"world/skills.lst", "world/skills1a.lst", "world/skills1b.lst", "world/skills2.lst",
-                           "world/skills3.lst", "world/skills4.lst", "world/skills5.lst"})
-    gSkillCatalog.readFile(file);
-  loadClasses("world/classes", "class.lst");
-  loadRaces("world/races", "race.lst");
-  for (const char* file : kItemFiles) loadItemTemplates(file);
-  loadItemSets(gItemSets, "char/itemsets.lst");
-  gEmotions.load("char/emotion.dsc");
-  for (const char* file : {"char/apprentices.lst", "char/char_ghosts.lst", "char/char_summon.lst",
-                           "char/char_monsters.lst", "char/char_traders.lst", "char/char_walk.lst"})
-    loadCharacterTemplates(gCharacterTemplates, file);
-  loadCharacterTemplates(gRivals, "char/rivals.lst");
-}
-
-inline void clearGameData(CAffectRegistry& affects) {
-  gRivals.clear();
-  gCharacterTemplates.clear();
-  gEmotions.clear();
-  gItemSets.clear();
-  gItemTemplates.clear();
-  gRaces.clear();
-  gClasses.clear();
-  gSkillCatalog.clear();
-  affects.clear();
-  gWeaponTypes.clear();
-  gMaterials.clear();
-  gBodySlots.clear();
-}

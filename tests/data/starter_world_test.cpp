@@ -22,6 +22,7 @@
 #include "core/settings.h"
 #include "core/stream.h"
 #include "core/string_table.h"
+#include "game/game_manager.h"
 #include "interface/ui_service.h"
 #include "media/graphics.h"
 #include "rules/affects.h"
@@ -103,11 +104,11 @@ class StarterWorld {
     world->loadAreas();
     for (int i = 0; i < world->areas().getCount(); ++i) world->areas().at(i)->loadContents();
 
-    loadGameData(affects);
+    CGameManager::loadGameData();
     logLines = log.text();
   }
   ~StarterWorld() {
-    clearGameData(affects);
+    CGameManager::clearGameData();
     world.reset();
     view.world = nullptr;
     ui.setArchives(nullptr);
@@ -141,7 +142,6 @@ class StarterWorld {
   GameForm view;
   std::unique_ptr<CBlockFileSystem> store;
   std::unique_ptr<CWorldService> world;
-  CAffectRegistry affects;
   std::vector<std::string> logLines;
 };
 
@@ -239,7 +239,7 @@ TEST_F(StarterWorldTest, StartUpFindsEveryPieceAndNoLoaderComplains) {
   EXPECT_EQ(gClasses.getCount(), 4);
   EXPECT_EQ(gMaterials.getCount(), 4);
   int affects = 0;
-  for (int i = 0; i < kAffectRegistrySize; ++i) affects += w().affects.at(i) != nullptr;
+  for (int i = 0; i < kAffectRegistrySize; ++i) affects += gAffects.at(i) != nullptr;
   EXPECT_EQ(affects, 5);
   int skills = 0;
   for (int kind = 0; kind < kSkillKindCount; ++kind) skills += gSkillCatalog.count(kind);
@@ -393,7 +393,7 @@ TEST_F(StarterWorldTest, EveryDisplayNameIsInTheStringTable) {
       EXPECT_TRUE(lookup(std::string("SkillNames.") + skill->mSchool)) << skill->mSchool;
     }
   for (int i = 0; i < kAffectRegistrySize; ++i)
-    if (CAffectDefinition* affect = w().affects.at(i))
+    if (CAffectDefinition* affect = gAffects.at(i))
       EXPECT_TRUE(lookup(std::string("AffectNames.") + affect->name())) << affect->name();
   for (int i = 0; i < gWeaponTypes.getCount(); ++i)
     EXPECT_TRUE(lookup(std::string("Weap.") + gWeaponTypes.at(i)->name())) << gWeaponTypes.at(i)->name();
@@ -513,7 +513,7 @@ TEST_F(StarterWorldTest, RacesClassesAndModelsExistOnBothSides) {
 }
 
 TEST_F(StarterWorldTest, EveryAffectAndSkillNamedByAnotherRecordExists) {
-  const CAffectRegistry& affects = w().affects;
+  const CAffectRegistry& affects = gAffects;
   auto expectAffects = [&](const std::string& who, bool area, const int16_t* list, int count) {
     for (int i = 0; i < count; ++i)
       EXPECT_EQ(affectAt(affects, area, list[i]).front() == '<', false)
