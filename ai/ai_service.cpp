@@ -8,10 +8,10 @@ namespace {
 
 class CAIServiceUpdateActionsRequest final : public CAIUpdateActionsRequest {
  public:
-  void setEvaluator(CGameBattle* battle) override { mEvaluator = battle; }
-  void setActorId(const CUniqueId& id) override { mActor = id; }
-  void setTargetId(const CUniqueId& id) override { mTarget = id; }
-  void setSkillId(int32_t id) override { mSkill = id; }
+  CGameBattle** evaluator() override { return &mEvaluator; }
+  CUniqueId* actorId() override { return &mActor; }
+  CUniqueId* targetId() override { return &mTarget; }
+  int32_t* skillId() override { return &mSkill; }
 
   // The minds' learning from the action comes with the AI manager.
   bool execute() override { return mEvaluator && !(mActor == CUniqueId()); }

@@ -8,25 +8,19 @@
 
 #include "core/service_bus.h"
 #include "core/unique_id.h"
+#include "rules/ui_events.h"
 
 class CInputStream;
 class COutputStream;
 
-// The events the game service answers.
+// The events the game service answers besides the UI's (rules/ui_events.h).
 enum : uint32_t {
   etGameBattleFinished = 9,
-  etUICommand = 4097,
   etWorldAreaAdded = 4098,
   etWorldCharacterPlaced = 4104,
   etWorldCharacterRemoved = 4106,
-  etUIGameStarted = 4108,
   etWorldClockChanged = 4110,
-  etUIAreaSelected = 4114,
-  etUIControlSignal = 4115,
-  etUINewGame = 4116,
-  etUIReset = 4117,
   etWorldExitEntered = 4118,
-  etUINarrationOption = 4119,
 };
 
 class CGameService : public CService {

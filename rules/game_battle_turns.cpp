@@ -121,10 +121,10 @@ bool CGameBattle::performAction(const CUniqueId& actorId, const CUniqueId& targe
   int32_t skillId = skill ? skill->id() : 0;
   if (real) {
     if (auto* request = createAIRequest<CAIUpdateActionsRequest>()) {
-      request->setEvaluator(this);
-      request->setActorId(actor->mId);
-      request->setTargetId(target->mId);
-      request->setSkillId(skillId);
+      *request->evaluator() = this;
+      *request->actorId() = actor->mId;
+      *request->targetId() = target->mId;
+      *request->skillId() = skillId;
       request->execute();
       delete request;
     }

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "core/service_bus.h"
+#include "core/unique_id.h"
 
 // ---- codes ----
 
@@ -22,7 +23,15 @@ enum : uint32_t {
   rtUIMessage = 4097,
   rtUISay = 4098,
   rtUIReadFile = 4117,
+  rtUIDialog = 4120,
+  rtUITrade = 4126,
   rtUIString = 4127,
+  rtUIOpenFileRead = 4128,
+  rtUIOpenFileWrite = 4129,
+  rtUILocate = 4131,
+  rtUISelectCharacter = 4134,
+  rtUIAreaList = 4139,
+  rtUICharacterAction = 4143,
 };
 
 // ---- creating ----
@@ -88,6 +97,45 @@ class CUIReadFileRequest : public CBusRequest {
   CUIReadFileRequest() : CBusRequest(kType) {}
 };
 
+// ---- 4120 CUIDialogRequest ----
+
+// A modal option box: the options of the options text (split at line feeds, runs of
+// them giving no empty option) and then the added ones, in order. Execute stores the
+// chosen position (0 for the first) and answers true; closed without a choice it
+// answers false and the position stays -1. The character ids are carried for the
+// sender, not read.
+class CUIDialogRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtUIDialog;
+
+  virtual CUniqueId* askingId() = 0;
+  virtual CUniqueId* answeringId() = 0;
+  virtual const char** caption() = 0;
+  virtual const char** text() = 0;
+  virtual const char** options() = 0;
+  // The request keeps a copy.
+  virtual void addOption(const char* option) = 0;
+  virtual int32_t* chosen() = 0;
+
+ protected:
+  CUIDialogRequest() : CBusRequest(kType) {}
+};
+
+// ---- 4126 CUITradeRequest ----
+
+// Opens the trade view of the player's character with the trader; false unless both
+// characters exist.
+class CUITradeRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtUITrade;
+
+  virtual CUniqueId* traderId() = 0;
+  virtual CUniqueId* customerId() = 0;
+
+ protected:
+  CUITradeRequest() : CBusRequest(kType) {}
+};
+
 // ---- 4127 CUIStringRequest ----
 
 // A display text of the string table: "Section.Key", or a bare key searched in every
@@ -103,4 +151,114 @@ class CUIStringRequest : public CBusRequest {
 
  protected:
   CUIStringRequest() : CBusRequest(kType) {}
+};
+
+// ---- 4128 and 4129 save files ----
+
+// A file of a save folder: the world-level folder "Void" for the null area id, else
+// the area's own. Execute opens it (a missing file for reading is made empty) and
+// answers false when it cannot; the request then serves as the stream, and deleting
+// it closes the file. The area id starts as no area, so execute fails until it is
+// set.
+class CUIOpenFileRequest : public CBusRequest {
+ public:
+  virtual CUniqueId* areaId() = 0;
+  virtual const char** fileName() = 0;
+
+ protected:
+  using CBusRequest::CBusRequest;
+};
+
+class CUIOpenFileReadRequest : public CUIOpenFileRequest {
+ public:
+  static constexpr uint32_t kType = rtUIOpenFileRead;
+
+  // Bytes read from the current position; 0 without a stream.
+  virtual uint32_t read(void* buffer, uint32_t size) = 0;
+
+ protected:
+  CUIOpenFileReadRequest() : CUIOpenFileRequest(kType) {}
+};
+
+class CUIOpenFileWriteRequest : public CUIOpenFileRequest {
+ public:
+  static constexpr uint32_t kType = rtUIOpenFileWrite;
+
+  // Bytes written at the current position; 0 without a stream. The file was
+  // truncated when it opened.
+  virtual uint32_t write(const void* buffer, uint32_t size) = 0;
+
+ protected:
+  CUIOpenFileWriteRequest() : CUIOpenFileRequest(kType) {}
+};
+
+// ---- 4131 CUILocateRequest ----
+
+// Shows the area (the current one for the null id) and centres the view on the
+// character of that area, else on the object; false when neither is there.
+class CUILocateRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtUILocate;
+
+  virtual CUniqueId* areaId() = 0;
+  virtual CUniqueId* characterId() = 0;
+  virtual CUniqueId* objectId() = 0;
+  // 1: jump and flash the highlight instead of scrolling.
+  virtual uint8_t* flash() = 0;
+
+ protected:
+  CUILocateRequest() : CBusRequest(kType) {}
+};
+
+// ---- 4134 CUISelectCharacterRequest ----
+
+// Makes the character current (the null id: none); false for a character that is
+// not placed in an area.
+class CUISelectCharacterRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtUISelectCharacter;
+
+  virtual CUniqueId* characterId() = 0;
+
+ protected:
+  CUISelectCharacterRequest() : CBusRequest(kType) {}
+};
+
+// ---- 4139 CUIAreaListRequest ----
+
+// The player picks one region of the listed areas; execute answers whether a row was
+// accepted, and the choice is read after it.
+class CUIAreaListRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtUIAreaList;
+
+  // Both copied.
+  virtual void setCaption(const char* caption) = 0;
+  virtual void setMessage(const char* message) = 0;
+  // False when the World has no area of that id.
+  virtual bool addArea(const CUniqueId& area, const char* region) = 0;
+  virtual void chosenArea(CUniqueId* area) = 0;
+  // The region's own name; null before a choice.
+  virtual const char* chosenRegion() = 0;
+
+ protected:
+  CUIAreaListRequest() : CBusRequest(kType) {}
+};
+
+// ---- 4143 CUICharacterActionRequest ----
+
+// The operations do the work on the character's shortcuts; execute does nothing, and
+// the sender deletes the request without calling it.
+class CUICharacterActionRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtUICharacterAction;
+
+  // False for an unknown character.
+  virtual bool clearShortcuts(const CUniqueId& character) = 0;
+  // The action goes into the first empty shortcut; false for an unknown character
+  // or action, or when no shortcut is empty.
+  virtual bool addShortcut(const CUniqueId& character, const char* action) = 0;
+
+ protected:
+  CUICharacterActionRequest() : CBusRequest(kType) {}
 };

@@ -175,7 +175,7 @@ bool sendObjectAtCell(const CUniqueId& area, uint8_t column, uint8_t row, CUniqu
 
 bool sendDeleteParty(const CUniqueId& group) {
   auto* ai = createAIRequest<CAIDeletePartyRequest>();
-  if (ai) ai->setGroupId(group);
+  if (ai) *ai->groupId() = group;
   finish(ai, "rtAIDeleteParty failed");
   auto* request = createWorldRequest<CWorldDeletePartyRequest>();
   if (request) *request->partyId() = group;

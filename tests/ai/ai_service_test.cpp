@@ -23,10 +23,10 @@ TEST(AIService, UpdateActionsNeedsABattleAndAnActor) {
   for (const auto& c : cases) {
     std::unique_ptr<CAIUpdateActionsRequest> request(createAIRequest<CAIUpdateActionsRequest>());
     ASSERT_NE(request, nullptr);
-    request->setEvaluator(c.battle);
-    request->setActorId(c.actor);
-    request->setTargetId(CUniqueId(3, 4));
-    request->setSkillId(1003);
+    *request->evaluator() = c.battle;
+    *request->actorId() = c.actor;
+    *request->targetId() = CUniqueId(3, 4);
+    *request->skillId() = 1003;
     EXPECT_EQ(request->execute(), c.expected);
   }
 }

@@ -44,10 +44,14 @@ TEST_F(GameBus, TheGameMakesItsFortyOneCodesAndNoOther) {
   EXPECT_EQ(bus.getServiceCount(), 4);
   EXPECT_EQ(bus.getService(3), gGameService);
   EXPECT_EQ(gGameService->getName(), nullptr);
+  // The AI stand-in makes the AI's codes of the same range.
   for (uint32_t code = 0; code <= 70; ++code) {
+    bool game = kGameCodes.count(code) == 1;
+    EXPECT_EQ(gGameService->findRequestFactory(code) != nullptr, game) << code;
+    if (!game) continue;
     std::unique_ptr<CBusRequest> request(bus.createRequest(code));
-    EXPECT_EQ(request != nullptr, kGameCodes.count(code) == 1) << code;
-    if (request) EXPECT_EQ(request->getType(), code);
+    ASSERT_NE(request, nullptr) << code;
+    EXPECT_EQ(request->getType(), code);
   }
   // The game handles no request offered through the bus.
   CGameDeleteCharacterRequestImpl offered;
