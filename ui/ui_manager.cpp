@@ -9,6 +9,7 @@
 #include "media/display.h"
 #include "ui/button_look.h"
 #include "ui/control_class.h"
+#include "ui/dialog_look.h"
 #include "ui/form.h"
 #include "ui/hint_look.h"
 #include "ui/label_look.h"
@@ -113,10 +114,12 @@ void CUIManager::registerLooks(CLookRegistry* registry) {
   registry->addFactory(new CLookFactoryOf<CLook>("Window"));
   registry->addFactory(new CLookFactoryOf<CFrameLook>("Frame"));
   registry->addFactory(new CLookFactoryOf<CButtonLook>("Button"));
+  registry->addFactory(new CLookFactoryOf<CDialogLook>("Dialog"));
   registry->addFactory(new CLookFactoryOf<CHintLook>("Hint"));
   registry->addFactory(new CLookFactoryOf<CLabelLook>("Label"));
   registry->addFactory(new CLookFactoryOf<CPanelLook>("Panel"));
   registry->addFactory(new CLookFactoryOf<CProgressBarLook>("ProgressBar"));
+  registry->addFactory(new CLookFactoryOf<CTitleBarLook>("TitleBar"));
 }
 
 // ---- loop ----

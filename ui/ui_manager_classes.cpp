@@ -7,6 +7,7 @@
 #include "ui/bevel.h"
 #include "ui/button.h"
 #include "ui/control_class.h"
+#include "ui/dialog.h"
 #include "ui/form.h"
 #include "ui/frame.h"
 #include "ui/image.h"
@@ -39,6 +40,7 @@ void addEntry(CPtrList<Entry>& entries, Entry* entry) {
 void CUIManager::registerClasses() {
   // The toolkit's classes in their fixed order; each further one takes its place in
   // this list as it is built.
+  addFormClass(new CFormClassOf<CDialog>("Dialog"));
   addControlClass(new CControlClassOf<CBevel>("Bevel"));
   addControlClass(new CControlClassOf<CBitmapButton>("BitmapButton"));
   addControlClass(new CControlClassOf<CButton>("Button"));
