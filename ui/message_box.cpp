@@ -73,8 +73,8 @@ CControl* CMessageBox::part(const char* name) {
 }
 
 void CMessageBox::fitSize(CDrawable* picture) {
-  const CDescriptionNode& node = gDescriptionRegistry ? *gDescriptionRegistry->findNodeOrDefault(kNode)
-                                                      : CDescriptionNode::emptyNode();
+  const CDescriptionNode& node =
+      gDescriptionRegistry ? *gDescriptionRegistry->findNodeOrDefault(kNode) : CDescriptionNode::emptyNode();
   CSize extent = sizeAttribute(node, "Extent");
   CSize least = sizeAttribute(node, "MinSize");
   CSize most = sizeAttribute(node, "MaxSize");

@@ -82,7 +82,7 @@ TEST_F(MessageBoxTest, OnlyYesAnswersYesAndTapsOutsideAButtonBoxDoNothing) {
   ask(mbYesNo, sign).tap(3, 3);
   noteOpen().tap(yes.x, yes.y);
   ask(mbYesNo, sign).tap(no.x, no.y);
-  ask(mbYesNo, sign).key(host::kKeyEnter);  // Yes is the default button
+  ask(mbYesNo, sign).key(host::kKeyEnter);   // Yes is the default button
   ask(mbYesNo, sign).key(host::kKeyEscape);  // No the cancel button
   ask(mbClose).tap(3, 3);
   noteOpen().tap(close.x, close.y);
