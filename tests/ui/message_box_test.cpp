@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,8 @@ struct Bounds {
   const char* sizes;
   bool widthBound, heightBound;
 };
+
+void PrintTo(const Bounds& bounds, std::ostream* out) { *out << '"' << bounds.sizes << '"'; }
 
 class MessageBoxBoundsTest : public MessageBoxTest, public ::testing::WithParamInterface<Bounds> {};
 
