@@ -15,6 +15,7 @@
 #include "ui/label_look.h"
 #include "ui/look.h"
 #include "ui/look_registry.h"
+#include "ui/page_control.h"
 #include "ui/panel.h"
 #include "ui/progress_bar.h"
 #include "ui/signal.h"
@@ -117,6 +118,7 @@ void CUIManager::registerLooks(CLookRegistry* registry) {
   registry->addFactory(new CLookFactoryOf<CDialogLook>("Dialog"));
   registry->addFactory(new CLookFactoryOf<CHintLook>("Hint"));
   registry->addFactory(new CLookFactoryOf<CLabelLook>("Label"));
+  registry->addFactory(new CLookFactoryOf<CPageTabLook>("PageTab"));
   registry->addFactory(new CLookFactoryOf<CPanelLook>("Panel"));
   registry->addFactory(new CLookFactoryOf<CProgressBarLook>("ProgressBar"));
   registry->addFactory(new CLookFactoryOf<CTitleBarLook>("TitleBar"));

@@ -12,6 +12,7 @@
 #include "ui/frame.h"
 #include "ui/image.h"
 #include "ui/label.h"
+#include "ui/page_control.h"
 #include "ui/panel.h"
 #include "ui/progress_bar.h"
 #include "ui/look_registry.h"
@@ -48,6 +49,7 @@ void CUIManager::registerClasses() {
   addControlClass(new CControlClassOf<CIconButton>("IconButton"));
   addControlClass(new CControlClassOf<CImage>("Image"));
   addControlClass(new CControlClassOf<CLabel>("Label"));
+  addControlClass(new CControlClassOf<CPageControl>("PageControl"));
   addControlClass(new CControlClassOf<CPanel>("Panel"));
   addControlClass(new CControlClassOf<CProgressBar>("ProgressBar"));
 }
