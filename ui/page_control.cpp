@@ -40,6 +40,14 @@ CTabsFrame::CTabsFrame(CFrame* parent, const CDescriptionNode& node) : CFrame(pa
   mAlign = dockedTabsFrame(mAlign);
 }
 
+void CTabsFrame::loadPlacement(const CDescriptionNode& node) {
+  // Read as for a control that starts free, so that a size the values give is not
+  // taken by the top side first; docked at the top unless they dock it elsewhere.
+  mAlign = alNone;
+  CFrame::loadPlacement(node);
+  setAlign(dockedTabsFrame(mAlign));
+}
+
 CTabsFrame::~CTabsFrame() {
   for (int i = 0; i < mTabs.getCount(); ++i) mTabs.at(i)->mTabsFrame = nullptr;
   mTabs.removeAll();
@@ -169,6 +177,9 @@ CPage::~CPage() {
   if (CPageTab* tab = mTab) {
     mTab = nullptr;
     tab->mPage = nullptr;
+    // The tab lies in another branch of the tree: when the page no longer belongs to
+    // a form, the form is going, and the tab must not reach it either.
+    if (!mForm) tab->setForm(nullptr);
     delete tab;
   }
 }

@@ -39,12 +39,16 @@ class CPageTab;
 
 class CTabsFrame : public CFrame {
  public:
-  // alNone, alClient and alCenter become alTop; a node's placement values then
-  // apply as for any control.
+  // alNone, alClient and alCenter become alTop.
   CTabsFrame(CFrame* parent, int align);
   CTabsFrame(CFrame* parent, const CDescriptionNode& node);
   // The tabs forget the frame before it deletes them.
   ~CTabsFrame() override;
+
+  // The values as for any control, then the same docking: four values leave it at
+  // the top with their height, a width or height with a side docks it there with
+  // that size.
+  void loadPlacement(const CDescriptionNode& node) override;
 
   // In creation order.
   const CPtrList<CPageTab>& getTabs() const { return mTabs; }
