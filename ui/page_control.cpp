@@ -196,8 +196,7 @@ void CPage::activate() {
 // ---- CPageTab ----
 
 CPageTab::CPageTab(CTabsFrame* tabsFrame, CPage* page, const char* caption, CDrawable* icon)
-    : CControl(tabsFrame, tabsFrame ? tabsFrame->tabAlign() : alNone), mTabsFrame(tabsFrame), mPage(page),
-      mIcon(icon) {
+    : CControl(tabsFrame, tabsFrame ? tabsFrame->tabAlign() : alNone), mTabsFrame(tabsFrame), mPage(page), mIcon(icon) {
   setClassName(kTabClass);
   mCaption = caption;
   if (mTabsFrame) mTabsFrame->mTabs.add(this);

@@ -117,6 +117,8 @@ TEST_F(PageControlTest, TheTabsFrameDocksAtItsSideWithARowOrAColumnOfTabs) {
        rect(60, 0, 140, 100)},
       {"alBottom", "TabsFrame(0, 18, alBottom);", alBottom, alLeft, rect(0, 82, 200, 18), rect(50, 82, 50, 18),
        rect(0, 0, 200, 82)},
+      {"no values: still at the top", "TabsFrame { .Height(18); }", alTop, alLeft, rect(0, 0, 200, 18),
+       rect(50, 0, 50, 18), rect(0, 18, 200, 82)},
       {"none: docked at the top, as high as a tab", "", alTop, alLeft, rect(0, 0, 200, 15), rect(50, 0, 50, 15),
        rect(0, 15, 200, 85)},
   };
@@ -205,9 +207,8 @@ TEST_F(PageControlTest, APageNodesSecondValueNamesTheTabsIcon) {
   };
   CForm* form = formIn();
   for (const Case& c : cases) {
-    CPageControl* control =
-        build(form, std::string("Box:PageControl(0, 0, 200, 100) { TabsFrame(0, 0, 200, 15); P:Page(") + c.values +
-                        "); }");
+    CPageControl* control = build(
+        form, std::string("Box:PageControl(0, 0, 200, 100) { TabsFrame(0, 0, 200, 15); P:Page(") + c.values + "); }");
     ASSERT_NE(control, nullptr);
     CPageTab* tab = control->getPages().at(0)->getTab();
     EXPECT_EQ(tab->getIcon() != nullptr, c.icon) << c.values;
@@ -387,7 +388,8 @@ TEST_F(PageControlTest, TheShownTabIsFilledAndOutlinedAndTheIconAndCaptionShareT
     ASSERT_TRUE(readScreen(tab.getScreenRect(), out));
     for (int y = 0; y < out.height; ++y)
       for (int x = 0; x < out.width; ++x)
-        if (out.pixels[size_t(y * out.width + x)] == white) ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+        if (out.pixels[size_t(y * out.width + x)] == white)
+          ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
   };
   Screenshot shown, other;
   Ink shownInk, otherInk;
