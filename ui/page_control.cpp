@@ -22,15 +22,12 @@ const CPageTabLook* schemeTabLook(const CControl& control) {
   return scheme ? dynamic_cast<const CPageTabLook*>(scheme->findLook(kTabClass)) : nullptr;
 }
 
-}  // namespace
-
-// ---- CTabsFrame ----
-
-namespace {
-
+// A tabs frame lies at a side: the free alignments and alClient become the top.
 int dockedTabsFrame(int align) { return align == alNone || align == alClient || align == alCenter ? alTop : align; }
 
 }  // namespace
+
+// ---- CTabsFrame ----
 
 CTabsFrame::CTabsFrame(CFrame* parent, int align) : CFrame(parent, dockedTabsFrame(align)) {
   setClassName("TabsFrame");
