@@ -23,6 +23,7 @@
 #include "rules/skills.h"
 #include "rules/token_reader.h"
 #include "rules/weapon_types.h"
+#include "rules/world_senders.h"
 #include "world/world_requests.h"
 
 CGameManager* gGameManager = nullptr;
@@ -95,9 +96,14 @@ class CGameManagerHooks : public CRulesGameHooks {
     CItemTemplate* itemTemplate = findItemTemplate(alias, &position);
     return itemTemplate ? mGame.createItem(itemTemplate, level, lenient) : nullptr;
   }
-  void showMessage(const char* caption, const char* text) override {
-    gameLogFormat("%s : %s", caption ? caption : "", text ? text : "");
+  void showMessage(const char* caption, const char* text) override { showMessageDialog(caption, text); }
+  bool askQuestion(const char* caption, const char* text, const char* first, const char* second) override {
+    return showChoiceDialog(caption, text, first, second);
   }
+  void characterActionNote(const CUniqueId& character, const char* action) override {
+    sendCharacterAction(character, action);
+  }
+  int16_t intelligenceOption() override { return mGame.intelligenceOption(); }
   CGameCharacter* gameCharacter(const CUniqueId& id) override { return mGame.findCharacter(id); }
   CGameItem* findItem(const CUniqueId& id) override { return mGame.findItem(id); }
   bool currentAreaId(CUniqueId* id) override {
@@ -292,15 +298,8 @@ CGameItem* CGameManager::createItem(const CItemTemplate* itemTemplate, int32_t l
   if (!item) return nullptr;
   const char* worldName = itemTemplate->mWorldAlias && itemTemplate->mWorldAlias[0] ? itemTemplate->mWorldAlias
                                                                                       : itemTemplate->mAlias;
-  auto* request = createWorldRequest<CWorldCreateObjectRequest>();
-  bool made = false;
-  if (request) {
-    *request->objectId() = item->mId;
-    *request->templateName() = worldName;
-    made = request->execute();
-  }
-  delete request;
-  if (!made) {
+  CUniqueId objectId = item->mId;
+  if (!createWorldObject(&objectId, worldName)) {
     gameLog("rtWorldCreateObject failed");
     delete item;
     return nullptr;

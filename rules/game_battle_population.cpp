@@ -80,10 +80,9 @@ void CGameBattle::populate(const char* alias) {
     for (int32_t c = 0; c < desc->containers.getCount(); ++c) {
       const CAreaContainer* entry = desc->containers.at(c);
       CUniqueId container;
-      if (!sendObjectAtCell(mAreaId, entry->placement[0], entry->placement[1], &container)) continue;
+      if (!objectAtCell(mAreaId, entry->placement[0], entry->placement[1], &container)) continue;
       if (container.equalsInt(0) && entry->alias[0]) {
-        container = sendCreateObject(entry->alias);
-        if (container.equalsInt(0)) {
+        if (!createWorldObject(&container, entry->alias)) {
           gameLog("Cannot create container");
           continue;
         }
@@ -123,7 +122,7 @@ void CGameBattle::createContainerItem(const CContainerItem& entry, const CUnique
     gameLog("Cannot create item");
     return;
   }
-  if (!container.equalsInt(0)) sendPutObjectInto(item->mId, container);
+  if (!container.equalsInt(0)) sendPutObjectInContainer(item->mId, mAreaId, container);
   else sendPlaceObjectInRect(item->mId, mAreaId, rect);
 }
 
@@ -257,7 +256,9 @@ void CGameBattle::stepTravellers() {
       delete mWalkers.removeAt(w);
       return;
     }
-    char* here = sendLocateCharacter(leader->mId);
+    char* here = nullptr;
+    uint8_t column = 0, row = 0;
+    locateCharacter(leader->mId, &column, &row, &here);
     bool arrived = here && equalsIgnoreCase(here, current->region);
     std::free(here);
     if (arrived) {

@@ -17,6 +17,7 @@
 #include "rules/body_slots.h"
 #include "rules/character_templates.h"
 #include "rules/game_character.h"
+#include "rules/game_battle.h"
 #include "rules/game_events.h"
 #include "rules/game_hooks.h"
 #include "rules/items.h"
@@ -473,7 +474,7 @@ bool CGameCharacter::useScroll(CGameItem* item) {
     }
     CUniqueId home = mHomeId;
     dropAndDelete(item);
-    game->teleportToHome(*this, home, "MasterPlace");
+    if (CGameBattle* battle = game->battleRecord(home)) moveToRegion(*this, *battle, "MasterPlace");
   } else if (equalsIgnoreCase(kind, "Practice")) {
     if (ask("Scroll", "By using this item you will gain 1 practice")) {
       ++mPracticePoints;

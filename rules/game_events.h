@@ -8,6 +8,26 @@
 #include "core/unique_id.h"
 #include "world/game_events.h"
 
+class CCharacterCreatedEvent : public CGameCharacterCreatedEvent {
+ public:
+  CCharacterCreatedEvent(const CUniqueId& id, int32_t race, int32_t characterClass, int32_t type,
+                         CMediatorRecord* record)
+      : mId(id), mRace(race), mClass(characterClass), mType(type), mRecord(record) {}
+  bool refersTo(const void* object) override { return object && object == mRecord; }
+  CUniqueId characterId() const override { return mId; }
+  int32_t raceIndex() const override { return mRace; }
+  int32_t classIndex() const override { return mClass; }
+  int32_t characterType() const override { return mType; }
+  CMediatorRecord* mediatorRecord() const override { return mRecord; }
+
+ private:
+  CUniqueId mId;
+  int32_t mRace;
+  int32_t mClass;
+  int32_t mType;
+  CMediatorRecord* mRecord;
+};
+
 // Events 2, 4, 5 and 11.
 class CCharacterChangedEvent : public CGameCharacterEvent {
  public:

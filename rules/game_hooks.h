@@ -52,6 +52,8 @@ class CRulesGameHooks {
   virtual int16_t addExpLevel() { return 0; }
   virtual int16_t monsterDefenceBonus(int16_t /*level*/) { return 0; }
   virtual int16_t monsterPowerBonus(int16_t /*level*/) { return 0; }
+  // The new game's intelligence option: at 0 the computer plays the Apprentice.
+  virtual int16_t intelligenceOption() { return 1; }
 
   // ---- characters and items ----
   virtual CGameCharacter* gameCharacter(const CUniqueId& /*id*/) { return nullptr; }
@@ -121,8 +123,6 @@ class CRulesGameHooks {
   virtual void moveTrophy(const CUniqueId& /*from*/, const CUniqueId& /*to*/, const CUniqueId& /*item*/) {}
   virtual int32_t battleCharacterCount(const CUniqueId& /*battle*/) { return 0; }
   virtual CGameCharacter* battleCharacter(const CUniqueId& /*battle*/, int32_t /*index*/) { return nullptr; }
-  // Moves the character's party into the region of the home area.
-  virtual void teleportToHome(CGameCharacter& /*character*/, const CUniqueId& /*home*/, const char* /*region*/) {}
 
   // ---- groups ----
   // The game's group of that id; null for none or a null id.

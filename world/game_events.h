@@ -14,7 +14,10 @@
 #include "core/service_bus.h"
 #include "core/unique_id.h"
 
+class CMediatorRecord;
+
 enum : uint32_t {
+  etGameCharacterCreated = 1,
   etGameVitalsChanged = 2,
   etGameExperienceGained = 3,
   etGameStatsChanged = 4,
@@ -27,6 +30,20 @@ enum : uint32_t {
   etGameSkillApplied = 14,
   etGameBattleClosed = 15,
   etGameItemUsed = 18,
+};
+
+// Event 1: a new game character, for the AI to make its mind. It refers to the
+// character's mediator record, so it is dropped when that character goes.
+class CGameCharacterCreatedEvent : public CBusEvent {
+ public:
+  virtual CUniqueId characterId() const = 0;
+  virtual int32_t raceIndex() const = 0;
+  virtual int32_t classIndex() const = 0;
+  virtual int32_t characterType() const = 0;
+  virtual CMediatorRecord* mediatorRecord() const = 0;
+
+ protected:
+  CGameCharacterCreatedEvent() : CBusEvent(etGameCharacterCreated) {}
 };
 
 // Events 2 and 3, and 4, 5 and 11: the character whose values changed.
