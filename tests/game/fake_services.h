@@ -341,9 +341,10 @@ class FakeUIService : public CService {
 
 // Makes the loose objects the game asks for, noting "id-word template", or refuses
 // them while `refuse` is set. Places objects only on the cells of `freeCells`
-// ("column,row"), noting each try as "place object area column,row"; journal
-// entries and their executes are noted in `calls` too, and so is every area info
-// request made.
+// ("column,row"), noting each try as "place object area column,row". Character
+// placements in regions, party moves, character actions (a follow measures 7
+// cells), journal entries and their executes are noted in `calls` too, and so is
+// every area info request made.
 class FakeWorldService : public CService {
  public:
   FakeWorldService() : CService("WorldService") {
@@ -351,6 +352,9 @@ class FakeWorldService : public CService {
     addRequestFactory(new FakeFactory<FakeWorldService, PlaceObject>(this));
     addRequestFactory(new FakeFactory<FakeWorldService, AreaInfo>(this));
     addRequestFactory(new FakeFactory<FakeWorldService, Journal>(this));
+    addRequestFactory(new FakeFactory<FakeWorldService, PlaceCharacter>(this));
+    addRequestFactory(new FakeFactory<FakeWorldService, MoveParty>(this));
+    addRequestFactory(new FakeFactory<FakeWorldService, CharacterAction>(this));
   }
 
   bool refuse = false;
@@ -434,6 +438,74 @@ class FakeWorldService : public CService {
     CUniqueId mArea;
     const char* mName = nullptr;
     bool mFound = false;
+  };
+
+  class PlaceCharacter : public CWorldPlaceCharacterRequest {
+   public:
+    explicit PlaceCharacter(FakeWorldService* owner) : mOwner(owner) {}
+    CUniqueId* characterId() override { return &mCharacter; }
+    CUniqueId* nearCharacterId() override { return &mNear; }
+    CUniqueId* areaId() override { return &mArea; }
+    const char** exitName() override { return &mExit; }
+    uint8_t* firstColumn() override { return &mRect[0]; }
+    uint8_t* lastColumn() override { return &mRect[1]; }
+    uint8_t* firstRow() override { return &mRect[2]; }
+    uint8_t* lastRow() override { return &mRect[3]; }
+    bool execute() override {
+      mOwner->calls.push_back("place character " + idText(mCharacter) + " " + idText(mArea) + " " +
+                              textOrNull(mExit));
+      return true;
+    }
+
+   private:
+    FakeWorldService* mOwner;
+    CUniqueId mCharacter, mNear, mArea;
+    const char* mExit = nullptr;
+    uint8_t mRect[4] = {};
+  };
+
+  class MoveParty : public CWorldMovePartyRequest {
+   public:
+    explicit MoveParty(FakeWorldService* owner) : mOwner(owner) {}
+    CUniqueId* partyId() override { return &mParty; }
+    CUniqueId* areaId() override { return &mArea; }
+    const char** exitName() override { return &mExit; }
+    bool execute() override {
+      mOwner->calls.push_back("move party " + idText(mParty) + " " + idText(mArea) + " " + textOrNull(mExit));
+      return true;
+    }
+
+   private:
+    FakeWorldService* mOwner;
+    CUniqueId mParty, mArea;
+    const char* mExit = nullptr;
+  };
+
+  // "action code character target exit skill".
+  class CharacterAction : public CWorldCharacterActionRequest {
+   public:
+    explicit CharacterAction(FakeWorldService* owner) : mOwner(owner) {}
+    CUniqueId* characterId() override { return &mCharacter; }
+    uint32_t* action() override { return &mAction; }
+    CUniqueId* targetCharacterId() override { return &mTarget; }
+    CUniqueId* targetObjectId() override { return &mObject; }
+    const char** exitName() override { return &mExit; }
+    const char** skillName() override { return &mSkill; }
+    int32_t pathLength() override { return mLength; }
+    bool execute() override {
+      mOwner->calls.push_back("action " + std::to_string(mAction) + " " + idText(mCharacter) + " " +
+                              idText(mTarget) + " " + textOrNull(mExit) + " " + textOrNull(mSkill));
+      mLength = mAction == kFollow ? 7 : 0;
+      return true;
+    }
+
+   private:
+    FakeWorldService* mOwner;
+    CUniqueId mCharacter, mTarget, mObject;
+    uint32_t mAction = kStop;
+    const char* mExit = nullptr;
+    const char* mSkill = nullptr;
+    int32_t mLength = 0;
   };
 
   class Journal : public CWorldAddJournalEntryRequest {
