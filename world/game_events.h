@@ -6,7 +6,8 @@
 //
 // The rules-level character posts the character events (2, 3, 4, 5, 11, 13, 18);
 // their classes derive from these too, and refersTo is the base's: they refer to
-// nothing.
+// nothing. Event 1, for the AI, is posted when a game character is announced and
+// refers to its mediator record.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "fake_services.h"
 #include "game/game_manager.h"
 #include "game/game_service.h"
+#include "rules/body_slots.h"
 #include "rules/character_templates.h"
 #include "rules/game_battle.h"
 #include "rules/game_character.h"
@@ -276,6 +277,29 @@ TEST_F(Senders, ACharacterIsAutomaticByItsFlagOrAsAnApprenticeWhileTheOptionIsOf
   }
   gGameManager->mIntelligence = 0;
   EXPECT_FALSE(isCharacterAutomatic(CUniqueId(99, 1)));
+}
+
+TEST_F(Senders, TheUIStandInServesDataFilesAndSaveFilesFromMemory) {
+  ui.files["world/body_slots.lst"] = "Head 1\nBody 2\n$";
+  loadBodySlots("world/body_slots.lst");
+  EXPECT_EQ(gBodySlots.count(), 2);
+  loadBodySlots("world/missing.lst");
+  EXPECT_EQ(ui.log, Lines{"Cannot read file world/missing.lst"});
+
+  std::unique_ptr<CUIOpenFileWriteRequest> out(createUIRequest<CUIOpenFileWriteRequest>());
+  *out->fileName() = "gameinfo.sav";
+  EXPECT_FALSE(out->execute()) << "no area set";
+  *out->areaId() = CUniqueId();
+  ASSERT_TRUE(out->execute());
+  EXPECT_EQ(out->write("GBFD", 4), 4u);
+  out.reset();
+  std::unique_ptr<CUIOpenFileReadRequest> in(createUIRequest<CUIOpenFileReadRequest>());
+  *in->areaId() = CUniqueId();
+  *in->fileName() = "gameinfo.sav";
+  ASSERT_TRUE(in->execute());
+  char tag[8] = {};
+  EXPECT_EQ(in->read(tag, sizeof tag), 4u);
+  EXPECT_STREQ(tag, "GBFD");
 }
 
 // Only the UI stand-in: no World, AI or game service makes the other requests.
