@@ -24,7 +24,6 @@
 #include "rules/token_reader.h"
 #include "rules/weapon_types.h"
 #include "rules/world_senders.h"
-#include "world/world_requests.h"
 
 CGameManager* gGameManager = nullptr;
 

@@ -738,7 +738,9 @@ class FakeAIService : public CService {
     using Noting::Noting;
     void setBattle(const CUniqueId& battle) override { note("battle " + idText(battle)); }
     void character(const CUniqueId& id, bool add) override { note(std::string(add ? "add " : "remove ") + idText(id)); }
-    void group(const CUniqueId& id, bool add) override { note(std::string(add ? "add group " : "remove group ") + idText(id)); }
+    void group(const CUniqueId& id, bool add) override {
+      note(std::string(add ? "add group " : "remove group ") + idText(id));
+    }
     bool execute() override { return note("executed"); }
   };
 };

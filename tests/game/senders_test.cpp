@@ -144,7 +144,8 @@ TEST_F(Senders, PartyAndCharacterSendersAskTheAIFirstAndLogEachFailure) {
     Lines aiRequests;
     Lines log;
   } cases[] = {
-      {"create party", [&] { return sendCreateParty(who, group); }, {}, false, {"33 5 8"}, {"rtWorldCreateParty failed"}},
+      {"create party", [&] { return sendCreateParty(who, group); }, {}, false, {"33 5 8"},
+       {"rtWorldCreateParty failed"}},
       {"delete party", [&] { return sendDeleteParty(group); }, {34}, false, {"34 8"},
        {"rtAIDeleteParty failed", "rtWorldDeleteParty failed"}},
       {"join", [&] { return sendModifyParty(who, group, true); }, {35}, true, {"35 5 8 1"},
