@@ -120,6 +120,10 @@ class CLook : public CStyle {
   // Both null count as equal.
   bool matches(const char* name) const;
 
+ protected:
+  // For look classes whose Border has a default of their own, before the keys load.
+  void setBorder(const CMargins& border) { mBorder = border; }
+
  private:
   // A state style from the look's fields as they are now, then the node's keys.
   void loadStateStyle(CStyle*& style, const CDescriptionNode& node);

@@ -15,9 +15,11 @@
 #include "ui/label_look.h"
 #include "ui/look.h"
 #include "ui/look_registry.h"
+#include "ui/menu_looks.h"
 #include "ui/page_control.h"
 #include "ui/panel.h"
 #include "ui/progress_bar.h"
+#include "ui/scroll_bar.h"
 #include "ui/signal.h"
 
 CUIManager* gUIManager = nullptr;
@@ -118,9 +120,14 @@ void CUIManager::registerLooks(CLookRegistry* registry) {
   registry->addFactory(new CLookFactoryOf<CDialogLook>("Dialog"));
   registry->addFactory(new CLookFactoryOf<CHintLook>("Hint"));
   registry->addFactory(new CLookFactoryOf<CLabelLook>("Label"));
+  registry->addFactory(new CLookFactoryOf<CMenuBarItemLook>("MenuBarItem"));
+  registry->addFactory(new CLookFactoryOf<CMenuBarLook>("MenuBar"));
   registry->addFactory(new CLookFactoryOf<CPageTabLook>("PageTab"));
   registry->addFactory(new CLookFactoryOf<CPanelLook>("Panel"));
+  registry->addFactory(new CLookFactoryOf<CPopupMenuItemLook>("PopupMenuItem"));
+  registry->addFactory(new CLookFactoryOf<CPopupMenuLook>("PopupMenu"));
   registry->addFactory(new CLookFactoryOf<CProgressBarLook>("ProgressBar"));
+  registry->addFactory(new CLookFactoryOf<CScrollBarLook>("ScrollBar"));
   registry->addFactory(new CLookFactoryOf<CTitleBarLook>("TitleBar"));
 }
 

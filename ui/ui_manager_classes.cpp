@@ -12,10 +12,13 @@
 #include "ui/frame.h"
 #include "ui/image.h"
 #include "ui/label.h"
+#include "ui/menu.h"
 #include "ui/page_control.h"
 #include "ui/panel.h"
 #include "ui/progress_bar.h"
 #include "ui/look_registry.h"
+#include "ui/scroll_bar.h"
+#include "ui/scroll_frame.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -49,9 +52,12 @@ void CUIManager::registerClasses() {
   addControlClass(new CControlClassOf<CIconButton>("IconButton"));
   addControlClass(new CControlClassOf<CImage>("Image"));
   addControlClass(new CControlClassOf<CLabel>("Label"));
+  addControlClass(new CControlClassOf<CMenuBar>("MenuBar"));
   addControlClass(new CControlClassOf<CPageControl>("PageControl"));
   addControlClass(new CControlClassOf<CPanel>("Panel"));
   addControlClass(new CControlClassOf<CProgressBar>("ProgressBar"));
+  addControlClass(new CControlClassOf<CScrollBar>("ScrollBar"));
+  addControlClass(new CControlClassOf<CScrollFrame>("ScrollFrame"));
 }
 
 void CUIManager::addControlClass(CControlClass* entry) { addEntry(mControlClasses, entry); }
