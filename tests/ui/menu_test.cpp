@@ -411,3 +411,30 @@ TEST_F(MenuTest, ScreenOfAMenuBarWithAnOpenSubmenu) {
   gUIManager->redraw();
   EXPECT_TRUE(expectPicture(driver.pictureFolders(), "menu_open", CRect(CPoint(0, 0), CSize(120, 80))));
 }
+
+// ---- registration ----
+
+TEST_F(MenuTest, TheClassesAndLooksAreRegisteredUnderTheirNames) {
+  DescriptionText nodes("Bar:MenuBar; Scroller:ScrollBar(alLeft); List:ScrollFrame;");
+  auto* holder = new CFrame(form, 0, 100, 100, 100);
+  holder->create();
+  EXPECT_NE(dynamic_cast<CMenuBar*>(gUIManager->createControl(holder, nodes.node("Bar"))), nullptr);
+  auto* built = dynamic_cast<CScrollBar*>(gUIManager->createControl(holder, nodes.node("Scroller")));
+  ASSERT_NE(built, nullptr);
+  EXPECT_TRUE(built->isVertical());
+  EXPECT_NE(dynamic_cast<CScrollFrame*>(gUIManager->createControl(holder, nodes.node("List"))), nullptr);
+
+  CLookScheme* menus = scheme("Menus");
+  EXPECT_NE(dynamic_cast<CMenuBarLook*>(menus->findLook("MenuBar")), nullptr);
+  EXPECT_NE(dynamic_cast<CMenuBarItemLook*>(menus->findLook("MenuBarItem")), nullptr);
+  EXPECT_NE(dynamic_cast<CPopupMenuLook*>(menus->findLook("PopupMenu")), nullptr);
+  EXPECT_NE(dynamic_cast<CScrollBarLook*>(menus->findLook("ScrollBar")), nullptr);
+  auto* entry = dynamic_cast<CPopupMenuItemLook*>(menus->findLook("PopupMenuItem"));
+  ASSERT_NE(entry, nullptr);
+  std::unique_ptr<CLook> copy(gLookRegistry->cloneLook(entry));
+  auto* copied = dynamic_cast<CPopupMenuItemLook*>(copy.get());
+  ASSERT_NE(copied, nullptr) << "a copy keeps the look's class and its keys";
+  EXPECT_EQ(copied->getItemHeight(), 16);
+  EXPECT_EQ(copied->getSeparatorHeight(), 3);
+  EXPECT_EQ(copied->getIconColor().toRGB565(), CColor(90, 90, 90).toRGB565());
+}
