@@ -8,8 +8,10 @@
 
 #include "core/description.h"
 #include "core/system_event.h"
+#include "media/color.h"
 #include "support/description_text.h"
 #include "support/scheme_fixture.h"
+#include "support/screen_picture.h"
 #include "ui/button.h"
 #include "ui/form.h"
 #include "ui/scroll_frame.h"
@@ -67,6 +69,8 @@ class ScrollBarTest : public SchemeUITest {
       "  Button { BackColor(100, 150, 200); }"
       "  ScrollBar { BackColor(0, 0, 0); Size(15); Side(2); }"
       "  Pictured:ScrollBar { Size(15); Horizontal { DecButton(\"Test.Panel\"); } }"
+      "  Drawn:ScrollBar { Size(4); Side(1); Horizontal { Slider(\"Test.Panel\"); }"
+      "                    Vertical { Slider(\"Test.Panel\"); Pane(\"Test.Panel\"); } }"
       "}"};
   CForm* form = nullptr;
   int changes = 0;
@@ -244,6 +248,41 @@ TEST_F(ScrollBarTest, TheButtonsRepeatStepsAndAreRebuiltFromTheLooksPictures) {
   EXPECT_EQ(b->getIncButton()->getType(), btRepeat);
   b->getIncButton()->click();
   EXPECT_EQ(b->getPosition(), 10) << "the new buttons drive the bar";
+}
+
+TEST_F(ScrollBarTest, TheLookTilesThePaneAndDrawsTheSliderFromItsCapsAndItsMiddle) {
+  // "Test.Panel", 4 x 4: a blue top-left pixel, a white ring, a red middle. With caps
+  // of 1 the slider is its first column (or row), the middle two tiled, its last.
+  const uint16_t blue = CColor(0, 0, 255).toRGB565(), white = CColor(255, 255, 255).toRGB565(),
+                 red = CColor(255, 0, 0).toRGB565(), desk = CColor(0, 0, 64).toRGB565();
+  struct Case {
+    int align;
+    // Points along the bar: the slider covers 4 .. 19 of the 40.
+    std::vector<std::pair<int, uint16_t>> alongAtEdge, alongInMiddle;
+  };
+  const Case cases[] = {
+      {alTop, {{4, blue}, {5, white}, {19, white}, {20, desk}}, {{4, white}, {5, red}, {12, red}, {19, white}, {20, desk}}},
+      {alRight, {{4, blue}, {5, white}, {19, white}, {20, blue}, {21, white}},
+       {{4, white}, {5, red}, {12, red}, {19, white}, {20, white}, {21, red}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.align);
+    CScrollBar* b = c.align == alTop ? bar(alTop, 40, 4) : bar(alRight, 4, 40);
+    b->setClassName("Drawn");
+    b->setRangeAndPage(100, 50);
+    ASSERT_EQ(b->getSliderLength(), 16);
+    ASSERT_EQ(b->getSliderPosition(), 4);
+    gUIManager->redraw();
+    Screenshot screen;
+    ASSERT_TRUE(readScreen(b->getScreenRect(), screen));
+    auto pixel = [&](int along, int across) {
+      return c.align == alTop ? screen.pixels[size_t(across * screen.width + along)]
+                              : screen.pixels[size_t(along * screen.width + across)];
+    };
+    for (auto [along, colour] : c.alongAtEdge) EXPECT_EQ(pixel(along, 0), colour) << "along " << along;
+    for (auto [along, colour] : c.alongInMiddle) EXPECT_EQ(pixel(along, 1), colour) << "along " << along;
+    delete b->getParent();
+  }
 }
 
 // ---- orientation and descriptions ----
