@@ -108,9 +108,7 @@ void CMenuItem::choose() {
 
 // ---- CMenuBar ----
 
-CMenuBar::CMenuBar(CFrame* parent, int align) : CFrame(parent, align), mGroup(this, alLeft) {
-  setClassName("MenuBar");
-}
+CMenuBar::CMenuBar(CFrame* parent, int align) : CFrame(parent, align), mGroup(this, alLeft) { setClassName("MenuBar"); }
 
 CMenuBar::CMenuBar(CFrame* parent, const CDescriptionNode& node) : CFrame(parent, node), mGroup(this, alLeft) {}
 
@@ -148,8 +146,7 @@ CMenuBarItem::CMenuBarItem(CMenuBar* bar, const char* caption)
   setClassName("MenuBarItem");
 }
 
-CMenuBarItem::CMenuBarItem(CMenuBar* bar, const CDescriptionNode& node)
-    : CMenuItem(&bar->getGroup(), node), mBar(bar) {
+CMenuBarItem::CMenuBarItem(CMenuBar* bar, const CDescriptionNode& node) : CMenuItem(&bar->getGroup(), node), mBar(bar) {
   setClassName("MenuBarItem");
 }
 

@@ -103,6 +103,5 @@ void CPopupMenuItemLook::draw(const CControl& control) {
   if (item && item->getIcon()) item->getIcon()->drawCentredInRect(CRect(CPoint(), CSize(mIconSpace, height)));
   const int16_t textLeft = int16_t(mIconSpace + mTextOffset);
   if (mFont)
-    mFont->drawTextInRect(CRect(CPoint(textLeft, 0), CSize(int16_t(width - textLeft), height)), caption, taLeft,
-                          false);
+    mFont->drawTextInRect(CRect(CPoint(textLeft, 0), CSize(int16_t(width - textLeft), height)), caption, taLeft, false);
 }

@@ -64,8 +64,7 @@ void CScrollBarLook::draw(const CControl& control) {
     slider.drawRect(CRect(CPoint(0, 0), CSize(side, size)), CPoint(at, 0));
     slider.tileRect(CRect(CPoint(side, 0), CSize(int16_t(width - 2 * side), size)),
                     CRect(CPoint(int16_t(at + side), 0), CSize(int16_t(length - 2 * side), size)));
-    slider.drawRect(CRect(CPoint(int16_t(width - side), 0), CSize(side, size)),
-                    CPoint(int16_t(at + length - side), 0));
+    slider.drawRect(CRect(CPoint(int16_t(width - side), 0), CSize(side, size)), CPoint(int16_t(at + length - side), 0));
   } else {
     const int16_t height = slider.getHeight();
     slider.drawRect(CRect(CPoint(0, 0), CSize(size, side)), CPoint(0, at));

@@ -96,7 +96,8 @@ void CScrollFrame::UpdateScrollBar() {
   int32_t content = 0;
   for (int i = 0; i < getChildren().getCount(); ++i) {
     const CControl* child = getChildren().at(i);
-    if (child->isShowing(false) && child->getAlign() == axis) content += vertical ? child->getHeight() : child->getWidth();
+    if (child->isShowing(false) && child->getAlign() == axis)
+      content += vertical ? child->getHeight() : child->getWidth();
   }
   for (int i = 0; i < getSpaces().getCount(); ++i) {
     const CSpace* space = getSpaces().at(i);

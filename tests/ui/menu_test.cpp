@@ -61,7 +61,8 @@ constexpr const char* kBarDescription =
     "    Quit:MenuItem(\"Quit\", \"true\");\n"
     "    Stray:Label(\"not an entry\");\n"
     "  }\n"
-    "  Edit:MenuItem(\"Edit\") { Cut:MenuItem(\"Cut\", \"Faces.Happy\"); Paste:MenuItem(\"Paste\", \"Test.Nowhere\"); }\n"
+    "  Edit:MenuItem(\"Edit\") { Cut:MenuItem(\"Cut\", \"Faces.Happy\"); Paste:MenuItem(\"Paste\", \"Test.Nowhere\"); "
+    "}\n"
     "  Help:MenuItem(\"Help\");\n"
     "  Off:MenuItem(\"Off\") { .Disabled; Gone:MenuItem(\"Gone\"); }\n"
     "}\n";
@@ -265,9 +266,10 @@ TEST_F(MenuTest, AMenuTallerThanTheScreenTakesItsHeightAndScrollsItsEntries) {
 
 TEST_F(MenuTest, APopupOpensBesideItsPlaceOrOnTheOtherSideWhereTheScreenEnds) {
   // A look that makes a popup of 50 x 60: three entries of 20, no Border.
-  std::string sized = "Sized { Window { Font(\"Test.Small\"); } PopupMenu { }"
-                      "  PopupMenuItem { Height(20); ExtraSpace(" +
-                      std::to_string(50 - font()->textWidth("Go")) + "); } }";
+  std::string sized =
+      "Sized { Window { Font(\"Test.Small\"); } PopupMenu { }"
+      "  PopupMenuItem { Height(20); ExtraSpace(" +
+      std::to_string(50 - font()->textWidth("Go")) + "); } }";
   DescriptionText text(sized);
   schemes.push_back(std::make_unique<CLookScheme>(text.node("Sized")));
   struct Case {
@@ -279,7 +281,8 @@ TEST_F(MenuTest, APopupOpensBesideItsPlaceOrOnTheOtherSideWhereTheScreenEnds) {
   const Case cases[] = {
       {"at a point near the bottom right", false, false, CRect(CPoint(230, 300), CSize()), CPoint(180, 240)},
       {"at a point with room", false, false, CRect(CPoint(10, 20), CSize()), CPoint(10, 20)},
-      {"right of an entry 2 pixels from the edge", true, true, CRect(CPoint(190, 100), CSize(48, 16)), CPoint(140, 100)},
+      {"right of an entry 2 pixels from the edge", true, true, CRect(CPoint(190, 100), CSize(48, 16)),
+       CPoint(140, 100)},
       {"right of an entry with room", true, true, CRect(CPoint(10, 100), CSize(48, 16)), CPoint(58, 100)},
       {"right of an entry near the bottom", true, true, CRect(CPoint(10, 300), CSize(48, 16)), CPoint(58, 260)},
       {"below an entry", true, false, CRect(CPoint(10, 19), CSize(40, 16)), CPoint(10, 35)},

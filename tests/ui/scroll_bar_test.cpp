@@ -89,7 +89,7 @@ TEST_F(ScrollBarTest, TheSliderFollowsRangePageAndPositionOnAHundredPixelTrack) 
   };
   // 15 + (85 × 45) / 90 = 57: the slider raised to the button size travels 85 pixels.
   const Case cases[] = {
-      {100, 10, 45, 15, 57}, {100, 10, 0, 15, 15},  {100, 10, 90, 15, 100},
+      {100, 10, 45, 15, 57}, {100, 10, 0, 15, 15},   {100, 10, 90, 15, 100},
       {100, 50, 25, 50, 40}, {100, 100, 0, 100, 15}, {5, 10, 0, 0, 0},
   };
   CScrollBar* b = bar(alTop, 130, 15);
@@ -261,8 +261,11 @@ TEST_F(ScrollBarTest, TheLookTilesThePaneAndDrawsTheSliderFromItsCapsAndItsMiddl
     std::vector<std::pair<int, uint16_t>> alongAtEdge, alongInMiddle;
   };
   const Case cases[] = {
-      {alTop, {{4, blue}, {5, white}, {19, white}, {20, desk}}, {{4, white}, {5, red}, {12, red}, {19, white}, {20, desk}}},
-      {alRight, {{4, blue}, {5, white}, {19, white}, {20, blue}, {21, white}},
+      {alTop,
+       {{4, blue}, {5, white}, {19, white}, {20, desk}},
+       {{4, white}, {5, red}, {12, red}, {19, white}, {20, desk}}},
+      {alRight,
+       {{4, blue}, {5, white}, {19, white}, {20, blue}, {21, white}},
        {{4, white}, {5, red}, {12, red}, {19, white}, {20, white}, {21, red}}},
   };
   for (const Case& c : cases) {
@@ -402,7 +405,8 @@ TEST_F(ScrollFrameTest, HidingTheFrameHidesItsBarAndShowingShowsItOnlyWhenThereI
     std::initializer_list<int16_t> children;
     bool autoShow, shown;
   };
-  for (const Case& c : {Case{{40, 40, 40}, true, true}, Case{{40, 40}, true, false}, Case{{40, 40, 40}, false, false}}) {
+  for (const Case& c :
+       {Case{{40, 40, 40}, true, true}, Case{{40, 40}, true, false}, Case{{40, 40, 40}, false, false}}) {
     SCOPED_TRACE(std::to_string(c.children.size()) + (c.autoShow ? " AutoShow" : ""));
     CScrollFrame* f = frame(100, c.children);
     scrollBar->setAutoShow(c.autoShow);
