@@ -93,7 +93,10 @@ CScrollBar::CScrollBar(CFrame* parent, const CDescriptionNode& node) : CFrame(pa
   if (auto* frame = dynamic_cast<CScrollFrame*>(target)) frame->setScrollBar(this);
 }
 
-CScrollBar::~CScrollBar() = default;
+CScrollBar::~CScrollBar() {
+  for (int i = 0; i < mFrames.getCount(); ++i) mFrames.at(i)->mScrollBar = nullptr;
+  mFrames.removeAll();
+}
 
 void CScrollBar::setUpBar() {
   // Docked left or right: vertical; every other alignment, docked or not, horizontal.

@@ -18,16 +18,21 @@
 // bar's orientation: a bitmap button over a three-row strip (normal, pressed,
 // disabled) where the set has a picture, a plain button otherwise.
 //
+// A frame that binds the bar keeps a pointer to it; the bar knows those frames, so
+// that a bar deleted first leaves none of them pointing at it.
+//
 // Sections: ---- CScrollBarLook ----, ---- CScrollBar ----
 #pragma once
 
 #include <cstdint>
 
+#include "core/ptr_list.h"
 #include "ui/frame.h"
 #include "ui/look.h"
 
 class CButton;
 class CPicture;
+class CScrollFrame;
 
 // ---- CScrollBarLook ----
 
@@ -70,6 +75,7 @@ class CScrollBar : public CFrame {
   // Value 0 the alignment; "Step", "AutoShow" (no value: true) and "ScrollFrame", a
   // path from the parent to the scroll frame this bar then drives.
   CScrollBar(CFrame* parent, const CDescriptionNode& node);
+  // The frames bound to the bar lose it.
   ~CScrollBar() override;
 
   // Negative values become 0; a change updates the slider and clamps the position.
@@ -126,6 +132,8 @@ class CScrollBar : public CFrame {
   bool penUp(const CPenEvent& event) override;
 
  private:
+  friend class CScrollFrame;
+
   void setUpBar();
   void rebuildButtons();
   int16_t lengthAlongAxis() const { return isVertical() ? getHeight() : getWidth(); }
@@ -145,4 +153,5 @@ class CScrollBar : public CFrame {
   CButton* mDecButton = nullptr;  // children
   CButton* mIncButton = nullptr;
   uint8_t mAutoShow = 1;
+  CPtrList<CScrollFrame> mFrames;  // bound to the bar; not owned
 };

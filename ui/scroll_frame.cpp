@@ -21,7 +21,10 @@ CScrollFrame::CScrollFrame(CFrame* parent, int16_t x, int16_t y, int16_t width, 
 
 CScrollFrame::CScrollFrame(CFrame* parent, const CDescriptionNode& node) : CFrame(parent, node) { setUpFrame(); }
 
-CScrollFrame::~CScrollFrame() = default;
+CScrollFrame::~CScrollFrame() {
+  if (mScrollBar) mScrollBar->mFrames.remove(this);
+  mScrollBar = nullptr;
+}
 
 void CScrollFrame::setUpFrame() {
   addHandler(CMethodHandler::bind<&CScrollFrame::ScrollBack>("ScrollBack", this));
@@ -63,8 +66,10 @@ void CScrollFrame::onHide() {
 }
 
 void CScrollFrame::setScrollBar(CScrollBar* bar) {
+  if (mScrollBar) mScrollBar->mFrames.remove(this);
   mScrollBar = bar;
   if (!bar) return;
+  if (bar->mFrames.indexOf(this) < 0) bar->mFrames.add(this);
   bar->connectDefault(findHandler("SyncScroll"));
   UpdateScrollBar();
 }

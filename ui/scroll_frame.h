@@ -8,7 +8,8 @@
 // A Step below 1 counts as 1: the range is the content divided by it.
 //
 // Neither the frame nor the bar owns the other; a bar bound earlier stays
-// connected when another is bound.
+// connected when another is bound, and a bar deleted first leaves the frame
+// without one.
 //
 // Sections: ---- CScrollFrame ----
 #pragma once
@@ -29,6 +30,7 @@ class CScrollFrame : public CFrame {
   explicit CScrollFrame(CFrame* parent);
   CScrollFrame(CFrame* parent, int16_t x, int16_t y, int16_t width, int16_t height);
   CScrollFrame(CFrame* parent, const CDescriptionNode& node);
+  // Leaves its bar's list of frames.
   ~CScrollFrame() override;
 
   // The frame's load, then the Type from the alignment and "Type", the bar from the
@@ -53,6 +55,8 @@ class CScrollFrame : public CFrame {
   void UpdateScrollBar();
 
  private:
+  friend class CScrollBar;
+
   void setUpFrame();
   bool isVertical() const { return mType == stVertical; }
 

@@ -438,3 +438,20 @@ TEST_F(ScrollFrameTest, AHorizontalFrameFromADescriptionBindsItsBarByPath) {
   b->IncPosition();
   EXPECT_EQ(f->getScrollOffset(), CPoint(20, 0)) << "a Step of 4 per unit";
 }
+
+TEST_F(ScrollFrameTest, WhicheverOfFrameAndBarGoesFirstTheOtherGoesOnWithoutIt) {
+  CScrollFrame* f = frame(100, {40, 40, 40});
+  delete scrollBar;
+  EXPECT_EQ(f->getScrollBar(), nullptr);
+  (new CFrame(f, 10, 40, alTop))->create();
+  f->SyncScroll();
+  f->ScrollForward();
+  EXPECT_EQ(f->getScrollOffset(), CPoint(0, 0));
+
+  f = frame(100, {40, 40, 40});
+  CScrollBar* kept = scrollBar;
+  delete f;
+  kept->IncPosition();
+  EXPECT_EQ(kept->getPosition(), 10);
+  delete kept->getParent();
+}
