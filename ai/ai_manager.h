@@ -1,0 +1,118 @@
+// The AI manager holds the AI side of the running game and owns all of it: one mind
+// per game character the game announced, the AI groups that mirror the game's
+// groups, and one AI battle per area, recording which groups and minds are there.
+// Minds, groups and battles refer to one another by id and by pointing lists only.
+//
+// Two rules keep the pointing lists sound: a mind is a group's member exactly when
+// its group id is the group's id, and nothing is listed twice in one list. Deleting
+// a mind or a group takes it out of every list that holds it, so no list is left
+// pointing at a deleted item.
+//
+// Sections: ---- groups and battles ----, ---- CAIManager ----.
+#pragma once
+
+#include <cstdint>
+
+#include "ai/ai_character.h"
+#include "core/unique_id.h"
+#include "rules/owning_ptr_list.h"
+
+class CGameBattle;
+class CMediatorRecord;
+
+// ---- groups and battles ----
+
+class CAIGroup {
+ public:
+  explicit CAIGroup(const CUniqueId& id) : mId(id) {}
+
+  // Only a mind of no group joins: it takes the group's id.
+  void addMember(CAICharacter* mind);
+  // Only a member leaves: its group id becomes null.
+  void removeMember(CAICharacter* mind);
+
+  CUniqueId mId;
+  COwningPtrList<CAICharacter> mMembers{false};
+};
+
+// The AI battle of an area: its id is the area's.
+class CAIBattle {
+ public:
+  explicit CAIBattle(const CUniqueId& id) : mId(id) {}
+
+  CUniqueId mId;
+  COwningPtrList<CAIGroup> mGroups{false};
+  COwningPtrList<CAICharacter> mCharacters{false};
+};
+
+// ---- CAIManager ----
+
+class CAIManager {
+ public:
+  // Sets the global pointer and makes the talk statistics.
+  CAIManager();
+  ~CAIManager();
+  CAIManager(const CAIManager&) = delete;
+  CAIManager& operator=(const CAIManager&) = delete;
+
+  // First match in list order; null for none.
+  CAICharacter* findCharacter(const CUniqueId& id) const;
+  CAIGroup* findGroup(const CUniqueId& id) const;
+  CAIBattle* findBattle(const CUniqueId& id) const;
+
+  // The mind of the id, made by the character type when there is none: 0 a mind
+  // that never chooses; 1 a learning mind, or a planning one when the game's
+  // intelligence option is set; any other a planning mind. An existing emotional
+  // or learning mind is bound to the record when it was not yet. Null when memory
+  // runs out.
+  CAICharacter* addCharacter(const CUniqueId& id, CMediatorRecord* record, int32_t characterType);
+  // Out of its groups and battles, then deleted.
+  void deleteCharacter(CAICharacter* mind);
+
+  // The group of the id when there is one; else a new group (a fresh id for the
+  // null one) with the leader as its first member. Null when a leader is named that
+  // has no mind.
+  CAIGroup* createGroup(const CUniqueId& leaderId, const CUniqueId& groupId);
+  // False when the group or the mind is missing, a joining mind is in the group
+  // already or a leaving one is not in it. A mind of another group reported as
+  // joined stays in its own.
+  bool modifyGroup(const CUniqueId& groupId, const CUniqueId& characterId, bool join);
+  // Its members leave it, every battle drops it, then it is deleted; false for none.
+  bool deleteGroup(const CUniqueId& groupId);
+
+  // The battle of the id, made when there is none (a fresh id for the null one);
+  // each named group that exists joins it.
+  bool addBattle(const CUniqueId& battleId, const CUniqueId& firstGroupId, const CUniqueId& secondGroupId);
+  // Deletes the battle; its minds keep their battle ids.
+  void finishBattle(const CUniqueId& battleId);
+  // The mind joins the battle of the area, when both exist.
+  void characterPlaced(const CUniqueId& characterId, const CUniqueId& areaId);
+  // The mind leaves the battle its battle id names, when that battle exists.
+  void characterRemoved(const CUniqueId& characterId);
+  // Lists the mind once in the battle and gives it the battle's id.
+  void joinBattle(CAIBattle* battle, CAICharacter* mind);
+  // Takes the mind out of the battle and clears its battle id.
+  void leaveBattle(CAIBattle* battle, CAICharacter* mind);
+
+  // Deletes every battle, group and mind and resets the talk statistics; the clock
+  // time and the talking flag stay.
+  void reset();
+
+  // Console lines.
+  void listCharacters();
+  void listGroups();
+
+  // The game's battle record of the area where the character is counted for
+  // battle, through the game's request; null for none. Owned by the game.
+  CGameBattle* characterBattle(const CUniqueId& characterId);
+
+  // Game time in ms of the last clock event that came while the clock ran.
+  int32_t mClockTime = 0;
+  // 1 while a talk question is on screen.
+  uint8_t mTalking = 0;
+  COwningPtrList<CAICharacter> mCharacters{true};
+  COwningPtrList<CAIGroup> mGroups{true};
+  COwningPtrList<CAIBattle> mBattles{true};
+};
+
+extern CAIManager* gAIManager;
