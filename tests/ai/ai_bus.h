@@ -230,8 +230,6 @@ class AIBusTest : public ::testing::Test {
     gameManager->mIntelligence = intelligence;
   }
 
-  std::vector<std::string> lines() const { return ui.log; }
-
   CServiceBus bus;
   FakeUIService ui;
   CAIService ai;

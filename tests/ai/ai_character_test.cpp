@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -131,6 +133,48 @@ TEST_F(AICharacterTest, MindsWithoutThePlannerChooseNothing) {
   ASSERT_NE(learning.mExperience, nullptr);
   EXPECT_EQ(learning.mExperience->mContextTable.getCount(), 0);
   EXPECT_EQ(learning.mExperience->mNewPairCount, 0);
+}
+
+template <class T>
+T* cArray(std::initializer_list<T> values) {
+  auto* array = static_cast<T*>(std::malloc(sizeof(T) * values.size()));
+  std::copy(values.begin(), values.end(), array);
+  return array;
+}
+
+CContextRecord* contextRecord() {
+  auto* context = new CContextRecord;
+  context->featureIds = cArray<int32_t>({3000, 4001});
+  context->values = cArray<int32_t>({2, 1});
+  context->count = 2;
+  return context;
+}
+
+// A learning mind frees what it learned (a row of one column in every table) and
+// both context records; AddressSanitizer finds what is left or freed twice.
+TEST_F(AICharacterTest, ALearningMindFreesWhatItHolds) {
+  auto* learning = new CLearningAICharacter(id(7), nullptr);
+  CAIExperience& experience = *learning->mExperience;
+  auto* row = new CContextRow;
+  row->mFeatureId = 3000;
+  row->mValues = cArray<int32_t>({2});
+  row->mCounters = cArray<int32_t>({1});
+  row->mValueCount = 1;
+  experience.mContextTable.add(row);
+  for (CActionStatistics* table : experience.mTables) {
+    table->mRowCount = 1;
+    table->mColumnCounts = cArray<int32_t>({1});
+    table->mOutcomes = cArray<COutcomeList**>({cArray<COutcomeList*>({new COutcomeList(true)})});
+    table->mCountPairs = cArray<CCountPairList**>({cArray<CCountPairList*>({new CCountPairList(true)})});
+    table->mOutcomes[0][0]->add(new COutcomeRecord);
+    table->mCountPairs[0][0]->add(new CCountPair);
+  }
+  experience.mNewPairCount = 1;
+  experience.mNewPairFeatures = cArray<int32_t>({3000});
+  experience.mNewPairValues = cArray<int32_t>({2});
+  learning->mPreviousContext = contextRecord();
+  learning->mCurrentContext = contextRecord();
+  delete static_cast<CAICharacter*>(learning);
 }
 
 TEST_F(AICharacterTest, ANullIdTakesAFreshOne) {
