@@ -34,7 +34,8 @@ void CAIService::onEvent(CBusEvent* event) {
       if (auto* finished = dynamic_cast<CGameBattleFinishedEvent*>(event))
         gAIManager->finishBattle(finished->battleId());
       break;
-    // The ready character's battle choice comes with the planner.
+    // The ready character's battle choice needs the lookahead planner, which is not
+    // built in: nothing is chosen.
     case etGameCharacterReady: break;
     case etUICommand: onCommand(*event); break;
     case etWorldAreaAdded:
@@ -49,7 +50,7 @@ void CAIService::onEvent(CBusEvent* event) {
       if (auto* removed = dynamic_cast<CWorldCharacterEvent*>(event))
         gAIManager->characterRemoved(removed->characterId(id));
       break;
-    // Only the time is kept; the AI step of each clock event comes with the planner.
+    // Only the time is kept: the AI step of a clock event needs the planner too.
     case etWorldClockChanged:
       if (auto* clock = dynamic_cast<CWorldClockChangedEvent*>(event))
         if (clock->isRunning()) gAIManager->mClockTime = int32_t(clock->time());

@@ -10,6 +10,7 @@
 
 #include "ai/ai_experience.h"
 #include "ai/personality.h"
+#include "ai/save_file_stream_p.h"
 #include "ai_bus.h"
 #include "core/stream.h"
 #include "rules/character_templates.h"
@@ -217,6 +218,34 @@ TEST_F(AICharacterTest, AnAICDRecordRoundTripsByteForByte) {
   *save->characterId() = id(99);
   *save->stream() = &out;
   EXPECT_FALSE(save->execute());
+}
+
+// The open-file request serves as the save stream: a record written through
+// rtUIOpenFileWrite is the file, and reads back through rtUIOpenFileRead.
+TEST_F(AICharacterTest, ARecordGoesThroughTheOpenSaveFile) {
+  CAICharacter master(id(5));
+  master.mGroupId = id(30);
+  {
+    std::unique_ptr<CUIOpenFileWriteRequest> file(createUIRequest<CUIOpenFileWriteRequest>());
+    *file->areaId() = id(40);
+    *file->fileName() = "aiinfo.sav";
+    ASSERT_TRUE(file->execute());
+    CAISaveFileStream stream(*file);
+    ASSERT_TRUE(master.save(stream));
+  }
+  const std::string& saved = ui.saves[FakeUIService::saveKey(id(40), "aiinfo.sav")];
+  EXPECT_EQ(saved, record("AICD", 0, 0, id(5), id(30), CUniqueId(), 0));
+
+  std::unique_ptr<CUIOpenFileReadRequest> file(createUIRequest<CUIOpenFileReadRequest>());
+  *file->areaId() = id(40);
+  *file->fileName() = "aiinfo.sav";
+  ASSERT_TRUE(file->execute());
+  CAISaveFileStream stream(*file);
+  std::unique_ptr<CAICharacter> read(CAICharacter::readFromSave(stream));
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->mGroupId.equals(id(30)));
+  uint8_t past = 0;
+  EXPECT_FALSE(CAIService::readSaveData(&past, 1, 1, stream));
 }
 
 TEST_F(AICharacterTest, ABadRecordGivesNoMind) {
