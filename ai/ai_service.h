@@ -13,18 +13,6 @@
 class CInputStream;
 class COutputStream;
 
-// Event 9 (etGameBattleFinished): the battle of an area is over. Read through this
-// accessor; its sender derives from it.
-class CGameBattleFinishedEvent : public CBusEvent {
- public:
-  static constexpr uint32_t kType = 9;
-
-  virtual CUniqueId battleId() const = 0;
-
- protected:
-  CGameBattleFinishedEvent() : CBusEvent(kType) {}
-};
-
 class CAIService : public CService {
  public:
   CAIService();

@@ -9,19 +9,11 @@
 #include "core/service_bus.h"
 #include "core/unique_id.h"
 #include "rules/ui_events.h"
+#include "world/game_events.h"
+#include "world/world_events.h"
 
 class CInputStream;
 class COutputStream;
-
-// The events the game service answers besides the UI's (rules/ui_events.h).
-enum : uint32_t {
-  etGameBattleFinished = 9,
-  etWorldAreaAdded = 4098,
-  etWorldCharacterPlaced = 4104,
-  etWorldCharacterRemoved = 4106,
-  etWorldClockChanged = 4110,
-  etWorldExitEntered = 4118,
-};
 
 class CGameService : public CService {
  public:

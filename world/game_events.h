@@ -26,11 +26,23 @@ enum : uint32_t {
   etGameActionsChanged = 11,
   etGameAffectChanged = 13,
   etGameGroupLeftBattle = 8,
+  etGameBattleFinished = 9,
   etGameCharacterReady = 10,
   etGameBattleAffectChanged = 12,
   etGameSkillApplied = 14,
   etGameBattleClosed = 15,
   etGameItemUsed = 18,
+};
+
+// Event 9: the battle of an area is over; the AI drops its battle of that id.
+class CGameBattleFinishedEvent : public CBusEvent {
+ public:
+  static constexpr uint32_t kType = etGameBattleFinished;
+
+  virtual CUniqueId battleId() const = 0;
+
+ protected:
+  CGameBattleFinishedEvent() : CBusEvent(kType) {}
 };
 
 // Event 1: a new game character, for the AI to make its mind. It refers to the

@@ -23,6 +23,7 @@
 #include "rules/ai_requests.h"
 #include "rules/candidate_actions.h"
 #include "rules/ui_events.h"
+#include "world/game_events.h"
 #include "world/game_requests.h"
 #include "world/world_events.h"
 
