@@ -199,6 +199,8 @@ class CGameBattle : public CBattleEvaluator {
   void applyTrophies(CGameCharacter& character, bool adding);
 
   // ---- population ----
+  // Binds the descriptor of the alias once, the area's name noted with the game.
+  void bindDescriptor(const char* alias);
   void populate(const char* alias);
   void rollRepopulation();
   void spawnCreatureGroup(const CNpcGroupDesc& group);

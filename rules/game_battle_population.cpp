@@ -47,7 +47,7 @@ CGameCharacter* createFromTemplate(int16_t templateIndex, int16_t level, int32_t
   CRulesGameHooks* game = rulesGameHooks();
   const CCharacterTemplate* t = gCharacterTemplates.at(templateIndex);
   if (!game || !t) return nullptr;
-  CCharacterRecord record;
+  CCreationRecord record;
   record.characterType = type;
   record.level = level;
   record.templateIndex = templateIndex;
@@ -66,13 +66,15 @@ void joinSpawn(CGameCharacter* character, CGameCharacter* first, CUniqueId* grou
 
 // ---- population ----
 
+void CGameBattle::bindDescriptor(const char* alias) {
+  if (mDescriptorIndex >= 0 || !alias) return;
+  setAlias(alias);
+  mDescriptorIndex = findAreaDescriptor(alias);
+  if (CRulesGameHooks* game = rulesGameHooks()) game->recordAreaName(mAreaId, alias);
+}
+
 void CGameBattle::populate(const char* alias) {
-  CRulesGameHooks* game = rulesGameHooks();
-  if (mDescriptorIndex < 0 && alias) {
-    setAlias(alias);
-    mDescriptorIndex = findAreaDescriptor(alias);
-    if (game) game->recordAreaName(mAreaId, alias);
-  }
+  bindDescriptor(alias);
   const CAreaDesc* desc = areaDescriptor(mDescriptorIndex);
   if (!desc || !isPlaying()) return;
   if (!mPopulated) {

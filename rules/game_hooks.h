@@ -19,7 +19,7 @@ class CGameGroup;
 class CGameItem;
 
 // What the game manager needs to make a character.
-struct CCharacterRecord {
+struct CCreationRecord {
   // Null for a new id.
   CUniqueId id;
   int32_t characterType = 2;
@@ -70,7 +70,7 @@ class CRulesGameHooks {
   // the template's), in the game's list; null when it cannot be made, also when the
   // World refuses it.
   virtual CGameCharacter* createCharacterFromRecord(int16_t /*race*/, int16_t /*characterClass*/,
-                                                    const CCharacterRecord& /*record*/) {
+                                                    const CCreationRecord& /*record*/) {
     return nullptr;
   }
   virtual void say(const CUniqueId& /*character*/, const char* /*text*/) {}
@@ -134,11 +134,22 @@ class CRulesGameHooks {
   virtual void deleteGroup(const CUniqueId& /*group*/) {}
   // The AI's and the World's parties follow a member joining or leaving.
   virtual void partyMembershipChanged(const CUniqueId& /*group*/, const CUniqueId& /*character*/, bool /*join*/) {}
+  virtual void partyLeaderChanged(const CUniqueId& /*group*/, const CUniqueId& /*leader*/) {}
   // A new group with the leader (its AI and World parties too); false on failure.
   virtual bool createGroup(const CUniqueId& /*leader*/, CUniqueId* /*group*/) { return false; }
   virtual bool changeGroupMembership(const CUniqueId& /*group*/, const CUniqueId& /*character*/, bool /*join*/) {
     return false;
   }
+
+  // ---- kills ----
+  // The state a kill quest on the victim (by its template's alias, its id and the
+  // area) had before this kill, which moves state 0 on to 4; -1 when none matches.
+  virtual int32_t killQuest(const char* /*alias*/, const CUniqueId& /*victim*/, const CUniqueId& /*area*/) {
+    return -1;
+  }
+  // The score board counts the kill.
+  virtual void recordKill(const CGameCharacter& /*victim*/, int32_t /*averageExperience*/, int32_t /*points*/,
+                          int16_t /*groupLevel*/) {}
 
   // ---- quests ----
   // Purifies the battle's area for the quest that targets it (the record's flag,

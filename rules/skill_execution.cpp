@@ -398,7 +398,7 @@ bool performSummon(CGameCharacter& actor, int32_t position, CGameBattle& battle,
       monster = new CGameCharacter(race, characterClass, id, ctSummoned, 0);
       monster->mDetached = 1;
     } else {
-      CCharacterRecord record;
+      CCreationRecord record;
       record.id = id;
       record.characterType = ctSummoned;
       record.model = skill->mModel;

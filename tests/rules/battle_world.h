@@ -216,7 +216,7 @@ class BattleGame : public FakeGame {
       while (g->count() > 0) g->removeMember(g->member(0), false);
   }
   CGameCharacter* createCharacterFromRecord(int16_t race, int16_t characterClass,
-                                            const CCharacterRecord& record) override {
+                                            const CCreationRecord& record) override {
     if (refuseCharacters) return nullptr;
     CGameCharacterCreation creation;
     creation.id = record.id.equalsInt(0) ? CUniqueId(80, uint32_t(created.size() + 1)) : record.id;
