@@ -1,4 +1,5 @@
-// The game events the rules-level character and the battle records build, posted to the bus queue (the
+// The game events the rules-level character, the battle records and the game's
+// rounds build, posted to the bus queue (the
 // affect tick's vitals change alone is sent at once). Each holds its values and
 // answers them through the accessors that world/game_events.h declares.
 #pragma once
@@ -53,9 +54,10 @@ class CInventoryChangedEvent : public CCharacterChangedEvent {
   explicit CInventoryChangedEvent(const CUniqueId& id) : CCharacterChangedEvent(etGameInventoryChanged, id) {}
 };
 
+// Event 11; every one made writes "Changed actions" to the log.
 class CActionsChangedEvent : public CCharacterChangedEvent {
  public:
-  explicit CActionsChangedEvent(const CUniqueId& id) : CCharacterChangedEvent(etGameActionsChanged, id) {}
+  explicit CActionsChangedEvent(const CUniqueId& id);
 };
 
 class CExperienceGainedEvent : public CGameExperienceEvent {
@@ -108,18 +110,44 @@ class CGroupLeftBattleEvent : public CBusEvent {
   CUniqueId mGroupId;
 };
 
+// Event 7: a fight began in an area; posted once per battle, before its flag is set.
+class CBattleStartedEvent : public CBusEvent {
+ public:
+  CBattleStartedEvent(const CUniqueId& area, const CUniqueId& attackerGroup, const CUniqueId& defenderGroup,
+                      const CUniqueId& attacker, const CUniqueId& defender)
+      : CBusEvent(etGameBattleStarted),
+        mAttackerGroupId(attackerGroup),
+        mDefenderGroupId(defenderGroup),
+        mAttackerId(attacker),
+        mDefenderId(defender),
+        mAreaId(area) {}
+  virtual CUniqueId attackerGroupId() const { return mAttackerGroupId; }
+  // Null when the attacker fights alone (a skill on itself).
+  virtual CUniqueId defenderGroupId() const { return mDefenderGroupId; }
+  virtual CUniqueId attackerId() const { return mAttackerId; }
+  virtual CUniqueId defenderId() const { return mDefenderId; }
+  virtual CUniqueId areaId() const { return mAreaId; }
+
+ private:
+  CUniqueId mAttackerGroupId;
+  CUniqueId mDefenderGroupId;
+  CUniqueId mAttackerId;
+  CUniqueId mDefenderId;
+  CUniqueId mAreaId;
+};
+
 // Event 10: a character of a battle is ready to act; the record is the area's.
 class CCharacterReadyEvent : public CBusEvent {
  public:
-  CCharacterReadyEvent(const CUniqueId& group, const CUniqueId& character, class CGameBattle* battle)
-      : CBusEvent(etGameCharacterReady), mGroupId(group), mCharacterId(character), mBattle(battle) {}
-  virtual CUniqueId groupId() const { return mGroupId; }
+  CCharacterReadyEvent(const CUniqueId& character, const CUniqueId& group, class CGameBattle* battle)
+      : CBusEvent(etGameCharacterReady), mCharacterId(character), mGroupId(group), mBattle(battle) {}
   virtual CUniqueId characterId() const { return mCharacterId; }
+  virtual CUniqueId groupId() const { return mGroupId; }
   virtual class CGameBattle* battle() const { return mBattle; }
 
  private:
-  CUniqueId mGroupId;
   CUniqueId mCharacterId;
+  CUniqueId mGroupId;
   class CGameBattle* mBattle;
 };
 
@@ -177,6 +205,22 @@ class CBattleClosedEvent : public CGameBattleClosedEvent {
 
  private:
   CUniqueId mAreaId;
+};
+
+// Event 16: the game ends. Outcome 1 won, 0 lost; the text is copied and freed with
+// the event, null for none.
+class CGameOverEvent : public CBusEvent {
+ public:
+  CGameOverEvent(int32_t outcome, const char* text);
+  ~CGameOverEvent() override;
+  CGameOverEvent(const CGameOverEvent&) = delete;
+  CGameOverEvent& operator=(const CGameOverEvent&) = delete;
+  virtual int32_t outcome() const { return mOutcome; }
+  virtual const char* text() const { return mText; }
+
+ private:
+  int32_t mOutcome;
+  char* mText = nullptr;
 };
 
 // Both take the event over; without a bus it is deleted.

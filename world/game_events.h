@@ -23,6 +23,7 @@ enum : uint32_t {
   etGameExperienceGained = 3,
   etGameStatsChanged = 4,
   etGameInventoryChanged = 5,
+  etGameBattleStarted = 7,
   etGameActionsChanged = 11,
   etGameAffectChanged = 13,
   etGameGroupLeftBattle = 8,
@@ -31,6 +32,7 @@ enum : uint32_t {
   etGameBattleAffectChanged = 12,
   etGameSkillApplied = 14,
   etGameBattleClosed = 15,
+  etGameOver = 16,
   etGameItemUsed = 18,
 };
 
