@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game/game_calls_p.h"
+#include "game/game_progress.h"
 #include "game/game_service.h"
 #include "rules/affects.h"
 #include "rules/area_descriptors.h"
@@ -87,9 +89,10 @@ class CGameManagerHooks : public CRulesGameHooks {
     if (type) *type = character->mCharacterType;
     return true;
   }
-  // Second deaths and removals come with the bookkeeping of characters.
-  void applySecondDeath(const CUniqueId&) override {}
-  void removeCharacter(const CUniqueId&, int32_t) override {}
+  void applySecondDeath(const CUniqueId& id) override { mGame.applySecondDeath(id); }
+  void removeCharacter(const CUniqueId& id, int32_t flag) override {
+    mGame.removeCharacter(mGame.findCharacter(id), flag != 0);
+  }
   CGameItem* createItem(const char* alias, int32_t level, bool lenient) override {
     int16_t position = -1;
     CItemTemplate* itemTemplate = findItemTemplate(alias, &position);
@@ -98,6 +101,22 @@ class CGameManagerHooks : public CRulesGameHooks {
   void showMessage(const char* caption, const char* text) override { showMessageDialog(caption, text); }
   bool askQuestion(const char* caption, const char* text, const char* first, const char* second) override {
     return showChoiceDialog(caption, text, first, second);
+  }
+
+  int16_t monsterDefenceBonus(int16_t level) override { return mGame.progress().monsterDefenceBonus(level); }
+  int16_t monsterPowerBonus(int16_t level) override { return mGame.progress().monsterPowerBonus(level); }
+
+  void deleteItem(const CUniqueId& id, int32_t flag) override { mGame.deleteItem(id, flag != 0); }
+  CGameCharacter* createCharacter(int16_t race, int16_t characterClass, int16_t level,
+                                  int16_t templateIndex) override {
+    CCreationRecord record;
+    record.level = level;
+    record.templateIndex = templateIndex;
+    return mGame.createCharacter(race, characterClass, record);
+  }
+  CGameCharacter* createCharacterFromRecord(int16_t race, int16_t characterClass,
+                                            const CCreationRecord& record) override {
+    return mGame.createCharacter(race, characterClass, record);
   }
   void characterActionNote(const CUniqueId& character, const char* action) override {
     sendCharacterAction(character, action);
@@ -114,14 +133,54 @@ class CGameManagerHooks : public CRulesGameHooks {
   CGameBattle* battleRecord(const CUniqueId& area) override { return mGame.findBattle(area, false); }
   int32_t gameTime() override { return int32_t(mGame.mGameTime); }
   void recordAreaName(const CUniqueId& area, const char* name) override { mGame.rememberAreaName(area, name); }
+  bool isPlaying() override { return gGameService && gGameService->mPlayMode != 0; }
   bool isCamping() override { return !mGame.mCampingCharacter.equalsInt(0); }
+  bool isGroupInBattle(const CUniqueId& group) override { return mGame.findBattleOfGroup(group) != nullptr; }
+  // Every other group of the record that holds the Master or the Apprentice.
+  void creditKill(const CUniqueId& battleId, CGameCharacter& dead) override {
+    CGameBattle* battle = mGame.findBattle(battleId, false);
+    for (int32_t i = 0; battle && i < battle->mGroups.getCount(); ++i) {
+      CGameGroup* group = battle->mGroups.at(i);
+      if (group->mId.differs(dead.mGroupId) && group->hasMasterOrApprentice()) group->rewardKill(dead);
+    }
+  }
+
   CGameGroup* findGroup(const CUniqueId& group) override { return mGame.findGroup(group); }
+  void deleteGroup(const CUniqueId& group) override { mGame.deleteGroup(group); }
+  void partyMembershipChanged(const CUniqueId& group, const CUniqueId& character, bool join) override {
+    gamecalls::modifyParty(group, character, join);
+  }
+  void partyLeaderChanged(const CUniqueId& group, const CUniqueId& leader) override {
+    gamecalls::setPartyLeader(group, leader);
+  }
+  bool createGroup(const CUniqueId& leader, CUniqueId* group) override {
+    CGameGroup* made = mGame.createGroup(leader, CUniqueId());
+    if (made && group) *group = made->mId;
+    return made != nullptr;
+  }
+  bool changeGroupMembership(const CUniqueId& group, const CUniqueId& character, bool join) override {
+    return mGame.changeGroupMembership(group, character, join);
+  }
+
+  int32_t killQuest(const char* alias, const CUniqueId& victim, const CUniqueId& area) override {
+    return mGame.progress().killQuest(alias, victim, mGame.areaNameOf(area));
+  }
+  void recordKill(const CGameCharacter& victim, int32_t average, int32_t points, int16_t level) override {
+    mGame.progress().recordKill(victim, average, points, level);
+  }
 
  private:
   CGameManager& mGame;
 };
 
 }  // namespace
+
+// ---- progress ----
+
+CGameProgress& CGameManager::progress() const {
+  static CGameProgress none;
+  return mProgress ? *mProgress : none;
+}
 
 // ---- CAreaName ----
 
@@ -246,12 +305,15 @@ CGameBattle* CGameManager::findBattleOfCharacter(const CUniqueId& character) con
   return found ? findBattleOfGroup(found->mGroupId) : nullptr;
 }
 
-// Loading an area for its record comes with the bookkeeping of areas; until then
-// only records already made are found.
-CGameBattle* CGameManager::findBattle(const CUniqueId& area, bool /*load*/) {
+// A record not yet known is the World's to load, by the area's name; the load
+// brings the record with the area's gameinfo.sav.
+CGameBattle* CGameManager::findBattle(const CUniqueId& area, bool load) {
   for (int i = 0; i < mBattles.getCount(); ++i)
     if (mBattles.at(i)->mAreaId.equals(area)) return mBattles.at(i);
-  return nullptr;
+  if (!load) return nullptr;
+  const char* name = areaNameOf(area);
+  if (!name || !gamecalls::loadAreaByName(name)) return nullptr;
+  return findBattle(area, false);
 }
 
 CGameCharacter* CGameManager::firstMaster() const {

@@ -11,12 +11,19 @@
 // last of the four.
 //
 // Sections: ---- lookups ----, ---- areas ----, ---- items and trophies ----,
-// ---- story tables ----, ---- life ----.
+// ---- story tables ----, ---- bookkeeping ----, ---- rounds ----, ---- life ----.
+//
+// Bookkeeping (game_bookkeeping.cpp) keeps the three twins of every object in step:
+// the game's character or group, the World's character or party and the AI's mind
+// or group. Rounds (game_rounds.cpp) turn the clock's reports into rounds of
+// roundLength game ms; a report that completes several rounds runs the round once,
+// and only item ageing counts them all.
 #pragma once
 
 #include <cstdint>
 
 #include "core/unique_id.h"
+#include "rules/game_hooks.h"
 #include "rules/owning_ptr_list.h"
 
 class CDialogState;
@@ -24,8 +31,9 @@ class CGameBattle;
 class CGameCharacter;
 class CGameGroup;
 class CGameItem;
+class CGameProgress;
 class CItemTemplate;
-class CRulesGameHooks;
+struct CGameSnapshot;
 
 // One entry of the id-to-name table of areas.
 struct CAreaName {
@@ -95,6 +103,50 @@ class CGameManager {
   int16_t obeliskState(int16_t index) const;
   int16_t intelligenceOption() const { return mIntelligence; }
 
+  // ---- bookkeeping ----
+  // An existing id gives its character unchanged. Null when the World refuses it.
+  CGameCharacter* createCharacter(int16_t race, int16_t characterClass, CCreationRecord record);
+  // alsoInWorld false: the World deletes its character itself.
+  void removeCharacter(CGameCharacter* character, bool alsoInWorld);
+  // An existing group id gives that group; null when the leader is unknown or in a
+  // group. A null group id draws a new one.
+  CGameGroup* createGroup(const CUniqueId& leader, const CUniqueId& group);
+  // Joining leaves a one-member group first (deleting it); a member of a larger
+  // group cannot join another. Joining the own group is true and changes nothing.
+  bool changeGroupMembership(const CUniqueId& group, const CUniqueId& character, bool join);
+  bool deleteGroup(const CUniqueId& group);
+  bool deleteItem(const CUniqueId& item, bool deleteWorldObject);
+  // The null id when the character is unknown.
+  CUniqueId areaOfCharacter(const CUniqueId& character) const;
+  CGameBattle* createBattle(const CUniqueId& area, const char* alias);
+  // Nothing, not even the current area, for an area without a record.
+  void enterArea(const CUniqueId& area);
+  void activateBattle(CGameBattle* battle);
+  void startBattle(CGameBattle* battle, CGameCharacter* attacker, CGameCharacter* defender);
+  // False, with the action left pending, while the target is out of the skill's
+  // range.
+  bool checkProximity(CGameCharacter* actor, CGameCharacter* target, int16_t skillIndex);
+  // 0 when nothing was done, 1 while the action waits for the actor to come near,
+  // else the battle's answer.
+  int32_t performAction(const CUniqueId& actor, const CUniqueId& target, int16_t skillIndex);
+  // Every item, character, group and record, for the caller to delete.
+  CGameSnapshot* snapshotAll() const;
+
+  // ---- rounds ----
+  // The clock's game time in ms.
+  void roundStep(uint32_t clockTime);
+  void advanceTime(uint32_t ms, bool advanceClock);
+  void setCamping(CGameCharacter* character, bool on);
+  void handleDeath(const CUniqueId& character);
+  // A dead character (state 4) leaves the game for good; any other only logs.
+  void applySecondDeath(const CUniqueId& character);
+  CGameCharacter* addBlankCharacter();
+
+  // The story, quests, tournament and score board; the manager's own empty one
+  // while none is set. Not owned.
+  CGameProgress& progress() const;
+  void setProgress(CGameProgress* progress) { mProgress = progress; }
+
   // ---- life ----
   // Drops the battle records, groups, characters and items; the registries, the
   // tables and the clock stay.
@@ -128,8 +180,16 @@ class CGameManager {
 
  private:
   void freeTables();
+  void updateCharacters(bool* gameEnded);
+  void endTrainingFight(CGameCharacter& character, bool* gameEnded);
+  void chooseClosedArea();
+  void stepBattles();
+  void ageItems(uint32_t ms);
+  void postReadyCharacters();
+  bool leaveRemains(CGameCharacter& character, bool inParty);
 
   CRulesGameHooks* mHooks = nullptr;
+  CGameProgress* mProgress = nullptr;
 };
 
 extern CGameManager* gGameManager;

@@ -40,6 +40,9 @@ class CGameService : public CService {
   static bool writeSaveData(const void* buffer, uint32_t size, uint32_t count, COutputStream& stream);
   static bool readSaveData(void* buffer, uint32_t size, uint32_t count, CInputStream& stream);
 
+  // 1 in play mode, 0 in the world designer.
+  int32_t mPlayMode = 0;
+
  private:
   void onBattleFinished(CBusEvent& event);
   void onCommand(CBusEvent& event);

@@ -1,0 +1,54 @@
+// What the game manager's bookkeeping, kills and rounds ask of the story, the quests,
+// the tournament and the score board. The manager holds one; this base is the game
+// without them: no story runs, no quest waits, no tournament is on and nothing is
+// counted. The full game installs its own over it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/unique_id.h"
+
+class CGameCharacter;
+class CItemTemplate;
+
+class CGameProgress {
+ public:
+  virtual ~CGameProgress() = default;
+
+  // ---- story ----
+  // The story step runs each round while this is below 5 in play mode.
+  virtual int32_t storyState() { return 5; }
+  virtual void storyStep() {}
+  // The Master's or the Apprentice's party meets the characters near this member.
+  virtual void meetNearby(CGameCharacter& /*character*/) {}
+  virtual void winGame() {}
+
+  // ---- quests ----
+  // Every quest's time check; a quest that fails it into history is logged and
+  // deleted.
+  virtual void checkQuestTimes() {}
+  virtual int32_t questCount() { return 0; }
+  // The item template of a quest at that position that wants its item placed in the
+  // area of that alias (type 3, no item yet); null otherwise.
+  virtual const CItemTemplate* questItemWanted(int32_t /*index*/, const char* /*areaAlias*/) { return nullptr; }
+  virtual void setQuestItem(int32_t /*index*/, const CUniqueId& /*item*/) {}
+  // The state a kill quest on the victim had before the kill (0 becomes 4); -1 when
+  // none matches.
+  virtual int32_t killQuest(const char* /*alias*/, const CUniqueId& /*victim*/, const char* /*areaName*/) {
+    return -1;
+  }
+
+  // ---- tournament ----
+  virtual bool tournamentRunning() { return false; }
+  // Ends the running round as won or lost; the number of rounds won.
+  virtual int32_t endTournamentRound(bool /*won*/) { return 0; }
+
+  // ---- score board ----
+  virtual void recordKill(const CGameCharacter& /*victim*/, int32_t /*averageExperience*/, int32_t /*points*/,
+                          int16_t /*groupLevel*/) {}
+  virtual void noteCharacter(const CGameCharacter& /*character*/) {}
+  // The difficulty's bonus of monsters at the level on DEF and MDEF, and on ATK and
+  // MATK.
+  virtual int16_t monsterDefenceBonus(int16_t /*level*/) { return 0; }
+  virtual int16_t monsterPowerBonus(int16_t /*level*/) { return 0; }
+};
