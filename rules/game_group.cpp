@@ -48,6 +48,8 @@ CGameGroup::CGameGroup(const CGameGroup& other) : mId(other.mId), mMembers(true)
   for (int32_t i = 0; i < other.count(); ++i) mMembers.add(other.member(i)->clone());
 }
 
+CGameGroup::~CGameGroup() = default;
+
 void CGameGroup::setCopy() {
   mIsCopy = 1;
   mMembers.setOwnsItems(true);

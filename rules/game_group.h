@@ -28,7 +28,8 @@ class CGameGroup {
   // A simulation copy: same id and leader, every member cloned and owned.
   CGameGroup(const CGameGroup& other);
   CGameGroup& operator=(const CGameGroup&) = delete;
-  ~CGameGroup() = default;
+  // A copy deletes its members with it.
+  ~CGameGroup();
 
   // The copy flag, and the member list owns its members.
   void setCopy();
