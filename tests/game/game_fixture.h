@@ -19,6 +19,7 @@
 #include "rules/character_templates.h"
 #include "rules/game_battle.h"
 #include "rules/game_character.h"
+#include "rules/game_events.h"
 #include "rules/game_group.h"
 #include "rules/item_templates.h"
 #include "rules/items.h"
@@ -68,6 +69,39 @@ class ScriptedProgress : public CGameProgress {
   int32_t wins = 0;
   std::vector<std::string> kills;
   std::vector<std::string> noted;
+};
+
+// The game events that reach the bus once delivered, one line each ("10 c=7 g=9",
+// the first words of its ids).
+class GameEventLog : public CService {
+ public:
+  GameEventLog() : CService("events") {}
+  void onEvent(CBusEvent* event) override {
+    std::string line = std::to_string(event->getType());
+    if (auto* ready = dynamic_cast<CCharacterReadyEvent*>(event))
+      line += " c=" + word(ready->characterId()) + " g=" + word(ready->groupId());
+    else if (auto* started = dynamic_cast<CBattleStartedEvent*>(event))
+      line += " " + word(started->attackerGroupId()) + " " + word(started->defenderGroupId()) + " " +
+              word(started->attackerId()) + " " + word(started->defenderId()) + " " + word(started->areaId());
+    else if (auto* closed = dynamic_cast<CBattleClosedEvent*>(event))
+      line += " " + word(closed->areaId());
+    else if (auto* over = dynamic_cast<CGameOverEvent*>(event))
+      line += " " + std::to_string(over->outcome()) + (over->text() ? std::string(" ") + over->text() : "");
+    else if (event->getType() < 20)
+      return;
+    lines.push_back(line);
+  }
+  // The lines of events of that type.
+  std::vector<std::string> of(uint32_t type) const {
+    std::vector<std::string> found;
+    for (const std::string& l : lines)
+      if (l.compare(0, std::to_string(type).size() + 1, std::to_string(type) + " ") == 0) found.push_back(l);
+    return found;
+  }
+  std::vector<std::string> lines;
+
+ private:
+  static std::string word(const CUniqueId& id) { return std::to_string(id.getRandom()); }
 };
 
 class GameFixture : public ::testing::Test {
@@ -135,6 +169,7 @@ class GameFixture : public ::testing::Test {
   FakeUIService ui;
   RecordingWorld world;
   FakeAIService ai;
+  GameEventLog events;
   std::unique_ptr<CGameService> game;
   CGameManager* manager = nullptr;
   ScriptedProgress progress;
