@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "game/game_calls_p.h"
 #include "game/game_progress.h"
@@ -131,6 +132,46 @@ class CGameManagerHooks : public CRulesGameHooks {
   }
   bool findBattle(const CUniqueId& area, bool load) override { return mGame.findBattle(area, load) != nullptr; }
   CGameBattle* battleRecord(const CUniqueId& area) override { return mGame.findBattle(area, false); }
+  bool homeBattle(CUniqueId* battle) override {
+    CGameBattle* home = mGame.mHomeArea.equalsInt(0) ? nullptr : mGame.findBattle(mGame.mHomeArea, true);
+    if (home && battle) *battle = home->mAreaId;
+    return home != nullptr;
+  }
+  // The items lying in the area as the World lists them now; the list is kept for
+  // the areaItem calls that follow.
+  int32_t areaItemCount(const CUniqueId& area) override {
+    mAreaItems.clear();
+    CUniqueId* ids = nullptr;
+    int32_t n = 0;
+    sendListItems(area, &ids, &n);
+    for (int32_t i = 0; i < n; ++i)
+      if (CGameItem* item = mGame.findItem(ids[i])) mAreaItems.push_back(item->mId);
+    delete[] ids;
+    return int32_t(mAreaItems.size());
+  }
+  CGameItem* areaItem(const CUniqueId&, int32_t index) override {
+    return index >= 0 && size_t(index) < mAreaItems.size() ? mGame.findItem(mAreaItems[size_t(index)]) : nullptr;
+  }
+  void applyTrophies(const CUniqueId& home, CGameCharacter& character, bool adding) override {
+    if (CGameBattle* battle = mGame.findBattle(home, true)) battle->applyTrophies(character, adding);
+  }
+  int32_t trophyItems(const CUniqueId& home, CGameItem** items, int32_t capacity) override {
+    CGameBattle* battle = mGame.findBattle(home, true);
+    int32_t n = 0;
+    for (int32_t i = 0; battle && i < CGameBattle::kTrophySlots && n < capacity; ++i)
+      if (CGameItem* item = battle->mTrophies[i].equalsInt(0) ? nullptr : mGame.findItem(battle->mTrophies[i]))
+        items[n++] = item;
+    return n;
+  }
+  int32_t battleCharacterCount(const CUniqueId& area) override {
+    CGameBattle* battle = mGame.findBattle(area, false);
+    return battle ? battle->mCharacters.getCount() : 0;
+  }
+  CGameCharacter* battleCharacter(const CUniqueId& area, int32_t index) override {
+    CGameBattle* battle = mGame.findBattle(area, false);
+    return battle && index >= 0 && index < battle->mCharacters.getCount() ? battle->mCharacters.at(index) : nullptr;
+  }
+  void say(const CUniqueId& character, const char* text) override { CGameService::say(character, text, nullptr); }
   int32_t gameTime() override { return int32_t(mGame.mGameTime); }
   void recordAreaName(const CUniqueId& area, const char* name) override { mGame.rememberAreaName(area, name); }
   bool isPlaying() override { return gGameService && gGameService->mPlayMode != 0; }
@@ -171,6 +212,7 @@ class CGameManagerHooks : public CRulesGameHooks {
 
  private:
   CGameManager& mGame;
+  std::vector<CUniqueId> mAreaItems;
 };
 
 }  // namespace

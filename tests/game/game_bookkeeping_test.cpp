@@ -247,3 +247,37 @@ TEST_F(BookkeepingTest, TheSnapshotOfAllHoldsEveryObjectInListOrder) {
   EXPECT_EQ(all->withTail, 0);
   EXPECT_TRUE(manager->areaOfCharacter(CUniqueId(99, 0)).equalsInt(0));
 }
+
+TEST_F(BookkeepingTest, TheRulesReachRecordsTrophiesAndLyingItemsThroughTheGame) {
+  CRulesGameHooks* hooks = rulesGameHooks();
+  CUniqueId home;
+  EXPECT_FALSE(hooks->homeBattle(&home));
+  // A record the game has not met is loaded by its area's name, once it has one.
+  manager->rememberAreaName(CUniqueId(60, 0), "Keep");
+  EXPECT_EQ(manager->findBattle(CUniqueId(60, 0), true), nullptr);
+  EXPECT_EQ(manager->findBattle(CUniqueId(61, 0), true), nullptr);
+  EXPECT_EQ(world.of("LoadArea"), std::vector<std::string>{"LoadArea Keep"});
+
+  CGameBattle* keep = battle(60);
+  manager->mHomeArea = CUniqueId(60, 0);
+  EXPECT_TRUE(hooks->homeBattle(&home));
+  EXPECT_TRUE(home.equalsInt(60));
+  CGameItem* rune = manager->createItem(itemTemplate("Rune"), 1, false);
+  keep->mTrophies[3] = rune->mId;
+  keep->mTrophies[4] = CUniqueId(88, 0);
+  CGameItem* found[10] = {};
+  EXPECT_EQ(hooks->trophyItems(CUniqueId(60, 0), found, 10), 1);
+  EXPECT_EQ(found[0], rune);
+
+  CGameCharacter* guard = character(1, ctNPC, 1, "Guard");
+  keep->addCharacter(guard);
+  EXPECT_EQ(hooks->battleCharacterCount(CUniqueId(60, 0)), 1);
+  EXPECT_EQ(hooks->battleCharacter(CUniqueId(60, 0), 0), guard);
+  EXPECT_EQ(hooks->battleCharacter(CUniqueId(60, 0), 1), nullptr);
+
+  // Only the World's objects that are game items count as lying there.
+  world.items = {CUniqueId(88, 0), rune->mId};
+  EXPECT_EQ(hooks->areaItemCount(CUniqueId(60, 0)), 1);
+  EXPECT_EQ(hooks->areaItem(CUniqueId(60, 0), 0), rune);
+  EXPECT_EQ(hooks->areaItem(CUniqueId(60, 0), 1), nullptr);
+}

@@ -35,6 +35,7 @@ class RecordingWorld : public CService {
     add<PartyMember<CWorldSetPartyLeaderRequest>>();
     add<ControlClock>();
     add<LoadArea>();
+    add<ListItems>();
     add<AreaInfo>();
   }
 
@@ -50,6 +51,8 @@ class RecordingWorld : public CService {
   std::set<uint32_t> refused;
   int32_t pathLength = 0;
   std::vector<std::pair<CUniqueId, int32_t>> nearby;
+  // What an item list of any area answers.
+  std::vector<CUniqueId> items;
 
  private:
   static std::string word(const CUniqueId& id) { return std::to_string(id.getRandom()); }
@@ -299,6 +302,16 @@ class RecordingWorld : public CService {
     RecordingWorld* world;
     CUniqueId mArea;
     const char* name = nullptr;
+  };
+
+  struct ListItems final : CWorldListItemsRequest {
+    explicit ListItems(RecordingWorld* w) : world(w) {}
+    CUniqueId* areaId() override { return &mArea; }
+    int32_t itemCount() override { return int32_t(world->items.size()); }
+    CUniqueId itemId(int32_t i) override { return world->items[size_t(i)]; }
+    bool execute() override { return world->note(kType, "ListItems " + word(mArea)); }
+    RecordingWorld* world;
+    CUniqueId mArea;
   };
 
   // Every cell holds the object (90, 0).
