@@ -29,7 +29,8 @@ class CGameProgress {
   virtual void checkQuestTimes() {}
   virtual int32_t questCount() { return 0; }
   // The item template of a quest at that position that wants its item placed in the
-  // area of that alias (type 3, no item yet); null otherwise.
+  // area of that alias (type 3, no item yet, the alias compared ignoring case); null
+  // otherwise.
   virtual const CItemTemplate* questItemWanted(int32_t /*index*/, const char* /*areaAlias*/) { return nullptr; }
   virtual void setQuestItem(int32_t /*index*/, const CUniqueId& /*item*/) {}
   // The state a kill quest on the victim had before the kill (0 becomes 4); -1 when
