@@ -27,7 +27,6 @@
 #include "rules/races_classes.h"
 #include "rules/service_calls.h"
 #include "rules/skills.h"
-#include "rules/world_senders.h"
 #include "world/world_requests.h"
 
 namespace {
@@ -291,8 +290,8 @@ void CGameManager::enterArea(const CUniqueId& area) {
     do container = desc->containers.at(int32_t(host::random() % uint32_t(n)));
     while (!container->alias[0]);
     CUniqueId object;
-    if (sendObjectAtCell(area, container->placement[0], container->placement[1], &object))
-      sendPutObjectInto(item->mId, object);
+    if (gamecalls::objectAtCell(area, container->placement[0], container->placement[1], &object))
+      gamecalls::putObjectInContainer(item->mId, area, object);
   }
 }
 

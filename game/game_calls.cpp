@@ -4,6 +4,7 @@
 
 #include "rules/game_battle.h"
 #include "rules/game_character.h"
+#include "rules/game_events.h"
 #include "rules/game_hooks.h"
 #include "rules/service_calls.h"
 #include "rules/world_senders.h"
@@ -33,98 +34,61 @@ bool partyMember(const CUniqueId& group, const CUniqueId& character, const char*
 }  // namespace
 
 bool modifyParty(const CUniqueId& group, const CUniqueId& character, bool join) {
-  if (join) partyMember<CWorldAddPartyMemberRequest>(group, character, "rtWorldModifyParty failed");
-  else partyMember<CWorldRemovePartyMemberRequest>(group, character, "rtWorldModifyParty failed");
-  return true;
+  return sendModifyParty(character, group, join);
 }
 
 bool setPartyLeader(const CUniqueId& group, const CUniqueId& leader) {
   return partyMember<CWorldSetPartyLeaderRequest>(group, leader, "rtWorldSetPartyLeader failed");
 }
 
-bool createParty(const CUniqueId& group, const CUniqueId& leader) {
-  auto* request = createWorldRequest<CWorldCreatePartyRequest>();
-  if (request) {
-    *request->partyId() = group;
-    *request->leaderId() = leader;
-  }
-  return finish(request, "rtWorldCreateParty failed");
-}
+bool createParty(const CUniqueId& group, const CUniqueId& leader) { return sendCreateParty(leader, group); }
 
 bool deleteParty(const CUniqueId& group) { return sendDeleteParty(group); }
 
-bool deleteCharacter(const CUniqueId& character, bool skipWorld) {
-  if (skipWorld) return true;
-  auto* request = createWorldRequest<CWorldDeleteCharacterRequest>();
-  if (request) *request->characterId() = character;
-  return finish(request, "rtWorldDeleteCharacter failed");
+bool deleteCharacter(const CUniqueId& character, bool skipWorld) { return sendDeleteCharacter(character, skipWorld); }
+
+bool announceCharacter(CGameCharacter& character) { return ::announceCharacter(character); }
+
+void postCharacterCreated(CGameCharacter& character) {
+  postGameEvent(new CCharacterCreatedEvent(character.mId, character.mRace, character.mClass,
+                                           character.mCharacterType, &character.mMediator));
 }
 
-bool announceCharacter(CGameCharacter&) { return true; }
-
-void postCharacterCreated(CGameCharacter&) {}
-
 bool alterCharacterName(const CUniqueId& character, const char* name) {
-  auto* request = createWorldRequest<CWorldAlterCharacterRequest>();
-  if (request) {
-    *request->characterId() = character;
-    *request->displayName() = name;
-  }
-  return finish(request, "rtWorldAlterCharacter failed");
+  return sendAlterCharacterName(character, name);
 }
 
 bool removeFromArea(const CUniqueId& character, uint8_t leaveBelongings) {
-  auto* request = createWorldRequest<CWorldRemoveCharacterRequest>();
-  if (request) {
-    *request->characterId() = character;
-    *request->dropInventory() = leaveBelongings;
-  }
-  return finish(request, "rtWorldRemoveCharacter failed");
+  return sendRemoveCharacter(character, leaveBelongings);
 }
 
-bool deleteObject(const CUniqueId& object) {
-  auto* request = createWorldRequest<CWorldDeleteObjectRequest>();
-  if (request) *request->objectId() = object;
-  return finish(request, "rtWorldDeleteObject failed");
-}
+bool deleteObject(const CUniqueId& object) { return sendDeleteObject(object); }
 
-bool showMessage(const char* caption, const char* text) {
-  gameLogFormat("%s : %s", caption ? caption : "", text ? text : "");
-  return true;
-}
+bool showMessage(const char* caption, const char* text) { return showMessageDialog(caption, text); }
 
-bool selectCharacter(const CUniqueId&) { return false; }
+bool selectCharacter(const CUniqueId& character) { return sendSelectCharacter(character); }
 
 bool placeCharacterNear(const CUniqueId& character, const CUniqueId& near) {
   return sendPlaceCharacterNear(character, near);
 }
 
 void queryProximity(const CUniqueId& actor, const CUniqueId& target, const char* skillName, int16_t* distance) {
-  auto* request = createWorldRequest<CWorldCharacterActionRequest>();
-  if (!request) return;
-  *request->characterId() = actor;
-  *request->action() = CWorldCharacterActionRequest::kFollow;
-  *request->targetCharacterId() = target;
-  *request->skillName() = skillName;
-  request->execute();
-  *distance = int16_t(request->pathLength());
-  delete request;
+  ::queryProximity(actor, target, skillName, distance, true);
 }
 
-bool stopAction(const CUniqueId& character) {
-  auto* request = createWorldRequest<CWorldCharacterActionRequest>();
-  if (request) {
-    *request->characterId() = character;
-    *request->action() = CWorldCharacterActionRequest::kStop;
-  }
-  return finish(request, "rtWorldCharacterAction failed");
+bool stopAction(const CUniqueId& character) { return sendStopAction(character); }
+
+bool loadAreaByName(const char* name) { return ::loadAreaByName(name); }
+
+bool objectAtCell(const CUniqueId& area, uint8_t column, uint8_t row, CUniqueId* object) {
+  return ::objectAtCell(area, column, row, object);
 }
 
-bool loadAreaByName(const char* name) {
-  auto* request = createWorldRequest<CWorldLoadAreaRequest>();
-  if (request) *request->areaName() = name;
-  return finish(request, nullptr);
+bool putObjectInContainer(const CUniqueId& object, const CUniqueId& area, const CUniqueId& container) {
+  return sendPutObjectInContainer(object, area, container);
 }
+
+bool listItems(const CUniqueId& area, CUniqueId** ids, int32_t* count) { return sendListItems(area, ids, count); }
 
 bool listNearby(const CUniqueId& character, uint8_t radius, CNearbyList& into) {
   auto* request = createWorldRequest<CWorldListNearbyRequest>();

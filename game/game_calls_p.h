@@ -1,6 +1,8 @@
-// The World, AI and UI requests that the game manager's bookkeeping and rounds send,
+// The World, AI and UI requests that the game manager's bookkeeping and rounds send:
+// the typed senders (rules/world_senders.h, rules/service_calls.h) and the few
+// requests that only the rounds send (a party's leader, the nearby list, the clock),
 // each one frame: create, fill, execute, delete, and on failure log its line and
-// answer false. Kept in one place so that the bookkeeping reads as calls.
+// answer false.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,11 @@ bool placeCharacterNear(const CUniqueId& character, const CUniqueId& near);
 void queryProximity(const CUniqueId& actor, const CUniqueId& target, const char* skillName, int16_t* distance);
 bool stopAction(const CUniqueId& character);
 bool loadAreaByName(const char* name);
+// The object on the cell, null for none; false when the area cannot be asked.
+bool objectAtCell(const CUniqueId& area, uint8_t column, uint8_t row, CUniqueId* object);
+bool putObjectInContainer(const CUniqueId& object, const CUniqueId& area, const CUniqueId& container);
+// The ids of the item objects of the area, for the caller to delete[].
+bool listItems(const CUniqueId& area, CUniqueId** ids, int32_t* count);
 // The characters within the radius of the character, into the list.
 bool listNearby(const CUniqueId& character, uint8_t radius, CNearbyList& into);
 bool advanceClock(uint32_t ms);

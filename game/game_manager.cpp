@@ -143,7 +143,7 @@ class CGameManagerHooks : public CRulesGameHooks {
     mAreaItems.clear();
     CUniqueId* ids = nullptr;
     int32_t n = 0;
-    sendListItems(area, &ids, &n);
+    gamecalls::listItems(area, &ids, &n);
     for (int32_t i = 0; i < n; ++i)
       if (CGameItem* item = mGame.findItem(ids[i])) mAreaItems.push_back(item->mId);
     delete[] ids;

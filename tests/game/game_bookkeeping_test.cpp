@@ -62,6 +62,11 @@ TEST_F(BookkeepingTest, CreatingACharacterNamesItInTheGameAndInTheWorld) {
   EXPECT_NE(line.find(" Goblin Chief gob 1,2,3"), std::string::npos) << line;
   EXPECT_EQ(logged("Setting color"), 1u);
   EXPECT_EQ(progress.noted, (std::vector<std::string>{"noname", "Goblin Chief"}));
+  // The AI makes a mind for each and the game hears of it.
+  EXPECT_EQ(ai.requests.size(), 2u);
+  EXPECT_EQ(ai.requests[0].substr(0, 3 + id(spirit->mId).size()), "37 " + id(spirit->mId));
+  bus.deliverPostedEvents();
+  EXPECT_EQ(std::count(ai.events.begin(), ai.events.end(), etGameCharacterCreated), 2);
 
   // A World that refuses leaves no game character behind.
   world.refused.insert(rtWorldCreateCharacter);
@@ -86,6 +91,7 @@ TEST_F(BookkeepingTest, GroupsComeAndGoWithTheirAIAndWorldParties) {
   EXPECT_EQ(manager->createGroup(CUniqueId(99, 0), CUniqueId()), nullptr);
   EXPECT_TRUE(manager->changeGroupMembership(g->mId, b->mId, true));
   EXPECT_EQ(world.calls, (std::vector<std::string>{"CreateParty 9 1", "AddPartyMember 9 2"}));
+  EXPECT_EQ(ai.requests, (std::vector<std::string>{"33 1 9", "35 2 9 1"}));
 
   // c, alone in its group, joins by deleting its own; b, one of a pair, cannot.
   CGameGroup* own = manager->createGroup(c->mId, CUniqueId(10, 0));

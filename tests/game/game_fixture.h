@@ -165,6 +165,13 @@ class GameFixture : public ::testing::Test {
     return n;
   }
 
+  // Message boxes shown with that caption and text.
+  size_t shown(const std::string& caption, const std::string& text) const {
+    size_t n = 0;
+    for (const std::string& d : ui.dialogs) n += d == caption + "|" + text + "|OK";
+    return n;
+  }
+
   CServiceBus bus;
   FakeUIService ui;
   RecordingWorld world;

@@ -35,6 +35,7 @@ TEST_F(GroupTest, TheNextMemberLeadsAndTheWorldHearsOfEveryChange) {
   EXPECT_TRUE(g->removeMember(c, false));
   EXPECT_TRUE(g->mLeader.equalsInt(0));
   EXPECT_EQ(world.calls, (std::vector<std::string>{"RemovePartyMember 9 1", "SetPartyLeader 9 3"}));
+  EXPECT_EQ(ai.requests, std::vector<std::string>{"35 1 9 0"});
 
   // A simulation copy tells nobody.
   EXPECT_TRUE(g->addMember(a, false));
@@ -136,10 +137,10 @@ TEST_F(GroupTest, AKillQuestOnTheVictimIsReportedOnce) {
   g->rewardKill(*ogre);
   g->rewardKill(*ogre);
   EXPECT_EQ(progress.killQuests, (std::vector<std::string>{"Ogre@Swamp", "Ogre@Swamp"}));
-  EXPECT_EQ(logged("Quest : You've killed the target character. Now you just need to return for reward."), 1u);
+  EXPECT_EQ(shown("Quest", "You've killed the target character. Now you just need to return for reward."), 1u);
   progress.killQuestState = 2;
   g->rewardKill(*ogre);
-  EXPECT_EQ(logged("Quest : You've killed the target character, but it's too late."), 1u);
+  EXPECT_EQ(shown("Quest", "You've killed the target character, but it's too late."), 1u);
 
   // A copy reports nothing and scores nothing.
   std::unique_ptr<CGameGroup> copy(g->cloneForSimulation());

@@ -173,7 +173,8 @@ TEST_F(RoundsTest, ADeadMasterWithoutApprenticeEndsTheGameAndStaysDead) {
     round();
     bus.deliverPostedEvents();
     EXPECT_EQ(events.of(16), c.over);
-    EXPECT_EQ(logged("Note : You are dead. You can still control your apprentice and resurrect yourself."), c.notes);
+    EXPECT_EQ(shown("Note", "You are dead. You can still control your apprentice and resurrect yourself."), c.notes);
+    EXPECT_EQ(ui.calls, c.apprentice ? std::vector<std::string>{"select 2"} : std::vector<std::string>{});
     ASSERT_EQ(manager->findCharacter(CUniqueId(1, 0)), master);
     EXPECT_EQ(master->mStateFlags, sfParked);
     EXPECT_TRUE(master->mGroupId.equalsInt(0));
@@ -181,6 +182,8 @@ TEST_F(RoundsTest, ADeadMasterWithoutApprenticeEndsTheGameAndStaysDead) {
     EXPECT_EQ(manager->mItems.getCount(), 1);
     EXPECT_EQ(world.of("RemoveCharacter"), std::vector<std::string>{"RemoveCharacter 1 1"});
     world.calls.clear();
+    ui.dialogs.clear();
+    ui.calls.clear();
   }
 }
 
@@ -199,13 +202,17 @@ TEST_F(RoundsTest, ADefeatedTraineeIsRevivedAndItsFightEndsInTheSameRound) {
   partner->mOpponentId = trainee->mId;
   (void)fight;
   progress.tournament = true;
+  ui.strings["Cap.Failed"] = "Lost";
+  ui.strings["Cap.Done"] = "Done";
+  ui.dialogs.clear();
   round();
   EXPECT_EQ(trainee->mStateFlags, 0);
   EXPECT_EQ(trainee->mTrainingRole, 0);
   EXPECT_TRUE(trainee->mGroupId.equalsInt(8));
   EXPECT_EQ(manager->findGroup(CUniqueId(9, 0)), nullptr);
-  EXPECT_EQ(logged("<<not found>> : Unfortunately, your apprentice has lost."), 1u);
-  EXPECT_EQ(logged("<<not found>> : Train fighting is over"), 1u);
+  EXPECT_EQ(ui.dialogs, (std::vector<std::string>{"Lost|Unfortunately, your apprentice has lost.|OK",
+                                                   "Done|Train fighting is over|OK"}));
+  EXPECT_EQ(ui.calls, std::vector<std::string>{"select 1"});
   EXPECT_EQ(world.of("PlaceCharacter"), std::vector<std::string>{"PlaceCharacter 2 1"});
 }
 
@@ -216,16 +223,14 @@ TEST_F(RoundsTest, PassingTimeEndsFightsAndShowsOnlyMoreThanTenMinutes) {
   EXPECT_EQ(b->mGroups.getCount(), 0);
   EXPECT_EQ(manager->mBattles.at(1)->mIdleRounds, 75);
   EXPECT_EQ(manager->mGameTime, 600000u);
-  EXPECT_EQ(std::count_if(ui.log.begin(), ui.log.end(),
-                          [](const std::string& l) { return l.find("passed.") != std::string::npos; }),
-            0);
+  EXPECT_TRUE(ui.dialogs.empty());
   manager->advanceTime(600001, true);
-  EXPECT_EQ(logged("Time : Time: 10m passed."), 1u);
+  EXPECT_EQ(ui.dialogs, std::vector<std::string>{"Time|Time: 10m passed.|OK"});
   EXPECT_EQ(world.of("ControlClock"), std::vector<std::string>{"ControlClock 600001"});
   // A clock that will not advance passes no time on the game's side either.
   world.refused.insert(rtWorldControlClock);
   manager->advanceTime(700000, true);
-  EXPECT_EQ(logged("Time : Time: 11m passed."), 0u);
+  EXPECT_EQ(ui.dialogs.size(), 1u);
 
   CGameCharacter* camper = character(5, ctNPC, 1, "Camper");
   manager->setCamping(camper, true);
@@ -248,9 +253,14 @@ TEST_F(RoundsTest, ASecondDeathTakesOnlyTheDead) {
   EXPECT_EQ(manager->findCharacter(CUniqueId(2, 0)), nullptr);
   EXPECT_EQ(manager->findGroup(CUniqueId(9, 0))->count(), 1);
   EXPECT_EQ(world.calls, std::vector<std::string>{"DeleteCharacter 2"});
+  EXPECT_EQ(ai.requests, std::vector<std::string>{"36 2"});
   manager->applySecondDeath(CUniqueId(99, 0));
 
+  // A blank character: only the game hears of it, for the notice that fills it.
   CGameCharacter* blank = manager->addBlankCharacter();
   ASSERT_NE(blank, nullptr);
   EXPECT_EQ(manager->mCharacters.at(manager->mCharacters.getCount() - 1), blank);
+  bus.deliverPostedEvents();
+  EXPECT_EQ(std::count(ai.events.begin(), ai.events.end(), etGameCharacterCreated), 1);
+  EXPECT_EQ(ai.requests.size(), 1u);
 }

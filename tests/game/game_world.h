@@ -83,7 +83,9 @@ class RecordingWorld : public CService {
     const char** modelName() override { return &model; }
     const char** raceName() override { return &race; }
     const char** jobName() override { return &job; }
-    void setColor(uint8_t r, uint8_t g, uint8_t b) override { color = std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b); }
+    void setColor(uint8_t r, uint8_t g, uint8_t b) override {
+      color = std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
+    }
     uint8_t* translucent() override { return &mTranslucent; }
     bool execute() override {
       return world->note(kType, "CreateCharacter " + word(mId) + " " + text(kind) + " " + text(identifier) + " " +
