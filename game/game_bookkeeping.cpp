@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "core/host/host.h"
-#include "game/game_calls_p.h"
 #include "game/game_manager.h"
 #include "game/game_progress.h"
 #include "game/game_service.h"
@@ -27,6 +26,7 @@
 #include "rules/races_classes.h"
 #include "rules/service_calls.h"
 #include "rules/skills.h"
+#include "rules/world_senders.h"
 #include "world/world_requests.h"
 
 namespace {
@@ -101,7 +101,7 @@ CGameCharacter* CGameManager::createCharacter(int16_t race, int16_t characterCla
       return nullptr;
     }
   }
-  gamecalls::announceCharacter(*c);
+  announceCharacter(*c);
   progress().noteCharacter(*c);
   return c;
 }
@@ -114,7 +114,7 @@ void CGameManager::removeCharacter(CGameCharacter* character, bool alsoInWorld) 
     if (group->count() <= 1) deleteGroup(group->mId);
   }
   for (int32_t i = 0; i < mBattles.getCount(); ++i) {
-    gamecalls::removeFromArea(id, 0);
+    sendRemoveCharacter(id, 0);
     mBattles.at(i)->removeCharacter(character);
   }
   // The manager's list owns the items; the inventory only points at them.
@@ -124,7 +124,7 @@ void CGameManager::removeCharacter(CGameCharacter* character, bool alsoInWorld) 
     else if (item) item->mOwner.initNull();
   }
   mCharacters.remove(character);
-  gamecalls::deleteCharacter(id, !alsoInWorld);
+  sendDeleteCharacter(id, !alsoInWorld);
   gameLogFormat("RPGService : Character is removed %d", word(id));
 }
 
@@ -151,7 +151,7 @@ CGameGroup* CGameManager::createGroup(const CUniqueId& leaderId, const CUniqueId
   }
   if (leader) group->addMember(leader, false);
   gameLogFormat("GameService : Group is created Id = %d, Leader = %d\n", word(group->mId), word(leaderId));
-  gamecalls::createParty(group->mId, leaderId);
+  sendCreateParty(leaderId, group->mId);
   return group;
 }
 
@@ -185,7 +185,7 @@ bool CGameManager::changeGroupMembership(const CUniqueId& groupId, const CUnique
         char name[kCharacterNameSize + 16];
         std::snprintf(name, sizeof name, "#000088%s##", c->mName);
         c->setName(name);
-        gamecalls::alterCharacterName(c->mId, c->mName);
+        sendAlterCharacterName(c->mId, c->mName);
       }
     }
     if (!group->addMember(c, true)) return false;
@@ -212,7 +212,7 @@ bool CGameManager::deleteGroup(const CUniqueId& groupId) {
     if (!group->removeMember(member, false)) return false;
   }
   mGroups.remove(group);
-  gamecalls::deleteParty(id);
+  sendDeleteParty(id);
   return true;
 }
 
@@ -242,7 +242,7 @@ bool CGameManager::deleteItem(const CUniqueId& itemId, bool deleteWorldObject) {
   // The bound character's removal may have taken the item with it.
   item = findItem(itemId);
   if (!item) return true;
-  if (deleteWorldObject) gamecalls::deleteObject(itemId);
+  if (deleteWorldObject) sendDeleteObject(itemId);
   mItems.remove(item);
   return true;
 }
@@ -275,7 +275,7 @@ void CGameManager::enterArea(const CUniqueId& area) {
     if (!itemTemplate) continue;
     CGameItem* item = createItem(itemTemplate, 1, true);
     if (!item) {
-      gamecalls::showMessage("Failed", "Can't create quest item");
+      showMessageDialog("Failed", "Can't create quest item");
       continue;
     }
     quests.setQuestItem(i, item->mId);
@@ -290,8 +290,8 @@ void CGameManager::enterArea(const CUniqueId& area) {
     do container = desc->containers.at(int32_t(host::random() % uint32_t(n)));
     while (!container->alias[0]);
     CUniqueId object;
-    if (gamecalls::objectAtCell(area, container->placement[0], container->placement[1], &object))
-      gamecalls::putObjectInContainer(item->mId, area, object);
+    if (objectAtCell(area, container->placement[0], container->placement[1], &object))
+      sendPutObjectInContainer(item->mId, area, object);
   }
 }
 
@@ -334,7 +334,7 @@ bool CGameManager::checkProximity(CGameCharacter* actor, CGameCharacter* target,
   if (!actor || !target) return false;
   const CSkill* skill = actor->mSkills.skillAt(skillIndex);
   int16_t distance = 0;
-  gamecalls::queryProximity(actor->mId, target->mId, skill ? skill->name() : nullptr, &distance);
+  queryProximity(actor->mId, target->mId, skill ? skill->name() : nullptr, &distance, true);
   long shown = distance;
   gameLogFormat("\n\nProximity: %ld\n\n", shown);
   uint8_t range = skill ? skill->mMinRadius : 0;
@@ -343,7 +343,7 @@ bool CGameManager::checkProximity(CGameCharacter* actor, CGameCharacter* target,
     actor->mPendingTarget = target->mId;
     return false;
   }
-  gamecalls::stopAction(actor->mId);
+  sendStopAction(actor->mId);
   return true;
 }
 

@@ -143,7 +143,7 @@ class CGameManagerHooks : public CRulesGameHooks {
     mAreaItems.clear();
     CUniqueId* ids = nullptr;
     int32_t n = 0;
-    gamecalls::listItems(area, &ids, &n);
+    sendListItems(area, &ids, &n);
     for (int32_t i = 0; i < n; ++i)
       if (CGameItem* item = mGame.findItem(ids[i])) mAreaItems.push_back(item->mId);
     delete[] ids;
@@ -189,7 +189,7 @@ class CGameManagerHooks : public CRulesGameHooks {
   CGameGroup* findGroup(const CUniqueId& group) override { return mGame.findGroup(group); }
   void deleteGroup(const CUniqueId& group) override { mGame.deleteGroup(group); }
   void partyMembershipChanged(const CUniqueId& group, const CUniqueId& character, bool join) override {
-    gamecalls::modifyParty(group, character, join);
+    sendModifyParty(character, group, join);
   }
   void partyLeaderChanged(const CUniqueId& group, const CUniqueId& leader) override {
     gamecalls::setPartyLeader(group, leader);
@@ -354,7 +354,7 @@ CGameBattle* CGameManager::findBattle(const CUniqueId& area, bool load) {
     if (mBattles.at(i)->mAreaId.equals(area)) return mBattles.at(i);
   if (!load) return nullptr;
   const char* name = areaNameOf(area);
-  if (!name || !gamecalls::loadAreaByName(name)) return nullptr;
+  if (!name || !loadAreaByName(name)) return nullptr;
   return findBattle(area, false);
 }
 

@@ -28,6 +28,7 @@
 #include "rules/items.h"
 #include "rules/rule_formulas.h"
 #include "rules/service_calls.h"
+#include "rules/world_senders.h"
 
 namespace {
 
@@ -121,8 +122,8 @@ void CGameManager::endTrainingFight(CGameCharacter& c, bool* gameEnded) {
   CUniqueId back = c.mTrainingReturnGroup;
   changeGroupMembership(back, c.mId, true);
   if (CGameGroup* group = findGroup(back)) {
-    gamecalls::selectCharacter(group->mLeader);
-    gamecalls::placeCharacterNear(c.mId, group->mLeader);
+    sendSelectCharacter(group->mLeader);
+    sendPlaceCharacterNear(c.mId, group->mLeader);
   }
   if (progress().tournamentRunning()) {
     if (progress().endTournamentRound(true) > 6) {
@@ -130,9 +131,9 @@ void CGameManager::endTrainingFight(CGameCharacter& c, bool* gameEnded) {
       *gameEnded = true;
       return;
     }
-    gamecalls::showMessage("Congratulations!", "Your apprentice is victorious. Come again later...");
+    showMessageDialog("Congratulations!", "Your apprentice is victorious. Come again later...");
   } else {
-    gamecalls::showMessage(lookupText("Cap.Done"), "Train fighting is over");
+    showMessageDialog(lookupText("Cap.Done"), "Train fighting is over");
   }
   c.mTrainingRole = 0;
   c.mTrainingReturnGroup.initNull();
@@ -225,7 +226,7 @@ void CGameManager::advanceTime(uint32_t ms, bool advanceClock) {
     formatTime(clampToInt32(ms), duration, sizeof duration);
     char text[96];
     std::snprintf(text, sizeof text, "%s passed.", duration);
-    gamecalls::showMessage("Time", text);
+    showMessageDialog("Time", text);
   }
 }
 
@@ -244,7 +245,7 @@ CGameCharacter* CGameManager::addBlankCharacter() {
     delete c;
     return nullptr;
   }
-  gamecalls::postCharacterCreated(*c);
+  postGameEvent(new CCharacterCreatedEvent(c->mId, c->mRace, c->mClass, c->mCharacterType, &c->mMediator));
   return c;
 }
 
@@ -263,7 +264,7 @@ void CGameManager::handleDeath(const CUniqueId& id) {
     if (group) group->clearOpponents();
     if (progress().tournamentRunning()) {
       progress().endTournamentRound(false);
-      gamecalls::showMessage(lookupText("Cap.Failed"), "Unfortunately, your apprentice has lost.");
+      showMessageDialog(lookupText("Cap.Failed"), "Unfortunately, your apprentice has lost.");
     }
     return;
   }
@@ -275,7 +276,7 @@ void CGameManager::handleDeath(const CUniqueId& id) {
   CUniqueId area = c->mBattleId;
   if (!area.equalsInt(0)) {
     if (CGameBattle* battle = findBattle(area, false)) battle->removeCharacter(c);
-    gamecalls::removeFromArea(c->mId, 1);
+    sendRemoveCharacter(c->mId, 1);
   }
   c->mStateFlags = sfParked;
   if (!remains) applySecondDeath(id);
@@ -305,14 +306,14 @@ bool CGameManager::leaveRemains(CGameCharacter& c, bool inParty) {
   if (c.mCharacterType == ctMaster) {
     CGameCharacter* apprentice = group ? group->memberOfType(ctApprentice) : nullptr;
     if (apprentice) {
-      gamecalls::selectCharacter(apprentice->mId);
-      gamecalls::showMessage("Note", "You are dead. You can still control your apprentice and resurrect yourself.");
+      sendSelectCharacter(apprentice->mId);
+      showMessageDialog("Note", "You are dead. You can still control your apprentice and resurrect yourself.");
     } else {
       postGameEvent(new CGameOverEvent(0, nullptr));
     }
   } else if (c.mCharacterType == ctApprentice) {
     if (group && group->memberOfType(ctMaster))
-      gamecalls::showMessage("Note", "Your apprentice is dead. You should resurrect him to continue training.");
+      showMessageDialog("Note", "Your apprentice is dead. You should resurrect him to continue training.");
     else
       postGameEvent(new CGameOverEvent(0, nullptr));
   }
@@ -329,7 +330,7 @@ void CGameManager::applySecondDeath(const CUniqueId& id) {
     return;
   }
   c->unequipAll(true);
-  if (!gamecalls::deleteCharacter(id, false)) return;
+  if (!sendDeleteCharacter(id, false)) return;
   if (CGameGroup* group = findGroup(c->mGroupId)) group->removeMember(c, false);
   for (int32_t i = 0; i < mBattles.getCount(); ++i) mBattles.at(i)->removeCharacter(c);
   c->clearInventory();
