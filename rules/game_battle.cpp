@@ -71,6 +71,7 @@ CGameBattle::CGameBattle(const CUniqueId& areaId)
 }
 
 CGameBattle::~CGameBattle() {
+  if (!mIsCopy && gServiceBus) gServiceBus->invalidateEventsFor(this);
   std::free(mAlias);
   delete mNearby;
   // The copy's groups own the cloned characters; the character list never owns.

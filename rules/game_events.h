@@ -136,11 +136,13 @@ class CBattleStartedEvent : public CBusEvent {
   CUniqueId mAreaId;
 };
 
-// Event 10: a character of a battle is ready to act; the record is the area's.
+// Event 10: a character of a battle is ready to act; the record is the area's. It is
+// dropped when the record goes before it is delivered.
 class CCharacterReadyEvent : public CBusEvent {
  public:
   CCharacterReadyEvent(const CUniqueId& character, const CUniqueId& group, class CGameBattle* battle)
       : CBusEvent(etGameCharacterReady), mCharacterId(character), mGroupId(group), mBattle(battle) {}
+  bool refersTo(const void* object) override { return object && object == mBattle; }
   virtual CUniqueId characterId() const { return mCharacterId; }
   virtual CUniqueId groupId() const { return mGroupId; }
   virtual class CGameBattle* battle() const { return mBattle; }

@@ -100,6 +100,14 @@ TEST_F(RoundsTest, EachRecordNamesItsReadyCharacterInListOrder) {
   EXPECT_EQ(events.of(10), (std::vector<std::string>{"10 c=11 g=13", "10 c=21 g=23", "10 c=31 g=33"}));
 }
 
+TEST_F(RoundsTest, AReadyCharacterOfARecordThatIsGoneIsNotDelivered) {
+  fight(1);
+  round();
+  manager->reset();
+  bus.deliverPostedEvents();
+  EXPECT_TRUE(events.of(10).empty());
+}
+
 TEST_F(RoundsTest, BeyondTheLimitOneIdleAreaIsReportedPassiveNeverTheHomeOrTheActiveOne) {
   struct Record {
     uint32_t area;
