@@ -186,9 +186,9 @@ void CGameManager::stepBattles() {
 void CGameManager::ageItems(uint32_t ms) {
   for (int32_t i = 0; i < mItems.getCount();) {
     CGameItem* item = mItems.at(i);
-    item->age(clampToInt32(ms));
-    // Ageing a soul may take other items with its character: look again by id.
     CUniqueId id = item->mId;
+    item->age(clampToInt32(ms));
+    // Ageing a soul may end its character and take items with it: look again.
     if (i < mItems.getCount() && mItems.at(i) == item && item->mRemainingTime == 0) deleteItem(id, true);
     if (i < mItems.getCount() && mItems.at(i) == item) ++i;
   }
