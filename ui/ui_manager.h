@@ -58,7 +58,8 @@
 // at once (drainQueuedCalls); whatever dies purges the calls that refer to it.
 //
 // ShutDown reaches the application through the quit hook that the application
-// installs, since the toolkit cannot link it.
+// installs, since the toolkit cannot link it. The pause hook is installed the same
+// way by the game's screen: modal dialogs over play pause the game through it.
 //
 // A tick first shows one queued line of every debug console session, then trims
 // the resource cache, then ticks every timer that existed when the tick began, in
@@ -86,6 +87,17 @@ class CFrame;
 class CLookRegistry;
 class CQueuedCall;
 class CTimer;
+
+// What a modal dialog shown over play pauses while it runs, and releases after it
+// closed. Pauses nest: each pause is matched by one release.
+class CPauseHook {
+ public:
+  virtual void pause() = 0;
+  virtual void release() = 0;
+
+ protected:
+  ~CPauseHook() = default;
+};
 
 class CUIManager final : public CInputSink, public CScreenSink {
  public:
@@ -119,6 +131,9 @@ class CUIManager final : public CInputSink, public CScreenSink {
   }
   // The callback handler named "ShutDown", which calls ShutDown.
   CCallbackHandler* getShutDownHandler() const { return mShutDownHandler; }
+  // Not owned; null removes it, and nothing is paused without one.
+  void setPauseHook(CPauseHook* hook) { mPauseHook = hook; }
+  CPauseHook* getPauseHook() const { return mPauseHook; }
 
   // ---- forms ----
   // The form constructor and destructor call these.
@@ -285,6 +300,7 @@ class CUIManager final : public CInputSink, public CScreenSink {
   CCallbackHandler* mShutDownHandler = nullptr;
   QuitHook mQuitHook = nullptr;
   void* mQuitHookData = nullptr;
+  CPauseHook* mPauseHook = nullptr;
   InputObserver mObserver = nullptr;
   void* mObserverData = nullptr;
 };
