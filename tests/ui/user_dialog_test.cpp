@@ -67,6 +67,7 @@ class UserDialogTest : public OptionDialogUITest {
   UIDriver& noteOpen() {
     return driver.act("notes the dialog", [this] { stillOpen.push_back(gUIManager->getModalDepth() == 1); });
   }
+  static CForm* running() { return gUIManager->getModalDepth() ? gUIManager->getModalTop() : nullptr; }
 
   std::vector<int> answers;
   std::vector<bool> stillOpen;
@@ -147,7 +148,9 @@ TEST_F(UserDialogTest, ATapOutsideClosesOnlyADialogThatCannotBeAnswered) {
   ask(CStringArray()).tap(3, 3);
   ask("Enter\nStay").tap(3, 3);
   noteOpen().key(host::kKeyEscape);  // nothing answers Escape either
-  noteOpen().act("closes it", [] { gUIManager->getModalTop()->Close(); });
+  noteOpen().act("closes it", [] {
+    if (CForm* dialog = running()) dialog->Close();
+  });
   EXPECT_TRUE(driver.run());
   EXPECT_EQ(answers, (std::vector<int>{255, 255}));
   EXPECT_EQ(stillOpen, (std::vector<bool>{true, true}));
@@ -178,10 +181,16 @@ TEST_F(UserDialogTest, RunningClosesThePopupsAndPausesOnceAroundTheDialog) {
   ASSERT_TRUE(balloon->isOpen());
   CPoint ok = middle(optionOnScreen(list({"OK"}), 0));
   ask("OK");
-  driver.act("notes the balloon", [&] { stillOpen.push_back(balloon->isOpen()); }).tap(ok.x, ok.y);
+  std::vector<std::string> whileShown;
+  driver.act("notes the balloon and the pause", [&] {
+    stillOpen.push_back(balloon->isOpen());
+    whileShown = counting.calls;
+  });
+  driver.tap(ok.x, ok.y);
   EXPECT_TRUE(driver.run());
   EXPECT_EQ(answers, std::vector<int>{0});
-  EXPECT_EQ(stillOpen, std::vector<bool>{false});
+  EXPECT_EQ(stillOpen, std::vector<bool>{false}) << "the popup closed";
+  EXPECT_EQ(whileShown, std::vector<std::string>{"pause"});
   EXPECT_EQ(counting.calls, (std::vector<std::string>{"pause", "release"}));
   gUIManager->setPauseHook(nullptr);
 }
@@ -282,13 +291,14 @@ TEST_F(UserDialogTest, TheDialogOpensCentredAndIsDraggedByItsBody) {
   CSize size;
   ask(options);
   driver.act("notes the place", [&] {
-    CForm* dialog = gUIManager->getModalTop();
-    topLeft = dialog->getTopLeft();
-    size = dialog->getExtent();
+    if (CForm* dialog = running()) topLeft = dialog->getTopLeft(), size = dialog->getExtent();
   });
   // The text above the entries takes no pen: pressing there drags the dialog 10 right.
   driver.drag({{at.x, ok.top() - 2, 0}, {at.x + 10, ok.top() - 2, 100}});
-  driver.act("notes the new place", [&] { stillOpen.push_back(gUIManager->getModalTop()->getTopLeft().x == topLeft.x + 10); });
+  driver.act("notes the new place", [&] {
+    CForm* dialog = running();
+    stillOpen.push_back(dialog && dialog->getTopLeft() == CPoint(int16_t(topLeft.x + 10), topLeft.y));
+  });
   driver.tap(at.x + 10, at.y);
   EXPECT_TRUE(driver.run());
   EXPECT_EQ(topLeft, CPoint(int16_t((240 - size.width) / 2), int16_t((320 - size.height) / 2)));
