@@ -4,7 +4,8 @@
 // "UserDialog" node and the common dialog templates "CommonDialog" (with its four
 // parts) and "BareDialog" (without a bottom frame).
 //
-// User dialog geometry: Border 2 on each side and "Extent" (8, 6), so the Caption,
+// User dialog geometry: a look of its own with Border 2 on each side, and "Extent"
+// (8, 6), so the Caption,
 // Text and OptionsFrame labels and frame are 4 narrower than the dialog; an entry is
 // the font's line height plus 4 high.
 #pragma once
@@ -57,9 +58,9 @@ constexpr const char* kStyles =
 // The node's keys before its parts; the sizes and the scheme are what tests vary.
 inline std::string userDialog(const std::string& keys = ".Style(Options); .MinSize(60, 30); .MaxSize(160, 120);") {
   return "UserDialog {\n"
-         "  .Extent(8, 6); .Border(2); " +
+         "  .Extent(8, 6); " +
          keys +
-         "\n"
+         " .Look { Border(2); ForeColor(160, 160, 255); }\n"
          "  Caption:Label { .Align(alTop); }\n"
          "  Text:Label { .Align(alTop); .WordWrap; }\n"
          "  OptionsFrame:Frame { .Align(alClient); }\n"

@@ -8,6 +8,7 @@
 
 #include "core/host/host_system.h"
 #include "core/strings.h"
+#include "core/system_event.h"
 #include "media/font.h"
 #include "media/graphics.h"
 #include "support/log_capture.h"
@@ -193,6 +194,26 @@ TEST_F(UserDialogTest, RunningClosesThePopupsAndPausesOnceAroundTheDialog) {
   EXPECT_EQ(whileShown, std::vector<std::string>{"pause"});
   EXPECT_EQ(counting.calls, (std::vector<std::string>{"pause", "release"}));
   gUIManager->setPauseHook(nullptr);
+}
+
+TEST_F(UserDialogTest, APressedEntryIsFilledAndOutlinedBetweenItsNeighbours) {
+  ASSERT_NO_FATAL_FAILURE(startWith());
+  CStringArray options = list({"Pay", "\t", "Swim"});
+  CRect area;
+  {
+    CUserDialog probe("Ferry", "Three coins.", options);
+    probe.setModal(false);
+    probe.Open();
+    area = probe.getFormScreenRect();
+  }
+  CPoint swim = middle(optionOnScreen(options, 1));
+  driver.act("asks", [this, options] { answers.push_back(showUserDialog("Ferry", "Three coins.", options)); });
+  driver.act("presses Swim", [&] {
+    if (auto* dialog = dynamic_cast<CUserDialog*>(running())) dialog->getOptions().at(1)->penDown(CPenEvent(swim));
+  });
+  driver.picture("user_dialog_pressed", area).tap(swim.x, swim.y);
+  EXPECT_TRUE(driver.run());
+  EXPECT_EQ(answers, std::vector<int>{1});
 }
 
 // ---- size ----
