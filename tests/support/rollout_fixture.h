@@ -1,11 +1,10 @@
 // The rollout and page button tests' world: the tests' looks (see look_fixture.h),
 // the control classes "Rollout" and "PageButtons" registered as the UI service will
-// register them, the look scheme "Column", and the layouts, which a test may replace:
-// "Rollout" (collapsed
-// height 12: a caption strip of 12 with the collapse button, at first hidden, and
-// the expand button at its left and the caption label filling the rest) and
-// "PageButtons" (14 high at the bottom: the two buttons 14 wide at the ends, the
-// label between them, whose format a test may choose).
+// register them, the look scheme "Column", and the two layouts, which a test may
+// replace. "Rollout": collapsed height 12, a caption strip of 12 holding the collapse
+// button (at first hidden) and the expand button in one place at its left, and the
+// caption label beside them. "PageButtons": 14 high at the bottom, the two buttons
+// 14 wide, the label between them with the page format.
 #pragma once
 
 #include <gtest/gtest.h>
