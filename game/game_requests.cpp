@@ -1,5 +1,7 @@
 #include "game/game_requests.h"
 
+#include <cstdlib>
+
 #include "core/service_bus.h"
 #include "rules/affect_set.h"
 #include "rules/candidate_actions.h"
@@ -119,8 +121,6 @@ bool CGameCharacterAffectsRequestImpl::activeAffect(int32_t index, const char** 
   return activeAffectOf(mCharacter ? &mCharacter->mAffects : nullptr, index, name, power, minutes);
 }
 
-bool CGameAutoControlRequestImpl::isFixed() { return false; }
-
 // ---- items ----
 
 int32_t CGameInventoryRequestImpl::itemCount() { return mInventory ? mInventory->getCount() : 0; }
@@ -194,18 +194,6 @@ int16_t CGameUsableSkillsRequestImpl::targetType(int32_t index) {
   return isIndexOf(mList, index) ? mList->at(index)->targetType : int16_t(-1);
 }
 
-// The character's and the catalogue's readings come with the skill list's execute.
-int16_t CGameSkillListRequestImpl::skillCount() { return 0; }
-const char* CGameSkillListRequestImpl::skillName(int32_t) { return nullptr; }
-int16_t CGameSkillListRequestImpl::skillLevel(int32_t) { return 0; }
-int16_t CGameSkillListRequestImpl::levelAfterPractice(int32_t) { return 0; }
-const char* CGameSkillListRequestImpl::school(int32_t) { return nullptr; }
-int16_t CGameSkillListRequestImpl::skillKind(int32_t) { return 0; }
-int16_t CGameSkillListRequestImpl::practicePoints() { return mCharacter ? mCharacter->mPracticePoints : 0; }
-uint8_t CGameSkillListRequestImpl::usable(int32_t) { return 0; }
-int16_t CGameSkillListRequestImpl::targetType(int32_t) { return 0; }
-int16_t CGameSkillListRequestImpl::averageTimeCost(int32_t) { return 0; }
-
 bool CGameAreaAffectsRequestImpl::activeAffect(int32_t index, const char** name, int16_t* power, int16_t* minutes) {
   return activeAffectOf(mBattle ? &mBattle->mAffects : nullptr, index, name, power, minutes);
 }
@@ -220,8 +208,9 @@ CGameAffectInfoRequestImpl::~CGameAffectInfoRequestImpl() { deleteOwned(mInforma
 
 const char* CGameAffectInfoRequestImpl::informationText() { return mInformation ? mInformation->line(0) : nullptr; }
 
+// The rules make the failure text in C runtime memory.
 CGameSkillUsabilityRequestImpl::~CGameSkillUsabilityRequestImpl() {
-  delete[] mFailureText;
+  std::free(mFailureText);
   mFailureText = nullptr;
 }
 

@@ -19,12 +19,17 @@
 class CAffectSet;
 class CGameItem;
 class CService;
+class CSkill;
 class CStringList;
 
 // The active affect of that place among the set's active ones: name, power and
 // whole minutes left, negated for the inherent and item durations. False, with
 // nothing written, for an index outside them.
 bool activeAffectOf(const CAffectSet* set, int32_t index, const char** name, int16_t* power, int16_t* minutes);
+
+// How a race's or class's factor changes an affect, by the affect's influence flag:
+// above 0 a helpful one, bit 7 a harmful one; null for a flag of 0.
+const char* influenceText(float factor, int8_t flag);
 
 // ---- characters ----
 
@@ -60,7 +65,7 @@ class CGameDeleteCharacterRequestImpl : public CGameDeleteCharacterRequest {
 
 class CGameCharacterVitalsRequestImpl : public CGameCharacterVitalsRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   int32_t vital(const char* name, bool maximum) override;
 
@@ -71,7 +76,7 @@ class CGameCharacterVitalsRequestImpl : public CGameCharacterVitalsRequest {
 
 class CGameExperienceRequestImpl : public CGameExperienceRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   int32_t* level() override { return &mLevel; }
   int32_t* experience() override { return &mExperience; }
@@ -89,7 +94,7 @@ class CGameExperienceRequestImpl : public CGameExperienceRequest {
 
 class CGameCharacterStatsRequestImpl : public CGameCharacterStatsRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   CGameCharacter** character() override { return &mCharacter; }
   void stat(const char* name, int16_t* base, int16_t* bonus) override;
@@ -103,7 +108,7 @@ class CGameCharacterStatsRequestImpl : public CGameCharacterStatsRequest {
 
 class CGameCharacterResistsRequestImpl : public CGameCharacterResistsRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   CGameCharacter** character() override { return &mCharacter; }
   int32_t resistCount() override { return 18; }
@@ -117,7 +122,7 @@ class CGameCharacterResistsRequestImpl : public CGameCharacterResistsRequest {
 
 class CGameCharacterAffectsRequestImpl : public CGameCharacterAffectsRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   CGameCharacter** character() override { return &mCharacter; }
   int16_t* activeAffectCount() override { return &mActiveCount; }
@@ -131,7 +136,7 @@ class CGameCharacterAffectsRequestImpl : public CGameCharacterAffectsRequest {
 
 class CGameRaiseStatRequestImpl : public CGameRaiseStatRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   int32_t* mode() override { return &mMode; }
   CUniqueId* characterId() override { return &mCharacterId; }
   const char** skillName() override { return &mSkillName; }
@@ -146,7 +151,7 @@ class CGameRaiseStatRequestImpl : public CGameRaiseStatRequest {
 
 class CGameCharacterBattleRequestImpl : public CGameCharacterBattleRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   CGameBattle** battleRecord() override { return &mBattle; }
 
@@ -167,13 +172,14 @@ class CGameCharacterCreatedNoticeRequestImpl : public CGameCharacterCreatedNotic
 class CGameAutoControlRequestImpl : public CGameAutoControlRequest {
  public:
   CGameAutoControlRequestImpl() : mCharacterId(1, 0) {}
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   void setAutomatic(bool automatic) override {
     mAutomatic = automatic ? 1 : 0;
     mSet = 1;
   }
-  bool isAutomatic() override { return mAutomatic != 0; }
+  // Both read the character that execute found.
+  bool isAutomatic() override;
   bool isFixed() override;
 
   bool isSet() const { return mSet != 0; }
@@ -355,7 +361,7 @@ class CGamePerformActionRequestImpl : public CGamePerformActionRequest {
 class CGameUsableSkillsRequestImpl : public CGameUsableSkillsRequest {
  public:
   ~CGameUsableSkillsRequestImpl() override;
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   CCandidateList** usableSkillList() override { return &mList; }
   int32_t entryCount() override;
@@ -371,7 +377,7 @@ class CGameUsableSkillsRequestImpl : public CGameUsableSkillsRequest {
 
 class CGameSkillListRequestImpl : public CGameSkillListRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   CGameCharacter** character() override { return &mCharacter; }
   uint8_t* recomputeUsability() override { return &mRecompute; }
@@ -387,6 +393,8 @@ class CGameSkillListRequestImpl : public CGameSkillListRequest {
   int16_t averageTimeCost(int32_t index) override;
 
  private:
+  const CSkill* skillAt(int32_t index) const;
+
   CUniqueId mCharacterId;
   CGameCharacter* mCharacter = nullptr;
   uint8_t mRecompute = 1;
@@ -394,7 +402,7 @@ class CGameSkillListRequestImpl : public CGameSkillListRequest {
 
 class CGameAreaAffectsRequestImpl : public CGameAreaAffectsRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* areaId() override { return &mAreaId; }
   CGameBattle** battleRecord() override { return &mBattle; }
   int16_t* activeAffectCount() override { return &mActiveCount; }
@@ -409,7 +417,7 @@ class CGameAreaAffectsRequestImpl : public CGameAreaAffectsRequest {
 class CGameSkillDescriptionRequestImpl : public CGameSkillDescriptionRequest {
  public:
   ~CGameSkillDescriptionRequestImpl() override;
-  bool execute() override { return false; }
+  bool execute() override;
   const char** skillName() override { return &mSkillName; }
   const char* descriptionText() override;
 
@@ -421,7 +429,7 @@ class CGameSkillDescriptionRequestImpl : public CGameSkillDescriptionRequest {
 class CGameAffectInfoRequestImpl : public CGameAffectInfoRequest {
  public:
   ~CGameAffectInfoRequestImpl() override;
-  bool execute() override { return false; }
+  bool execute() override;
   const char** affectName() override { return &mAffectName; }
   CUniqueId* characterId() override { return &mCharacterId; }
   const char* informationText() override;
@@ -435,7 +443,7 @@ class CGameAffectInfoRequestImpl : public CGameAffectInfoRequest {
 class CGameSkillUsabilityRequestImpl : public CGameSkillUsabilityRequest {
  public:
   ~CGameSkillUsabilityRequestImpl() override;
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   const char** skillName() override { return &mSkillName; }
   bool usable() override { return mUsable != 0; }
