@@ -2,9 +2,11 @@
 // filled, executed, read and deleted.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "request_world.h"
+#include "core/stream.h"
 #include "rules/game_events.h"
 
 namespace {
@@ -240,4 +242,27 @@ TEST_F(CharacterRequests, AnApprenticeIsAutomaticAndFixedWhileTheIntelligenceOpt
     EXPECT_EQ(control->isAutomatic(), c.automatic) << c.type << " " << c.intelligence;
     EXPECT_EQ(control->isFixed(), c.fixed) << c.type << " " << c.intelligence;
   }
+}
+
+TEST_F(CharacterRequests, AMasterSwitchedOnStaysAutomaticThroughASavedCharacter) {
+  CGameCharacter* master = character(1, ctMaster);
+  ASSERT_EQ(master->mMediator.mAutomaticControl, 0);
+  auto control = make<CGameAutoControlRequest>();
+  *control->characterId() = master->mId;
+  control->setAutomatic(true);
+  ASSERT_TRUE(control->execute());
+  EXPECT_TRUE(control->isAutomatic());
+
+  CMemoryStream saved;
+  ASSERT_TRUE(master->save(saved));
+  saved.seek(0, SEEK_SET);
+  auto* back = new CGameCharacter;
+  ASSERT_TRUE(back->load(saved));
+  manager->mCharacters.remove(master);
+  manager->mCharacters.add(back);
+  EXPECT_EQ(back->mMediator.mAutomaticControl, 1);
+  auto reread = make<CGameAutoControlRequest>();
+  *reread->characterId() = CUniqueId(7, 1);
+  ASSERT_TRUE(reread->execute());
+  EXPECT_TRUE(reread->isAutomatic());
 }
