@@ -1,14 +1,14 @@
 // The game service on the bus with a small world of game data, for the character
 // and skill requests: race "Elf" (every stat 10, maxima 20) and class "Scout",
 // characters, battle records and groups in the game manager's own lists, skills and
-// affects read from their records, and a string table that answers "[key]".
+// affects read from their records; string-table texts are "[key]" for the keys a
+// test names.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -24,45 +24,6 @@
 #include "rules/races_classes.h"
 #include "rules/skills.h"
 #include "rules/token_reader.h"
-#include "rules/ui_requests.h"
-
-// Answers every key with "[key]"; the texts stay valid while the service lives.
-class BracketTexts : public CService {
- public:
-  BracketTexts() : CService("strings") { addRequestFactory(new Factory(this)); }
-
- private:
-  class Text : public CUIStringRequest {
-   public:
-    explicit Text(BracketTexts* owner) : mOwner(owner) {}
-    const char** key() override { return &mKey; }
-    const char** defaultText() override { return &mDefault; }
-    const char* resultText() override { return mResult; }
-    bool execute() override {
-      if (!mKey) return false;
-      std::string& text = mOwner->mTexts[mKey];
-      text = std::string("[") + mKey + "]";
-      mResult = text.c_str();
-      return true;
-    }
-
-   private:
-    BracketTexts* mOwner;
-    const char* mKey = nullptr;
-    const char* mDefault = nullptr;
-    const char* mResult = nullptr;
-  };
-  class Factory : public CRequestFactory {
-   public:
-    explicit Factory(BracketTexts* owner) : CRequestFactory(rtUIString), mOwner(owner) {}
-    CBusRequest* create() override { return new Text(mOwner); }
-
-   private:
-    BracketTexts* mOwner;
-  };
-
-  std::map<std::string, std::string> mTexts;
-};
 
 class RequestWorld : public ::testing::Test {
  protected:
@@ -129,6 +90,9 @@ class RequestWorld : public ::testing::Test {
     for (uint32_t t : ai.events) n += t == type;
     return n;
   }
+  void texts(std::initializer_list<const char*> keys) {
+    for (const char* key : keys) ui.strings[key] = std::string("[") + key + "]";
+  }
   bool logged(const std::string& part) const {
     for (const std::string& line : ui.log)
       if (line.find(part) != std::string::npos) return true;
@@ -139,7 +103,6 @@ class RequestWorld : public ::testing::Test {
   FakeUIService ui;
   FakeWorldService world;
   FakeAIService ai;
-  BracketTexts texts;
   std::unique_ptr<CGameService> game;
   CGameManager* manager = nullptr;
 };

@@ -18,6 +18,8 @@ class SkillRequests : public RequestWorld {
     addSkill(new CSummonSkill, "NAME Wolf TARGETTYPE None COSTACTORMIN 0 0 0 10 COSTACTORMAX 0 0 0 21 #END");
     addSkill(new CImprovementSkill, "NAME Focus #END");
     addSkill(new CBasicMagicSkill, "NAME Storm REQUIREDGAFF Rain ~ #END");
+    texts({"SkillNames.Bolt", "AffectNames.Bless", "AffectNames.Haste", "AffectNames.Shield", "AffectNames.Rain",
+           "AffectNames.Curse", "AffectNames.Slow", "Vit.MANA"});
   }
 
   std::string affectInfo(const CGameCharacter* c, const char* affect) {
