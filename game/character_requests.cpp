@@ -100,7 +100,8 @@ bool CGameRaiseStatRequestImpl::execute() {
 
 bool CGameCharacterBattleRequestImpl::execute() {
   if (mCharacterId.equalsInt(0) || !gGameManager) return false;
-  mBattle = loadedBattleOf(gGameManager->areaOfCharacter(mCharacterId));
+  const CGameCharacter* character = gGameManager->findCharacter(mCharacterId);
+  mBattle = character ? loadedBattleOf(character->mBattleId) : nullptr;
   return true;
 }
 

@@ -193,7 +193,7 @@ TEST_F(CharacterRequests, AutomaticControlPostsReadinessOnlyInAnIdleRecord) {
     CGameBattle* battle = record(serial, {elf});
     battle->mReservedFlag = c.fighting;
     if (c.grouped) {
-      CGameGroup* party = group(serial, {elf});
+      CGameGroup* party = group(serial + 10, {elf});
       if (c.recorded) battle->mGroups.add(party);
     }
     ++serial;
@@ -206,6 +206,9 @@ TEST_F(CharacterRequests, AutomaticControlPostsReadinessOnlyInAnIdleRecord) {
     EXPECT_EQ(control->isAutomatic(), c.automatic) << c.what;
     EXPECT_EQ(delivered(etGameCharacterReady), c.ready) << c.what;
   }
+  // The one event names the character and its group.
+  ASSERT_EQ(ready.heard.size(), 1u);
+  EXPECT_EQ(ready.heard[0], "1 11");
 }
 
 TEST_F(CharacterRequests, ReadingAutomaticControlWritesNothing) {

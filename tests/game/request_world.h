@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fake_services.h"
 #include "game/game_manager.h"
@@ -18,12 +19,25 @@
 #include "game/game_service.h"
 #include "rules/affects.h"
 #include "rules/character_templates.h"
+#include "rules/game_events.h"
 #include "rules/game_battle.h"
 #include "rules/game_character.h"
 #include "rules/game_group.h"
 #include "rules/races_classes.h"
 #include "rules/skills.h"
 #include "rules/token_reader.h"
+
+// The readiness events that reach the bus, as "character-serial group-serial".
+class ReadyEvents : public CService {
+ public:
+  ReadyEvents() : CService("ready events") {}
+  void onEvent(CBusEvent* event) override {
+    if (auto* ready = dynamic_cast<CCharacterReadyEvent*>(event))
+      heard.push_back(std::to_string(ready->characterId().getSerial()) + " " +
+                      std::to_string(ready->groupId().getSerial()));
+  }
+  std::vector<std::string> heard;
+};
 
 class RequestWorld : public ::testing::Test {
  protected:
@@ -103,6 +117,7 @@ class RequestWorld : public ::testing::Test {
   FakeUIService ui;
   FakeWorldService world;
   FakeAIService ai;
+  ReadyEvents ready;
   std::unique_ptr<CGameService> game;
   CGameManager* manager = nullptr;
 };
