@@ -3,8 +3,8 @@
 // control. Each finds the character in the game manager and answers false for a
 // null or unknown id, its outputs left at their defaults.
 //
-// Sections: ---- reads ----, ---- raising ----, ---- battle ----,
-// ---- automatic control ----
+// Sections: ---- reads ----, ---- created notice ----, ---- raising ----,
+// ---- battle ----, ---- automatic control ----
 #include "game/game_manager.h"
 #include "game/game_requests.h"
 #include "game/game_requests_p.h"
@@ -14,6 +14,7 @@
 #include "rules/game_events.h"
 #include "rules/service_calls.h"
 #include "rules/token_reader.h"
+#include "rules/world_senders.h"
 
 namespace {
 
@@ -73,6 +74,16 @@ bool CGameCharacterAffectsRequestImpl::execute() {
   return true;
 }
 
+// ---- created notice ----
+
+// Nothing sends it; it announces a character to whoever listens for new ones.
+bool CGameCharacterCreatedNoticeRequestImpl::execute() {
+  if (!mCharacter) return false;
+  CGameCharacter& c = *mCharacter;
+  postGameEvent(new CCharacterCreatedEvent(c.mId, c.mRace, c.mClass, c.mCharacterType, &c.mMediator));
+  return true;
+}
+
 // ---- raising ----
 
 bool CGameRaiseStatRequestImpl::execute() {
@@ -121,9 +132,6 @@ bool CGameAutoControlRequestImpl::execute() {
   return true;
 }
 
-bool CGameAutoControlRequestImpl::isAutomatic() {
-  if (!mCharacter) return false;
-  return isApprenticeOfTheAI(*mCharacter) || mCharacter->mMediator.mAutomaticControl != 0;
-}
+bool CGameAutoControlRequestImpl::isAutomatic() { return mCharacter && isCharacterAutomatic(mCharacter->mId); }
 
 bool CGameAutoControlRequestImpl::isFixed() { return !mCharacter || isApprenticeOfTheAI(*mCharacter); }

@@ -162,7 +162,7 @@ class CGameCharacterBattleRequestImpl : public CGameCharacterBattleRequest {
 
 class CGameCharacterCreatedNoticeRequestImpl : public CGameCharacterCreatedNoticeRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CGameCharacter** character() override { return &mCharacter; }
 
  private:

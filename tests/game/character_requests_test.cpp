@@ -8,6 +8,7 @@
 #include "request_world.h"
 #include "core/stream.h"
 #include "rules/game_events.h"
+#include "rules/world_senders.h"
 
 namespace {
 
@@ -255,6 +256,7 @@ TEST_F(CharacterRequests, AMasterSwitchedOnStaysAutomaticThroughASavedCharacter)
   control->setAutomatic(true);
   ASSERT_TRUE(control->execute());
   EXPECT_TRUE(control->isAutomatic());
+  EXPECT_TRUE(isCharacterAutomatic(master->mId));
 
   CMemoryStream saved;
   ASSERT_TRUE(master->save(saved));
@@ -264,8 +266,18 @@ TEST_F(CharacterRequests, AMasterSwitchedOnStaysAutomaticThroughASavedCharacter)
   manager->mCharacters.remove(master);
   manager->mCharacters.add(back);
   EXPECT_EQ(back->mMediator.mAutomaticControl, 1);
+  EXPECT_TRUE(isCharacterAutomatic(CUniqueId(7, 1)));
   auto reread = make<CGameAutoControlRequest>();
   *reread->characterId() = CUniqueId(7, 1);
   ASSERT_TRUE(reread->execute());
   EXPECT_TRUE(reread->isAutomatic());
+}
+
+TEST_F(CharacterRequests, TheCreatedNoticeAnnouncesTheCharacter) {
+  auto notice = make<CGameCharacterCreatedNoticeRequest>();
+  EXPECT_FALSE(notice->execute());
+  EXPECT_EQ(delivered(etGameCharacterCreated), 0);
+  *notice->character() = character(1);
+  ASSERT_TRUE(notice->execute());
+  EXPECT_EQ(delivered(etGameCharacterCreated), 1);
 }
