@@ -1,10 +1,11 @@
-// The executes of the character requests: reading a character's sheet, raising
-// its stats and skills, its battle record as the AI's evaluator, and automatic
-// control. Each finds the character in the game manager and answers false for a
-// null or unknown id, its outputs left at their defaults.
+// The executes of the character requests: the game's twin of a World character made
+// and removed, reading a character's sheet, raising its stats and skills, its
+// battle record as the AI's evaluator, and automatic control. Each finds the
+// character in the game manager and answers false for a null or unknown id, its
+// outputs left at their defaults.
 //
-// Sections: ---- reads ----, ---- created notice ----, ---- raising ----,
-// ---- battle ----, ---- automatic control ----
+// Sections: ---- creation ----, ---- reads ----, ---- created notice ----,
+// ---- raising ----, ---- battle ----, ---- automatic control ----
 #include "game/game_manager.h"
 #include "game/game_requests.h"
 #include "game/game_requests_p.h"
@@ -12,6 +13,7 @@
 #include "rules/game_battle.h"
 #include "rules/game_character.h"
 #include "rules/game_events.h"
+#include "rules/races_classes.h"
 #include "rules/service_calls.h"
 #include "rules/token_reader.h"
 #include "rules/world_senders.h"
@@ -33,6 +35,49 @@ bool isApprenticeOfTheAI(const CGameCharacter& character) {
 }
 
 }  // namespace
+
+// ---- creation ----
+
+// The World already has its character: the game makes only its own twin, under the
+// World's id.
+bool CGameCreateCharacterRequestImpl::execute() {
+  gameLogFormat("OnRequest %s %s", mClassName ? mClassName : "", mRaceName ? mRaceName : "");
+  int16_t race = findRace(mRaceName);
+  int16_t characterClass = findClass(mClassName);
+  if (race < 0 || characterClass < 0 || !gGameManager) return false;
+  // The table names "NPC" twice; the first is found.
+  int32_t type = indexOfName(mCharacterTypeName, kCharacterTypeNames, kCharacterTypeCount);
+  if (type >= kCharacterTypeCount) type = ctApprentice;
+  CCreationRecord record;
+  record.id = mId;
+  record.characterType = type;
+  record.level = int16_t(mLevel);
+  record.model = nullptr;
+  record.templateIndex = findCharacterTemplate(gCharacterTemplates, mTemplateAlias);
+  record.world = 0;
+  CGameCharacter* character = gGameManager->createCharacter(race, characterClass, record);
+  if (!character) return false;
+  if (mDisplayName) character->setName(mDisplayName);
+  mId = character->mId;
+  // A character of that id that existed already keeps its own race and class.
+  if (character->mRace >= 0 && character->mRace < gRaces.getCount()) race = character->mRace;
+  if (character->mClass >= 0 && character->mClass < gClasses.getCount()) characterClass = character->mClass;
+  mRaceName = gRaces.at(race)->mName;
+  mClassName = gClasses.at(characterClass)->mName;
+  gameLogFormat("Game Character is created :\n%s %s\nwith healths : %d %d %d %d (%s:%s)", mRaceName, mClassName,
+                int(character->mMaxVitals[vtHP]), int(character->mMaxVitals[vtMana]),
+                int(character->mMaxVitals[vtStamina]), int(character->mMaxVitals[vtTime]), kCharacterTypeNames[type],
+                mCharacterTypeName ? mCharacterTypeName : "");
+  return true;
+}
+
+// The World sends it while it deletes its own character, so it is not asked again.
+bool CGameDeleteCharacterRequestImpl::execute() {
+  CGameCharacter* character = requestedCharacter(mId);
+  if (!character) return false;
+  gGameManager->removeCharacter(character, false);
+  return true;
+}
 
 // ---- reads ----
 
@@ -111,8 +156,7 @@ bool CGameRaiseStatRequestImpl::execute() {
 
 bool CGameCharacterBattleRequestImpl::execute() {
   if (mCharacterId.equalsInt(0) || !gGameManager) return false;
-  const CGameCharacter* character = gGameManager->findCharacter(mCharacterId);
-  mBattle = character ? loadedBattleOf(character->mBattleId) : nullptr;
+  mBattle = loadedBattleOf(gGameManager->areaOfCharacter(mCharacterId));
   return true;
 }
 
@@ -128,7 +172,7 @@ bool CGameAutoControlRequestImpl::execute() {
   CGameBattle* battle = gGameManager->findBattleOfGroup(mCharacter->mGroupId);
   // While a fight runs the round step makes the character ready in its turn.
   if (!battle || battle->mReservedFlag != 0) return true;
-  postGameEvent(new CCharacterReadyEvent(mCharacter->mGroupId, mCharacter->mId, battle));
+  postGameEvent(new CCharacterReadyEvent(mCharacter->mId, mCharacter->mGroupId, battle));
   return true;
 }
 

@@ -35,7 +35,7 @@ const char* influenceText(float factor, int8_t flag);
 
 class CGameCreateCharacterRequestImpl : public CGameCreateCharacterRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* id() override { return &mId; }
   const char** raceName() override { return &mRaceName; }
   const char** className() override { return &mClassName; }
@@ -56,7 +56,7 @@ class CGameCreateCharacterRequestImpl : public CGameCreateCharacterRequest {
 
 class CGameDeleteCharacterRequestImpl : public CGameDeleteCharacterRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* id() override { return &mId; }
 
  private:
@@ -345,7 +345,7 @@ class CGameTradeRequestImpl : public CGameTradeRequest {
 
 class CGamePerformActionRequestImpl : public CGamePerformActionRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* actorId() override { return &mActorId; }
   CUniqueId* targetId() override { return &mTargetId; }
   const char** skillName() override { return &mSkillName; }

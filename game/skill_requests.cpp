@@ -3,7 +3,7 @@
 // not know; area affects are those of the battle record of the character's current
 // area, found without loading the area.
 //
-// Sections: ---- usable skills ----, ---- skill list ----, ---- area affects ----,
+// Sections: ---- actions ----, ---- usable skills ----, ---- skill list ----, ---- area affects ----,
 // ---- descriptions ----, ---- affect information ----, ---- usability ----
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +37,26 @@ int32_t affectPosition(const char* const* table, int32_t count, const char* name
 }
 
 }  // namespace
+
+// ---- actions ----
+
+// By name, the skill is the actor's first entry of the catalogue skill of that name.
+bool CGamePerformActionRequestImpl::execute() {
+  CGameCharacter* actor = requestedCharacter(mActorId);
+  if (!actor) return false;
+  int32_t position = mSkillPosition;
+  if (position == -1) {
+    if (!mSkillName) return false;
+    int32_t kind = skNone;
+    int16_t index = -1;
+    if (!gSkillCatalog.findByName(mSkillName, &kind, &index)) return false;
+    for (int32_t i = 0; i < actor->mSkills.count() && position < 0; ++i)
+      if (actor->mSkills.kindAt(i) == kind && actor->mSkills.indexAt(i) == index) position = i;
+  }
+  // A place outside the actor's skills names no skill to perform.
+  if (position < 0 || position >= actor->mSkills.count()) return false;
+  return gGameManager->performAction(mActorId, mTargetId, int16_t(position)) != 0;
+}
 
 // ---- usable skills ----
 

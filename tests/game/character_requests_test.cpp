@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "request_world.h"
 #include "core/stream.h"
@@ -280,4 +282,90 @@ TEST_F(CharacterRequests, TheCreatedNoticeAnnouncesTheCharacter) {
   *notice->character() = character(1);
   ASSERT_TRUE(notice->execute());
   EXPECT_EQ(delivered(etGameCharacterCreated), 1);
+}
+
+TEST_F(CharacterRequests, TheWorldsCharacterGetsItsTwinOfTheNamedType) {
+  struct Case {
+    const char* typeName;
+    int32_t type;
+  };
+  // A name outside the table makes an Apprentice; "NPC" stands twice, the first wins.
+  const Case cases[] = {{"npc", ctNPC},        {"Traveller", ctTraveller}, {"", ctApprentice},
+                        {"Master", ctMaster},  {nullptr, ctApprentice},    {"Wizard", ctApprentice}};
+  uint32_t serial = 1;
+  for (const Case& c : cases) {
+    auto create = make<CGameCreateCharacterRequest>();
+    *create->id() = CUniqueId(8, serial++);
+    *create->raceName() = "Elf";
+    *create->className() = "Scout";
+    *create->characterTypeName() = c.typeName;
+    *create->displayName() = "Aren";
+    ASSERT_TRUE(create->execute()) << (c.typeName ? c.typeName : "(null)");
+    CGameCharacter* made = manager->findCharacter(*create->id());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->mCharacterType, c.type) << (c.typeName ? c.typeName : "(null)");
+    EXPECT_STREQ(made->mName, "Aren");
+  }
+  EXPECT_TRUE(logged("OnRequest Scout Elf"));
+  EXPECT_TRUE(logged("Unknown string constant Wizard"));
+  EXPECT_TRUE(logged("Game Character is created :\nElf Scout\nwith healths : "));
+  EXPECT_TRUE(logged("(NPC:npc)"));
+  EXPECT_TRUE(logged("(Apprentice:)"));
+  // The game makes no World character of its own: the World has it.
+  EXPECT_TRUE(world.of("CreateCharacter").empty());
+}
+
+TEST_F(CharacterRequests, CreatingAnExistingIdChangesOnlyItsName) {
+  auto* orc = new CRaceDefinition;
+  std::strcpy(orc->mName, "Orc");
+  for (int i = 0; i < kStatCount; ++i) orc->mStatMaxima[i] = 20;
+  gRaces.add(orc);
+  auto* smith = new CClassDefinition;
+  std::strcpy(smith->mName, "Smith");
+  gClasses.add(smith);
+  CGameCharacter* elf = character(1);
+  elf->setName("Aren");
+  elf->mExperience = 40;
+
+  auto create = make<CGameCreateCharacterRequest>();
+  *create->id() = elf->mId;
+  *create->raceName() = "Orc";
+  *create->className() = "Smith";
+  *create->characterTypeName() = "Master";
+  *create->displayName() = "Bren";
+  ASSERT_TRUE(create->execute());
+  EXPECT_EQ(manager->mCharacters.getCount(), 1);
+  EXPECT_STREQ(elf->mName, "Bren");
+  EXPECT_EQ(elf->mCharacterType, ctNPC);
+  EXPECT_EQ(elf->mExperience, 40);
+  // The names handed back are the game's own texts of the character's race and class.
+  EXPECT_EQ(*create->raceName(), gRaces.at(0)->mName);
+  EXPECT_EQ(*create->className(), gClasses.at(0)->mName);
+  EXPECT_TRUE(create->id()->equals(elf->mId));
+}
+
+TEST_F(CharacterRequests, AnUnknownRaceOrClassMakesNoCharacter) {
+  for (auto names : {std::pair<const char*, const char*>{"Dwarf", "Scout"}, {"Elf", "Bard"}, {nullptr, nullptr}}) {
+    auto create = make<CGameCreateCharacterRequest>();
+    *create->id() = CUniqueId(8, 1);
+    *create->raceName() = names.first;
+    *create->className() = names.second;
+    EXPECT_FALSE(create->execute());
+  }
+  EXPECT_EQ(manager->mCharacters.getCount(), 0);
+  EXPECT_TRUE(logged("Unknown race: Dwarf"));
+  EXPECT_TRUE(logged("Unknown class: Bard"));
+}
+
+TEST_F(CharacterRequests, DeletingLeavesTheWorldsCharacterToTheWorld) {
+  CGameCharacter* elf = character(1);
+  record(1, {elf});
+  auto remove = make<CGameDeleteCharacterRequest>();
+  *remove->id() = CUniqueId(7, 2);
+  EXPECT_FALSE(remove->execute());
+  *remove->id() = elf->mId;
+  ASSERT_TRUE(remove->execute());
+  EXPECT_EQ(manager->findCharacter(CUniqueId(7, 1)), nullptr);
+  EXPECT_EQ(world.of("RemoveCharacter").size(), 1u);
+  EXPECT_TRUE(world.of("DeleteCharacter").empty());
 }

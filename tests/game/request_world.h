@@ -1,8 +1,8 @@
-// The game service on the bus with a small world of game data, for the character
-// and skill requests: race "Elf" (every stat 10, maxima 20) and class "Scout",
-// characters, battle records and groups in the game manager's own lists, skills and
-// affects read from their records; string-table texts are "[key]" for the keys a
-// test names.
+// The game service on the bus, over a recording World, with a small world of game
+// data for the character and skill requests: race "Elf" (every stat 10, maxima 20)
+// and class "Scout", characters, battle records and groups in the game manager's
+// own lists, skills and affects read from their records; string-table texts are
+// "[key]" for the keys a test names.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fake_services.h"
+#include "game_world.h"
 #include "game/game_manager.h"
 #include "game/game_requests.h"
 #include "game/game_service.h"
@@ -115,7 +116,7 @@ class RequestWorld : public ::testing::Test {
 
   CServiceBus bus;
   FakeUIService ui;
-  FakeWorldService world;
+  RecordingWorld world;
   FakeAIService ai;
   ReadyEvents ready;
   std::unique_ptr<CGameService> game;

@@ -261,3 +261,44 @@ TEST_F(SkillRequests, SkillUsabilityAgainstTheAreaAffectsOfTheRecord) {
   *nobody->skillName() = "Bolt";
   EXPECT_FALSE(nobody->execute());
 }
+
+TEST_F(SkillRequests, PerformingByNameFindsTheActorsSkillByPositionTakesItAsItIs) {
+  CGameCharacter* actor = character(1);
+  CGameCharacter* target = character(2);
+  CGameBattle* battle = record(1, {actor, target});
+  battle->mGroups.add(group(11, {actor}));
+  battle->mGroups.add(group(12, {target}));
+  // Improvements performed as actions only let TIME pass, and always succeed.
+  addSkill(new CImprovementSkill, "NAME Guard #END");
+  actor->mSkills.addByName("Focus", 40);
+  actor->mSkills.addByName("Guard", 40);
+  int32_t kind = 0;
+  int16_t index = 0;
+  const int32_t focus = gSkillCatalog.findByName("Focus", &kind, &index)->id();
+  const int32_t guard = gSkillCatalog.findByName("Guard", &kind, &index)->id();
+  struct Case {
+    const char* name;
+    int16_t position;
+    bool answer;
+    int32_t performed;
+  };
+  const Case cases[] = {
+      {"Bolt", -1, false, 0},   {"Meteor", -1, false, 0}, {nullptr, -1, false, 0}, {"Guard", -1, true, guard},
+      {"Guard", 0, true, focus}, {nullptr, 2, false, 0},  {"Focus", -2, false, 0},
+  };
+  for (const Case& c : cases) {
+    actor->mLastActionId = 0;
+    auto perform = make<CGamePerformActionRequest>();
+    *perform->actorId() = actor->mId;
+    *perform->targetId() = target->mId;
+    *perform->skillName() = c.name;
+    *perform->skillPosition() = c.position;
+    EXPECT_EQ(perform->execute(), c.answer) << (c.name ? c.name : "(null)") << " " << c.position;
+    EXPECT_EQ(actor->mLastActionId, c.performed) << (c.name ? c.name : "(null)") << " " << c.position;
+  }
+  EXPECT_TRUE(logged("Unknown skill : Meteor"));
+  auto nobody = make<CGamePerformActionRequest>();
+  *nobody->actorId() = CUniqueId(7, 9);
+  *nobody->skillPosition() = 0;
+  EXPECT_FALSE(nobody->execute());
+}
