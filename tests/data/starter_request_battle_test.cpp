@@ -70,8 +70,8 @@ class StarterRequestBattleTest : public ::testing::Test {
   }
 
   // A World character made by the World itself, which asks the game for its twin
-  // (code 1), placed on the cell of the Greenway; its game twin stands in the
-  // area's record.
+  // (code 1), placed on the cell of the Greenway. The test joins the twin to the
+  // area's record itself, as the game does when the World reports the placement.
   CGameCharacter* make(const char* className, const char* name, const char* model, const char* race,
                        const char* job, uint8_t column, uint8_t row) {
     CCharacterCreation record;
@@ -128,6 +128,7 @@ class StarterRequestBattleTest : public ::testing::Test {
 TEST_F(StarterRequestBattleTest, TheAIsSideFightsThroughRequestsAndTheWorldMirrorsTheVitals) {
   ASSERT_NE(area, nullptr);
   ASSERT_EQ(gRaces.getCount(), 2) << "the game data did not load";
+  // The Greenway as the area the player is in, with nobody but these four.
   battle = gGameManager->createBattle(area->id(), nullptr);
   ASSERT_NE(battle, nullptr);
   battle->mState = 0;
@@ -160,8 +161,9 @@ TEST_F(StarterRequestBattleTest, TheAIsSideFightsThroughRequestsAndTheWorldMirro
   }
   host::scriptRandom(values.data(), int(values.size()));
 
-  // The first round outfits the new characters; then the Master strikes as the
-  // World asks for it, which starts the battle.
+  // The test reports the clock's game time round by round. The first round outfits
+  // the new characters; then the Master strikes as the World asks for it, which
+  // starts the battle.
   uint32_t time = CGameManager::kRoundLength;
   gGameManager->roundStep(time);
   time += CGameManager::kRoundLength;
