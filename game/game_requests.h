@@ -5,7 +5,9 @@
 // What a request makes for its results is freed by its destructor; what it only
 // points at belongs to the game manager.
 //
-// An execute answers false until its work is built; the frame is complete.
+// The executes of the character requests live in character_requests.cpp, those of
+// the skill, action and affect requests in skill_requests.cpp; any other answers
+// false until its work is built. The frame is complete.
 //
 // Sections: ---- characters ----, ---- items ----, ---- skills and affects ----,
 // ---- groups and flow ----, ---- registering ----.
