@@ -498,6 +498,20 @@ bool CControl::isEnabled(bool withParents) const {
   return true;
 }
 
+void CControl::scrollIntoView() {
+  if (!mParent) return;
+  const CMargins& border = mParent->getBorder();
+  const CPoint offset = mOrigin - mParent->getOrigin() - CPoint(border.leftTop().width, border.leftTop().height);
+  const int32_t overflowX = int32_t(offset.x) + mExtent.width - (mParent->getWidth() - border.horizontal());
+  const int32_t overflowY = int32_t(offset.y) + mExtent.height - (mParent->getHeight() - border.vertical());
+  int32_t x = mParent->getScrollOffset().x, y = mParent->getScrollOffset().y;
+  if (offset.x < 0) x += offset.x;
+  if (overflowX > 0) x += overflowX;
+  if (offset.y < 0) y += offset.y;
+  if (overflowY > 0) y += overflowY;
+  mParent->setScrollOffset(CPoint(int16_t(x), int16_t(y)));
+}
+
 void CControl::setEnabled(bool flag) {
   if (uint8_t(flag) == mEnabled) return;
   mEnabled = flag;

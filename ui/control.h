@@ -172,6 +172,9 @@ class CControl : public CLayoutItem, public CSelectable {
     else
       hide();
   }
+  // Moves the parent's scroll offset by the least that brings the whole control
+  // inside the parent's client area; nothing without a parent.
+  void scrollIntoView();
   // The bodies of the handlers "Invalidate" and "Refresh".
   void Invalidate() { invalidate(); }
   void Refresh() { refresh(); }

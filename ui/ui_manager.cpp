@@ -8,11 +8,15 @@
 #include "core/timer.h"
 #include "media/display.h"
 #include "ui/button_look.h"
+#include "ui/check_box.h"
+#include "ui/combo_box.h"
 #include "ui/control_class.h"
 #include "ui/dialog_look.h"
+#include "ui/edit_box.h"
 #include "ui/form.h"
 #include "ui/hint_look.h"
 #include "ui/label_look.h"
+#include "ui/list_box.h"
 #include "ui/look.h"
 #include "ui/look_registry.h"
 #include "ui/menu_looks.h"
@@ -117,9 +121,16 @@ void CUIManager::registerLooks(CLookRegistry* registry) {
   registry->addFactory(new CLookFactoryOf<CLook>("Window"));
   registry->addFactory(new CLookFactoryOf<CFrameLook>("Frame"));
   registry->addFactory(new CLookFactoryOf<CButtonLook>("Button"));
+  registry->addFactory(new CLookFactoryOf<CComboBoxLook>("ComboBox"));
+  registry->addFactory(new CLookFactoryOf<CCheckBoxLook>("CheckBox"));
   registry->addFactory(new CLookFactoryOf<CDialogLook>("Dialog"));
+  registry->addFactory(new CLookFactoryOf<CDropDownItemLook>("DropDownItem"));
+  registry->addFactory(new CLookFactoryOf<CDropDownListLook>("DropDownList"));
+  registry->addFactory(new CLookFactoryOf<CEditBoxLook>("EditBox"));
   registry->addFactory(new CLookFactoryOf<CHintLook>("Hint"));
   registry->addFactory(new CLookFactoryOf<CLabelLook>("Label"));
+  registry->addFactory(new CLookFactoryOf<CListItemLook>("ListItem"));
+  registry->addFactory(new CLookFactoryOf<CListBoxLook>("ListBox"));
   registry->addFactory(new CLookFactoryOf<CMenuBarItemLook>("MenuBarItem"));
   registry->addFactory(new CLookFactoryOf<CMenuBarLook>("MenuBar"));
   registry->addFactory(new CLookFactoryOf<CPageTabLook>("PageTab"));

@@ -6,12 +6,16 @@
 #include "core/strings.h"
 #include "ui/bevel.h"
 #include "ui/button.h"
+#include "ui/check_box.h"
+#include "ui/combo_box.h"
 #include "ui/control_class.h"
 #include "ui/dialog.h"
+#include "ui/edit_box.h"
 #include "ui/form.h"
 #include "ui/frame.h"
 #include "ui/image.h"
 #include "ui/label.h"
+#include "ui/list_box.h"
 #include "ui/menu.h"
 #include "ui/page_control.h"
 #include "ui/panel.h"
@@ -48,10 +52,14 @@ void CUIManager::registerClasses() {
   addControlClass(new CControlClassOf<CBevel>("Bevel"));
   addControlClass(new CControlClassOf<CBitmapButton>("BitmapButton"));
   addControlClass(new CControlClassOf<CButton>("Button"));
+  addControlClass(new CControlClassOf<CCheckBox>("CheckBox"));
+  addControlClass(new CControlClassOf<CComboBox>("ComboBox"));
+  addControlClass(new CControlClassOf<CEditBox>("EditBox"));
   addControlClass(new CControlClassOf<CFrame>("Frame"));
   addControlClass(new CControlClassOf<CIconButton>("IconButton"));
   addControlClass(new CControlClassOf<CImage>("Image"));
   addControlClass(new CControlClassOf<CLabel>("Label"));
+  addControlClass(new CControlClassOf<CListBox>("ListBox"));
   addControlClass(new CControlClassOf<CMenuBar>("MenuBar"));
   addControlClass(new CControlClassOf<CPageControl>("PageControl"));
   addControlClass(new CControlClassOf<CPanel>("Panel"));

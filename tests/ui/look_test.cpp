@@ -353,9 +353,10 @@ TEST_F(LookTest, TheUIManagerMakesTheRegistryWithTheToolkitsFactoriesInOrder) {
   std::vector<std::string> names;
   for (int i = 0; i < gLookRegistry->getFactories().getCount(); ++i)
     names.push_back(gLookRegistry->getFactories().at(i)->getName());
-  EXPECT_EQ(names, (std::vector<std::string>{"Window", "Frame", "Button", "Dialog", "Hint", "Label", "MenuBarItem",
-                                             "MenuBar", "PageTab", "Panel", "PopupMenuItem", "PopupMenu", "ProgressBar",
-                                             "ScrollBar", "TitleBar"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Window", "Frame", "Button", "ComboBox", "CheckBox", "Dialog",
+                                             "DropDownItem", "DropDownList", "EditBox", "Hint", "Label", "ListItem",
+                                             "ListBox", "MenuBarItem", "MenuBar", "PageTab", "Panel", "PopupMenuItem",
+                                             "PopupMenu", "ProgressBar", "ScrollBar", "TitleBar"}));
   const CDescriptionNode& frame = node("Frame", "");
   std::unique_ptr<CLook> look(gLookRegistry->createLook(looks::TestLooks::scheme(), frame));
   EXPECT_EQ(classOf(*look), typeid(CFrameLook));
