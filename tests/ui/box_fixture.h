@@ -3,7 +3,8 @@
 // it, pen strokes through the UI manager's routing and a record of signals.
 //
 // "Boxes.Arrow" is the drop-down button's strip, 8 x 8 rows: grey, white, dark
-// grey.
+// grey. "Boxes.Checks" is a check box strip of six 4 x 4 rows, row r in the grey
+// checkLevel(r); the look "Strip" draws with it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,6 +42,15 @@ inline Bytes arrowPicture() {
   return looks::rgbPicture(8, 24, rgb);
 }
 
+inline uint8_t checkLevel(int row) { return uint8_t(20 + 40 * row); }
+
+inline Bytes checksPicture() {
+  Bytes rgb;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 4; ++x) rgb.insert(rgb.end(), 3, checkLevel(y / 4));
+  return looks::rgbPicture(4, 24, rgb);
+}
+
 // Notes each emission as "what caption" (the argument's caption, "null" without
 // one), with the virtual time since `since` when it is set.
 class CNote : public CHandler {
@@ -68,6 +78,7 @@ class BoxUITest : public SchemeUITest {
     ASSERT_TRUE(start());
     ASSERT_TRUE(looks.load());
     new CBytesFile(looks.files().root(), "arrow.png", boxes::arrowPicture());
+    new CBytesFile(looks.files().root(), "checks.png", boxes::checksPicture());
     gGraphicsRegistry->loadSets(graphics.node("Graphics"), looks.files().root());
     ASSERT_NE(gGraphicsRegistry->findBitmap("Boxes.Arrow"), nullptr);
     schemes.push_back(std::make_unique<CLookScheme>(styles.node("Boxes")));
@@ -104,7 +115,8 @@ class BoxUITest : public SchemeUITest {
     found->connect(notes.back().get());
   }
 
-  DescriptionText graphics{"Graphics { Boxes:GraphicsSet { Arrow:PortableNG(\"arrow.png\"); } }"};
+  DescriptionText graphics{
+      "Graphics { Boxes:GraphicsSet { Arrow:PortableNG(\"arrow.png\"); Checks:PortableNG(\"checks.png\"); } }"};
   DescriptionText styles{
       "Boxes {"
       "  Window { Font(\"Test.Small\"); ForeColor(255, 255, 255); BackColor(0, "
@@ -112,6 +124,7 @@ class BoxUITest : public SchemeUITest {
       "  Desk { BackColor(0, 64, 0); }"
       "  Button { BackColor(100, 150, 200); }"
       "  CheckBox { Height(8); Space(3); Border(1); }"
+      "  Strip:CheckBox { Bitmap(\"Boxes.Checks\"); Height(4); }"
       "  EditBox { Bevel(1); Border(2); ForeColor(255, 255, 255); }"
       "  ComboBox { Bitmap(\"Test.Panel\"); Bevel(1); Border(1); "
       "TextOffset(2); ButtonBitmap(\"Boxes.Arrow\");"

@@ -7,6 +7,7 @@
 
 #include "box_fixture.h"
 #include "support/description_text.h"
+#include "support/screen_picture.h"
 #include "ui/look_registry.h"
 
 namespace {
@@ -115,4 +116,36 @@ TEST_F(CheckBoxTest, CodeSetsTheValueAndOnlyAChangeEmits) {
   check->setChecked(true);
   EXPECT_TRUE(check->isChecked()) << "but code still sets it";
   EXPECT_EQ(events, (boxes::Events{"Default Agree"}));
+}
+
+TEST_F(CheckBoxTest, AStripLookDrawsTheRowOfTheBoxsState) {
+  struct Case {
+    const char *what;
+    bool checked, pressed, disabled;
+    int row;
+  };
+  const Case cases[] = {
+      {"unchecked", false, false, false, 0},
+      {"checked", true, false, false, 1},
+      {"pressed", false, true, false, 2},
+      {"pressed and checked", true, true, false, 3},
+      {"disabled", false, false, true, 4},
+      {"disabled and checked", true, false, true, 5},
+      {"disabled while pressed", false, true, true, 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto *check = new CCheckBox(form, 30, 40, "Go", c.checked);
+    check->setClassName("Strip");
+    check->create();
+    ASSERT_EQ(check->getExtent(), CSize(int16_t(4 + font()->textWidth("Go")), 4)) << "the strip's width";
+    if (c.pressed) check->penDown(CPenDownEvent(inside(*check)));
+    if (c.disabled) check->disable();
+    gUIManager->redraw();
+    Screenshot shown;
+    ASSERT_TRUE(readScreen(CRect(CPoint(31, 41), CSize(1, 1)), shown));
+    const uint8_t level = boxes::checkLevel(c.row);
+    EXPECT_EQ(shown.pixels[0], CColor(level, level, level).toRGB565());
+    delete check;
+  }
 }
