@@ -1,13 +1,13 @@
-// The check box: a two-state option with its caption to the right of the box. A
-// tap toggles it and emits "Default"; so does code that changes it, even while
-// the box is disabled, but setting the value it has emits nothing.
+// The check box: a two-state option with its caption to the right of the box. A tap
+// toggles it and emits "Default"; so does code that changes it, even while the box is
+// disabled, but setting the value it has emits nothing.
 //
-// The pen toggles only when it is lifted inside the box: sliding off releases
-// the pressed look, and sliding back before the lift presses it again.
+// The pen toggles only when it is lifted inside the box: sliding off releases the
+// pressed look, and sliding back before the lift presses it again.
 //
 // The look draws the box from a strip of six rows, each Height high (unchecked,
-// checked, pressed, pressed and checked, disabled, disabled and checked), or
-// without one as nested frames of its Border with a filled square when checked.
+// checked, pressed, pressed and checked, disabled, disabled and checked), or without
+// one as nested frames of its Border with a filled square when checked.
 //
 // Sections: ---- CCheckBox ----, ---- CCheckBoxLook ----
 #pragma once
@@ -22,8 +22,8 @@
 class CCheckBox : public CControl {
  public:
   // 0 x 0 until a look sizes it.
-  CCheckBox(CFrame *parent, int16_t x, int16_t y, const char *caption, bool checked);
-  CCheckBox(CFrame *parent, const CDescriptionNode &node);
+  CCheckBox(CFrame* parent, int16_t x, int16_t y, const char* caption, bool checked);
+  CCheckBox(CFrame* parent, const CDescriptionNode& node);
 
   bool isChecked() const { return mChecked != 0; }
   bool isPressed() const { return mPressed != 0; }
@@ -33,18 +33,17 @@ class CCheckBox : public CControl {
   void toggle() { setChecked(!isChecked()); }
 
   // Values x, y (the position only), the caption and "true" for checked.
-  void loadPlacement(const CDescriptionNode &node) override;
+  void loadPlacement(const CDescriptionNode& node) override;
   // The width follows the caption.
   void onCaptionChanged() override;
   // The extent becomes the measured width by the look's Height.
   void onLookChanged() override;
-  bool penDown(const CPenEvent &event) override;
-  bool penMove(const CPenEvent &event) override;
-  bool penUp(const CPenEvent &event) override;
+  bool penDown(const CPenEvent& event) override;
+  bool penMove(const CPenEvent& event) override;
+  bool penUp(const CPenEvent& event) override;
 
  private:
-  // The box, Space and the caption in the look's font; 0 without a check box
-  // look.
+  // The box, Space and the caption in the look's font; 0 without a check box look.
   int16_t measuredWidth() const;
 
   uint8_t mChecked = 0;
@@ -56,12 +55,12 @@ class CCheckBox : public CControl {
 class CCheckBoxLook : public CLook {
  public:
   // Transparent, and as high as the base style's font.
-  CCheckBoxLook(const CStyle &base, const CDescriptionNode &node);
-  CCheckBoxLook(const CCheckBoxLook &other) = default;
+  CCheckBoxLook(const CStyle& base, const CDescriptionNode& node);
+  CCheckBoxLook(const CCheckBoxLook& other) = default;
 
   // "Height" and "Space".
-  bool loadProperty(const CDescriptionNode &node) override;
-  void draw(const CControl &control) override;
+  bool loadProperty(const CDescriptionNode& node) override;
+  void draw(const CControl& control) override;
 
   int16_t getBoxHeight() const { return mHeight; }
   int16_t getSpace() const { return mSpace; }

@@ -16,7 +16,7 @@
 
 namespace {
 
-void drawBitmap(CPicture *bitmap, const CControl &control, const CMargins &bevel) {
+void drawBitmap(CPicture* bitmap, const CControl& control, const CMargins& bevel) {
   if (bitmap) bitmap->drawFramed(CRect(CPoint(), control.getExtent()), bevel);
 }
 
@@ -27,17 +27,17 @@ int32_t screenHeight() { return gUIManager ? gUIManager->getScreenHeight() : 0; 
 
 // ---- CComboBox ----
 
-CComboBox::CComboBox(CFrame *parent, int16_t x, int16_t y, int16_t width, int16_t height, bool showIcons)
+CComboBox::CComboBox(CFrame* parent, int16_t x, int16_t y, int16_t width, int16_t height, bool showIcons)
     : CFrame(parent, x, y, width, height) {
   setClassName("ComboBox");
   setUp();
   // The list makes itself this box's list.
-  if (CDropDownList *list = new CDropDownList(this, showIcons)) list->create();
+  if (CDropDownList* list = new CDropDownList(this, showIcons)) list->create();
 }
 
-CComboBox::CComboBox(CFrame *parent, const CDescriptionNode &node) : CFrame(parent, node) {
+CComboBox::CComboBox(CFrame* parent, const CDescriptionNode& node) : CFrame(parent, node) {
   setUp();
-  if (CDropDownList *list = new CDropDownList(this, node)) {
+  if (CDropDownList* list = new CDropDownList(this, node)) {
     list->create();
     list->loadContent(node);
   }
@@ -46,7 +46,7 @@ CComboBox::CComboBox(CFrame *parent, const CDescriptionNode &node) : CFrame(pare
 void CComboBox::setUp() { addHandler(CMethodHandler::bind<&CComboBox::DropDown>("DropDown", this)); }
 
 CComboBox::~CComboBox() {
-  if (CDropDownList *list = mList) {
+  if (CDropDownList* list = mList) {
     mList = nullptr;
     list->mOwner = nullptr;
     if (gUIManager) delete list;
@@ -57,7 +57,7 @@ void CComboBox::DropDown() {
   if (mList && mList->getItems().getCount() > 0) mList->open();
 }
 
-void CComboBox::loadPlacement(const CDescriptionNode &node) { CControl::loadPlacement(node); }
+void CComboBox::loadPlacement(const CDescriptionNode& node) { CControl::loadPlacement(node); }
 
 void CComboBox::enableButton() {
   if (mButton) mButton->setEnabled(mList && mList->getItems().getCount() > 0);
@@ -68,7 +68,7 @@ void CComboBox::onLookChanged() {
   if (!mCurrentLook) return;
   delete mButton;
   mButton = nullptr;
-  const auto *look = dynamic_cast<const CComboBoxLook *>(mCurrentLook);
+  const auto* look = dynamic_cast<const CComboBoxLook*>(mCurrentLook);
   mButton = new CBitmapButton(this, 0, 0, look ? look->getButtonBitmap() : nullptr, true, false);
   if (!mButton) return;
   mButton->create();
@@ -77,12 +77,12 @@ void CComboBox::onLookChanged() {
   enableButton();
 }
 
-bool CComboBox::penDown(const CPenEvent &event) {
+bool CComboBox::penDown(const CPenEvent& event) {
   if (!CFrame::penDown(event)) DropDown();
   return true;
 }
 
-void CComboBox::selectionChanged(CDropDownItem *item) {
+void CComboBox::selectionChanged(CDropDownItem* item) {
   enableButton();
   invalidate();
   emitDefault(item);
@@ -90,26 +90,26 @@ void CComboBox::selectionChanged(CDropDownItem *item) {
 
 // ---- CDropDownList ----
 
-CDropDownList::CDropDownList(CComboBox *owner, bool showIcons) : CForm(flPopup, alNone), mShowIcons(showIcons) {
+CDropDownList::CDropDownList(CComboBox* owner, bool showIcons) : CForm(flPopup, alNone), mShowIcons(showIcons) {
   setUp(owner);
 }
 
-CDropDownList::CDropDownList(CComboBox *owner, const CDescriptionNode &node) : CForm(flPopup, alNone) {
+CDropDownList::CDropDownList(CComboBox* owner, const CDescriptionNode& node) : CForm(flPopup, alNone) {
   mShowIcons = node.attributeBoolValue("ShowIcons", false);
   setUp(owner);
   for (int i = 0; i < node.childCount(); ++i) {
-    const CDescriptionNode *child = node.childAt(i);
+    const CDescriptionNode* child = node.childAt(i);
     if (!child->hasClass("ListItem")) continue;
-    if (CDropDownItem *item = new CDropDownItem(this, *child)) item->create();
+    if (CDropDownItem* item = new CDropDownItem(this, *child)) item->create();
   }
 }
 
-void CDropDownList::setUp(CComboBox *owner) {
+void CDropDownList::setUp(CComboBox* owner) {
   setClassName("DropDownList");
   mOwner = owner;
   if (owner) {
     owner->mList = this;
-    if (CForm *form = owner->getForm()) setScheme(form->getScheme());
+    if (CForm* form = owner->getForm()) setScheme(form->getScheme());
   }
   mScrollFrame = new CScrollFrame(this);
   if (mScrollFrame) mScrollFrame->create();
@@ -121,8 +121,7 @@ void CDropDownList::setUp(CComboBox *owner) {
 CDropDownList::~CDropDownList() {
   if (mOwner && mOwner->mList == this) mOwner->mList = nullptr;
   mOwner = nullptr;
-  // The entries go with the scroll frame, after the link and the list they
-  // point at.
+  // The entries go with the scroll frame, after the link and the list they point at.
   for (int i = 0; i < mItems.getCount(); ++i) {
     mItems.at(i)->mList = nullptr;
     mItems.at(i)->setLink(nullptr);
@@ -130,8 +129,8 @@ CDropDownList::~CDropDownList() {
   mItems.removeAll();
 }
 
-void CDropDownList::CLink::onChanged(CSelectable *member) {
-  if (mList->mOwner) mList->mOwner->selectionChanged(dynamic_cast<CDropDownItem *>(member));
+void CDropDownList::CLink::onChanged(CSelectable* member) {
+  if (mList->mOwner) mList->mOwner->selectionChanged(dynamic_cast<CDropDownItem*>(member));
 }
 
 void CDropDownList::open() {
@@ -143,7 +142,7 @@ void CDropDownList::open() {
 void CDropDownList::resize() {
   int32_t width = 0, height = 0;
   for (int i = 0; i < mItems.getCount(); ++i) {
-    const CDropDownItem *item = mItems.at(i);
+    const CDropDownItem* item = mItems.at(i);
     if (!item->isShowing(false)) continue;
     const int16_t preferred = item->preferredWidth();
     if (preferred > width) width = preferred;
@@ -176,9 +175,9 @@ void CDropDownList::place() {
   setTopLeft(CPoint(int16_t(x), int16_t(y)));
 }
 
-CDropDownItem *CDropDownList::addItem(const char *caption, CDrawable *icon, int32_t data) {
+CDropDownItem* CDropDownList::addItem(const char* caption, CDrawable* icon, int32_t data) {
   if (!mScrollFrame) return nullptr;
-  CDropDownItem *item = new CDropDownItem(this, caption, icon, data);
+  CDropDownItem* item = new CDropDownItem(this, caption, icon, data);
   if (!item) return nullptr;
   item->create();
   if (isShowing(false)) {
@@ -192,25 +191,25 @@ void CDropDownList::clearItems() {
   if (mOwner) mOwner->setSelected(false);
   // Deleting the current member leaves the link without one, calling nobody.
   while (int count = mItems.getCount()) {
-    CDropDownItem *item = mItems.removeAt(count - 1);
+    CDropDownItem* item = mItems.removeAt(count - 1);
     item->mList = nullptr;
     delete item;
   }
   if (mOwner) mOwner->invalidate();
 }
 
-CDropDownItem *CDropDownList::findItem(const char *name, int32_t data) const {
+CDropDownItem* CDropDownList::findItem(const char* name, int32_t data) const {
   for (int i = 0; i < mItems.getCount(); ++i) {
-    CDropDownItem *item = mItems.at(i);
+    CDropDownItem* item = mItems.at(i);
     if ((!name || item->nameEquals(name)) && (data == 0 || item->getData() == data)) return item;
   }
   return nullptr;
 }
 
-CDropDownItem *CDropDownList::getSelected() const { return dynamic_cast<CDropDownItem *>(mSelection.getCurrent()); }
+CDropDownItem* CDropDownList::getSelected() const { return dynamic_cast<CDropDownItem*>(mSelection.getCurrent()); }
 
 int CDropDownList::getSelectedIndex() const {
-  CDropDownItem *selected = getSelected();
+  CDropDownItem* selected = getSelected();
   return selected ? mItems.indexOf(selected) : -1;
 }
 
@@ -218,8 +217,8 @@ void CDropDownList::selectIndex(int index) {
   if (index >= 0 && index < mItems.getCount()) mSelection.select(mItems.at(index));
 }
 
-void CDropDownList::selectByName(const char *name) {
-  if (CDropDownItem *item = findItem(name, 0)) mSelection.select(item);
+void CDropDownList::selectByName(const char* name) {
+  if (CDropDownItem* item = findItem(name, 0)) mSelection.select(item);
 }
 
 void CDropDownList::onLookChanged() {
@@ -229,29 +228,29 @@ void CDropDownList::onLookChanged() {
 
 void CDropDownList::onShow() {
   CForm::onShow();
-  if (CDropDownItem *selected = getSelected()) selected->scrollIntoView();
+  if (CDropDownItem* selected = getSelected()) selected->scrollIntoView();
 }
 
-bool CDropDownList::penDownOutside(const CPenEvent & /*event*/) {
+bool CDropDownList::penDownOutside(const CPenEvent& /*event*/) {
   Close();
   return true;
 }
 
 // ---- CDropDownItem ----
 
-CDropDownItem::CDropDownItem(CDropDownList *list, const char *caption, CDrawable *icon, int32_t data)
+CDropDownItem::CDropDownItem(CDropDownList* list, const char* caption, CDrawable* icon, int32_t data)
     : CControl(list->getScrollFrame(), alTop), mList(list), mIcon(icon), mData(data) {
   setClassName("DropDownItem");
   mCaption = caption;
   join();
 }
 
-CDropDownItem::CDropDownItem(CDropDownList *list, const CDescriptionNode &node)
+CDropDownItem::CDropDownItem(CDropDownList* list, const CDescriptionNode& node)
     : CControl(list->getScrollFrame(), node), mList(list) {
   setClassName("DropDownItem");
   mAlign = alTop;
   mCaption = node.value(0);
-  const char *icon = node.value(1);
+  const char* icon = node.value(1);
   if (icon && gGraphicsRegistry) mIcon = gGraphicsRegistry->findIcon(icon);
   mDefault = node.attributeBoolValue("Default", false);
   loadContent(node);
@@ -271,9 +270,9 @@ CDropDownItem::~CDropDownItem() {
 }
 
 int16_t CDropDownItem::preferredWidth() const {
-  const auto *look = dynamic_cast<const CDropDownItemLook *>(mCurrentLook);
+  const auto* look = dynamic_cast<const CDropDownItemLook*>(mCurrentLook);
   if (!look) return 0;
-  CFont *font = look->getFont();
+  CFont* font = look->getFont();
   int32_t width = (font && mCaption ? font->textWidth(mCaption) : 0) + look->getExtraSpace();
   if (mList && mList->isShowIcons()) width += look->getIconSpace();
   return int16_t(width);
@@ -285,16 +284,16 @@ void CDropDownItem::onCaptionChanged() {
 }
 
 void CDropDownItem::onLookChanged() {
-  if (const auto *look = dynamic_cast<const CDropDownItemLook *>(mCurrentLook)) setHeight(look->getItemHeight());
+  if (const auto* look = dynamic_cast<const CDropDownItemLook*>(mCurrentLook)) setHeight(look->getItemHeight());
 }
 
-bool CDropDownItem::penDown(const CPenEvent & /*event*/) {
+bool CDropDownItem::penDown(const CPenEvent& /*event*/) {
   if (!isEnabled(true)) return false;
   select();
   return true;
 }
 
-bool CDropDownItem::penUp(const CPenEvent &event) {
+bool CDropDownItem::penUp(const CPenEvent& event) {
   if (!getScreenRect().contains(event.position())) return true;
   select();
   if (mList) mList->Close();
@@ -304,9 +303,9 @@ bool CDropDownItem::penUp(const CPenEvent &event) {
 
 // ---- looks ----
 
-bool CComboBoxLook::loadProperty(const CDescriptionNode &node) {
+bool CComboBoxLook::loadProperty(const CDescriptionNode& node) {
   if (CLook::loadProperty(node)) return true;
-  const char *key = node.name();
+  const char* key = node.name();
   if (namesEqual(key, "Height"))
     mHeight = node.scaledValue(0, mHeight);
   else if (namesEqual(key, "IconSpace"))
@@ -320,20 +319,20 @@ bool CComboBoxLook::loadProperty(const CDescriptionNode &node) {
   return true;
 }
 
-void CComboBoxLook::draw(const CControl &control) {
+void CComboBoxLook::draw(const CControl& control) {
   drawBitmap(mBitmap, control, getBevel());
-  const auto *box = dynamic_cast<const CComboBox *>(&control);
-  CDropDownList *list = box ? box->getList() : nullptr;
-  CDropDownItem *entry = list ? list->getSelected() : nullptr;
+  const auto* box = dynamic_cast<const CComboBox*>(&control);
+  CDropDownList* list = box ? box->getList() : nullptr;
+  CDropDownItem* entry = list ? list->getSelected() : nullptr;
   if (!entry || !currentCanvas) return;
-  CCanvas &canvas = *currentCanvas;
+  CCanvas& canvas = *currentCanvas;
   const CRect client = box->getClientRect();
   int16_t indent = mTextOffset;
   if (list->isShowIcons()) indent = int16_t(indent + mIconSpace);
   const CRect text(CPoint(int16_t(client.left() + indent), client.top()),
                    CSize(int16_t(client.width() - indent), client.height()));
-  const CLook *entryLook = entry->getLook();
-  const CStyle *colours = entryLook;
+  const CLook* entryLook = entry->getLook();
+  const CStyle* colours = entryLook;
   if ((!control.isEnabled(true) || !entry->isEnabled(true)) && getDisabledStyle()) colours = getDisabledStyle();
   if (colours) canvas.setTextColor(colours->getTextColor());
   if (!canvas.intersectClip(getBorder().innerRect(CRect(CPoint(), control.getExtent())) + canvas.getOrigin())) return;
@@ -342,11 +341,11 @@ void CComboBoxLook::draw(const CControl &control) {
     entry->getIcon()->drawCentredInRect(CRect(client.topLeft(), CSize(mIconSpace, client.height())));
 }
 
-void CDropDownListLook::draw(const CControl &control) { drawBitmap(mBitmap, control, getBevel()); }
+void CDropDownListLook::draw(const CControl& control) { drawBitmap(mBitmap, control, getBevel()); }
 
-bool CDropDownItemLook::loadProperty(const CDescriptionNode &node) {
+bool CDropDownItemLook::loadProperty(const CDescriptionNode& node) {
   if (CLook::loadProperty(node)) return true;
-  const char *key = node.name();
+  const char* key = node.name();
   if (namesEqual(key, "Height"))
     mHeight = node.scaledValue(0, mHeight);
   else if (namesEqual(key, "IconSpace"))
@@ -360,16 +359,16 @@ bool CDropDownItemLook::loadProperty(const CDescriptionNode &node) {
   return true;
 }
 
-void CDropDownItemLook::draw(const CControl &control) {
+void CDropDownItemLook::draw(const CControl& control) {
   if (!currentCanvas) return;
-  CCanvas &canvas = *currentCanvas;
+  CCanvas& canvas = *currentCanvas;
   const CRect area(CPoint(), control.getExtent());
   if (control.isSelected()) {
     canvas.fill(area);
     canvas.frame(area);
   }
   canvas.setOpacity(255);
-  const auto *item = dynamic_cast<const CDropDownItem *>(&control);
+  const auto* item = dynamic_cast<const CDropDownItem*>(&control);
   const bool icons = item && item->getList() && item->getList()->isShowIcons();
   if (icons && item->getIcon())
     item->getIcon()->drawCentredInRect(CRect(CPoint(), CSize(mIconSpace, control.getHeight())));

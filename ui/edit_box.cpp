@@ -19,7 +19,7 @@ constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kCarriageReturn = 13;
 constexpr char kCaretGlyph = 12;
 
-bool sameText(const CString &text, const char *other) {
+bool sameText(const CString& text, const char* other) {
   if (text.isEmpty()) return !other || !*other;
   return text.equals(other);
 }
@@ -28,20 +28,20 @@ bool sameText(const CString &text, const char *other) {
 
 // ---- CEditBox ----
 
-CEditBox::CEditBox(CFrame *parent, int16_t x, int16_t y, int16_t width, int16_t height, bool multiLine)
+CEditBox::CEditBox(CFrame* parent, int16_t x, int16_t y, int16_t width, int16_t height, bool multiLine)
     : CControl(parent, x, y, width, height), mMultiLine(multiLine) {
   setClassName("EditBox");
   setUp();
 }
 
-CEditBox::CEditBox(CFrame *parent, const CDescriptionNode &node) : CControl(parent, node) {
+CEditBox::CEditBox(CFrame* parent, const CDescriptionNode& node) : CControl(parent, node) {
   mReadOnly = node.attributeBoolValue("ReadOnly", false);
   mMultiLine = node.attributeBoolValue("MultiLine", false);
-  if (const CDescriptionNode *length = node.findAttribute("MaxLength")) {
+  if (const CDescriptionNode* length = node.findAttribute("MaxLength")) {
     const int value = length->intValue(0, 0);
     mMaxLength = uint16_t(value < 0 ? 0 : value > 0xFFFF ? 0xFFFF : value);
   }
-  if (const CDescriptionNode *text = node.findAttribute("Text")) mText.assignText(text->value(0, ""));
+  if (const CDescriptionNode* text = node.findAttribute("Text")) mText.assignText(text->value(0, ""));
   setUp();
 }
 
@@ -50,7 +50,7 @@ void CEditBox::setUp() {
   setTimer(kBlinkPeriod);
 }
 
-void CEditBox::setText(const char *text) {
+void CEditBox::setText(const char* text) {
   if (sameText(mText, text)) return;
   if (!mText.assignText(text ? text : "")) return;
   mCaret = mText.getLength();
@@ -78,13 +78,13 @@ void CEditBox::edited() {
   emit("Change");
 }
 
-CSignal *CEditBox::createSignal(const char *name) {
-  CSignal *signal = CControl::createSignal(name);
+CSignal* CEditBox::createSignal(const char* name) {
+  CSignal* signal = CControl::createSignal(name);
   if (signal || !namesEqual(name, "Change")) return signal;
   return keepSignal(new CSignal("Change"));
 }
 
-bool CEditBox::loadProperty(const CDescriptionNode &node) {
+bool CEditBox::loadProperty(const CDescriptionNode& node) {
   if (CControl::loadProperty(node)) return true;
   if (namesEqual(node.name(), "ReadOnly"))
     mReadOnly = node.boolValue(0, true);
@@ -117,7 +117,7 @@ void CEditBox::setSelected(bool flag) {
 }
 
 int16_t CEditBox::textWidth(uint16_t from, uint16_t to) const {
-  CFont *font = mCurrentLook ? mCurrentLook->getFont() : nullptr;
+  CFont* font = mCurrentLook ? mCurrentLook->getFont() : nullptr;
   if (!font || to <= from || to > mText.getLength()) return 0;
   CString part(mText.c_str() + from, int(to - from));
   return font->textWidth(part.c_str());
@@ -128,14 +128,14 @@ void CEditBox::scrollToCaret() {
   mCaretVisible = isShowing(true) && hasFocusInActiveForm();
   setTimer(kBlinkPeriod);
   if (mCaret < mFirstVisible) mFirstVisible = mCaret;
-  const CMargins &border = mCurrentLook->getBorder();
+  const CMargins& border = mCurrentLook->getBorder();
   const int32_t room = int32_t(mExtent.width) - border.leftTop().width - border.rightBottom().width;
   while (mFirstVisible < mCaret && textWidth(mFirstVisible, mCaret) >= room) ++mFirstVisible;
 }
 
 void CEditBox::caretFromPen(int16_t x) {
   if (!mCurrentLook) return;
-  const CMargins &border = mCurrentLook->getBorder();
+  const CMargins& border = mCurrentLook->getBorder();
   const int16_t left = border.leftTop().width;
   if (x < left) {
     if (mCaret > 0) setCaret(uint16_t(mCaret - 1));
@@ -145,7 +145,7 @@ void CEditBox::caretFromPen(int16_t x) {
     setCaret(uint16_t(mCaret + 1));
     return;
   }
-  CFont *font = mCurrentLook->getFont();
+  CFont* font = mCurrentLook->getFont();
   const int32_t tracking = font ? font->getTracking() : 0;
   const uint16_t length = mText.getLength();
   int32_t running = 0;
@@ -159,7 +159,7 @@ void CEditBox::caretFromPen(int16_t x) {
   setCaret(index);
 }
 
-bool CEditBox::keyDown(const CKeyEvent &event) {
+bool CEditBox::keyDown(const CKeyEvent& event) {
   switch (event.key()) {
     case kEnter:
       return isEditable() && mMultiLine;
@@ -181,12 +181,12 @@ bool CEditBox::keyDown(const CKeyEvent &event) {
   }
 }
 
-bool CEditBox::keyUp(const CKeyEvent &event) {
+bool CEditBox::keyUp(const CKeyEvent& event) {
   if (event.key() == kEnter && isEditable() && !mMultiLine) emitDefault(this);
   return false;
 }
 
-bool CEditBox::charInput(const CCharEvent &event) {
+bool CEditBox::charInput(const CCharEvent& event) {
   uint8_t character = event.character();
   if (character == kBackspace) {
     if (!isEditable() || mCaret == 0) return false;
@@ -209,15 +209,14 @@ bool CEditBox::charInput(const CCharEvent &event) {
   return true;
 }
 
-bool CEditBox::penDown(const CPenEvent &event) {
+bool CEditBox::penDown(const CPenEvent& event) {
   CControl::penDown(event);
   penMove(event);
   return true;
 }
 
-bool CEditBox::penMove(const CPenEvent &event) {
-  // The origin is in form coordinates, and a parent may cut the visible
-  // rectangle.
+bool CEditBox::penMove(const CPenEvent& event) {
+  // The origin is in form coordinates, and a parent may cut the visible rectangle.
   const int16_t left = int16_t(mOrigin.x + (mForm ? mForm->getTopLeft().x : 0));
   caretFromPen(int16_t(event.position().x - left));
   return true;
@@ -225,22 +224,22 @@ bool CEditBox::penMove(const CPenEvent &event) {
 
 // ---- CEditBoxLook ----
 
-void CEditBoxLook::draw(const CControl &control) {
+void CEditBoxLook::draw(const CControl& control) {
   if (!currentCanvas) return;
-  CCanvas &canvas = *currentCanvas;
+  CCanvas& canvas = *currentCanvas;
   const CRect area(CPoint(), control.getExtent());
-  const CMargins &bevel = getBevel();
+  const CMargins& bevel = getBevel();
   if (mBitmap)
     mBitmap->drawFramed(area, bevel);
   else if (!bevel.isZero())
     canvas.frameMargins(area, bevel);
-  const CMargins &border = getBorder();
+  const CMargins& border = getBorder();
   const CRect inside = border.innerRect(area);
   if (!canvas.intersectClip(inside + canvas.getOrigin())) return;
-  const auto *box = dynamic_cast<const CEditBox *>(&control);
+  const auto* box = dynamic_cast<const CEditBox*>(&control);
   if (!box || !mFont) return;
-  const CString &text = box->getText();
-  const char *shown = text.c_str() ? text.c_str() : "";
+  const CString& text = box->getText();
+  const char* shown = text.c_str() ? text.c_str() : "";
   if (box->isMultiLine()) {
     if (box->isCaretVisible()) {
       CString withCaret(shown);

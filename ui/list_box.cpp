@@ -17,19 +17,18 @@
 
 // ---- CListBox ----
 
-CListBox::CListBox(CFrame *parent, int16_t x, int16_t y, int16_t width, int16_t height, bool showIcons)
+CListBox::CListBox(CFrame* parent, int16_t x, int16_t y, int16_t width, int16_t height, bool showIcons)
     : CFrame(parent, x, y, width, height), mShowIcons(showIcons) {
   setClassName("ListBox");
 }
 
-CListBox::CListBox(CFrame *parent, const CDescriptionNode &node) : CFrame(parent, node) {
+CListBox::CListBox(CFrame* parent, const CDescriptionNode& node) : CFrame(parent, node) {
   mShowIcons = node.attributeBoolValue("ShowIcons", false);
   mFlash = node.attributeBoolValue("Flash", false);
 }
 
 CListBox::~CListBox() {
-  // The rows go with the scroll frame, after the link and the list they point
-  // at.
+  // The rows go with the scroll frame, after the link and the list they point at.
   for (int i = 0; i < mItems.getCount(); ++i) {
     mItems.at(i)->mOwner = nullptr;
     mItems.at(i)->setLink(nullptr);
@@ -37,23 +36,23 @@ CListBox::~CListBox() {
   mItems.removeAll();
 }
 
-void CListBox::load(const CDescriptionNode &node) {
+void CListBox::load(const CDescriptionNode& node) {
   CFrame::load(node);
   if (!makeScrollFrame()) return;
   for (int i = 0; i < node.childCount(); ++i) {
-    const CDescriptionNode *child = node.childAt(i);
+    const CDescriptionNode* child = node.childAt(i);
     if (!child->hasClass("ListItem")) continue;
-    if (CListItem *row = new CListItem(this, *child)) row->load(*child);
+    if (CListItem* row = new CListItem(this, *child)) row->load(*child);
   }
 }
 
 bool CListBox::makeScrollFrame() {
   if (mScrollFrame) return true;
-  CScrollBar *bar = nullptr;
+  CScrollBar* bar = nullptr;
   for (int i = 0; i < getChildren().getCount(); ++i) {
-    CControl *child = getChildren().at(i);
-    if (!mScrollFrame && child->nameEquals("ScrollFrame")) mScrollFrame = dynamic_cast<CScrollFrame *>(child);
-    if (!bar && child->nameEquals("ScrollBar")) bar = dynamic_cast<CScrollBar *>(child);
+    CControl* child = getChildren().at(i);
+    if (!mScrollFrame && child->nameEquals("ScrollFrame")) mScrollFrame = dynamic_cast<CScrollFrame*>(child);
+    if (!bar && child->nameEquals("ScrollBar")) bar = dynamic_cast<CScrollBar*>(child);
   }
   if (!mScrollFrame) {
     mScrollFrame = new CScrollFrame(this);
@@ -68,15 +67,15 @@ bool CListBox::makeScrollFrame() {
   return true;
 }
 
-CSignal *CListBox::createSignal(const char *name) {
-  CSignal *signal = CFrame::createSignal(name);
+CSignal* CListBox::createSignal(const char* name) {
+  CSignal* signal = CFrame::createSignal(name);
   if (signal || !namesEqual(name, "Flash")) return signal;
   return keepSignal(new CSignal("Flash"));
 }
 
-CListItem *CListBox::addItem(const char *caption, CDrawable *icon, int32_t data) {
+CListItem* CListBox::addItem(const char* caption, CDrawable* icon, int32_t data) {
   if (!makeScrollFrame()) return nullptr;
-  CListItem *row = new CListItem(this, caption, icon, data);
+  CListItem* row = new CListItem(this, caption, icon, data);
   if (row) row->create();
   return row;
 }
@@ -84,29 +83,29 @@ CListItem *CListBox::addItem(const char *caption, CDrawable *icon, int32_t data)
 void CListBox::clearItems() {
   // Deleting the current member leaves the link without one, calling nobody.
   while (int count = mItems.getCount()) {
-    CListItem *row = mItems.removeAt(count - 1);
+    CListItem* row = mItems.removeAt(count - 1);
     row->mOwner = nullptr;
     delete row;
   }
   if (isShowing(true)) invalidate();
 }
 
-CListItem *CListBox::findItem(const char *name, int32_t data) const {
+CListItem* CListBox::findItem(const char* name, int32_t data) const {
   for (int i = 0; i < mItems.getCount(); ++i) {
-    CListItem *row = mItems.at(i);
+    CListItem* row = mItems.at(i);
     if ((!name || row->nameEquals(name)) && (data == 0 || row->getData() == data)) return row;
   }
   return nullptr;
 }
 
-CListItem *CListBox::getSelected() const { return dynamic_cast<CListItem *>(mSelection.getCurrent()); }
+CListItem* CListBox::getSelected() const { return dynamic_cast<CListItem*>(mSelection.getCurrent()); }
 
 int CListBox::getSelectedIndex() const {
-  CListItem *selected = getSelected();
+  CListItem* selected = getSelected();
   return selected ? mItems.indexOf(selected) : -1;
 }
 
-void CListBox::select(CListItem *row) {
+void CListBox::select(CListItem* row) {
   mSelection.select(row);
   if (mFlash && row) flash(row);
 }
@@ -115,11 +114,11 @@ void CListBox::selectIndex(int index) {
   if (index >= 0 && index < mItems.getCount()) select(mItems.at(index));
 }
 
-void CListBox::selectByName(const char *name) {
-  if (CListItem *row = findItem(name, 0)) select(row);
+void CListBox::selectByName(const char* name) {
+  if (CListItem* row = findItem(name, 0)) select(row);
 }
 
-void CListBox::flash(CListItem *row) {
+void CListBox::flash(CListItem* row) {
   if (!row) return;
   for (int i = 0; i < 4; ++i) {
     row->flip();
@@ -129,22 +128,22 @@ void CListBox::flash(CListItem *row) {
   emit("Flash", row);
 }
 
-void CListBox::CLink::onChanged(CSelectable *member) { mBox->emitDefault(dynamic_cast<CListItem *>(member)); }
+void CListBox::CLink::onChanged(CSelectable* member) { mBox->emitDefault(dynamic_cast<CListItem*>(member)); }
 
 // ---- CListItem ----
 
-CListItem::CListItem(CListBox *owner, const char *caption, CDrawable *icon, int32_t data)
+CListItem::CListItem(CListBox* owner, const char* caption, CDrawable* icon, int32_t data)
     : CControl(owner->getScrollFrame(), alTop), mOwner(owner), mIcon(icon), mData(data) {
   setClassName("ListItem");
   mCaption = caption;
   join();
 }
 
-CListItem::CListItem(CListBox *owner, const CDescriptionNode &node)
+CListItem::CListItem(CListBox* owner, const CDescriptionNode& node)
     : CControl(owner->getScrollFrame(), node), mOwner(owner) {
   mAlign = alTop;
   mCaption = node.value(0);
-  const char *icon = node.value(1);
+  const char* icon = node.value(1);
   if (icon && gGraphicsRegistry) mIcon = gGraphicsRegistry->findIcon(icon);
   join();
 }
@@ -159,12 +158,12 @@ CListItem::~CListItem() {
 }
 
 void CListItem::onLookChanged() {
-  if (const auto *look = dynamic_cast<const CListItemLook *>(mCurrentLook)) setHeight(look->getItemHeight());
+  if (const auto* look = dynamic_cast<const CListItemLook*>(mCurrentLook)) setHeight(look->getItemHeight());
 }
 
-bool CListItem::penDown(const CPenEvent & /*event*/) {
+bool CListItem::penDown(const CPenEvent& /*event*/) {
   if (!isEnabled(true)) return false;
-  const auto *look = dynamic_cast<const CListItemLook *>(mCurrentLook);
+  const auto* look = dynamic_cast<const CListItemLook*>(mCurrentLook);
   if (look && look->getSound()) look->getSound()->play(false);
   if (mOwner) mOwner->select(this);
   return true;
@@ -172,17 +171,17 @@ bool CListItem::penDown(const CPenEvent & /*event*/) {
 
 // ---- looks ----
 
-void CListBoxLook::draw(const CControl &control) {
+void CListBoxLook::draw(const CControl& control) {
   if (mBitmap) mBitmap->drawFramed(CRect(CPoint(), control.getExtent()), getBevel());
 }
 
-CListItemLook::CListItemLook(const CStyle &base, const CDescriptionNode &node) : CLook(base, node) {
+CListItemLook::CListItemLook(const CStyle& base, const CDescriptionNode& node) : CLook(base, node) {
   mTransparent = true;
 }
 
-bool CListItemLook::loadProperty(const CDescriptionNode &node) {
+bool CListItemLook::loadProperty(const CDescriptionNode& node) {
   if (CLook::loadProperty(node)) return true;
-  const char *key = node.name();
+  const char* key = node.name();
   if (namesEqual(key, "Height"))
     mHeight = node.scaledValue(0, mHeight);
   else if (namesEqual(key, "IconSpace"))
@@ -196,15 +195,15 @@ bool CListItemLook::loadProperty(const CDescriptionNode &node) {
   return true;
 }
 
-void CListItemLook::draw(const CControl &control) {
+void CListItemLook::draw(const CControl& control) {
   if (!currentCanvas) return;
-  CCanvas &canvas = *currentCanvas;
+  CCanvas& canvas = *currentCanvas;
   const CRect area(CPoint(), control.getExtent());
   if (control.isSelected()) {
     canvas.fill(area);
     canvas.frame(area);
   }
-  const auto *row = dynamic_cast<const CListItem *>(&control);
+  const auto* row = dynamic_cast<const CListItem*>(&control);
   const bool icons = row && row->getOwner() && row->getOwner()->isShowIcons();
   if (icons && row->getIcon()) row->getIcon()->drawCentredInRect(CRect(CPoint(), CSize(mIconSpace, mHeight)));
   const int16_t left = int16_t(mTextOffset + (icons ? mIconSpace : 0));

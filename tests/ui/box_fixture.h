@@ -1,9 +1,9 @@
-// The fixture of the box tests: the tests' looks, a bitmap set "Boxes" of their
-// own and the scheme "Boxes", an open window form "Desk" of the whole screen in
-// it, pen strokes through the UI manager's routing and a record of signals.
+// The fixture of the box tests: the tests' looks, a bitmap set "Boxes" of their own and
+// the scheme "Boxes", an open window form "Desk" of the whole screen in it, pen strokes
+// through the UI manager's routing and a record of signals.
 //
-// "Boxes.Arrow" is the drop-down button's strip, 8 x 8 rows: grey, white, dark
-// grey. "Boxes.Checks" is a check box strip of six 4 x 4 rows, row r in the grey
+// "Boxes.Arrow" is the drop-down button's strip, 8 x 8 rows: grey, white, dark grey.
+// "Boxes.Checks" is a check box strip of six 4 x 4 rows, row r in the grey
 // checkLevel(r); the look "Strip" draws with it.
 #pragma once
 
@@ -51,23 +51,23 @@ inline Bytes checksPicture() {
   return looks::rgbPicture(4, 24, rgb);
 }
 
-// Notes each emission as "what caption" (the argument's caption, "null" without
-// one), with the virtual time since `since` when it is set.
+// Notes each emission as "what caption" (the argument's caption, "null" without one),
+// with the virtual time since `since` when it is set.
 class CNote : public CHandler {
  public:
-  CNote(Events &events, std::string what, const uint32_t *since)
+  CNote(Events& events, std::string what, const uint32_t* since)
       : CHandler("Note"), mEvents(events), mWhat(std::move(what)), mSince(since) {}
-  void invoke(void *argument) override {
-    const auto *control = static_cast<const CControl *>(argument);
+  void invoke(void* argument) override {
+    const auto* control = static_cast<const CControl*>(argument);
     std::string text = mWhat + " " + (control && control->getCaption() ? control->getCaption() : "null");
     if (mSince) text += " at " + std::to_string(host::tickCount() - *mSince);
     mEvents.push_back(text);
   }
 
  private:
-  Events &mEvents;
+  Events& mEvents;
   std::string mWhat;
-  const uint32_t *mSince;
+  const uint32_t* mSince;
 };
 
 }  // namespace boxes
@@ -89,12 +89,12 @@ class BoxUITest : public SchemeUITest {
     form->Open();
   }
 
-  static CFont *font() { return gGraphicsRegistry->findFont("Test.Small"); }
-  static CPoint inside(const CControl &control) { return control.getScreenRect().topLeft() + CPoint(2, 2); }
+  static CFont* font() { return gGraphicsRegistry->findFont("Test.Small"); }
+  static CPoint inside(const CControl& control) { return control.getScreenRect().topLeft() + CPoint(2, 2); }
 
   // Pen down at the first point, a move to each further one, up at the last.
   static void stroke(std::initializer_list<CPoint> points) { stroke(points.begin(), int(points.size())); }
-  static void stroke(const CPoint *points, int count) {
+  static void stroke(const CPoint* points, int count) {
     CPenDownEvent down(points[0]);
     gUIManager->dispatchPenDown(&down);
     for (int i = 1; i < count; ++i) {
@@ -105,12 +105,12 @@ class BoxUITest : public SchemeUITest {
     gUIManager->dispatchPenUp(&up);
     gUIManager->cancelCapture();
   }
-  static void tap(const CPoint &point) { stroke({point}); }
+  static void tap(const CPoint& point) { stroke({point}); }
 
   // Records the control's signal of that name (null: "Default").
-  void note(CControl *control, const char *signal, const std::string &what, const uint32_t *since = nullptr) {
+  void note(CControl* control, const char* signal, const std::string& what, const uint32_t* since = nullptr) {
     notes.push_back(std::make_unique<boxes::CNote>(events, what, since));
-    CSignal *found = control->findSignal(signal);
+    CSignal* found = control->findSignal(signal);
     ASSERT_NE(found, nullptr) << what;
     found->connect(notes.back().get());
   }
@@ -140,7 +140,7 @@ class BoxUITest : public SchemeUITest {
       "0); } }"
       "  ScrollBar { BackColor(40, 40, 40); Size(8); }"
       "}"};
-  CForm *form = nullptr;
+  CForm* form = nullptr;
   boxes::Events events;
   std::vector<std::unique_ptr<boxes::CNote>> notes;
 };

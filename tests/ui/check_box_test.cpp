@@ -14,8 +14,8 @@ namespace {
 
 class CheckBoxTest : public BoxUITest {
  protected:
-  CCheckBox *box(bool checked = false) {
-    auto *made = new CCheckBox(form, 20, 30, "Agree", checked);
+  CCheckBox* box(bool checked = false) {
+    auto* made = new CCheckBox(form, 20, 30, "Agree", checked);
     made->create();
     note(made, nullptr, "Default");
     return made;
@@ -26,13 +26,13 @@ class CheckBoxTest : public BoxUITest {
 
 TEST_F(CheckBoxTest, TheLookSizesTheBoxAndADescriptionPlacesItChecked) {
   DescriptionText text("Agree:CheckBox(12, 40, \"Agree\", \"true\"); Plain:CheckBox(1, 2);");
-  auto *agree = dynamic_cast<CCheckBox *>(gUIManager->createControl(form, text.node("Agree")));
+  auto* agree = dynamic_cast<CCheckBox*>(gUIManager->createControl(form, text.node("Agree")));
   ASSERT_NE(agree, nullptr);
   EXPECT_TRUE(agree->isChecked());
   EXPECT_STREQ(agree->getCaption(), "Agree");
   EXPECT_EQ(agree->getTopLeft(), CPoint(12, 40));
   EXPECT_EQ(agree->getExtent(), CSize(int16_t(8 + font()->textWidth("Agree") + 3), 8)) << "box, caption, Space";
-  auto *plain = dynamic_cast<CCheckBox *>(gUIManager->createControl(form, text.node("Plain")));
+  auto* plain = dynamic_cast<CCheckBox*>(gUIManager->createControl(form, text.node("Plain")));
   ASSERT_NE(plain, nullptr);
   EXPECT_FALSE(plain->isChecked());
   EXPECT_EQ(plain->getExtent(), CSize(8 + 3, 8));
@@ -40,14 +40,14 @@ TEST_F(CheckBoxTest, TheLookSizesTheBoxAndADescriptionPlacesItChecked) {
   agree->setCaption("No");
   EXPECT_EQ(agree->getWidth(), 8 + font()->textWidth("No") + 3) << "the width follows the caption";
 
-  auto *look = dynamic_cast<CCheckBoxLook *>(scheme("Boxes")->findLook("CheckBox"));
+  auto* look = dynamic_cast<CCheckBoxLook*>(scheme("Boxes")->findLook("CheckBox"));
   ASSERT_NE(look, nullptr);
   EXPECT_TRUE(look->isTransparent()) << "transparent by default";
   DescriptionText bare(
       "Bare { Window { Font(\"Test.Small\"); } CheckBox { } "
       "Solid:CheckBox { Opaque; } }");
   CLookScheme defaults(bare.node("Bare"));
-  auto *plainLook = dynamic_cast<CCheckBoxLook *>(defaults.findLook("CheckBox"));
+  auto* plainLook = dynamic_cast<CCheckBoxLook*>(defaults.findLook("CheckBox"));
   ASSERT_NE(plainLook, nullptr);
   EXPECT_EQ(plainLook->getBoxHeight(), font()->getHeight()) << "the font's height without a Height";
   EXPECT_EQ(plainLook->getSpace(), 0);
@@ -56,7 +56,7 @@ TEST_F(CheckBoxTest, TheLookSizesTheBoxAndADescriptionPlacesItChecked) {
 
 TEST_F(CheckBoxTest, OnlyALiftInsideTheBoxToggles) {
   struct Case {
-    const char *what;
+    const char* what;
     CPoint path[3];  // from the box's top-left, but `off`
     int count;
     bool checked;
@@ -67,10 +67,10 @@ TEST_F(CheckBoxTest, OnlyALiftInsideTheBoxToggles) {
       {"down, slide off, lift", {CPoint(2, 2), off}, 2, false},
       {"down, slide off and back, lift", {CPoint(2, 2), off, CPoint(4, 3)}, 3, true},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     events.clear();
-    CCheckBox *check = box();
+    CCheckBox* check = box();
     CPoint path[3];
     for (int i = 0; i < c.count; ++i) path[i] = c.path[i] == off ? off : check->getScreenRect().topLeft() + c.path[i];
     stroke(path, c.count);
@@ -82,7 +82,7 @@ TEST_F(CheckBoxTest, OnlyALiftInsideTheBoxToggles) {
 }
 
 TEST_F(CheckBoxTest, SlidingOffReleasesThePressedLookAndBackPressesIt) {
-  CCheckBox *check = box();
+  CCheckBox* check = box();
   CPenDownEvent down(inside(*check));
   gUIManager->dispatchPenDown(&down);
   EXPECT_TRUE(check->isPressed());
@@ -99,7 +99,7 @@ TEST_F(CheckBoxTest, SlidingOffReleasesThePressedLookAndBackPressesIt) {
 }
 
 TEST_F(CheckBoxTest, CodeSetsTheValueAndOnlyAChangeEmits) {
-  CCheckBox *check = box(true);
+  CCheckBox* check = box(true);
   check->setChecked(true);
   EXPECT_TRUE(events.empty()) << "the value it has";
   check->toggle();
@@ -120,7 +120,7 @@ TEST_F(CheckBoxTest, CodeSetsTheValueAndOnlyAChangeEmits) {
 
 TEST_F(CheckBoxTest, AStripLookDrawsTheRowOfTheBoxsState) {
   struct Case {
-    const char *what;
+    const char* what;
     bool checked, pressed, disabled;
     int row;
   };
@@ -133,9 +133,9 @@ TEST_F(CheckBoxTest, AStripLookDrawsTheRowOfTheBoxsState) {
       {"disabled and checked", true, false, true, 5},
       {"disabled while pressed", false, true, true, 4},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto *check = new CCheckBox(form, 30, 40, "Go", c.checked);
+    auto* check = new CCheckBox(form, 30, 40, "Go", c.checked);
     check->setClassName("Strip");
     check->create();
     ASSERT_EQ(check->getExtent(), CSize(int16_t(4 + font()->textWidth("Go")), 4)) << "the strip's width";

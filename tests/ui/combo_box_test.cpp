@@ -19,29 +19,29 @@ namespace {
 
 class ComboBoxTest : public BoxUITest {
  protected:
-  CComboBox *combo(int16_t x, int16_t y, int16_t width, const std::vector<const char *> &entries) {
-    auto *made = new CComboBox(form, x, y, width, 14, false);
+  CComboBox* combo(int16_t x, int16_t y, int16_t width, const std::vector<const char*>& entries) {
+    auto* made = new CComboBox(form, x, y, width, 14, false);
     made->create();
-    for (const char *entry : entries) made->getList()->addItem(entry, nullptr, 0);
+    for (const char* entry : entries) made->getList()->addItem(entry, nullptr, 0);
     note(made, nullptr, "Default");
     return made;
   }
-  CDropDownItem *entry(CComboBox *box, int index) { return box->getList()->getItems().at(index); }
+  CDropDownItem* entry(CComboBox* box, int index) { return box->getList()->getItems().at(index); }
   // The widest entry with its ExtraSpace and the list's Border.
-  static int16_t listWidth(const char *caption) { return int16_t(font()->textWidth(caption) + 4 + 2); }
+  static int16_t listWidth(const char* caption) { return int16_t(font()->textWidth(caption) + 4 + 2); }
 };
 
 }  // namespace
 
 TEST_F(ComboBoxTest, TheListOpensBelowAboveNearTheBottomAndNeverPastTheScreen) {
   struct Case {
-    const char *what;
+    const char* what;
     CRect box;
     int entries;
-    const char *caption;
+    const char* caption;
     CRect list;  // a width of 0: the widest entry's
   };
-  const char *wide = "A rather long entry";
+  const char* wide = "A rather long entry";
   const Case cases[] = {
       {"below", CRect(CPoint(10, 20), CSize(80, 14)), 3, "One", CRect(CPoint(10, 34), CSize(80, 32))},
       {"above near the bottom", CRect(CPoint(10, 300), CSize(80, 14)), 3, "One", CRect(CPoint(10, 268), CSize(80, 32))},
@@ -50,12 +50,12 @@ TEST_F(ComboBoxTest, TheListOpensBelowAboveNearTheBottomAndNeverPastTheScreen) {
       {"taller than the screen", CRect(CPoint(10, 20), CSize(20, 14)), 40, "One",
        CRect(CPoint(10, 0), CSize(int16_t(listWidth("One") + 8), 320))},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CComboBox *box = combo(c.box.left(), c.box.top(), c.box.width(), {});
+    CComboBox* box = combo(c.box.left(), c.box.top(), c.box.width(), {});
     for (int i = 0; i < c.entries; ++i) box->getList()->addItem(c.caption, nullptr, i + 1);
     box->DropDown();
-    CDropDownList *list = box->getList();
+    CDropDownList* list = box->getList();
     ASSERT_TRUE(list->isOpen());
     EXPECT_EQ(list->getFormScreenRect(), c.list);
     EXPECT_EQ(list->getScheme(), form->getScheme()) << "the scheme of the box's form";
@@ -65,7 +65,7 @@ TEST_F(ComboBoxTest, TheListOpensBelowAboveNearTheBottomAndNeverPastTheScreen) {
 }
 
 TEST_F(ComboBoxTest, AListOpensScrolledToItsChoice) {
-  CComboBox *box = combo(10, 20, 20, {});
+  CComboBox* box = combo(10, 20, 20, {});
   for (int i = 0; i < 40; ++i) box->getList()->addItem("Row", nullptr, i + 1);
   box->getList()->selectIndex(39);
   box->DropDown();
@@ -76,8 +76,8 @@ TEST_F(ComboBoxTest, AListOpensScrolledToItsChoice) {
 }
 
 TEST_F(ComboBoxTest, TheChoiceTakesEffectOnPenDownAndTheLiftClosesTheList) {
-  CComboBox *box = combo(10, 20, 80, {"One", "Two", "Three"});
-  CDropDownList *list = box->getList();
+  CComboBox* box = combo(10, 20, 80, {"One", "Two", "Three"});
+  CDropDownList* list = box->getList();
   note(entry(box, 2), nullptr, "Entry");
   tap(inside(*box));
   ASSERT_TRUE(list->isOpen()) << "a tap on the box opens it";
@@ -97,8 +97,8 @@ TEST_F(ComboBoxTest, TheChoiceTakesEffectOnPenDownAndTheLiftClosesTheList) {
 }
 
 TEST_F(ComboBoxTest, ATapOutsideTheOpenListClosesItAndGoesNoFurther) {
-  CComboBox *box = combo(10, 20, 80, {"One", "Two"});
-  auto *button = new CButton(form, 150, 200, 40, 20, btNormal);
+  CComboBox* box = combo(10, 20, 80, {"One", "Two"});
+  auto* button = new CButton(form, 150, 200, 40, 20, btNormal);
   button->setCaption("Go");
   button->setClassName("Button");
   button->create();
@@ -113,8 +113,8 @@ TEST_F(ComboBoxTest, ATapOutsideTheOpenListClosesItAndGoesNoFurther) {
 }
 
 TEST_F(ComboBoxTest, TheDropDownButtonComesFromTheLookAndWorksOnlyWithEntries) {
-  CComboBox *box = combo(10, 20, 80, {});
-  CBitmapButton *button = box->getDropDownButton();
+  CComboBox* box = combo(10, 20, 80, {});
+  CBitmapButton* button = box->getDropDownButton();
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->getBitmap(), gGraphicsRegistry->findBitmap("Boxes.Arrow"));
   EXPECT_EQ(button->getWidth(), 8) << "the strip's width";
@@ -138,15 +138,15 @@ TEST_F(ComboBoxTest, ADescriptionBuildsTheEntriesAndTheFirstDefaultIsTheChoice) 
       "Pick:ComboBox(10, 20, 80, 14) { .ShowIcons; Plain:ListItem(\"Plain\");"
       "  Sun:ListItem(\"Sun\", \"Faces.Happy\") { .Default; } "
       "Rain:ListItem(\"Rain\", \"Faces.Sad\") { .Default; } }");
-  auto *box = dynamic_cast<CComboBox *>(gUIManager->createControl(form, text.node("Pick")));
+  auto* box = dynamic_cast<CComboBox*>(gUIManager->createControl(form, text.node("Pick")));
   ASSERT_NE(box, nullptr);
-  CDropDownList *list = box->getList();
+  CDropDownList* list = box->getList();
   EXPECT_TRUE(list->isShowIcons());
   ASSERT_EQ(list->getItems().getCount(), 3);
   EXPECT_EQ(list->getSelectedIndex(), 1) << "the first Default entry";
   EXPECT_TRUE(entry(box, 2)->isDefault());
   EXPECT_FALSE(entry(box, 2)->isSelected());
-  EXPECT_EQ(entry(box, 1)->getIcon(), static_cast<CDrawable *>(gGraphicsRegistry->findIcon("Faces.Happy")));
+  EXPECT_EQ(entry(box, 1)->getIcon(), static_cast<CDrawable*>(gGraphicsRegistry->findIcon("Faces.Happy")));
   EXPECT_NE(entry(box, 1)->getIcon(), nullptr);
   EXPECT_EQ(entry(box, 1)->preferredWidth(), font()->textWidth("Sun") + 4 + 4) << "with the icon's room";
   EXPECT_TRUE(box->getDropDownButton()->isEnabled(false));
@@ -155,7 +155,7 @@ TEST_F(ComboBoxTest, ADescriptionBuildsTheEntriesAndTheFirstDefaultIsTheChoice) 
 }
 
 TEST_F(ComboBoxTest, ClearingTheEntriesLeavesNoChoiceAndTheBoxWithoutText) {
-  CComboBox *box = combo(10, 20, 80, {"One", "Two"});
+  CComboBox* box = combo(10, 20, 80, {"One", "Two"});
   box->getList()->selectIndex(1);
   events.clear();
   box->getList()->clearItems();
@@ -163,8 +163,8 @@ TEST_F(ComboBoxTest, ClearingTheEntriesLeavesNoChoiceAndTheBoxWithoutText) {
   EXPECT_EQ(box->getList()->getSelected(), nullptr);
   EXPECT_EQ(box->getList()->getSelectedIndex(), -1);
   EXPECT_TRUE(events.empty());
-  // The entries' text is white; inside the frame's ring and left of the button
-  // nothing else is.
+  // The entries' text is white; inside the frame's ring and left of the button nothing
+  // else is.
   const CRect screen = box->getScreenRect();
   const CRect middle(CPoint(int16_t(screen.left() + 1), int16_t(screen.top() + 1)),
                      CSize(int16_t(screen.width() - 2 - 8), int16_t(screen.height() - 2)));
@@ -183,9 +183,9 @@ TEST_F(ComboBoxTest, ClearingTheEntriesLeavesNoChoiceAndTheBoxWithoutText) {
 
 TEST_F(ComboBoxTest, TheBoxGoesWithItsListAndTheListWithItsEntries) {
   int forms = gUIManager->getFormList().getCount();
-  CComboBox *box = combo(10, 20, 80, {"One", "Two"});
+  CComboBox* box = combo(10, 20, 80, {"One", "Two"});
   EXPECT_EQ(gUIManager->getFormList().getCount(), forms + 1) << "the list is a form";
-  CDropDownItem *two = entry(box, 1);
+  CDropDownItem* two = entry(box, 1);
   box->getList()->selectIndex(1);
   delete two;
   EXPECT_EQ(box->getList()->getItems().getCount(), 1);
@@ -198,19 +198,19 @@ TEST_F(ComboBoxTest, TheBoxGoesWithItsListAndTheListWithItsEntries) {
 // ---- drawing ----
 
 TEST_F(ComboBoxTest, ScreenOfAFormWithEachKindOfBox) {
-  auto *check = new CCheckBox(form, 6, 6, "Checked", true);
+  auto* check = new CCheckBox(form, 6, 6, "Checked", true);
   check->create();
-  auto *edit = new CEditBox(form, 6, 20, 70, 12, false);
+  auto* edit = new CEditBox(form, 6, 20, 70, 12, false);
   edit->create();
   edit->setText("Text");
   edit->select();
   DescriptionText text(
       "List:ListBox(90, 6, 60, 44) { Apples:ListItem(\"Apples\"); "
       "Pears:ListItem(\"Pears\"); Plums:ListItem(\"Plums\"); }");
-  auto *list = dynamic_cast<CListBox *>(gUIManager->createControl(form, text.node("List")));
+  auto* list = dynamic_cast<CListBox*>(gUIManager->createControl(form, text.node("List")));
   ASSERT_NE(list, nullptr);
   list->selectIndex(1);
-  CComboBox *box = combo(6, 40, 70, {"Red", "Green", "Blue"});
+  CComboBox* box = combo(6, 40, 70, {"Red", "Green", "Blue"});
   box->getList()->selectIndex(2);
   box->DropDown();
   gUIManager->redraw();

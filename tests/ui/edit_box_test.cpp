@@ -9,21 +9,21 @@
 #include "support/description_text.h"
 #include "ui/button.h"
 
-// Keys and characters reach the boxes through the UI manager, which hands them
-// to the active form and so to its focused control and key controls.
+// Keys and characters reach the boxes through the UI manager, which hands them to the
+// active form and so to its focused control and key controls.
 
 namespace {
 
 class EditBoxTest : public BoxUITest {
  protected:
-  CEditBox *box(bool multiLine = false, int16_t width = 60) {
-    auto *made = new CEditBox(form, 10, 10, width, 12, multiLine);
+  CEditBox* box(bool multiLine = false, int16_t width = 60) {
+    auto* made = new CEditBox(form, 10, 10, width, 12, multiLine);
     made->create();
     note(made, "Change", "Change");
     note(made, nullptr, "Default");
     return made;
   }
-  static void type(const std::string &characters) {
+  static void type(const std::string& characters) {
     for (char c : characters) {
       CCharEvent event{uint8_t(c)};
       gUIManager->dispatchChar(&event);
@@ -41,7 +41,7 @@ class EditBoxTest : public BoxUITest {
     gUIManager->dispatchKeyUp(&up);
     return taken;
   }
-  static std::string text(const CEditBox *box) { return box->getText().c_str() ? box->getText().c_str() : ""; }
+  static std::string text(const CEditBox* box) { return box->getText().c_str() ? box->getText().c_str() : ""; }
 };
 
 }  // namespace
@@ -51,7 +51,7 @@ TEST_F(EditBoxTest, ADescriptionSetsTheFlagsTheLimitTheTextAndTheFilter) {
       "Name:EditBox(10, 10, 80, 12) { .ReadOnly; .MultiLine(false); "
       ".MaxLength(5); .Text(\"Ann\"); .Filter(\"An\"); }"
       "Plain:EditBox(10, 30, 80, 12);");
-  auto *name = dynamic_cast<CEditBox *>(gUIManager->createControl(form, nodes.node("Name")));
+  auto* name = dynamic_cast<CEditBox*>(gUIManager->createControl(form, nodes.node("Name")));
   ASSERT_NE(name, nullptr);
   EXPECT_TRUE(name->isReadOnly());
   EXPECT_FALSE(name->isMultiLine());
@@ -60,7 +60,7 @@ TEST_F(EditBoxTest, ADescriptionSetsTheFlagsTheLimitTheTextAndTheFilter) {
   EXPECT_EQ(name->getCaret(), 0);
   EXPECT_STREQ(name->getFilter().c_str(), "An");
   EXPECT_EQ(name->getLink(), &form->getFocusLink()) << "a member of its form's focus link";
-  auto *plain = dynamic_cast<CEditBox *>(gUIManager->createControl(form, nodes.node("Plain")));
+  auto* plain = dynamic_cast<CEditBox*>(gUIManager->createControl(form, nodes.node("Plain")));
   ASSERT_NE(plain, nullptr);
   EXPECT_FALSE(plain->isReadOnly());
   EXPECT_EQ(plain->getMaxLength(), 0);
@@ -69,7 +69,7 @@ TEST_F(EditBoxTest, ADescriptionSetsTheFlagsTheLimitTheTextAndTheFilter) {
 }
 
 TEST_F(EditBoxTest, TypingKeepsToTheFilterAndTheLimitButCodeDoesNot) {
-  CEditBox *digits = box();
+  CEditBox* digits = box();
   digits->setFilter("0123456789");
   digits->select();
   type("a1b2 3");
@@ -82,7 +82,7 @@ TEST_F(EditBoxTest, TypingKeepsToTheFilterAndTheLimitButCodeDoesNot) {
   EXPECT_EQ(digits->getCaret(), 3) << "the caret at its end";
   EXPECT_EQ(events, (boxes::Events{"Change null"}));
 
-  CEditBox *short3 = box();
+  CEditBox* short3 = box();
   short3->setMaxLength(3);
   short3->select();
   type("abcd");
@@ -98,16 +98,16 @@ TEST_F(EditBoxTest, TypingKeepsToTheFilterAndTheLimitButCodeDoesNot) {
 }
 
 TEST_F(EditBoxTest, EditsMoveTheCaretAndRefusedOnesChangeNothing) {
-  CEditBox *edit = box();
+  CEditBox* edit = box();
   edit->select();
   edit->setText("abc");
   events.clear();
   struct Step {
-    const char *what;
+    const char* what;
     int32_t key;     // a key pressed, or 0
     char character;  // else a character typed
     bool taken;
-    const char *text;
+    const char* text;
     int caret;
     bool changed;
   };
@@ -123,7 +123,7 @@ TEST_F(EditBoxTest, EditsMoveTheCaretAndRefusedOnesChangeNothing) {
       {"a character at the caret", 0, 'z', true, "za", 1, true},
       {"a line feed in one line", 0, 10, false, "za", 1, false},
   };
-  for (const Step &s : steps) {
+  for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     events.clear();
     bool taken;
@@ -150,7 +150,7 @@ TEST_F(EditBoxTest, EditsMoveTheCaretAndRefusedOnesChangeNothing) {
 }
 
 TEST_F(EditBoxTest, ClearingAnEmptyBoxAndSettingTheSameTextEmitNothing) {
-  CEditBox *edit = box();
+  CEditBox* edit = box();
   edit->clear();
   edit->setText("");
   edit->setText(nullptr);
@@ -165,9 +165,8 @@ TEST_F(EditBoxTest, ClearingAnEmptyBoxAndSettingTheSameTextEmitNothing) {
 }
 
 TEST_F(EditBoxTest, AnEditTheTextCannotTakeIsRefusedLikeAFilteredCharacter) {
-  // Without a look nothing scrolls, which over so long a text would take a
-  // while.
-  auto *edit = new CEditBox(form, 10, 10, 60, 12, false);
+  // Without a look nothing scrolls, which over so long a text would take a while.
+  auto* edit = new CEditBox(form, 10, 10, 60, 12, false);
   edit->setClassName("Bare");
   edit->create();
   note(edit, "Change", "Change");
@@ -184,16 +183,16 @@ TEST_F(EditBoxTest, AnEditTheTextCannotTakeIsRefusedLikeAFilteredCharacter) {
 }
 
 TEST_F(EditBoxTest, EnterIsALineBreakOnlyInAnEditableMultiLineBox) {
-  auto *ok = new CButton(form, 150, 200, 40, 20, btNormal);
+  auto* ok = new CButton(form, 150, 200, 40, 20, btNormal);
   ok->setCaption("OK");
   ok->create();
   ok->setDefault(true);
   note(ok, nullptr, "Button");
   struct Case {
-    const char *what;
+    const char* what;
     bool multiLine, readOnly;
     bool taken;
-    const char *text;
+    const char* text;
     boxes::Events events;
   };
   const Case cases[] = {
@@ -201,9 +200,9 @@ TEST_F(EditBoxTest, EnterIsALineBreakOnlyInAnEditableMultiLineBox) {
       {"several lines", true, false, true, "a\nb", {"Change null"}},
       {"read-only", false, true, false, "ab", {"Button OK"}},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CEditBox *edit = box(c.multiLine);
+    CEditBox* edit = box(c.multiLine);
     edit->setText("ab");
     edit->setCaret(1);
     edit->setReadOnly(c.readOnly);
@@ -219,7 +218,7 @@ TEST_F(EditBoxTest, EnterIsALineBreakOnlyInAnEditableMultiLineBox) {
 }
 
 TEST_F(EditBoxTest, TypingPastTheRightEdgeKeepsTheCaretInsideTheBorder) {
-  CEditBox *edit = box(false, 30);
+  CEditBox* edit = box(false, 30);
   edit->select();
   const int16_t right = int16_t(edit->getWidth() - 2);
   for (char c : std::string("abcdefghijklmnop")) {
@@ -233,10 +232,10 @@ TEST_F(EditBoxTest, TypingPastTheRightEdgeKeepsTheCaretInsideTheBorder) {
 }
 
 TEST_F(EditBoxTest, ThePenPlacesTheCaretAndDraggingPastAnEdgeMovesItOneAtATime) {
-  CEditBox *edit = box(false, 60);
+  CEditBox* edit = box(false, 60);
   edit->setText("abcdef");
   edit->setCaret(0);
-  CEditBox *other = box();
+  CEditBox* other = box();
   other->setTopLeft(CPoint(10, 40));
   other->select();
   const int16_t left = edit->getScreenRect().left();
@@ -253,11 +252,11 @@ TEST_F(EditBoxTest, ThePenPlacesTheCaretAndDraggingPastAnEdgeMovesItOneAtATime) 
 }
 
 TEST_F(EditBoxTest, TheCaretBlinksWithTheFocusInTheActiveFormOnly) {
-  CEditBox *edit = box();
-  CEditBox *other = box();
-  CForm *cover = nullptr;
+  CEditBox* edit = box();
+  CEditBox* other = box();
+  CForm* cover = nullptr;
   std::vector<std::string> seen;
-  auto look = [&](const char *when) {
+  auto look = [&](const char* when) {
     return [&seen, edit, when] { seen.push_back(std::string(when) + (edit->isCaretVisible() ? " shown" : " hidden")); };
   };
   driver

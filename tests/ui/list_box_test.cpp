@@ -22,17 +22,17 @@ namespace {
 
 class ListBoxTest : public BoxUITest {
  protected:
-  CListBox *list(const char *attributes = "") {
+  CListBox* list(const char* attributes = "") {
     std::string node = std::string("Fruit:ListBox(10, 10, 80, 60) { ") + attributes +
                        " Apples:ListItem(\"Apples\"); Pears:ListItem(\"Pears\"); "
                        "Plums:ListItem(\"Plums\"); }";
     texts.push_back(std::make_unique<DescriptionText>(node));
-    auto *made = dynamic_cast<CListBox *>(gUIManager->createControl(form, texts.back()->node("Fruit")));
+    auto* made = dynamic_cast<CListBox*>(gUIManager->createControl(form, texts.back()->node("Fruit")));
     since = host::tickCount();
     if (made) note(made, nullptr, "Default", &since);
     return made;
   }
-  CListItem *row(CListBox *box, int index) { return box->getItems().at(index); }
+  CListItem* row(CListBox* box, int index) { return box->getItems().at(index); }
 
   std::vector<std::unique_ptr<DescriptionText>> texts;
   uint32_t since = 0;
@@ -41,10 +41,10 @@ class ListBoxTest : public BoxUITest {
 }  // namespace
 
 TEST_F(ListBoxTest, ADescriptionBuildsTheRowsInAScrollFrameWithABar) {
-  CListBox *box = list();
+  CListBox* box = list();
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(box->getItems().getCount(), 3);
-  CScrollFrame *frame = box->getScrollFrame();
+  CScrollFrame* frame = box->getScrollFrame();
   ASSERT_NE(frame, nullptr);
   ASSERT_NE(frame->getScrollBar(), nullptr);
   EXPECT_EQ(frame->getScrollBar()->getAlign(), alRight);
@@ -58,7 +58,7 @@ TEST_F(ListBoxTest, ADescriptionBuildsTheRowsInAScrollFrameWithABar) {
       "Own:ListBox(10, 80, 80, 60) { ScrollFrame:ScrollFrame { "
       ".Step(2); } ScrollBar:ScrollBar(alLeft);"
       " One:ListItem(\"One\"); }");
-  auto *kept = dynamic_cast<CListBox *>(gUIManager->createControl(form, own.node("Own")));
+  auto* kept = dynamic_cast<CListBox*>(gUIManager->createControl(form, own.node("Own")));
   ASSERT_NE(kept, nullptr);
   ASSERT_NE(kept->getScrollFrame(), nullptr);
   EXPECT_EQ(kept->getScrollFrame()->getStep(), 2) << "the description's own frame";
@@ -68,10 +68,10 @@ TEST_F(ListBoxTest, ADescriptionBuildsTheRowsInAScrollFrameWithABar) {
 }
 
 TEST_F(ListBoxTest, AListBoxFromBoundsMakesItsScrollFrameWithItsFirstRow) {
-  auto *box = new CListBox(form, 10, 10, 80, 60, false);
+  auto* box = new CListBox(form, 10, 10, 80, 60, false);
   box->create();
   EXPECT_EQ(box->getScrollFrame(), nullptr);
-  CListItem *first = box->addItem("First", nullptr, 5);
+  CListItem* first = box->addItem("First", nullptr, 5);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(box->getScrollFrame(), nullptr);
   EXPECT_NE(box->getScrollFrame()->getScrollBar(), nullptr);
@@ -82,7 +82,7 @@ TEST_F(ListBoxTest, AListBoxFromBoundsMakesItsScrollFrameWithItsFirstRow) {
 }
 
 TEST_F(ListBoxTest, SelectingEmitsDefaultOnlyForANewRow) {
-  CListBox *box = list();
+  CListBox* box = list();
   tap(inside(*row(box, 1)));
   EXPECT_EQ(events, (boxes::Events{"Default Pears at 0"}));
   EXPECT_TRUE(row(box, 1)->isSelected());
@@ -97,7 +97,7 @@ TEST_F(ListBoxTest, SelectingEmitsDefaultOnlyForANewRow) {
 }
 
 TEST_F(ListBoxTest, ClearingTheRowsLeavesNoSelectionAndEmitsNothing) {
-  CListBox *box = list();
+  CListBox* box = list();
   box->selectIndex(2);
   events.clear();
   box->clearItems();
@@ -111,7 +111,7 @@ TEST_F(ListBoxTest, ClearingTheRowsLeavesNoSelectionAndEmitsNothing) {
 }
 
 TEST_F(ListBoxTest, FlashBlinksTheRowForTwoHundredMillisecondsAfterDefault) {
-  CListBox *box = list(".Flash;");
+  CListBox* box = list(".Flash;");
   ASSERT_TRUE(box->isFlash());
   note(box, "Flash", "Flash", &since);
   std::vector<bool> flags;
@@ -135,11 +135,11 @@ TEST_F(ListBoxTest, FlashBlinksTheRowForTwoHundredMillisecondsAfterDefault) {
 
 TEST_F(ListBoxTest, RowsWithIconsShiftTheirTextByTheIconRoom) {
   // The same caption in a list box with and without icons, no row with an icon.
-  auto firstInk = [&](const char *attributes, int16_t top) {
+  auto firstInk = [&](const char* attributes, int16_t top) {
     std::string node = std::string("Shift:ListBox(10, ") + std::to_string(top) + ", 80, 20) { " + attributes +
                        " One:ListItem(\"Ink\"); }";
     texts.push_back(std::make_unique<DescriptionText>(node));
-    auto *box = dynamic_cast<CListBox *>(gUIManager->createControl(form, texts.back()->node("Shift")));
+    auto* box = dynamic_cast<CListBox*>(gUIManager->createControl(form, texts.back()->node("Shift")));
     EXPECT_NE(box, nullptr);
     gUIManager->redraw();
     Screenshot shown;
@@ -157,38 +157,38 @@ TEST_F(ListBoxTest, RowsWithIconsShiftTheirTextByTheIconRoom) {
 }
 
 TEST_F(ListBoxTest, TheBoxLooksCopyWithTheirKeys) {
-  CLookScheme *boxes = scheme("Boxes");
-  auto copy = [](const CLook *look) { return std::unique_ptr<CLook>(gLookRegistry->cloneLook(look)); };
+  CLookScheme* boxes = scheme("Boxes");
+  auto copy = [](const CLook* look) { return std::unique_ptr<CLook>(gLookRegistry->cloneLook(look)); };
   auto row = copy(boxes->findLook("ListItem"));
-  auto *rowLook = dynamic_cast<CListItemLook *>(row.get());
+  auto* rowLook = dynamic_cast<CListItemLook*>(row.get());
   ASSERT_NE(rowLook, nullptr);
   EXPECT_EQ(rowLook->getItemHeight(), 10);
   EXPECT_EQ(rowLook->getIconSpace(), 5);
   EXPECT_EQ(rowLook->getTextOffset(), 1);
   EXPECT_TRUE(rowLook->isTransparent()) << "a row's look is transparent by default";
   auto entry = copy(boxes->findLook("DropDownItem"));
-  auto *entryLook = dynamic_cast<CDropDownItemLook *>(entry.get());
+  auto* entryLook = dynamic_cast<CDropDownItemLook*>(entry.get());
   ASSERT_NE(entryLook, nullptr);
   EXPECT_EQ(entryLook->getExtraSpace(), 4);
   auto combo = copy(boxes->findLook("ComboBox"));
-  auto *comboLook = dynamic_cast<CComboBoxLook *>(combo.get());
+  auto* comboLook = dynamic_cast<CComboBoxLook*>(combo.get());
   ASSERT_NE(comboLook, nullptr);
   EXPECT_EQ(comboLook->getButtonBitmap(), gGraphicsRegistry->findBitmap("Boxes.Arrow"));
   EXPECT_EQ(comboLook->getTextOffset(), 2);
   auto check = copy(boxes->findLook("CheckBox"));
-  auto *checkLook = dynamic_cast<CCheckBoxLook *>(check.get());
+  auto* checkLook = dynamic_cast<CCheckBoxLook*>(check.get());
   ASSERT_NE(checkLook, nullptr);
   EXPECT_EQ(checkLook->getSpace(), 3);
-  for (const char *name : {"EditBox", "ListBox", "DropDownList"}) {
+  for (const char* name : {"EditBox", "ListBox", "DropDownList"}) {
     SCOPED_TRACE(name);
-    const CLook *look = boxes->findLook(name);
+    const CLook* look = boxes->findLook(name);
     ASSERT_NE(look, nullptr);
     auto other = copy(look);
     ASSERT_NE(other, nullptr);
-    const CLook &made = *other;
+    const CLook& made = *other;
     EXPECT_EQ(typeid(made), typeid(*look)) << "a copy keeps the look's class";
   }
-  EXPECT_NE(dynamic_cast<CEditBoxLook *>(boxes->findLook("EditBox")), nullptr);
-  EXPECT_NE(dynamic_cast<CListBoxLook *>(boxes->findLook("ListBox")), nullptr);
-  EXPECT_NE(dynamic_cast<CDropDownListLook *>(boxes->findLook("DropDownList")), nullptr);
+  EXPECT_NE(dynamic_cast<CEditBoxLook*>(boxes->findLook("EditBox")), nullptr);
+  EXPECT_NE(dynamic_cast<CListBoxLook*>(boxes->findLook("ListBox")), nullptr);
+  EXPECT_NE(dynamic_cast<CDropDownListLook*>(boxes->findLook("DropDownList")), nullptr);
 }
