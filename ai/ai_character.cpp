@@ -6,6 +6,7 @@
 #include "ai/ai_manager.h"
 #include "ai/ai_service.h"
 #include "ai/personality.h"
+#include "ai/planner.h"
 #include "core/host/host.h"
 #include "rules/candidate_actions.h"
 #include "rules/game_battle.h"
@@ -115,8 +116,9 @@ int16_t CRandomAICharacter::chooseAction(CGameBattle* evaluator, CCandidateList*
 
 CPlanningAICharacter::CPlanningAICharacter(const CUniqueId& characterId) : CAICharacter(characterId) { mKind = 2; }
 
-// The lookahead planner makes this choice; without it the mind chooses nothing.
-int16_t CPlanningAICharacter::chooseAction(CGameBattle*, CCandidateList*, CUniqueId*) { return -1; }
+int16_t CPlanningAICharacter::chooseAction(CGameBattle* evaluator, CCandidateList* candidates, CUniqueId* target) {
+  return choosePlannedAction(evaluator, candidates, mCharacterId, mGroupId, nullptr, nullptr, target);
+}
 
 // ---- CEmotionalAICharacter ----
 
@@ -133,8 +135,9 @@ CEmotionalAICharacter::CEmotionalAICharacter(const CUniqueId& characterId)
 
 CEmotionalAICharacter::~CEmotionalAICharacter() { delete mPersonality; }
 
-// The planner weighted by the personality makes this choice; without it, nothing.
-int16_t CEmotionalAICharacter::chooseAction(CGameBattle*, CCandidateList*, CUniqueId*) { return -1; }
+int16_t CEmotionalAICharacter::chooseAction(CGameBattle* evaluator, CCandidateList* candidates, CUniqueId* target) {
+  return choosePlannedAction(evaluator, candidates, mCharacterId, mGroupId, mPersonality, nullptr, target);
+}
 
 bool CEmotionalAICharacter::load(CInputStream& in) {
   if (!CAICharacter::load(in)) return false;
@@ -162,3 +165,10 @@ CLearningAICharacter::~CLearningAICharacter() {
 
 // The learned choice makes this one; without it, nothing.
 int16_t CLearningAICharacter::chooseAction(CGameBattle*, CCandidateList*, CUniqueId*) { return -1; }
+
+void CLearningAICharacter::noteContextChange(CGameBattle*) {}
+
+void CLearningAICharacter::noteBestEmotion(CGameBattle*) {}
+
+void CLearningAICharacter::learnFromObserved(CAICharacter*, CAICharacter*, CContextRecord*, CCandidateList*,
+                                             int32_t) {}

@@ -6,7 +6,7 @@
 //   2 CPlanningAICharacter    the lookahead planner without personality
 //   3 CEmotionalAICharacter   the planner weighted by its personality
 //   4 CLearningAICharacter    the learned choice, with what it learned
-// Without the planner and the learned choice, kinds 2 to 4 answer -1.
+// Without the learned choice, kind 4 answers -1.
 //
 // The AICD record, little-endian, 37 bytes: "AICD" without terminator, int32 kind,
 // u8 autonomous, the character, group and battle ids (8 bytes each: random word,
@@ -102,6 +102,15 @@ class CLearningAICharacter : public CEmotionalAICharacter {
   explicit CLearningAICharacter(const CUniqueId& characterId);
   ~CLearningAICharacter() override;
   int16_t chooseAction(CGameBattle* evaluator, CCandidateList* candidates, CUniqueId* target) override;
+
+  // What the AI step asks of a learning mind in its battle, first the context of
+  // every learning mind, then the emotion of every one. Nothing is followed yet.
+  void noteContextChange(CGameBattle* evaluator);
+  void noteBestEmotion(CGameBattle* evaluator);
+  // Learns from the action of the id a character performed in the mind's battle
+  // (the candidates may be null). Nothing is learned yet.
+  virtual void learnFromObserved(CAICharacter* actor, CAICharacter* target, CContextRecord* context,
+                                 CCandidateList* candidates, int32_t actionId);
 
   CContextRecord* mPreviousContext = nullptr;
   CContextRecord* mCurrentContext = nullptr;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "rules/candidate_actions.h"
+
 CContextRow::~CContextRow() {
   std::free(mValues);
   std::free(mCounters);
@@ -39,4 +41,22 @@ CAIExperience::~CAIExperience() {
   delete mTables[1];
   std::free(mNewPairFeatures);
   std::free(mNewPairValues);
+}
+
+void CAIExperience::registerContext(CContextRecord*) {}
+
+float CAIExperience::score(const int32_t*, const int32_t*, int32_t, int32_t, int16_t* novelty, int32_t) {
+  if (novelty) *novelty = 0;
+  return 0.5f;
+}
+
+float* CAIExperience::normalisedScores(const int32_t*, const int32_t*, int32_t, const CCandidateList& candidates,
+                                       int16_t** novelty, int32_t) {
+  int32_t count = candidates.getCount();
+  auto* scores = static_cast<float*>(std::calloc(size_t(count > 0 ? count : 1), sizeof(float)));
+  if (novelty) *novelty = static_cast<int16_t*>(std::calloc(size_t(count > 0 ? count : 1), sizeof(int16_t)));
+  int32_t usable = countUsableActions(candidates);
+  for (int32_t i = 0; scores && i < count; ++i)
+    if (candidates.at(i)->usable) scores[i] = 1.0f / float(usable);
+  return scores;
 }

@@ -12,6 +12,8 @@
 
 #include "rules/owning_ptr_list.h"
 
+class CCandidateList;
+
 // One feature of the context table; a value's position in the row is its column.
 class CContextRow {
  public:
@@ -77,6 +79,20 @@ class CAIExperience {
   ~CAIExperience();
   CAIExperience(const CAIExperience&) = delete;
   CAIExperience& operator=(const CAIExperience&) = delete;
+
+  // Turns the record's feature ids and values into rows and columns in place. The
+  // tables do not learn yet: the record stays as it is.
+  void registerContext(CContextRecord* record);
+  // The learned probability of the action over the cells of a registered context
+  // in outcome table 0 or 1, and in `novelty` how new the action is there. Without
+  // learning every action is as probable as any other and none is new: 0.5 and 0.
+  float score(const int32_t* rows, const int32_t* columns, int32_t count, int32_t actionId, int16_t* novelty,
+              int32_t table);
+  // One probability per candidate, 0.0 for an unusable one, and the novelties in
+  // `novelty`; both arrays C runtime memory for the caller to free. Without
+  // learning the usable candidates share the probability evenly.
+  float* normalisedScores(const int32_t* rows, const int32_t* columns, int32_t count, const CCandidateList& candidates,
+                          int16_t** novelty, int32_t table);
 
   // The (feature id, value) pairs first met in the last registered context.
   int16_t mNewPairCount = 0;

@@ -8,7 +8,8 @@
 // a mind or a group takes it out of every list that holds it, so no list is left
 // pointing at a deleted item.
 //
-// Sections: ---- groups and battles ----, ---- CAIManager ----.
+// Sections: ---- groups and battles ----, ---- CAIManager ----. The action choice
+// is in action_choice.cpp.
 #pragma once
 
 #include <cstdint>
@@ -105,6 +106,30 @@ class CAIManager {
   // The game's battle record of the area where the character is counted for
   // battle, through the game's request; null for none. Owned by the game.
   CGameBattle* characterBattle(const CUniqueId& characterId);
+
+  // ---- action choice ----
+  // The AI step of a clock event while the clock runs: four passes over the minds,
+  // each in list order and done before the next. 1, every emotional and learning
+  // mind expresses the value of its situation; 2 and 3, every learning mind notes
+  // its context, then its emotion; 4, the idle choices.
+  void step();
+  // Outside battle, on about one step in a hundred: the best action the character
+  // can take where it stands, when it beats the situation as it is. Only for a
+  // character whose battle record knows no fight of its group.
+  void chooseIdleAction(CAICharacter* mind);
+  // The same for a learning mind, weighed by its personality, once it has a
+  // current context; automatic control is not asked.
+  void chooseLearnedIdleAction(CAICharacter* mind);
+  // The skill position of the character's battle action, or -1; its target in
+  // `target`. Only under automatic control; a mind that is not autonomous has a
+  // planning mind of its own group choose for it.
+  int16_t chooseBattleAction(CGameBattle* evaluator, const CUniqueId& characterId, CUniqueId* target);
+  // A character of the battle is ready: its chosen action is performed through the
+  // game.
+  void characterReady(const CUniqueId& characterId, CGameBattle* evaluator);
+  // After an action the battle performed: every learning mind of the battle learns
+  // from it.
+  void updateActions(CGameBattle* evaluator, const CUniqueId& actorId, const CUniqueId& targetId, int32_t skillId);
 
   // Game time in ms of the last clock event that came while the clock ran.
   int32_t mClockTime = 0;

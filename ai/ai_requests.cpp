@@ -25,9 +25,11 @@ class CAIServiceUpdateActionsRequest final : public CAIUpdateActionsRequest {
   CUniqueId* targetId() override { return &mTarget; }
   int32_t* skillId() override { return &mSkill; }
 
-  // The minds learn from the action with the learning step, which is not built in:
-  // only the inputs are checked.
-  bool execute() override { return mEvaluator && !mActor.equalsInt(0); }
+  bool execute() override {
+    if (!mEvaluator || mActor.equalsInt(0)) return false;
+    if (gAIManager) gAIManager->updateActions(mEvaluator, mActor, mTarget, mSkill);
+    return true;
+  }
 
  private:
   CUniqueId mActor;

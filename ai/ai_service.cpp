@@ -6,6 +6,7 @@
 
 #include "ai/ai_manager.h"
 #include "ai/ai_requests_p.h"
+#include "rules/game_events.h"
 #include "rules/save_data.h"
 #include "rules/ui_events.h"
 #include "rules/ui_requests.h"
@@ -34,9 +35,10 @@ void CAIService::onEvent(CBusEvent* event) {
       if (auto* finished = dynamic_cast<CGameBattleFinishedEvent*>(event))
         gAIManager->finishBattle(finished->battleId());
       break;
-    // The ready character's battle choice needs the lookahead planner, which is not
-    // built in: nothing is chosen.
-    case etGameCharacterReady: break;
+    case etGameCharacterReady:
+      if (auto* ready = dynamic_cast<CCharacterReadyEvent*>(event))
+        gAIManager->characterReady(ready->characterId(), ready->battle());
+      break;
     case etUICommand: onCommand(*event); break;
     case etWorldAreaAdded:
       if (auto* added = dynamic_cast<CWorldAreaEvent*>(event))
@@ -50,10 +52,12 @@ void CAIService::onEvent(CBusEvent* event) {
       if (auto* removed = dynamic_cast<CWorldCharacterEvent*>(event))
         gAIManager->characterRemoved(removed->characterId(id));
       break;
-    // Only the time is kept: the AI step of a clock event needs the planner too.
     case etWorldClockChanged:
       if (auto* clock = dynamic_cast<CWorldClockChangedEvent*>(event))
-        if (clock->isRunning()) gAIManager->mClockTime = int32_t(clock->time());
+        if (clock->isRunning()) {
+          gAIManager->mClockTime = int32_t(clock->time());
+          gAIManager->step();
+        }
       break;
     case etUIReset: gAIManager->reset(); break;
     default: break;

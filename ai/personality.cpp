@@ -42,3 +42,5 @@ void CPersonality::bindCharacter(const CUniqueId& id) {
   CGameCharacter* character = gGameManager->findCharacter(id);
   if (character) mMediator = &character->mMediator;
 }
+
+void CPersonality::express(int32_t, const CUniqueId&) {}

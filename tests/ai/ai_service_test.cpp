@@ -7,6 +7,7 @@
 #include "ai_bus.h"
 #include "core/service_bus.h"
 #include "rules/ai_requests.h"
+#include "rules/game_battle.h"
 #include "rules/game_events.h"
 
 namespace {
@@ -15,8 +16,8 @@ TEST(AIService, UpdateActionsNeedsABattleAndAnActor) {
   EXPECT_EQ(createAIRequest<CAIUpdateActionsRequest>(), nullptr);
   CServiceBus bus;
   CAIService ai;
-  int battleStandIn = 0;
-  auto* battle = reinterpret_cast<CGameBattle*>(&battleStandIn);
+  CGameBattle record(CUniqueId(40, 1));
+  CGameBattle* battle = &record;
   struct Case {
     CGameBattle* battle;
     CUniqueId actor;
@@ -48,13 +49,14 @@ TEST_F(AIServiceTest, MakesEveryAIRequestAndHandlesNoneOffered) {
   EXPECT_FALSE(ai.handleRequest(&offered));
 }
 
-// Events outside the AI's work, and those whose work comes with the planner, leave
-// no line and send no request; the clock keeps its time only while it runs.
+// Events outside the AI's work leave no line and send no request, nor do a ready
+// planning mind without a game character and the step of a mind that only acts in
+// battle; the clock keeps its time only while it runs.
 TEST_F(AIServiceTest, EventsItDoesNotActOnLeaveNoTrace) {
   ASSERT_TRUE(createMind(5, 2));
   ui.log.clear();
-  int battleStandIn = 0;
-  auto* battle = reinterpret_cast<CGameBattle*>(&battleStandIn);
+  CGameBattle record(id(40));
+  CGameBattle* battle = &record;
   game.battles[5] = battle;
   game.skills[5] = {CCandidateAction{}};
   send(CVitalsChangedEvent(id(5)));
