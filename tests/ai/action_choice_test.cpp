@@ -10,10 +10,13 @@
 #include "ai/ai_character.h"
 #include "ai/ai_experience.h"
 #include "ai/ai_manager.h"
+#include "ai/ai_service.h"
+#include "core/stream.h"
 #include "ai_bus.h"
 #include "rules/character_templates.h"
 #include "rules/game_character.h"
 #include "rules/game_events.h"
+#include "rules/battle_world.h"
 #include "scripted_battle.h"
 
 namespace {
@@ -215,6 +218,212 @@ TEST_F(ActionChoiceTest, EveryLearningMindOfTheBattleLearnsFromAnAction) {
     EXPECT_TRUE(seen.candidates);
     EXPECT_EQ(seen.actionId, 1003);
   }
+}
+
+}  // namespace
+
+// ---- a real small fight ----
+
+namespace {
+
+// The game's side of the fight: the battle record of every character, the usable
+// skills as the character offers them, and every action the AI has performed.
+class FightGame : public CService {
+ public:
+  explicit FightGame(CGameBattle& battle) : CService(nullptr), mBattle(battle) {
+    addRequestFactory(new FakeFactory<FightGame, Perform>(this));
+    addRequestFactory(new FakeFactory<FightGame, Usable>(this));
+    addRequestFactory(new FakeFactory<FightGame, Battle>(this));
+  }
+
+  struct Performed {
+    CUniqueId actor, target;
+    int16_t position;
+  };
+  std::vector<Performed> performed;
+
+ private:
+  class Perform : public CGamePerformActionRequest {
+   public:
+    explicit Perform(FightGame* owner) : mOwner(owner) {}
+    CUniqueId* actorId() override { return &mActor; }
+    CUniqueId* targetId() override { return &mTarget; }
+    const char** skillName() override { return &mName; }
+    int16_t* skillPosition() override { return &mPosition; }
+    bool execute() override {
+      mOwner->performed.push_back({mActor, mTarget, mPosition});
+      return true;
+    }
+
+   private:
+    FightGame* mOwner;
+    CUniqueId mActor, mTarget;
+    const char* mName = nullptr;
+    int16_t mPosition = -1;
+  };
+
+  class Usable : public CGameUsableSkillsRequest {
+   public:
+    explicit Usable(FightGame* owner) : mOwner(owner) {}
+    ~Usable() override { delete mList; }
+    CUniqueId* characterId() override { return &mCharacter; }
+    CCandidateList** usableSkillList() override { return &mList; }
+    int32_t entryCount() override { return mList ? mList->getCount() : 0; }
+    const char* skillName(int32_t i) override { return entry(i) ? entry(i)->skillName : nullptr; }
+    bool usable(int32_t i) override { return entry(i) && entry(i)->usable; }
+    int16_t skillPosition(int32_t i) override { return entry(i) ? entry(i)->skillPosition : -1; }
+    int16_t targetType(int32_t i) override { return entry(i) ? entry(i)->targetType : -1; }
+    bool execute() override {
+      CGameCharacter* character = mOwner->mBattle.findCharacter(mCharacter);
+      if (!character) return false;
+      mList = character->usableActions(&mOwner->mBattle.mAffects);
+      return true;
+    }
+
+   private:
+    CCandidateAction* entry(int32_t i) { return mList ? mList->at(i) : nullptr; }
+    FightGame* mOwner;
+    CUniqueId mCharacter;
+    CCandidateList* mList = nullptr;
+  };
+
+  class Battle : public CGameCharacterBattleRequest {
+   public:
+    explicit Battle(FightGame* owner) : mOwner(owner) {}
+    CUniqueId* characterId() override { return &mCharacter; }
+    CGameBattle** battleRecord() override { return &mRecord; }
+    bool execute() override {
+      mRecord = &mOwner->mBattle;
+      return true;
+    }
+
+   private:
+    FightGame* mOwner;
+    CUniqueId mCharacter;
+    CGameBattle* mRecord = nullptr;
+  };
+
+  CGameBattle& mBattle;
+};
+
+// A wounded knight that bites and a healer against a wolf that bites and one that
+// bites or heals; every one of them a planning mind of its game group's AI party.
+class RealFightTest : public BattleWorld {
+ protected:
+  RealFightTest() {
+    addSkill(new CWeaponSkill, "NAME Brawl WEAPONTYPES Hands ~ #END");
+    addSkill(new CWeaponAttackSkill,
+             "NAME Bite TARGETTYPE Single POWERBASE Physic WEAPONTYPES Hands ~ DAMAGEPERC 100 "
+             "DAMAGETARGETMIN 6 0 0 0 DAMAGETARGETMAX 10 0 0 0 COSTACTORMIN 0 0 0 -6 COSTACTORMAX 0 0 0 -6 #END");
+    addSkill(new CBasicMagicSkill,
+             "NAME Heal TARGETTYPE Single POWERBASE Magic NEG 0 DAMAGETARGETMIN -10 0 0 0 "
+             "DAMAGETARGETMAX -20 0 0 0 COSTACTORMIN 0 5 0 -9 COSTACTORMAX 0 5 0 -9 #END");
+    knight = side(1, 100, {"Bite"});
+    healer = side(2, 80, {"Heal"});
+    wolf1 = side(3, 40, {"Bite"});
+    wolf2 = side(4, 40, {"Bite", "Heal"});
+    knight->mVitals[vtHP] = 30;
+    heroes = world.makeGroup({knight, healer});
+    wolves = world.makeGroup({wolf1, wolf2});
+    battle.addGroup(heroes, CUniqueId());
+    battle.addGroup(wolves, CUniqueId());
+    enemies(knight, wolf1);
+    enemies(healer, wolf2);
+    for (CGameGroup* group : {heroes, wolves}) {
+      for (int32_t i = 0; i < group->count(); ++i) {
+        std::unique_ptr<CAICreateCharacterRequest> mind(createAIRequest<CAICreateCharacterRequest>());
+        *mind->characterId() = group->member(i)->mId;
+        *mind->characterType() = ctNPC;
+        mind->execute();
+      }
+      std::unique_ptr<CAICreatePartyRequest> party(createAIRequest<CAICreatePartyRequest>());
+      *party->leaderId() = group->member(0)->mId;
+      *party->groupId() = group->mId;
+      party->execute();
+      std::unique_ptr<CAIModifyPartyRequest> join(createAIRequest<CAIModifyPartyRequest>());
+      *join->characterId() = group->member(1)->mId;
+      *join->groupId() = group->mId;
+      *join->join() = 1;
+      join->execute();
+    }
+  }
+
+  CGameCharacter* side(uint32_t serial, int16_t hp, std::initializer_list<const char*> skills) {
+    CGameCharacter* c = fighter(serial);
+    c->mMaxVitals[vtHP] = c->mVitals[vtHP] = hp;
+    c->mMaxVitals[vtMana] = c->mVitals[vtMana] = 60;
+    c->mVitals[vtTime] = 0;
+    c->mCombatValues[cvAtk] = c->mCombatValues[cvMatk] = 30;
+    give(c, "Brawl", 50);
+    for (const char* skill : skills) give(c, skill, 60);
+    return c;
+  }
+
+  // The live record's "GBFD" chunk and its characters' "GCHD" chunks.
+  std::string saved() {
+    CMemoryStream out;
+    EXPECT_TRUE(battle.save(out));
+    for (CGameCharacter* c : {knight, healer, wolf1, wolf2}) EXPECT_TRUE(c->save(out));
+    return std::string(reinterpret_cast<const char*>(out.data()), out.getSize());
+  }
+
+  CAIService ai;
+  FightGame game{battle};
+  CGameCharacter* knight = nullptr;
+  CGameCharacter* healer = nullptr;
+  CGameCharacter* wolf1 = nullptr;
+  CGameCharacter* wolf2 = nullptr;
+  CGameGroup* heroes = nullptr;
+  CGameGroup* wolves = nullptr;
+};
+
+// Each ready fighter acts once, with one of its usable skills: a bite on a member
+// of the other group, a healing on one of its own. The planning leaves the live
+// battle as it was.
+TEST_F(RealFightTest, AReadyPlanningMindActsWithAUsableSkillOnTheRightSide) {
+  // Every roll the simulations draw comes from a fixed sequence.
+  std::vector<int> values;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    values.push_back(int((seed >> 16) & 0x7fff));
+  }
+  host::scriptRandom(values.data(), int(values.size()));
+  std::vector<std::string> used;
+  for (CGameCharacter* actor : {knight, healer, wolf1, wolf2}) {
+    SCOPED_TRACE(actor->mId.getSerial());
+    // Ready: its TIME has run out.
+    actor->mVitals[vtTime] = 0;
+    std::unique_ptr<CCandidateList> usable(actor->usableActions(&battle.mAffects));
+    CAICharacter* mind = gAIManager->findCharacter(actor->mId);
+    ASSERT_NE(mind, nullptr);
+    ASSERT_TRUE(mind->mGroupId.equals(actor->mGroupId));
+
+    std::string before = saved();
+    CUniqueId planned;
+    EXPECT_GE(mind->chooseAction(&battle, usable.get(), &planned), 0);
+    EXPECT_EQ(saved(), before);
+
+    game.performed.clear();
+    CCharacterReadyEvent readyEvent(actor->mGroupId, actor->mId, &battle);
+    gServiceBus->broadcastEvent(&readyEvent);
+    ASSERT_EQ(game.performed.size(), 1u);
+    const FightGame::Performed& done = game.performed[0];
+    EXPECT_TRUE(done.actor.equals(actor->mId));
+    const CCandidateAction* entry = nullptr;
+    for (int32_t i = 0; i < usable->getCount(); ++i)
+      if (usable->at(i)->skillPosition == done.position && usable->at(i)->usable) entry = usable->at(i);
+    ASSERT_NE(entry, nullptr) << done.position;
+    CGameCharacter* target = battle.findCharacter(done.target);
+    ASSERT_NE(target, nullptr);
+    bool healing = std::string(entry->skillName) == "Heal";
+    EXPECT_EQ(target->mGroupId.equals(actor->mGroupId), healing) << entry->skillName;
+    used.push_back(entry->skillName);
+  }
+  ASSERT_EQ(used.size(), 4u);
+  EXPECT_EQ(used[0], "Bite");
+  EXPECT_EQ(used[1], "Heal");
+  EXPECT_EQ(used[2], "Bite");
 }
 
 }  // namespace
