@@ -1,0 +1,298 @@
+// One battle choice of a planning mind, twice in one run: on a scripted evaluator
+// whose operations cost next to nothing (what is measured is the planner's own
+// work) and on a real battle record of two groups of four, six usable skills each.
+// Both report the nodes the planner considered; after the table each run's time
+// per considered node is printed, the ratio of the two (a real node clones the
+// battle and simulates an action on every possible target), and the real choice
+// against 16 ms, a frame at 60 fps. Times are medians of 5 repetitions.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/ai_character.h"
+#include "ai/ai_service.h"
+#include "core/service_bus.h"
+#include "rules/body_slots.h"
+#include "rules/candidate_actions.h"
+#include "rules/character_templates.h"
+#include "rules/game_battle.h"
+#include "rules/game_character.h"
+#include "rules/game_group.h"
+#include "rules/game_hooks.h"
+#include "rules/materials.h"
+#include "rules/races_classes.h"
+#include "rules/skills.h"
+#include "rules/token_reader.h"
+#include "rules/ui_requests.h"
+#include "rules/weapon_types.h"
+
+namespace {
+
+constexpr int kSkills = 6;
+constexpr int kPerGroup = 4;
+
+CUniqueId fighterId(int i) { return CUniqueId(7, uint32_t(i + 1)); }
+CUniqueId groupId(int g) { return CUniqueId(60, uint32_t(g + 1)); }
+
+// Takes the planner's "Considered: %d nodes" line.
+class NodeCounter : public CService {
+ public:
+  NodeCounter() : CService("UIService") { addRequestFactory(new Factory(this)); }
+  int nodes = 0;
+
+ private:
+  struct Message final : CUIMessageRequest {
+    explicit Message(NodeCounter* owner) : owner(owner) {}
+    void setText(const char* text) override {
+      int n = 0;
+      if (text && std::sscanf(text, "Considered: %d nodes", &n) == 1) owner->nodes = n;
+    }
+    bool execute() override { return true; }
+    NodeCounter* owner;
+  };
+  struct Factory final : CRequestFactory {
+    explicit Factory(NodeCounter* owner) : CRequestFactory(rtUIMessage), owner(owner) {}
+    CBusRequest* create() override { return new Message(owner); }
+    NodeCounter* owner;
+  };
+};
+
+// ---- the scripted evaluator ----
+
+// Eight characters take turns in order, six actions each, each aimed at the first
+// character of the other group; the value of a situation is a number drawn from the
+// actions that led to it, never 0.
+class ScriptedBattle : public CGameBattle {
+ public:
+  ScriptedBattle(int turn, uint32_t seed) : CGameBattle(CUniqueId(40, 1)), mTurn(turn), mSeed(seed) {}
+
+  bool step(CUniqueId* group, CUniqueId* character) override {
+    *character = fighterId(mTurn % (2 * kPerGroup));
+    *group = groupId(mTurn % (2 * kPerGroup) / kPerGroup);
+    return true;
+  }
+  bool performAction(const CUniqueId&, const CUniqueId&, int16_t position, uint8_t) override {
+    mSeed = mSeed * 1103515245u + 12345u + uint32_t(position);
+    ++mTurn;
+    return true;
+  }
+  int32_t situationValue(const CUniqueId&, const double*) override {
+    int32_t value = int32_t((mSeed >> 8) % 2001) - 1000;
+    return value != 0 ? value : 1;
+  }
+  CCandidateList* candidateActions(const CUniqueId&) override { return skills(); }
+  CGameBattle* clone() override { return new ScriptedBattle(mTurn, mSeed); }
+  CUniqueId chooseBattleTarget(const CUniqueId& actor, const CCandidateAction&, const double*,
+                               int32_t* bestScore) override {
+    *bestScore = 0;
+    return fighterId(actor.getSerial() <= uint32_t(kPerGroup) ? kPerGroup : 0);
+  }
+
+  static CCandidateList* skills() {
+    auto* list = new CCandidateList;
+    for (int i = 0; i < kSkills; ++i) {
+      auto* action = new CCandidateAction;
+      action->usable = 1;
+      action->targetType = 1;
+      action->skillPosition = int16_t(i);
+      action->skillId = 1000 + i;
+      list->add(action);
+    }
+    return list;
+  }
+
+ private:
+  int mTurn;
+  uint32_t mSeed;
+};
+
+// ---- the real battle ----
+
+class BenchGame : public CRulesGameHooks {
+ public:
+  bool findCharacter(const CUniqueId&, const char**, int16_t*, int32_t*) override { return false; }
+  void applySecondDeath(const CUniqueId&) override {}
+  void removeCharacter(const CUniqueId&, int32_t) override {}
+  CGameItem* createItem(const char*, int32_t, bool) override { return nullptr; }
+  void showMessage(const char*, const char*) override {}
+};
+
+void addSkill(CSkill* skill, const char* keys) {
+  CTokenReader reader(keys, int32_t(std::strlen(keys)));
+  skill->readRecord(reader);
+  gSkillCatalog.append(skill);
+}
+
+// The rules data of one race, one class, bare hands and the six skills: four
+// attacks with bare hands, a flame on a whole group and a healing.
+void loadRules() {
+  gBodySlots.add("Hand", 2);
+  gMaterials.add(new CMaterial("Cloth"));
+  gWeaponTypes.add(new CWeaponType("Hands"));
+  auto* race = new CRaceDefinition;
+  std::strcpy(race->mName, "Elf");
+  for (int i = 0; i < kStatCount; ++i) {
+    race->mStatBase[i] = 12;
+    race->mStatMaxima[i] = 20;
+  }
+  race->mBodySlots.add(0);
+  gRaces.add(race);
+  auto* job = new CClassDefinition;
+  std::strcpy(job->mName, "Scout");
+  const int32_t rates[kVitalCount] = {10, 0, -50, 20};
+  std::memcpy(job->mVitalRates, rates, sizeof rates);
+  gClasses.add(job);
+
+  addSkill(new CWeaponSkill, "NAME Brawl WEAPONTYPES Hands ~ #END");
+  const char* attacks[] = {"Bite", "Claw", "Kick", "Punch"};
+  for (int i = 0; i < 4; ++i) {
+    std::string keys = std::string("NAME ") + attacks[i] +
+                       " TARGETTYPE Single POWERBASE Physic WEAPONTYPES Hands ~ DAMAGEPERC 100 DAMAGETARGETMIN " +
+                       std::to_string(4 + i) + " 0 0 0 DAMAGETARGETMAX " + std::to_string(8 + 2 * i) +
+                       " 0 0 0 COSTACTORMIN 0 0 0 -" + std::to_string(5 + i) + " COSTACTORMAX 0 0 0 -" +
+                       std::to_string(5 + i) + " #END";
+    addSkill(new CWeaponAttackSkill, keys.c_str());
+  }
+  addSkill(new CBasicMagicSkill,
+           "NAME Flame TARGETTYPE Group POWERBASE Magic DAMAGETARGETMIN 8 0 0 0 DAMAGETARGETMAX 12 0 0 0 "
+           "COSTACTORMIN 0 10 0 -9 COSTACTORMAX 0 10 0 -9 #END");
+  addSkill(new CBasicMagicSkill,
+           "NAME Heal TARGETTYPE Single POWERBASE Magic NEG 0 DAMAGETARGETMIN -10 0 0 0 "
+           "DAMAGETARGETMAX -20 0 0 0 COSTACTORMIN 0 5 0 -9 COSTACTORMAX 0 5 0 -9 #END");
+}
+
+// Two groups of four that know all six skills, each an opponent of its match in
+// the other group; the first character is ready.
+struct RealBattle {
+  RealBattle() : battle(CUniqueId(40, 1)) {
+    setRulesGameHooks(&game);
+    loadRules();
+    battle.mState = 0;
+    const char* skills[] = {"Bite", "Claw", "Kick", "Punch", "Flame", "Heal"};
+    for (int g = 0; g < 2; ++g) {
+      groups.push_back(std::make_unique<CGameGroup>(groupId(g)));
+      for (int i = 0; i < kPerGroup; ++i) {
+        characters.push_back(std::make_unique<CGameCharacter>(0, 0, fighterId(g * kPerGroup + i), ctNPC, -1));
+        CGameCharacter* c = characters.back().get();
+        c->mMaxVitals[vtHP] = c->mVitals[vtHP] = 60 + 10 * i;
+        c->mMaxVitals[vtMana] = c->mVitals[vtMana] = 80;
+        c->mCombatValues[cvAtk] = c->mCombatValues[cvMatk] = 30;
+        c->mSkills.addByName("Brawl", 50);
+        for (const char* skill : skills) c->mSkills.addByName(skill, 60);
+        battle.addCharacter(c);
+        groups.back()->addMember(c, false);
+      }
+      battle.addGroup(groups.back().get(), CUniqueId());
+    }
+    for (int i = 0; i < kPerGroup; ++i) {
+      characters[size_t(i)]->setOpponent(characters[size_t(i + kPerGroup)].get());
+      characters[size_t(i + kPerGroup)]->setOpponent(characters[size_t(i)].get());
+    }
+    for (auto& c : characters) c->mVitals[vtTime] = 0;
+  }
+
+  BenchGame game;
+  CGameBattle battle;
+  std::vector<std::unique_ptr<CGameGroup>> groups;
+  std::vector<std::unique_ptr<CGameCharacter>> characters;
+};
+
+struct PlannerWorld {
+  CServiceBus bus;
+  NodeCounter counter;
+  CAIService ai;
+};
+
+PlannerWorld& theWorld() {
+  static PlannerWorld* w = new PlannerWorld;
+  return *w;
+}
+
+RealBattle& theBattle() {
+  static RealBattle* b = new RealBattle;
+  return *b;
+}
+
+void choose(benchmark::State& state, CGameBattle& evaluator, CCandidateList* candidates) {
+  CPlanningAICharacter mind(fighterId(0));
+  mind.mGroupId = groupId(0);
+  int16_t chosen = -1;
+  for (auto _ : state) {
+    CUniqueId target;
+    chosen = mind.chooseAction(&evaluator, candidates, &target);
+    benchmark::DoNotOptimize(chosen);
+  }
+  state.counters["nodes"] = theWorld().counter.nodes;
+  state.counters["chosen"] = chosen;
+}
+
+void scriptedChoice(benchmark::State& state) {
+  theWorld();
+  ScriptedBattle battle(0, 1);
+  std::unique_ptr<CCandidateList> candidates(ScriptedBattle::skills());
+  choose(state, battle, candidates.get());
+}
+
+void realChoice(benchmark::State& state) {
+  theWorld();
+  RealBattle& real = theBattle();
+  std::unique_ptr<CCandidateList> candidates(real.characters[0]->usableActions(&real.battle.mAffects));
+  if (countUsableActions(*candidates) != kSkills) {
+    state.SkipWithError("the first fighter does not have six usable skills");
+    return;
+  }
+  choose(state, real.battle, candidates.get());
+}
+
+BENCHMARK(scriptedChoice)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(realChoice)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Keeps the medians and the node counts, to print the figures after the table.
+class PlannerReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.aggregate_name != "median") continue;
+      std::string name = run.run_name.function_name;
+      times[name] = run.GetAdjustedRealTime() * timeUnitMultiplier(run.time_unit);
+      auto found = run.counters.find("nodes");
+      if (found != run.counters.end()) nodes[name] = found->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void figures() {
+    if (!times.count("scriptedChoice") || !times.count("realChoice") || nodes["scriptedChoice"] <= 0 ||
+        nodes["realChoice"] <= 0)
+      return;
+    double scripted = times["scriptedChoice"] / nodes["scriptedChoice"];
+    double real = times["realChoice"] / nodes["realChoice"];
+    std::printf("scripted: %.0f nodes, %.3f us per choice, %.3f us per node\n", nodes["scriptedChoice"],
+                times["scriptedChoice"] * 1e6, scripted * 1e6);
+    std::printf("real:     %.0f nodes, %.3f ms per choice, %.3f us per node\n", nodes["realChoice"],
+                times["realChoice"] * 1e3, real * 1e6);
+    std::printf("a real node takes %.1f times as long as a scripted one (at least 20 wanted)\n", real / scripted);
+    std::printf("the real choice takes %.1f%% of a 16 ms frame\n", times["realChoice"] * 1e3 / 16.0 * 100.0);
+  }
+
+ private:
+  static double timeUnitMultiplier(benchmark::TimeUnit unit) { return 1.0 / benchmark::GetTimeUnitMultiplier(unit); }
+  std::map<std::string, double> times;
+  std::map<std::string, double> nodes;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  PlannerReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.figures();
+  benchmark::Shutdown();
+  return 0;
+}
