@@ -118,7 +118,8 @@ TEST_F(AICharacterTest, TheRandomMindTargetsTheLastOtherGroupsFirstMember) {
   EXPECT_TRUE(target.equals(id(10)));
 }
 
-TEST_F(AICharacterTest, MindsWithoutThePlannerChooseNothing) {
+// Nobody stands in the battle: the planner finds no target for the candidate.
+TEST_F(AICharacterTest, MindsChooseNothingInABattleWithoutTheirCharacter) {
   CGameBattle battle(id(40));
   Candidates candidates{candidate(true, 1)};
   CPlanningAICharacter planning(id(5));

@@ -125,6 +125,29 @@ TEST_F(PlannerTest, TurnsOfTheOwnGroupTakeTheGreatestValueAndOthersTheSmallest) 
   }
 }
 
+// The emotional mind weighs every value and target with its personality's traits,
+// the planning mind with the evaluator's defaults.
+TEST_F(PlannerTest, OnlyTheEmotionalMindWeighsWithAPersonality) {
+  root({{true, 11, "A"}, {true, 12, "over"}});
+  state("A", 4, 6, 31, {{true, 5, "over"}});
+  script.states["over"].value = 2;
+  std::unique_ptr<CCandidateList> handed(ScriptedBattle::candidatesOf(script.states["root"]));
+  CPlanningAICharacter planning(id(5));
+  CEmotionalAICharacter emotional(id(5), nullptr);
+  struct Case {
+    CAICharacter* mind;
+    bool weighted;
+  } cases[] = {{&planning, false}, {&emotional, true}};
+  for (const Case& c : cases) {
+    script.weighted = script.unweighted = 0;
+    ScriptedBattle live(script, "root");
+    CUniqueId target;
+    EXPECT_NE(c.mind->chooseAction(&live, handed.get(), &target), -1);
+    EXPECT_EQ(script.weighted > 0, c.weighted) << c.mind->mKind;
+    EXPECT_EQ(script.unweighted > 0, !c.weighted) << c.mind->mKind;
+  }
+}
+
 // Four usable moves, one without a target: each child is one of n = 4 before the
 // normalisation and one of k = 3 after it.
 TEST_F(PlannerTest, WithoutExperienceAMoveIsOneOfNThenOneOfK) {

@@ -31,6 +31,9 @@ struct BattleScript {
   std::map<std::string, ScriptedState> states;
   std::vector<std::string> asked;
   bool inBattleGroup = false;
+  // Values and targets asked with weights, and without.
+  int weighted = 0;
+  int unweighted = 0;
   int clones = 0;
   int alive = 0;
 
@@ -81,7 +84,10 @@ class ScriptedBattle : public CGameBattle {
     mAt = m->next;
     return true;
   }
-  int32_t situationValue(const CUniqueId&, const double*) override { return state().value; }
+  int32_t situationValue(const CUniqueId&, const double* weights) override {
+    note(weights);
+    return state().value;
+  }
   CCandidateList* candidateActions(const CUniqueId&) override {
     mScript.asked.push_back("candidates " + mAt);
     return candidatesOf(state());
@@ -91,14 +97,16 @@ class ScriptedBattle : public CGameBattle {
     return new ScriptedBattle(mScript, mAt, mAreaId.getRandom());
   }
   bool isInBattleGroup(const CUniqueId&) override { return mScript.inBattleGroup; }
-  CUniqueId chooseBattleTarget(const CUniqueId&, const CCandidateAction& candidate, const double*,
+  CUniqueId chooseBattleTarget(const CUniqueId&, const CCandidateAction& candidate, const double* weights,
                                int32_t* bestScore) override {
+    note(weights);
     *bestScore = 0;
     const ScriptedMove* m = move(candidate.skillPosition);
     return m && m->target ? idOf(m->target) : CUniqueId();
   }
-  CUniqueId chooseTarget(const CUniqueId&, const CCandidateAction& candidate, const double*,
+  CUniqueId chooseTarget(const CUniqueId&, const CCandidateAction& candidate, const double* weights,
                          int32_t* bestScore) override {
+    note(weights);
     const ScriptedMove* m = move(candidate.skillPosition);
     *bestScore = m ? m->idleScore : -100000;
     return m && m->target ? idOf(m->target) : CUniqueId();
@@ -109,6 +117,7 @@ class ScriptedBattle : public CGameBattle {
   }
 
  private:
+  void note(const double* weights) { ++(weights ? mScript.weighted : mScript.unweighted); }
   const ScriptedState& state() { return mScript.states[mAt]; }
   const ScriptedMove* move(int16_t position) {
     const ScriptedState& s = state();
