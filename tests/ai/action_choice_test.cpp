@@ -72,7 +72,7 @@ class ActionChoiceTest : public AIBusTest {
   }
   void ready() {
     game.requests.clear();
-    send(CCharacterReadyEvent(id(30), id(5), &battle));
+    send(CCharacterReadyEvent(id(5), id(30), &battle));
   }
 
   BattleScript script;
@@ -405,7 +405,7 @@ TEST_F(RealFightTest, AReadyPlanningMindActsWithAUsableSkillOnTheRightSide) {
     EXPECT_EQ(saved(), before);
 
     game.performed.clear();
-    CCharacterReadyEvent readyEvent(actor->mGroupId, actor->mId, &battle);
+    CCharacterReadyEvent readyEvent(actor->mId, actor->mGroupId, &battle);
     gServiceBus->broadcastEvent(&readyEvent);
     ASSERT_EQ(game.performed.size(), 1u);
     const FightGame::Performed& done = game.performed[0];

@@ -60,7 +60,7 @@ TEST_F(AIServiceTest, EventsItDoesNotActOnLeaveNoTrace) {
   game.battles[5] = battle;
   game.skills[5] = {CCandidateAction{}};
   send(CVitalsChangedEvent(id(5)));
-  send(CCharacterReadyEvent(id(9), id(5), battle));
+  send(CCharacterReadyEvent(id(5), id(9), battle));
   send(ClockEvent(false, 7000));
   EXPECT_EQ(gAIManager->mClockTime, 0);
   send(ClockEvent(true, 8000));
