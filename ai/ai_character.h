@@ -104,11 +104,13 @@ class CLearningAICharacter : public CEmotionalAICharacter {
   int16_t chooseAction(CGameBattle* evaluator, CCandidateList* candidates, CUniqueId* target) override;
 
   // What the AI step asks of a learning mind in its battle, first the context of
-  // every learning mind, then the emotion of every one. Nothing is followed yet.
+  // every learning mind, then the emotion of every one. Following contexts is not
+  // built in: nothing is noted.
   void noteContextChange(CGameBattle* evaluator);
   void noteBestEmotion(CGameBattle* evaluator);
-  // Learns from the action of the id a character performed in the mind's battle
-  // (the candidates may be null). Nothing is learned yet.
+  // Learns from an action a character performed in the mind's battle, by the
+  // skill's id; the candidates may be null. Learning is not built in: nothing is
+  // learned.
   virtual void learnFromObserved(CAICharacter* actor, CAICharacter* target, CContextRecord* context,
                                  CCandidateList* candidates, int32_t actionId);
 

@@ -80,8 +80,8 @@ class CAIExperience {
   CAIExperience(const CAIExperience&) = delete;
   CAIExperience& operator=(const CAIExperience&) = delete;
 
-  // Turns the record's feature ids and values into rows and columns in place. The
-  // tables do not learn yet: the record stays as it is.
+  // Turns the record's feature ids and values into rows and columns in place.
+  // Learning is not built in: the record stays as it is.
   void registerContext(CContextRecord* record);
   // The learned probability of the action over the cells of a registered context
   // in outcome table 0 or 1, and in `novelty` how new the action is there. Without

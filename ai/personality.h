@@ -42,8 +42,8 @@ class CPersonality {
   // Binds the record of the game character of the id, without touching the traits;
   // nothing when the game has no such character or a record is bound already.
   void bindCharacter(const CUniqueId& id);
-  // The character's emotion in a situation of the value, shown to the player. The
-  // emotions are not expressed yet: nothing happens.
+  // The character's emotion in a situation of the value, shown to the player.
+  // Expressing emotions is not built in: nothing happens.
   void express(int32_t value, const CUniqueId& character);
 
   double mTraits[kTraitCount];
