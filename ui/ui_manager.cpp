@@ -10,6 +10,7 @@
 #include "ui/button_look.h"
 #include "ui/check_box.h"
 #include "ui/combo_box.h"
+#include "ui/console.h"
 #include "ui/control_class.h"
 #include "ui/dialog_look.h"
 #include "ui/edit_box.h"
@@ -139,6 +140,7 @@ void CUIManager::registerLooks(CLookRegistry* registry) {
   registry->addFactory(new CLookFactoryOf<CPopupMenuLook>("PopupMenu"));
   registry->addFactory(new CLookFactoryOf<CProgressBarLook>("ProgressBar"));
   registry->addFactory(new CLookFactoryOf<CScrollBarLook>("ScrollBar"));
+  registry->addFactory(new CLookFactoryOf<CConsoleLook>("Console"));
   registry->addFactory(new CLookFactoryOf<CTitleBarLook>("TitleBar"));
 }
 

@@ -8,12 +8,14 @@
 #include "ui/button.h"
 #include "ui/check_box.h"
 #include "ui/combo_box.h"
+#include "ui/console.h"
 #include "ui/control_class.h"
 #include "ui/dialog.h"
 #include "ui/edit_box.h"
 #include "ui/form.h"
 #include "ui/frame.h"
 #include "ui/image.h"
+#include "ui/keyboard.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/menu.h"
@@ -49,15 +51,19 @@ void CUIManager::registerClasses() {
   // The toolkit's classes in their fixed order; each further one takes its place in
   // this list as it is built.
   addFormClass(new CFormClassOf<CDialog>("Dialog"));
+  addFormClass(new CFormClassOf<CKeyboardForm>("KeyboardForm"));
   addControlClass(new CControlClassOf<CBevel>("Bevel"));
   addControlClass(new CControlClassOf<CBitmapButton>("BitmapButton"));
   addControlClass(new CControlClassOf<CButton>("Button"));
   addControlClass(new CControlClassOf<CCheckBox>("CheckBox"));
   addControlClass(new CControlClassOf<CComboBox>("ComboBox"));
+  addControlClass(new CControlClassOf<CConsole>("Console"));
   addControlClass(new CControlClassOf<CEditBox>("EditBox"));
   addControlClass(new CControlClassOf<CFrame>("Frame"));
   addControlClass(new CControlClassOf<CIconButton>("IconButton"));
   addControlClass(new CControlClassOf<CImage>("Image"));
+  addControlClass(new CControlClassOf<CKeyboard>("Keyboard"));
+  addControlClass(new CControlClassOf<CKeyButton>("KeyButton"));
   addControlClass(new CControlClassOf<CLabel>("Label"));
   addControlClass(new CControlClassOf<CListBox>("ListBox"));
   addControlClass(new CControlClassOf<CMenuBar>("MenuBar"));

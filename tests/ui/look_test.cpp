@@ -356,7 +356,7 @@ TEST_F(LookTest, TheUIManagerMakesTheRegistryWithTheToolkitsFactoriesInOrder) {
   EXPECT_EQ(names, (std::vector<std::string>{"Window", "Frame", "Button", "ComboBox", "CheckBox", "Dialog",
                                              "DropDownItem", "DropDownList", "EditBox", "Hint", "Label", "ListItem",
                                              "ListBox", "MenuBarItem", "MenuBar", "PageTab", "Panel", "PopupMenuItem",
-                                             "PopupMenu", "ProgressBar", "ScrollBar", "TitleBar"}));
+                                             "PopupMenu", "ProgressBar", "ScrollBar", "Console", "TitleBar"}));
   const CDescriptionNode& frame = node("Frame", "");
   std::unique_ptr<CLook> look(gLookRegistry->createLook(looks::TestLooks::scheme(), frame));
   EXPECT_EQ(classOf(*look), typeid(CFrameLook));
