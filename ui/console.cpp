@@ -212,6 +212,16 @@ void CConsole::scrollToCaret() {
   }
 }
 
+void CConsole::load(const CDescriptionNode& node) {
+  CFrame::load(node);
+  onClientChanged();
+}
+
+void CConsole::create() {
+  CFrame::create();
+  onClientChanged();
+}
+
 void CConsole::onClientChanged() {
   if (!mScrollBar) return;
   const int16_t h = lineHeight();

@@ -107,6 +107,10 @@ class CConsole : public CFrame {
   // The look's font Height, 0 without a font.
   int16_t lineHeight() const;
 
+  // The frame's, then the bar takes the page of the client area as it stands:
+  // a frame whose bounds its placement gave reports no change of it when created.
+  void load(const CDescriptionNode& node) override;
+  void create() override;
   void onClientChanged() override;
   // The caret blinks while the console is focused in the active form, and goes out
   // when it is not.
