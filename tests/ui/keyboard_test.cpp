@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/description.h"
 #include "core/description_registry.h"
+#include "core/stream.h"
 #include "core/system_event.h"
 #include "support/description_text.h"
 #include "support/keyboard_layout.h"
@@ -370,4 +372,30 @@ TEST_F(KeyboardTest, TheKeyboardFormTypesIntoTheFocusedControlBelowAndItsGapsDra
   gUIManager->dispatchPenUp(&up);
   EXPECT_FALSE(form->isDragging());
   gUIManager->cancelCapture();
+}
+
+TEST_F(KeyboardTest, ALayoutWithOneShiftKeyUsesItAsShiftForOneKey) {
+  const char* layouts =
+      "Lefty(40, 10) { Row:Frame(0, 10, alTop) {"
+      "  LShift:KeyButton(20, \"S\", \"\", \"0x10\", \"true\"); Q:KeyButton(20, \"q\", \"Q\", \"0x51\"); } }"
+      "Righty(40, 10) { Row:Frame(0, 10, alTop) {"
+      "  Q:KeyButton(20, \"q\", \"Q\", \"0x51\"); RShift:KeyButton(20, \"S\", \"\", \"0x10\", \"true\"); } }";
+  CMemoryStream text(layouts, uint32_t(std::strlen(layouts)));
+  gDescriptionRegistry->addDocument(new CDescriptionDocument(text));
+  DescriptionText boards("Left:Keyboard(0, 200, \"Lefty\"); Right:Keyboard(50, 200, \"Righty\");");
+  for (const char* name : {"Left", "Right"}) {
+    SCOPED_TRACE(name);
+    board = dynamic_cast<CKeyboard*>(gUIManager->createControl(desk, boards.node(name)));
+    ASSERT_NE(board, nullptr);
+    const char* shift = name[0] == 'L' ? "LShift" : "RShift";
+    tap(shift);
+    EXPECT_TRUE(key(shift)->isDown());
+    EXPECT_STREQ(key("Q")->getCaption(), "Q");
+    taken();
+    tap("Q");
+    EXPECT_EQ(taken().at(0), "char Q");
+    EXPECT_FALSE(key(shift)->isDown());
+    EXPECT_STREQ(key("Q")->getCaption(), "q");
+    delete board;  // the next one alone hears the keys it posts
+  }
 }
