@@ -42,10 +42,9 @@ CString slice(const CString& text, int32_t from, int32_t to) {
 
 void CConsoleLook::draw(const CControl& control) {
   if (!currentCanvas) return;
-  const CStyle* style = getCurrentStyle() ? getCurrentStyle() : this;
   currentCanvas->fill(CRect(CPoint(), control.getExtent()));
   const auto* console = dynamic_cast<const CConsole*>(&control);
-  CFont* font = style->getFont();
+  CFont* font = getFont();
   if (!console || !font) return;
 
   const CScrollBar* bar = console->getScrollBar();
@@ -66,7 +65,7 @@ void CConsoleLook::draw(const CControl& control) {
       CString before = slice(CString(line), first, console->getCaret());
       const int16_t x = int16_t(promptWidth + font->plainTextWidth(before.c_str()));
       const CColor back = currentCanvas->getBackColor();
-      currentCanvas->setBackColor(style->getTextColor());
+      currentCanvas->setBackColor(getTextColor());
       currentCanvas->fill(CRect(CPoint(x, int16_t(y)), CSize(font->glyphWidth(' '), int16_t(h))));
       currentCanvas->setBackColor(back);
     }

@@ -40,8 +40,8 @@ class CScrollBar;
 // ---- CConsoleLook ----
 
 // The back colour over the whole control; the command line at the bottom while the
-// view is at its end, the output above it from the newest entry up, in the font's
-// text colour, and the caret as a block of a space's width in the TextColor.
+// view is at its end, with the caret as a block of a space's width in the look's
+// TextColor; the output above it, from the newest entry up, in the look's font.
 class CConsoleLook : public CLook {
  public:
   using CLook::CLook;

@@ -95,8 +95,7 @@ CKeyboard::CKeyboard(CFrame* parent, const CDescriptionNode& node) : CFrame(pare
   else if (layout.valueCount() >= 2)
     setExtent(CSize(layout.scaledValue(0), layout.scaledValue(1)));
 
-  for (int i = 0; i < kSpecialCount; ++i)
-    mSpecial[i] = dynamic_cast<CKeyButton*>(findChild(kSpecialNames[i], nullptr));
+  for (int i = 0; i < kSpecialCount; ++i) mSpecial[i] = dynamic_cast<CKeyButton*>(findChild(kSpecialNames[i], nullptr));
   for (int i : {kCaps, kLShift, kRShift, kCtrl, kIntl})
     if (mSpecial[i]) mSpecial[i]->setType(btToggle);
 
@@ -166,8 +165,8 @@ void CKeyboard::updateCaptions() {
 bool CKeyboard::keyDown(const CKeyEvent& event) {
   const int32_t code = event.key();
   if (code == 0) return false;
-  CKeyButton* key = code == kShiftKey     ? shiftKey()
-                    : code == kControlKey ? mSpecial[kCtrl]
+  CKeyButton* key = code == kShiftKey      ? shiftKey()
+                    : code == kControlKey  ? mSpecial[kCtrl]
                     : code == kCapsLockKey ? mSpecial[kCaps]
                                            : findKey(code);
   if (!key) return false;

@@ -224,8 +224,8 @@ TEST_F(ConsoleControlTest, TheHistoryKeepsARepeatOnceAndGivesBackTheUnfinishedLi
     bool taken;
     const char* line;
   };
-  const Step steps[] = {{38, true, "two"},  {38, true, "one"}, {38, false, "one"},
-                        {40, true, "two"},  {40, true, "dra"}, {40, false, "dra"}};
+  const Step steps[] = {{38, true, "two"}, {38, true, "one"}, {38, false, "one"},
+                        {40, true, "two"}, {40, true, "dra"}, {40, false, "dra"}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.line);
     EXPECT_EQ(console->keyDown(CKeyDownEvent(s.key)), s.taken);

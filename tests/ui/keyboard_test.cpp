@@ -190,8 +190,8 @@ TEST_F(KeyboardTest, AKeyReadsItsCodeAsHexadecimalAfter0xAndIsAlwaysARepeatingKe
     int32_t code;
     bool keyOnly;
   };
-  for (const Case& c : {Case{"A", 0x4A, false}, Case{"B", 0, false}, Case{"C", 0, false}, Case{"D", 0x40, true},
-                        Case{"E", 0, false}}) {
+  for (const Case& c :
+       {Case{"A", 0x4A, false}, Case{"B", 0, false}, Case{"C", 0, false}, Case{"D", 0x40, true}, Case{"E", 0, false}}) {
     SCOPED_TRACE(c.name);
     auto* k = dynamic_cast<CKeyButton*>(gUIManager->createControl(row, keys.node(c.name)));
     ASSERT_NE(k, nullptr);
@@ -211,10 +211,8 @@ TEST_F(KeyboardTest, ATapPostsTheCharacterBeforeTheKeyDownAndAKeyOnlyKeyNoCharac
     Events events;
   };
   const Case cases[] = {
-      {{"Q"}, {"char q", "keydown 81", "keyup 81"}},
-      {{"Space"}, {"char 32", "keydown 32", "keyup 32"}},
-      {{"Back"}, {"char 8", "keydown 8", "keyup 8"}},
-      {{"Return"}, {"char 13", "keydown 13", "keyup 13"}},
+      {{"Q"}, {"char q", "keydown 81", "keyup 81"}},  {{"Space"}, {"char 32", "keydown 32", "keyup 32"}},
+      {{"Back"}, {"char 8", "keydown 8", "keyup 8"}}, {{"Return"}, {"char 13", "keydown 13", "keyup 13"}},
       {{"Ctrl", "Ctrl"}, {"keydown 17", "keyup 17"}},
   };
   for (const Case& c : cases) {
@@ -316,7 +314,8 @@ TEST_F(KeyboardTest, EnterAndEscapeStillReachTheDefaultAndCancelButtons) {
   for (int i = 0; i < 2; ++i) {
     buttons[i] = new CButton(desk, int16_t(150 + 40 * i), 10, 30, 20, btNormal);
     buttons[i]->create();
-    counters.push_back(std::make_unique<CCallbackHandler>("Count", &clicks[i], [](void* n) { ++*static_cast<int*>(n); }));
+    counters.push_back(
+        std::make_unique<CCallbackHandler>("Count", &clicks[i], [](void* n) { ++*static_cast<int*>(n); }));
     buttons[i]->connectDefault(counters.back().get());
   }
   buttons[0]->setDefault(true);
