@@ -90,6 +90,14 @@ class ClassRegistryTest : public ::testing::Test {
 
 // ---- registries ----
 
+TEST_F(ClassRegistryTest, TheManagerRegistersEveryClassOfTheToolkit) {
+  for (const char* name : {"Dialog", "KeyboardForm"}) EXPECT_NE(manager.findFormClass(name), nullptr) << name;
+  for (const char* name : {"Bevel",   "BitmapButton", "Button", "CheckBox",    "ComboBox",  "Console",    "EditBox",
+                           "Frame",   "IconButton",   "Image",  "Keyboard",    "KeyButton", "Label",      "ListBox",
+                           "MenuBar", "PageControl",  "Panel",  "ProgressBar", "ScrollBar", "ScrollFrame"})
+    EXPECT_NE(manager.findControlClass(name), nullptr) << name;
+}
+
 TEST_F(ClassRegistryTest, TheFirstEntryOfANameBuildsAndUnknownClassesBuildNothing) {
   ASSERT_NE(manager.findControlClass("Frame"), nullptr);
   manager.addControlClass(new CControlClassOf<CKnob>("Knob"));
