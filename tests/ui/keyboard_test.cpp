@@ -16,6 +16,7 @@
 #include "support/scheme_fixture.h"
 #include "support/screen_picture.h"
 #include "ui/console.h"
+#include "ui/edit_box.h"
 #include "ui/form.h"
 #include "ui/signal.h"
 #include "ui/ui_manager.h"
@@ -127,10 +128,12 @@ class KeyboardTest : public SchemeUITest {
       "  KeyboardForm:Frame { BackColor(90, 90, 90); }"
       "  ScrollBar { BackColor(40, 40, 40); Size(8); }"
       "  Console { BackColor(0, 0, 0); TextColor(0, 255, 0); }"
+      "  EditBox { BackColor(255, 255, 255); TextColor(0, 0, 0); ForeColor(0, 0, 0); Border(2); }"
       "}"};
   DescriptionText nodes{
       "Board:Keyboard(0, 200, \"TestKeys\");"
-      "Con:Console(0, 200, 240, 62);"};
+      "Con:Console(0, 200, 240, 62);"
+      "Ed:EditBox(4, 250, 160, 14);"};
   CForm* desk = nullptr;
   CKeyboard* board = nullptr;
   Events events;
@@ -371,6 +374,20 @@ TEST_F(KeyboardTest, TheKeyboardFormTypesIntoTheFocusedControlBelowAndItsGapsDra
   gUIManager->dispatchPenUp(&up);
   EXPECT_FALSE(form->isDragging());
   gUIManager->cancelCapture();
+}
+
+TEST_F(KeyboardTest, TypingOnTheKeyboardFillsTheFocusedEditBoxOfTheFormBelow) {
+  auto* edit = dynamic_cast<CEditBox*>(gUIManager->createControl(desk, nodes.node("Ed")));
+  ASSERT_NE(edit, nullptr);
+  edit->select();
+  ASSERT_NE(keyboardForm(), nullptr);
+  for (const char* name : {"LShift", "T", "E", "A", "K1", "Space", "Tab", "C", "Back", "R", "Caps", "K2"}) tap(name);
+  EXPECT_STREQ(edit->getText().c_str(), "Tea1 r?") << "Caps shifts every key with a shifted text";
+  EXPECT_EQ(desk->getFocus(), edit) << "Tab found no other member of the focus";
+  EXPECT_EQ(gUIManager->getActiveForm(), desk);
+
+  gUIManager->redraw();
+  EXPECT_TRUE(expectPicture(driver.pictureFolders(), "keyboard_over_edit_box", CRect(CPoint(0, 240), CSize(240, 80))));
 }
 
 TEST_F(KeyboardTest, ALayoutWithOneShiftKeyUsesItAsShiftForOneKey) {
