@@ -5,9 +5,14 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/difficulty.h"
 #include "game/game_calls_p.h"
 #include "game/game_progress.h"
 #include "game/game_service.h"
+#include "game/knowledge.h"
+#include "game/portals.h"
+#include "game/rumours.h"
+#include "game/score_board.h"
 #include "rules/affects.h"
 #include "rules/area_descriptors.h"
 #include "rules/body_slots.h"
@@ -104,6 +109,8 @@ class CGameManagerHooks : public CRulesGameHooks {
     return showChoiceDialog(caption, text, first, second);
   }
 
+  int16_t addExpStart() override { return mGame.progress().experienceStart(); }
+  int16_t addExpLevel() override { return mGame.progress().experienceStep(); }
   int16_t monsterDefenceBonus(int16_t level) override { return mGame.progress().monsterDefenceBonus(level); }
   int16_t monsterPowerBonus(int16_t level) override { return mGame.progress().monsterPowerBonus(level); }
 
@@ -269,6 +276,9 @@ void CGameManager::freeTables() {
 }
 
 void CGameManager::loadGameData() {
+  loadDifficulties("world/difficulties.lst");
+  loadRanks("char/ranks.dsc");
+  loadPortals("world/portals.lst");
   loadBodySlots("world/body_slots.lst");
   loadMaterials("world/materials.lst");
   loadWeaponTypes("world/weapons.lst");
@@ -286,6 +296,7 @@ void CGameManager::loadGameData() {
                            "char/char_monsters.lst", "char/char_traders.lst", "char/char_walk.lst"})
     loadCharacterTemplates(gCharacterTemplates, file);
   loadCharacterTemplates(gRivals, "char/rivals.lst");
+  loadWalkingTemplates("char/walking.txt");
 }
 
 void CGameManager::clearGameData() {
@@ -302,7 +313,14 @@ void CGameManager::clearGameData() {
   gSkillCatalog.clear();
   gWeaponTypes.clear();
   gBodySlots.clear();
-  gWalkingSets.clear();
+  gWalkingTemplates.clear();
+  CScoreBoard::install(nullptr);
+  gDifficulties.clear();
+  gRubrics.clear();
+  gPortals.clear();
+  gRumours.clear();
+  gObelisks.clear();
+  gKnowledge.clear();
 }
 
 void CGameManager::reset() {
@@ -444,10 +462,16 @@ bool CGameManager::removeTrophy(const CUniqueId& area, const CUniqueId& itemId) 
 
 // ---- story tables ----
 
-// The topics a rumour teaches join the knowledge list with the rumours themselves.
+// The rumour's locations, then its topics, join the knowledge list.
 bool CGameManager::hearRumour(const char* name) {
   if (!name || findEntry(mRumourNames, mRumourCount, name) >= 0) return false;
-  return appendEntry(mRumourNames, mRumourHours, mRumourCount, name, int16_t(mGameTime / kHourMs));
+  if (!appendEntry(mRumourNames, mRumourHours, mRumourCount, name, int16_t(mGameTime / kHourMs))) return false;
+  if (const CRumour* rumour = findRumour(name)) {
+    for (int8_t i = 0; i < rumour->mAddLocationCount; ++i)
+      gKnowledge.add(rumour->mAddLocations[i], CKnowledgeList::kLocation);
+    for (int8_t i = 0; i < rumour->mAddTopicCount; ++i) gKnowledge.add(rumour->mAddTopics[i], CKnowledgeList::kTopic);
+  }
+  return true;
 }
 
 int16_t CGameManager::rumourHeardHour(const char* name) const {
@@ -461,12 +485,13 @@ int16_t CGameManager::obeliskState(int16_t index) const {
   return index >= 0 && index < mObeliskCount ? mObeliskValues[index] : int16_t(0);
 }
 
-// Points for a deactivated obelisk go to the score board, which every new game makes.
+// A change to a deactivated state gives the score board 10 story points.
 bool CGameManager::setObeliskState(const char* name, int16_t value) {
   if (!name) return false;
   int16_t index = obeliskIndex(name);
-  if (index < 0) return appendEntry(mObeliskNames, mObeliskValues, mObeliskCount, name, value);
-  if (mObeliskValues[index] == value) return false;
-  mObeliskValues[index] = value;
+  if (index < 0 && !appendEntry(mObeliskNames, mObeliskValues, mObeliskCount, name, value)) return false;
+  if (index >= 0 && mObeliskValues[index] == value) return false;
+  if (index >= 0) mObeliskValues[index] = value;
+  if (value > 0 && gScoreBoard) gScoreBoard->addStoryPoints(10);
   return true;
 }

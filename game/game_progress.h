@@ -1,7 +1,8 @@
 // What the game manager's bookkeeping, kills and rounds ask of the story, the quests,
 // the tournament and the score board. The manager holds one; this base is the game
-// without them: no story runs, no quest waits, no tournament is on and nothing is
-// counted. The full game installs its own over it.
+// without the story, quests and tournament: no story runs, no quest waits and no
+// tournament is on. Its score board part is the current score board's (nothing is
+// counted while there is none). The full game installs its own over it.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,8 @@ class CGameProgress {
   // deleted.
   virtual void checkQuestTimes() {}
   virtual int32_t questCount() { return 0; }
+  // Quests under way (state 0).
+  virtual int32_t activeQuestCount() { return 0; }
   // The item template of a quest at that position that wants its item placed in the
   // area of that alias (type 3, no item yet, the alias compared ignoring case); null
   // otherwise.
@@ -43,13 +46,21 @@ class CGameProgress {
   virtual bool tournamentRunning() { return false; }
   // Ends the running round as won or lost; the number of rounds won.
   virtual int32_t endTournamentRound(bool /*won*/) { return 0; }
+  virtual int32_t tournamentRoundsWon() { return 0; }
+  // The game days of the next round: the one it is scheduled for and the earliest.
+  virtual int32_t tournamentScheduledDay() { return 0; }
+  virtual int32_t tournamentEarliestDay() { return 0; }
 
   // ---- score board ----
-  virtual void recordKill(const CGameCharacter& /*victim*/, int32_t /*averageExperience*/, int32_t /*points*/,
-                          int16_t /*groupLevel*/) {}
-  virtual void noteCharacter(const CGameCharacter& /*character*/) {}
+  virtual void recordKill(const CGameCharacter& victim, int32_t averageExperience, int32_t points,
+                          int16_t groupLevel);
+  virtual void noteCharacter(const CGameCharacter& character);
   // The difficulty's bonus of monsters at the level on DEF and MDEF, and on ATK and
-  // MATK.
-  virtual int16_t monsterDefenceBonus(int16_t /*level*/) { return 0; }
-  virtual int16_t monsterPowerBonus(int16_t /*level*/) { return 0; }
+  // MATK; 0 without a score board.
+  virtual int16_t monsterDefenceBonus(int16_t level);
+  virtual int16_t monsterPowerBonus(int16_t level);
+  // What the difficulty adds to the start and the step of the experience table of
+  // the Master and the Apprentice.
+  virtual int16_t experienceStart();
+  virtual int16_t experienceStep();
 };

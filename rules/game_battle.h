@@ -46,6 +46,7 @@
 
 #include "core/unique_id.h"
 #include "rules/affect_set.h"
+#include "rules/area_descriptors.h"
 #include "rules/candidate_actions.h"
 #include "rules/owning_ptr_list.h"
 
@@ -127,15 +128,6 @@ class CNearbyList {
   CUniqueId* mIds = nullptr;
   int16_t* mDistances = nullptr;
   int32_t mCount = 0;
-};
-
-// One travelling group on its way through the area.
-struct CWalkerEntry {
-  int16_t descriptorIndex = -1;
-  uint8_t routeIndex = 0;
-  // The route point the group is heading for.
-  uint8_t step = 0;
-  CUniqueId leaderId;
 };
 
 // ---- CGameBattle ----
@@ -235,7 +227,7 @@ class CGameBattle : public CBattleEvaluator {
   uint8_t mPopulated = 0;
   uint8_t mWalkingEnabled = 0;
   CNearbyList* mNearby = nullptr;
-  COwningPtrList<CWalkerEntry> mWalkers;
+  COwningPtrList<CWalkingProgress> mWalkers;
 
  private:
   void setAlias(const char* alias);

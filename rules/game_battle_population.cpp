@@ -209,7 +209,7 @@ void CGameBattle::spawnTravellers() {
   CUniqueId groupId;
   for (int32_t k = 0; k < walking->members.getCount(); ++k) {
     const CWalkingMember* m = walking->members.at(k);
-    int16_t index = randomTemplateOf(m->walkingSet);
+    int16_t index = CWalkingTemplate::randomCharacter(*m);
     if (index < 0) {
       gameLog("Walking set without character templates");
       continue;
@@ -224,7 +224,7 @@ void CGameBattle::spawnTravellers() {
     else game->changeGroupMembership(groupId, c->mId, true);
   }
   if (!first) return;
-  auto* entry = new CWalkerEntry;
+  auto* entry = new CWalkingProgress;
   entry->descriptorIndex = mDescriptorIndex;
   entry->routeIndex = route;
   entry->leaderId = first->mId;
@@ -234,7 +234,7 @@ void CGameBattle::spawnTravellers() {
 void CGameBattle::stepTravellers() {
   CRulesGameHooks* game = rulesGameHooks();
   for (int32_t w = 0; w < mWalkers.getCount();) {
-    CWalkerEntry* entry = mWalkers.at(w);
+    CWalkingProgress* entry = mWalkers.at(w);
     const CAreaDesc* desc = areaDescriptor(entry->descriptorIndex);
     const CWalkingGroup* route = desc ? desc->walking.at(entry->routeIndex) : nullptr;
     CGameCharacter* leader = findCharacter(entry->leaderId);

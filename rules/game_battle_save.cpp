@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int16_t kWalkerVersion = 1;
 // int16 version, int16 alias length, route, step, leader id.
 constexpr uint32_t kLeastWalkerBytes = 2 + 2 + 1 + 1 + 8;
 
@@ -58,12 +57,7 @@ bool CGameBattle::save(COutputStream& out) const {
   ok = ok && writeSaveInt16(int16_t(mCharacters.getCount()), out);
   for (int32_t i = 0; i < mCharacters.getCount(); ++i) ok = ok && writeId(mCharacters.at(i)->mId, out);
   ok = ok && writeSaveInt32(mWalkers.getCount(), out);
-  for (int32_t i = 0; i < mWalkers.getCount(); ++i) {
-    const CWalkerEntry* w = mWalkers.at(i);
-    const CAreaDesc* desc = areaDescriptor(w->descriptorIndex);
-    ok = ok && writeSaveInt16(kWalkerVersion, out) && writeCountedString(desc ? desc->alias : nullptr, out) &&
-         writeByte(w->routeIndex, out) && writeByte(w->step, out) && writeId(w->leaderId, out);
-  }
+  for (int32_t i = 0; i < mWalkers.getCount(); ++i) ok = ok && writeWalkingProgress(*mWalkers.at(i), out);
   return ok && writeByte(mWalkingEnabled, out);
 }
 
@@ -139,16 +133,8 @@ CGameBattle* CGameBattle::load(CInputStream& in) {
       return nullptr;
     }
     for (int32_t i = 0; i < walkers; ++i) {
-      auto w = std::make_unique<CWalkerEntry>();
-      int16_t walkerVersion = 0;
-      if (!readSaveInt16(&walkerVersion, in) || bytesLeft(in) < 2) {
-        refuse();
-        return nullptr;
-      }
-      char* walkerAlias = readCountedString(in);
-      w->descriptorIndex = walkerAlias ? findAreaDescriptor(walkerAlias) : -1;
-      std::free(walkerAlias);
-      if (!readByte(&w->routeIndex, in) || !readByte(&w->step, in) || !readId(&w->leaderId, in)) {
+      auto w = std::make_unique<CWalkingProgress>();
+      if (!readWalkingProgress(w.get(), in)) {
         refuse();
         return nullptr;
       }
@@ -161,7 +147,7 @@ CGameBattle* CGameBattle::load(CInputStream& in) {
       bool has = false;
       for (int32_t k = 0; k < b.mWalkers.getCount() && !has; ++k) has = b.mWalkers.at(k)->leaderId.equals(c->mId);
       if (has) continue;
-      auto* w = new CWalkerEntry;
+      auto* w = new CWalkingProgress;
       w->descriptorIndex = b.mDescriptorIndex;
       w->leaderId = c->mId;
       b.mWalkers.add(w);

@@ -20,6 +20,21 @@ bool skipBytes(CInputStream& stream, uint32_t n) {
   return true;
 }
 
+// The bytes of a counted string whose length was read.
+char* readCountedStringBody(CInputStream& stream, int16_t length) {
+  auto* text = static_cast<char*>(std::malloc(size_t(length) + 2));
+  if (!text) {
+    skipBytes(stream, uint32_t(length));
+    return nullptr;
+  }
+  if (!readSaveData(text, 1, uint32_t(length), stream)) {
+    std::free(text);
+    return nullptr;
+  }
+  text[length] = 0;
+  return text;
+}
+
 }  // namespace
 
 bool writeSaveData(const void* bytes, uint32_t size, uint32_t count, COutputStream& stream) {
@@ -79,17 +94,7 @@ bool writeCountedString(const char* text, COutputStream& stream) {
 char* readCountedString(CInputStream& stream) {
   int16_t length = 0;
   if (!readSaveInt16(&length, stream) || length <= 0) return nullptr;
-  auto* text = static_cast<char*>(std::malloc(size_t(length) + 2));
-  if (!text) {
-    skipBytes(stream, uint32_t(length));
-    return nullptr;
-  }
-  if (!readSaveData(text, 1, uint32_t(length), stream)) {
-    std::free(text);
-    return nullptr;
-  }
-  text[length] = 0;
-  return text;
+  return readCountedStringBody(stream, length);
 }
 
 bool readCountedStringInto(CInputStream& stream, char* buffer, size_t capacity) {
@@ -101,4 +106,13 @@ bool readCountedStringInto(CInputStream& stream, char* buffer, size_t capacity) 
   bool whole = readSaveData(buffer, 1, kept, stream) && skipBytes(stream, uint32_t(length) - kept);
   buffer[whole ? kept : 0] = 0;
   return whole;
+}
+
+bool readBoundedString(CInputStream& stream, char** text) {
+  *text = nullptr;
+  int16_t length = 0;
+  if (!readSaveInt16(&length, stream) || length < 0 || uint32_t(length) > bytesLeft(stream)) return false;
+  if (length == 0) return true;
+  *text = readCountedStringBody(stream, length);
+  return *text != nullptr;
 }

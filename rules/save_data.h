@@ -31,3 +31,6 @@ char* readCountedString(CInputStream& stream);
 // Into the buffer, cut to capacity - 1 bytes and ended with a NUL in any case; false
 // when the stream ended first.
 bool readCountedStringInto(CInputStream& stream, char* buffer, size_t capacity);
+// The strict form of the game-wide saves: false, with *text null, when the stream
+// ends early or the length is below 0 or past the bytes left; length 0 gives null.
+bool readBoundedString(CInputStream& stream, char** text);

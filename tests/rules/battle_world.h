@@ -279,7 +279,7 @@ class BattleWorld : public CharacterWorld {
     world.battle = &battle;
     battle.mState = 0;
   }
-  ~BattleWorld() override { gAreaDescriptors.clear(); gWalkingSets.clear(); }
+  ~BattleWorld() override { gAreaDescriptors.clear(); gWalkingTemplates.clear(); }
 
   // A fighter of the fixture's race and class with the id (7, serial), standing in
   // the battle, known to the game.

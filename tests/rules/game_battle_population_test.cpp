@@ -145,10 +145,10 @@ TEST_F(PopulationTest, ACharacterNobodyCanPlaceIsGoneAndJoinsNoGroup) {
 class TravellersTest : public PopulationTest {
  protected:
   TravellersTest() {
-    auto* set = new CWalkingSet;
+    auto* set = new CWalkingTemplate;
     set->templates.add(new int16_t(0));
-    gWalkingSets.add(set);
-    gWalkingSets.add(new CWalkingSet);
+    gWalkingTemplates.add(set);
+    gWalkingTemplates.add(new CWalkingTemplate);
     route = new CWalkingGroup;
     for (const char* region : {"West", "Well", "East"}) {
       auto* point = new CWalkingPoint;
@@ -208,7 +208,7 @@ TEST_F(TravellersTest, ALeaderWalksItsRouteAndLeavesAtItsEnd) {
   script({0, 0, 0, 0});
   battle.spawnTravellers();
   CGameCharacter* leader = world.created[0].get();
-  const CWalkerEntry* entry = battle.mWalkers.at(0);
+  const CWalkingProgress* entry = battle.mWalkers.at(0);
   battle.stepTravellers();
   EXPECT_EQ(entry->step, 1);
   worldService.calls.clear();
@@ -239,7 +239,7 @@ TEST_F(TravellersTest, SetsWithoutTemplatesAndAbsentLeadersAreSkipped) {
   EXPECT_TRUE(world.created.empty());
   EXPECT_EQ(battle.mWalkers.getCount(), 0);
   EXPECT_TRUE(logHas("Walking set without character templates"));
-  auto* lost = new CWalkerEntry;
+  auto* lost = new CWalkingProgress;
   lost->descriptorIndex = 0;
   lost->leaderId = CUniqueId(7, 77);
   battle.mWalkers.add(lost);

@@ -163,7 +163,7 @@ class BattleSaveTest : public GameBattleTest {
     battle.mRounds = 7;
     battle.mLastSkillId = 1002;
     battle.mTrophies[4] = CUniqueId(95, 4);
-    auto* walker = new CWalkerEntry;
+    auto* walker = new CWalkingProgress;
     walker->descriptorIndex = 0;
     walker->step = 2;
     walker->leaderId = b->mId;
