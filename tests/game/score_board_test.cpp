@@ -18,7 +18,7 @@ namespace {
 
 const char* const kRanks =
     "#RUBRIC Alias Killer Name Killer~ AdditInfo %d kills, %d each, best %s (level %d)~"
-    " Rank Novice~ 0 0 Rank Butcher~ 1 100 Rank Legend~ 2 300 #END\n"
+    " Rank Novice~ 0 0 Rank Old butcher~ 1 100 Rank Legend~ 2 300 #END\n"
     "#RUBRIC Alias Artefacter Name Trader~ AdditInfo %d sold for %d: best %s at %d gold %d gems~ #END\n"
     "#RUBRIC Alias Explorer Name Explorer~ AdditInfo %d areas, farthest %s~ #END\n"
     "#RUBRIC Alias Worker Name Worker~ AdditInfo %d %d %d %d %d %d %d~ #END\n"
@@ -140,7 +140,7 @@ TEST_F(ScoreBoardTest, RanksHoldFromTheirThresholds) {
     EXPECT_EQ(killer.rankIndex(score), rank) << score;
   board->mKillPoints = 3000;
   EXPECT_EQ(board->rankIndex(kKiller), 1);
-  EXPECT_STREQ(board->rankTitle(kKiller), "Butcher");
+  EXPECT_STREQ(board->rankTitle(kKiller), "Old butcher");
   board->mKillPoints = -100;
   EXPECT_STREQ(board->rankTitle(kKiller), "Unknown");
   EXPECT_STREQ(board->rankTitle(kPoet + 1), "Unknown");
@@ -463,6 +463,18 @@ TEST_F(DifficultyTest, RecordsReadWithTheirDefaultsAndTheQueriesReachTheRules) {
   EXPECT_EQ(gScoreBoard->mDifficulty, 0);
   EXPECT_EQ(gScoreBoard->dayDelay(), 7);
   EXPECT_EQ(difficultyItemLevel(), 0);
+}
+
+TEST_F(ScoreFixture, TheGameDataBringsTheWalkingRoutesAfterTheCharacterTemplates) {
+  ui.files["char/char_walk.lst"] = "#CHARACTER ALIAS pilgrim #END";
+  ui.files["char/walking.txt"] = "#Walking Name Pilgrims Char pilgrim Char pilgrim #END";
+  start();
+  ASSERT_EQ(gWalkingTemplates.getCount(), 1);
+  EXPECT_EQ(gWalkingTemplates.at(0)->templates.getCount(), 2);
+  EXPECT_EQ(*gWalkingTemplates.at(0)->templates.at(0), 0);
+  game.reset();
+  EXPECT_EQ(gWalkingTemplates.getCount(), 0);
+  EXPECT_EQ(gScoreBoard, nullptr);
 }
 
 }  // namespace
