@@ -139,7 +139,7 @@ void CScoreBoard::install(CScoreBoard* board) {
   if (board == gScoreBoard) return;
   delete gScoreBoard;
   gScoreBoard = board;
-  if (board) setDifficultyItemLevel(board->itemLevel());
+  setDifficultyItemLevel(board ? board->itemLevel() : 0);
 }
 
 // ---- counters ----

@@ -45,7 +45,7 @@ class CScoreBoard {
   // The first difficulty when no record has the name (ignoring case).
   explicit CScoreBoard(const char* difficultyName);
   // Replaces the current board (deleting the old one) and sets the level of created
-  // equipment to its difficulty's.
+  // equipment to its difficulty's (0 without a board).
   static void install(CScoreBoard* board);
 
   // ---- counters ----

@@ -80,7 +80,8 @@ class GameForm : public CGameInterface, public CWorldView {
 
 // The game's text data files in the order the game manager reads them.
 inline std::vector<std::string> loadOrder() {
-  std::vector<std::string> files = {"world/body_slots.lst",    "world/materials.lst", "world/weapons.lst",
+  std::vector<std::string> files = {"world/difficulties.lst",  "char/ranks.dsc",      "world/portals.lst",
+                                    "world/body_slots.lst",    "world/materials.lst", "world/weapons.lst",
                                     "world/aff_glob.lst",      "world/aff_char.lst",  "world/skills.lst",
                                     "world/skills1a.lst",      "world/skills1b.lst",  "world/skills2.lst",
                                     "world/skills3.lst",       "world/skills4.lst",   "world/skills5.lst",
@@ -88,7 +89,7 @@ inline std::vector<std::string> loadOrder() {
   for (const char* file : kItemFiles) files.push_back(file);
   for (const char* file :
        {"char/itemsets.lst", "char/emotion.dsc", "char/apprentices.lst", "char/char_ghosts.lst", "char/char_summon.lst",
-        "char/char_monsters.lst", "char/char_traders.lst", "char/char_walk.lst", "char/rivals.lst"})
+        "char/char_monsters.lst", "char/char_traders.lst", "char/char_walk.lst", "char/rivals.lst", "char/walking.txt"})
     files.push_back(file);
   return files;
 }
