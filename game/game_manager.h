@@ -93,12 +93,14 @@ class CGameManager {
 
   // ---- story tables ----
   // False when a rumour of that name (ignoring case) was heard before; else notes
-  // the current game hour.
+  // the current game hour, and the rumour's locations and topics join the knowledge
+  // list.
   bool hearRumour(const char* name);
   // -1 when not heard.
   int16_t rumourHeardHour(const char* name) const;
   int16_t obeliskIndex(const char* name) const;
-  // True when the value differs from the stored one or the name is new.
+  // True when the value differs from the stored one or the name is new; such a
+  // change to a value above 0 gives the score board 10 story points.
   bool setObeliskState(const char* name, int16_t value);
   int16_t obeliskState(int16_t index) const;
   int16_t intelligenceOption() const { return mIntelligence; }
