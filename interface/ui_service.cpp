@@ -1,20 +1,55 @@
+// Sections: start-up tables, requests, then CUIService: life, loading, folders and
+// modes, cache store, busy state, messages, tick (each a "// ---- name ----" line).
 #include "interface/ui_service.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/archive_file_system.h"
+#include "core/block_store.h"
+#include "core/debug_console.h"
+#include "core/description_registry.h"
+#include "core/host/host_system.h"
 #include "core/log.h"
 #include "core/platform.h"
 #include "core/platform/application.h"
+#include "core/settings.h"
 #include "core/stream.h"
 #include "core/timer.h"
+#include "interface/splash_forms.h"
+#include "media/canvas.h"
+#include "media/display.h"
+#include "media/graphics.h"
+#include "media/graphics_set.h"
+#include "media/picture_readers.h"
+#include "media/sound_manager.h"
+#include "media/sound_set.h"
 #include "rules/ui_requests.h"
+#include "ui/look_registry.h"
+#include "ui/message_box.h"
+#include "ui/ui_manager.h"
 
 CUIService* gUIService = nullptr;
 
-// ---- requests ----
-
 namespace {
+
+// ---- start-up tables ----
+
+// The form layouts built at start-up, each from the node of that name and class;
+// the designer's only in system mode.
+constexpr const char* kLayouts[] = {
+    "AreaForm",      "AreaListDialog", "ColorDialog",   "ConsoleDialog", "DesignMenu",
+    "EquipmentMenu", "HelpDialog",     "InventoryMenu", "MainForm",      "PleaseWait",
+    "QuestDetails",  "QuestDialog",    "ScoreDialog",   "ScrollDialog",
+};
+constexpr const char* kSystemLayouts[] = {
+    "EditAreaDialog",     "EditRegionDialog", "EditSignDialog", "NewAreaDialog",
+    "NewCharacterDialog", "NewRegionDialog",  "Designer",
+};
+
+constexpr const char* kSplashArchive = "Splash.wad";
+
+// ---- requests ----
 
 class CUIServiceMessageRequest final : public CUIMessageRequest {
  public:
@@ -89,27 +124,66 @@ class CUIRequestFactory final : public CRequestFactory {
 
 }  // namespace
 
-// ---- CUIService ----
+// ---- CUIService: life ----
 
 CUIService::CUIService() : CService("UI") {
+  mConsole = new CConsoleService("ui", "ui>");
   gUIService = this;
-  mDeliveryTimer = new CCallbackTimer(kDeliveryPeriod, true, &CUIService::deliver, this);
-  addRequestFactory(new CUIRequestFactory<CUIServiceMessageRequest>);
-  addRequestFactory(new CUIRequestFactory<CUIServiceReadFileRequest>);
-  mountArchives();
+  install(this);
+  mTickTimer = new CCallbackTimer(kTickPeriod, true, &CUIService::tickCallback, this);
+  registerRequests();
+  registerClasses();
+  // A service made without a platform (a test's) loads nothing.
+  if (!gPlatform) return;
+  mountDataFolders();
+  if (!openWorldStore()) return;
+  loadDescriptions();
+  if (gUIManager && gDescriptionRegistry) gUIManager->loadClasses(*gDescriptionRegistry->findNodeOrDefault("Classes"));
+  mBusy = 0;
+  // The "Strings" sections, the '@' references and the design scale.
+  if (gDescriptionRegistry) gDescriptionRegistry->finishLoading();
+  loadSettingsAndScales();
+  loadMedia();
+  if (gLookRegistry) gLookRegistry->loadSchemes();
+  loadForms();
+  delete gSplashForm;
+  // The Sound task turns it on.
+  if (gSoundManager) gSoundManager->disable();
 }
 
 CUIService::~CUIService() {
-  if (mDeliveryTimer) mDeliveryTimer->stopAndRelease();
-  if (mArchives == mOwnArchives) mArchives = nullptr;
-  if (mOwnArchives) mOwnArchives->unmountAll();
-  delete mOwnArchives;
-  for (int i = mMounted.getCount() - 1; i >= 0; --i) delete mMounted.at(i);
+  // The designer edits the world in its store.
+  if (mWorldStore && isDesignerMode()) mWorldStore->flush();
+  if (mTickTimer) mTickTimer->stopAndRelease();
+  mTickTimer = nullptr;
+  if (mArchives == mOverlay) mArchives = nullptr;
+  if (mOverlay) mOverlay->unmountAll();
+  delete mOverlay;
+  mOverlay = nullptr;
+  // A dirty store writes its index as it goes.
+  delete mWorldStore;
+  mWorldStore = nullptr;
+  delete mCacheStore;
+  mCacheStore = nullptr;
   if (gUIService == this) gUIService = nullptr;
+  if (&CGameInterface::current() == this) install(nullptr);
+  for (int i = mMounted.getCount() - 1; i >= 0; --i) delete mMounted.at(i);
+  mMounted.removeAll();
+  mDataFolder = nullptr;
+  delete mConsole;
+  mConsole = nullptr;
 }
 
-void CUIService::mountArchives() {
-  if (!gPlatform) return;
+void CUIService::registerRequests() {
+  // In the order of their codes' table: 4117, 4097, then those to come.
+  addRequestFactory(new CUIRequestFactory<CUIServiceReadFileRequest>);
+  addRequestFactory(new CUIRequestFactory<CUIServiceMessageRequest>);
+}
+
+// ---- CUIService: loading ----
+
+void CUIService::mountDataFolders() {
+  CFileEntry* splash = nullptr;
   CPtrList<CFileEntry> packed;
   for (int n = 0;; ++n) {
     CFileSystem* folder = gPlatform->openDataFolder(n);
@@ -118,22 +192,240 @@ void CUIService::mountArchives() {
       delete folder;
       break;
     }
+    if (n == 0) mDataFolder = folder;
+    // Only a folder's root holds the splash archive.
+    if (!splash) splash = folder->root()->fileNamed(kSplashArchive);
     folder->root()->collectFiles("*.wad", packed, true);
   }
-  if (packed.getCount() == 0) return;
-  mOwnArchives = new COverlayFileSystem();
-  mOwnArchives->lockUpdates();
+  showSplash(splash);
+  mOverlay = new COverlayFileSystem();
+  if (!mOverlay) return;
+  // Locked, the merged tree is built once, after the last archive.
+  mOverlay->lockUpdates();
   for (int i = 0; i < packed.getCount(); ++i) {
-    if (std::strcmp(packed.at(i)->name().c_str(), "Splash.wad") == 0) continue;
+    if (std::strcmp(packed.at(i)->name().c_str(), kSplashArchive) == 0) continue;
     auto* archive = new CArchiveFileSystem(packed.at(i)->openRead());
+    if (!archive) continue;
     if (!mMounted.add(archive)) {
       delete archive;
       continue;
     }
-    mOwnArchives->mount(archive);
+    mOverlay->mount(archive);
   }
-  mOwnArchives->unlockUpdates();
-  mArchives = mOwnArchives;
+  mOverlay->unlockUpdates();
+  mArchives = mOverlay;
+}
+
+void CUIService::showSplash(CFileEntry* splash) {
+  if (!splash || !gGraphicsRegistry || !gDisplay) return;
+  CArchiveFileSystem archive(splash->openRead());
+  CFileEntry* file = archive.root()->findFile("Splash.png", false);
+  if (!file) return;
+  CSize size = gDisplay->getSize();
+  CMemoryCanvas* canvas = gGraphicsRegistry->createCanvas(size);
+  auto* picture = new CPortableNG("Splash", file);
+  // The size first: drawing takes the part of the picture its size gives.
+  if (canvas && picture && picture->readSize()) {
+    canvas->beginDraw();
+    canvas->makeCurrent();
+    picture->draw(0, 0);
+      gDisplay->beginDraw();
+      canvas->copyToDisplay(CRect(CPoint(), size), CPoint());
+    gDisplay->endDraw();
+    canvas->endDraw();
+  }
+  // The picture reads from the archive, which goes last.
+  delete picture;
+  delete canvas;
+}
+
+bool CUIService::openWorldStore() {
+  CFileEntry* index = nullptr;
+  CFileEntry* blocks = nullptr;
+  const char* missing = "World.idx";
+  if (findPair("World", index, blocks)) {
+    CStream* indexStream = index->openReadWrite(false);
+    CStream* blockStream = blocks->openReadWrite(false);
+    if (indexStream && blockStream) {
+      mWorldStore = CBlockFileSystem::open(indexStream, blockStream);
+      if (mWorldStore) return true;
+    } else {
+      delete indexStream;
+      delete blockStream;
+    }
+    missing = indexStream ? "World.img" : "World.idx";
+  } else if (mDataFolder && mDataFolder->root()->fileNamed("World.idx")) {
+    missing = "World.img";
+  }
+  // The World cannot run without its store: the program ends before its loop.
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "Veldmaris cannot start: the world file \"%s\" is missing from the program folder or cannot be "
+                "opened.",
+                missing);
+  host::system().messageBox("Missing World", text, host::MessageBoxIcon::kError);
+  return false;
+}
+
+void CUIService::loadDescriptions() {
+  if (!gDescriptionRegistry) return;
+  if (mOverlay) gDescriptionRegistry->loadFiles(mOverlay->root());
+  if (mDataFolder) gDescriptionRegistry->loadFiles(mDataFolder->root());
+}
+
+void CUIService::loadSettingsAndScales() {
+  if (!gDescriptionRegistry) return;
+  if (gSettings) {
+    // Only a "Preferences" entry of this start turns system mode on.
+    gSettings->setBoolean("System", false);
+    CPtrList<CDescriptionNode> preferences;
+    gDescriptionRegistry->collectNodes(preferences, "Preferences", false);
+    for (int i = 0; i < preferences.getCount(); ++i) gSettings->loadPreferences(preferences.at(i));
+  }
+  if (gGraphicsRegistry) {
+    const CDescriptionNode* scale = gDescriptionRegistry->findNodeOrDefault("Scale");
+    CRatio graphics, icon;
+    graphics.load(*scale->findChildOrDefault("Graphics"));
+    icon.load(*scale->findChildOrDefault("Icon"));
+    gGraphicsRegistry->setGraphicsRatio(graphics);
+    gGraphicsRegistry->setIconRatio(icon);
+  }
+}
+
+void CUIService::loadMedia() {
+  if (!gDescriptionRegistry || !mOverlay) return;
+  CDirectory* root = mOverlay->root();
+  CPtrList<CDescriptionNode> nodes;
+  if (gGraphicsRegistry) {
+    gDescriptionRegistry->collectNodes(nodes, "Graphics", false);
+    for (int i = 0; i < nodes.getCount(); ++i) gGraphicsRegistry->loadSets(*nodes.at(i), root);
+    nodes.removeAll();
+    gDescriptionRegistry->collectNodes(nodes, "GraphicsSet", false);
+    for (int i = 0; i < nodes.getCount(); ++i) gGraphicsRegistry->addSet(new CGraphicsSet(*nodes.at(i), root));
+    nodes.removeAll();
+  }
+  if (gSoundManager) {
+    gDescriptionRegistry->collectNodes(nodes, "Sounds", false);
+    for (int i = 0; i < nodes.getCount(); ++i) gSoundManager->loadSounds(*nodes.at(i), root);
+    nodes.removeAll();
+    gDescriptionRegistry->collectNodes(nodes, "SoundSet", false);
+    for (int i = 0; i < nodes.getCount(); ++i) gSoundManager->addSet(new CSoundSet(*nodes.at(i), root));
+  }
+}
+
+void CUIService::loadForms() {
+  if (!gUIManager || !gDescriptionRegistry) return;
+  for (const char* name : kLayouts) gUIManager->createForm(*gDescriptionRegistry->findNodeOrDefault(name, name));
+  if (!isSystemMode()) return;
+  for (const char* name : kSystemLayouts)
+    gUIManager->createForm(*gDescriptionRegistry->findNodeOrDefault(name, name));
+}
+
+// ---- CUIService: folders and modes ----
+
+CDirectory* CUIService::dataFolder() const { return mDataFolder ? mDataFolder->root() : nullptr; }
+
+CDirectory* CUIService::cacheFolder() { return mCacheStore ? mCacheStore->root() : nullptr; }
+
+CDirectory* CUIService::worldFolder() { return mWorldStore ? mWorldStore->root() : nullptr; }
+
+bool CUIService::isSystemMode() { return gSettings && gSettings->getBoolean("System", false); }
+
+bool CUIService::isDesignerMode() { return isSystemMode() && gSettings->getBoolean("Designer", false); }
+
+// ---- CUIService: cache store ----
+
+bool CUIService::findPair(const char* name, CFileEntry*& index, CFileEntry*& blocks) const {
+  index = blocks = nullptr;
+  CDirectory* root = dataFolder();
+  if (!root || !name) return false;
+  CString indexName(name), blockName(name);
+  indexName.append(".idx");
+  blockName.append(".img");
+  index = root->fileNamed(indexName.c_str());
+  blocks = root->fileNamed(blockName.c_str());
+  if (index && blocks) return true;
+  index = blocks = nullptr;
+  return false;
+}
+
+void CUIService::createCacheStore() {
+  delete mCacheStore;
+  mCacheStore = nullptr;
+  CDirectory* root = dataFolder();
+  if (!root) return;
+  CFileEntry* index = root->fileNamed("Cache.idx");
+  if (!index) index = root->makeFile("Cache.idx", 0);
+  CFileEntry* blocks = root->fileNamed("Cache.img");
+  if (!blocks) blocks = root->makeFile("Cache.img", 0);
+  if (!index || !blocks) return;
+  mCacheStore = CBlockFileSystem::create(index->openReadWrite(true), blocks->openReadWrite(true), kCacheBlockSize, 1);
+}
+
+void CUIService::deleteCacheStore() {
+  delete mCacheStore;
+  mCacheStore = nullptr;
+  CDirectory* root = dataFolder();
+  if (!root) return;
+  for (const char* name : {"Cache.idx", "Cache.img"})
+    if (CFileEntry* file = root->fileNamed(name)) file->remove();
+}
+
+void CUIService::openCacheStore() {
+  delete mCacheStore;
+  mCacheStore = nullptr;
+  CFileEntry* index = nullptr;
+  CFileEntry* blocks = nullptr;
+  if (!findPair("Cache", index, blocks)) return;
+  CStream* indexStream = index->openReadWrite(false);
+  CStream* blockStream = blocks->openReadWrite(false);
+  if (!indexStream || !blockStream) {
+    delete indexStream;
+    delete blockStream;
+    return;
+  }
+  mCacheStore = CBlockFileSystem::open(indexStream, blockStream);
+}
+
+void CUIService::copyPair(const char* from, const char* to) {
+  CDirectory* root = dataFolder();
+  CFileEntry* index = nullptr;
+  CFileEntry* blocks = nullptr;
+  // A slot is a plain name in the data folder's root, never a path.
+  if (!root || !isPlainName(from, '/') || !isPlainName(to, '/')) return;
+  if (!findPair(from, index, blocks)) return;
+  CString indexName(to), blockName(to);
+  indexName.append(".idx");
+  blockName.append(".img");
+  index->copyTo(root, indexName.c_str());
+  blocks->copyTo(root, blockName.c_str());
+}
+
+void CUIService::copyCacheToSlot(const char* slot) { copyPair("Cache", slot); }
+
+void CUIService::copySlotToCache(const char* slot) { copyPair(slot, "Cache"); }
+
+// ---- CUIService: busy state, messages, tick ----
+
+void CUIService::setBusy(bool busy) {
+  mBusy = uint8_t(busy ? mBusy + 1 : mBusy - 1);
+  if (!gPleaseWait) return;
+  bool showing = mBusy != 0;
+  if (gPleaseWait->isOpen() == showing) return;
+  if (showing)
+    gPleaseWait->show();
+  else
+    gPleaseWait->hide();
+  // Now, before the long work that follows, and right after it.
+  if (gUIManager) gUIManager->redraw();
+}
+
+void CUIService::showMessageBox(const char* name) {
+  const CDescriptionNode* messages = gDescriptionRegistry ? gDescriptionRegistry->findNode("Messages") : nullptr;
+  const CDescriptionNode* message = messages && name ? messages->findChild(name) : nullptr;
+  if (!message) return;
+  CDrawable* picture = gGraphicsRegistry ? gGraphicsRegistry->findDrawable(message->value(2)) : nullptr;
+  ::showMessageBox(message->value(0), message->value(1), picture, mbNoButton);
 }
 
 void CUIService::run() {
@@ -148,6 +440,8 @@ void CUIService::showMessage(const char* text) {
   logLine("%.*s", int(length > 0x7FFFFFFF ? 0x7FFFFFFF : length), text);
 }
 
-void CUIService::deliver(void*) {
+void CUIService::tickCallback(void* self) { static_cast<CUIService*>(self)->onTick(); }
+
+void CUIService::onTick() {
   if (gServiceBus) gServiceBus->deliverPostedEvents();
 }

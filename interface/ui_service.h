@@ -1,20 +1,55 @@
-// The UI service: the first service on the bus. Here it does what start-up needs of
-// it: it mounts the archives of the platform's data folders, its run is the
-// application's loop, its 50 ms timer delivers the events posted
-// on the bus, and it answers the requests through which the other services log and
-// read their data files (rules/ui_requests.h).
+// The UI service: the first service on the bus, named "UI". Its constructor loads
+// the program's data, in this order:
+//   1. joins the bus, makes the console endpoint "ui" ("ui>"), sets gUIService;
+//   2. the 50 ms tick timer, which delivers the bus's posted events;
+//   3. the UI request factories;
+//   4-7. the interface's form classes, control classes, look factories and the
+//      "MaxFilter" filter factory (ui_service_classes.cpp);
+//   8. every data folder the platform gives, folder 0 being the program's data
+//      folder; the first "Splash.wad" in a folder's root is the splash archive;
+//      every "*.wad" below any folder is collected;
+//   9. the splash picture "Splash.png" of the splash archive, drawn at (0, 0);
+//  10. the collected archives but every "Splash.wad", merged into one overlay that
+//      is built once;
+//  11. the World store "World.idx"/"World.img" in the data folder's root;
+//  12. every "*.dat" below the overlay's root, then below the data folder's, as
+//      description documents, searched in that order;
+//  13-24. the class derivations ("Classes"), the busy counter, the texts and the
+//      '@' references, the settings ("System" false, then every "Preferences"),
+//      the scales ("Scale"), the graphics and sound sets, the look schemes, the
+//      form layouts, the splash form's end and the sound manager disabled.
+// A missing "World.idx" or "World.img" ends the loading after step 11: the
+// platform's message box names the file, nothing is created, worldFolder stays
+// null and the program ends without running (runProgram). Without a platform (a
+// test that makes the service bare) nothing is mounted and nothing is shown.
+//
+// The service is also the game interface the World calls (world/game_interface.h)
+// for what is its own: the mode queries, the two stores, the busy state and the
+// message line. It installs itself while it exists, unless another is installed.
+//
+// Cache store: "Cache.idx"/"Cache.img" in the data folder's root, null while no
+// game store is open. A save slot is the pair slot + ".idx"/".img" beside it; a slot
+// name that is no plain file name is refused.
 #pragma once
+
+#include <cstdint>
 
 #include "core/ptr_list.h"
 #include "core/service_bus.h"
+#include "world/game_interface.h"
 
+class CBlockFileSystem;
 class CCallbackTimer;
+class CConsoleService;
+class CDirectory;
+class CFileEntry;
 class CFileSystem;
 class COverlayFileSystem;
 
-class CUIService : public CService {
+class CUIService : public CService, public CGameInterface {
  public:
-  static constexpr uint32_t kDeliveryPeriod = 50;
+  static constexpr uint32_t kTickPeriod = 50;
+  static constexpr uint16_t kCacheBlockSize = 256;
 
   CUIService();
   ~CUIService() override;
@@ -22,27 +57,85 @@ class CUIService : public CService {
   // Runs the application's loop until shutdown.
   void run();
 
-  // The overlay of the mounted archives, where rtUIReadFile looks: the service's
-  // own, unless a caller sets another, which it keeps owning; null for none (every
-  // read fails).
+  // ---- stores and folders ----
+  // The service's own overlay of the mounted archives; null without archives.
+  COverlayFileSystem* archiveOverlay() const { return mOverlay; }
+  // Where rtUIReadFile looks: the service's own overlay, unless a caller sets
+  // another, which it keeps owning; null for none (every read fails).
   void setArchives(COverlayFileSystem* archives) { mArchives = archives; }
   COverlayFileSystem* archives() const { return mArchives; }
+  CBlockFileSystem* cacheStore() const { return mCacheStore; }
+  CBlockFileSystem* worldStore() const { return mWorldStore; }
+  // Roots: of the program data folder, of the cache store and of the World store;
+  // null without them.
+  CDirectory* dataFolder() const;
+  CDirectory* cacheFolder() override;
+  CDirectory* worldFolder() override;
 
+  // ---- modes ----
+  // The setting "System"; designer mode needs "Designer" as well.
+  bool isSystemMode() override;
+  bool isDesignerMode() override;
+
+  // ---- cache store ----
+  // A new, empty cache store over "Cache.idx"/"Cache.img", made or truncated, with
+  // blocks of 256 bytes; the open one is deleted first.
+  void createCacheStore();
+  // The store object goes, then both files, each where it exists.
+  void deleteCacheStore();
+  // The store over both files when both exist; null otherwise.
+  void openCacheStore();
+  // Copies both cache files to the slot's pair, overwriting it; with a source
+  // missing nothing is copied and the slot stays as it was.
+  void copyCacheToSlot(const char* slot);
+  // Copies the slot's pair over both cache files, the same way.
+  void copySlotToCache(const char* slot);
+
+  // ---- busy state, messages ----
+  // True counts up, false down (8 bits); the "PleaseWait" form shows exactly while
+  // the count is not 0, the screen redrawn at once when that changes.
+  void setBusy(bool busy) override;
+  uint8_t busyCount() const { return mBusy; }
   // The message line: the text goes to the program's log as one line, without the
   // line breaks it ends with. Nothing is shown.
-  void showMessage(const char* text);
+  void showMessage(const char* text) override;
+  // A message box from the child of "Messages" of that name: caption value 0, text
+  // value 1, the drawable value 2 names; nothing without such a child.
+  void showMessageBox(const char* name);
+
+  // Every 50 ms: the bus delivers its posted events.
+  void onTick();
 
  private:
-  static void deliver(void* self);
-  // Every "*.wad" below the data folders' roots except "Splash.wad", merged into one
-  // overlay in the order found; nothing without a platform or a folder.
-  void mountArchives();
+  static void tickCallback(void* self);
+  // Registrations in their tables' orders.
+  void registerRequests();
+  void registerClasses();
+  // Steps 8 to 10; false when the platform gave no data folder.
+  void mountDataFolders();
+  void showSplash(CFileEntry* splash);
+  // False, after the message box, when a file of the World store is missing.
+  bool openWorldStore();
+  void loadDescriptions();
+  void loadSettingsAndScales();
+  void loadMedia();
+  void loadForms();
+  // The pair of `name` + ".idx"/".img" of the data folder's root: both files when
+  // both exist, else false with both null.
+  bool findPair(const char* name, CFileEntry*& index, CFileEntry*& blocks) const;
+  // Copies the pair `from` over the pair `to`; nothing with a source missing.
+  void copyPair(const char* from, const char* to);
 
-  CCallbackTimer* mDeliveryTimer = nullptr;
-  COverlayFileSystem* mArchives = nullptr;
-  COverlayFileSystem* mOwnArchives = nullptr;
+  CConsoleService* mConsole = nullptr;
   // The data folders and the archives, deleted with the service after the overlay.
   CPtrList<CFileSystem> mMounted;
+  CFileSystem* mDataFolder = nullptr;
+  COverlayFileSystem* mOverlay = nullptr;
+  COverlayFileSystem* mArchives = nullptr;
+  CBlockFileSystem* mCacheStore = nullptr;
+  CBlockFileSystem* mWorldStore = nullptr;
+  CCallbackTimer* mTickTimer = nullptr;
+  uint8_t mBusy = 0;
 };
 
 extern CUIService* gUIService;

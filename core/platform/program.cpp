@@ -74,14 +74,16 @@ int runProgram() {
   if (gCacheManager) gCacheManager->setBudget(kCacheBudget);
 
   new CServiceBus();
-  if (gServiceBus) {
-    new CUIService();
+  if (gServiceBus) new CUIService();
+  // Without its World store the UI service has said which file is missing; the
+  // program ends without the other services and without its loop.
+  bool started = gUIService && gUIService->worldFolder();
+  if (started) {
     new CWorldService();
     new CAIService();
     new CGameService();
+    gUIService->run();
   }
-
-  if (gUIService) gUIService->run();
 
   deleteNoted(gGameService, "game");
   deleteNoted(gAIService, "AI");

@@ -10,9 +10,11 @@ constexpr uint32_t kRequiredMemory = 0xC00000;
 constexpr uint32_t kCacheBudget = 0x800000;
 
 // Runs the program to its end and gives its exit code: 0, also when another copy
-// runs already or memory is short (both say so); 1 when the start fails (a setting
-// it does not know, no display, no lock, no window) or the machine failed during
-// the run (a headless script that cannot be read, a frame it cannot save).
+// runs already, memory is short or the World store is missing (each says so; the
+// last ends before the other services and the loop exist); 1 when the start fails
+// (a setting it does not know, no display, no lock, no window) or the machine
+// failed during the run (a headless script that cannot be read, a frame it cannot
+// save).
 int runProgram();
 
 // Test hooks: the next start behaves as if the heap could not be created, and a

@@ -14,6 +14,7 @@
 #include "support/log_capture.h"
 #include "support/scoped_setting.h"
 #include "support/temp_folder.h"
+#include "support/world_store.h"
 #include "ai/ai_service.h"
 #include "game/game_service.h"
 #include "interface/ui_service.h"
@@ -27,6 +28,7 @@ namespace {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(writeEmptyWorldStore(folder.path()));
     setenv("VELDMARIS_HOME", folder.path().c_str(), 1);
     host::useHeadless();
     machine = host::headless();

@@ -70,8 +70,12 @@ TEST(GameProgram, TheProgramRunsWithTheGameAndItsStarterData) {
   EXPECT_EQ(gGameManager, nullptr);
   EXPECT_EQ(gRaces.getCount(), 0);
   // Every line of the run; a missing game file is named, nothing else complains.
+  // The program has no area view yet, so the tile templates cannot settle their
+  // symmetry from its tile width and say so.
   std::vector<std::string> other;
-  for (const std::string& line : log.text())
-    if (line.rfind("Cannot read file ", 0) != 0) other.push_back(line);
+  for (const std::string& line : log.text()) {
+    bool symmetry = line.find(": no tile width to settle its symmetry") != std::string::npos;
+    if (line.rfind("Cannot read file ", 0) != 0 && !symmetry) other.push_back(line);
+  }
   EXPECT_EQ(other, std::vector<std::string>{});
 }

@@ -53,9 +53,12 @@ bool HeadlessProgram::start(const std::string& home, int screenWidth, bool servi
   if (services) {
     new CServiceBus();
     new CUIService();
-    new CWorldService();
-    new CAIService();
-    new CGameService();
+    // As the program does: no other service without the World store.
+    if (gUIService && gUIService->worldFolder()) {
+      new CWorldService();
+      new CAIService();
+      new CGameService();
+    }
   }
   return true;
 }

@@ -1,7 +1,8 @@
 // The program brought up in-process on a fresh headless machine: the platform and
 // the application with its UI manager, and the service bus with the four services
 // only when a test asks for them, made and deleted in the program's own order, in
-// the program folder the test gives.
+// the program folder the test gives. As in the program, a folder without a World
+// store gets the UI service alone.
 #pragma once
 
 #include <memory>
