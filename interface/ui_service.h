@@ -21,11 +21,12 @@
 // A missing "World.idx" or "World.img" ends the loading after step 11: the
 // platform's message box names the file, nothing is created, worldFolder stays
 // null and the program ends without running (runProgram). Without a platform (a
-// test that makes the service bare) nothing is mounted and nothing is shown.
+// test that makes the service bare) nothing after step 7 is done.
 //
 // The service is also the game interface the World calls (world/game_interface.h)
 // for what is its own: the mode queries, the two stores, the busy state and the
-// message line. It installs itself while it exists, unless another is installed.
+// message line. It installs itself when made and removes itself when it goes,
+// unless another has been installed since (a test's).
 //
 // Cache store: "Cache.idx"/"Cache.img" in the data folder's root, null while no
 // game store is open. A save slot is the pair slot + ".idx"/".img" beside it; a slot
