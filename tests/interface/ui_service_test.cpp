@@ -1,11 +1,13 @@
 // The UI service's start-up on the headless host, over a program folder made here:
 //
-//   Interface.dat        texts, references, a "Scale" without "Design", the layout
-//                        "PleaseWait", "Messages", "MessageBox", "Lookup"("folder")
+//   Interface.dat        texts, references, a "Scale" without "Design", "Classes",
+//                        sets, the layout "PleaseWait", "Messages", "MessageBox",
+//                        "Lookup"("folder")
 //   Splash.wad           Splash.png: red, green, blue, white / white, blue, green, red
 //   sub/Splash.wad       Splash.png all yellow, and Hidden.dat
-//   First.wad            ui/First.dat ("Lookup"("overlay"), the set "Box"), sign.png
-//   packs/Second.wad     more/Second.dat, Second.txt
+//   First.wad            ui/First.dat ("Lookup"("overlay"), the set "Box"), sign.png,
+//                        pics/dot.png
+//   packs/Second.wad     more/Second.dat, Second.txt, sfx/Ding.wav
 //   World.idx/World.img  one area, built by worldtool
 //
 // The archives are packed by wadtool and the store built by worldtool as the test
@@ -52,8 +54,12 @@ constexpr const char* kInterface =
     "Texts:Strings { Greeting(\"Hello\"); }\n"
     "Banner { Title(\"@Texts.Greeting\"); Lost(\"@Sec.Missing\"); }\n"
     "Lookup(\"folder\");\n"
+    "Classes { Pager:PageButtons; }\n"
     "OnlyHere(\"folder\");\n"
     "Scale { Graphics(150, 100); }\n"
+    "Graphics(\"pics\") { Icons:GraphicsSet { Dot:PortableNG(\"dot.png\"); } }\n"
+    "Sounds(\"sfx\") { Bells { Ding:Wave; } }\n"
+    "Chimes:SoundSet { Dong:Wave; }\n"
     "PleaseWait:PleaseWait(100, 150, 40, 20) { .Style(Plain); }\n"
     "Messages { Hint(\"A hint\", \"Mind the bridge.\", \"Box.Sign\"); Bare(\"Bare\", \"No picture.\"); }\n"
     "Plain:Style { Window { } Desk { BackColor(0, 96, 0); } PleaseWait { BackColor(0, 0, 200); } }\n"
@@ -118,6 +124,8 @@ class UIServiceTest : public UITest {
               write(s + "/first/ui/First.dat",
                     "Lookup(\"overlay\");\nBox:GraphicsSet { Sign:PortableNG(\"sign.png\"); }\n") &&
               write(s + "/first/sign.png", picture(std::vector<uint16_t>(8, kBlue))) &&
+              write(s + "/first/pics/dot.png", picture(std::vector<uint16_t>(8, kGreen))) &&
+              write(s + "/second/sfx/Ding.wav", "RIFF") &&
               write(s + "/second/more/Second.dat", "OnlySecond(1);\n") &&
               write(s + "/second/Second.txt", "two") &&
               write(s + "/world/src/Meadow.area", "area Meadow\nsize 1 1\nlegend\na floor=Grass\ngrid\na\n") &&
@@ -178,7 +186,12 @@ TEST_F(UIServiceTest, DescriptionsComeOverlayFirstWithTheirTextsScalesAndSets) {
   EXPECT_EQ(gDescriptionRegistry->designScale(), CRatio(100, 100));
   EXPECT_EQ(gGraphicsRegistry->getGraphicsRatio(), CRatio(150, 100));
   EXPECT_EQ(gGraphicsRegistry->getIconRatio(), CRatio(100, 100));
+  // Sets from the overlay: a "Graphics" and a "Sounds" node's folder, and plain sets.
   EXPECT_NE(gGraphicsRegistry->findDrawable("Box.Sign"), nullptr);
+  EXPECT_NE(gGraphicsRegistry->findDrawable("Icons.Dot"), nullptr);
+  ASSERT_NE(gSoundManager->findSet("Bells"), nullptr);
+  EXPECT_NE(gSoundManager->findSound("Bells.Ding"), nullptr);
+  EXPECT_NE(gSoundManager->findSound("Chimes.Dong"), nullptr);
   EXPECT_NE(gLookRegistry->findScheme("Plain"), nullptr);
   ASSERT_NE(gPleaseWait, nullptr);
   EXPECT_FALSE(gPleaseWait->isOpen());
@@ -205,7 +218,8 @@ TEST_F(UIServiceTest, OnlyAPreferencesEntryOfThisStartTurnsSystemModeOn) {
 TEST_F(UIServiceTest, TheInterfaceClassesAreRegistered) {
   ASSERT_TRUE(startProgram());
   for (const char* form : {"PleaseWait", "SplashForm"}) EXPECT_NE(gUIManager->findFormClass(form), nullptr) << form;
-  for (const char* control : {"PageButtons", "Rollout"})
+  // "Pager" derives from "PageButtons" through "Classes".
+  for (const char* control : {"PageButtons", "Rollout", "Pager"})
     EXPECT_NE(gUIManager->findControlClass(control), nullptr) << control;
   for (const char* look : {"UserOption", "VitalityPopup"})
     EXPECT_NE(gLookRegistry->findFactory(look), nullptr) << look;
