@@ -11,8 +11,10 @@
 #include "game/game_service.h"
 #include "game/knowledge.h"
 #include "game/portals.h"
+#include "game/quests.h"
 #include "game/rumours.h"
 #include "game/score_board.h"
+#include "game/tournament.h"
 #include "rules/affects.h"
 #include "rules/area_descriptors.h"
 #include "rules/body_slots.h"
@@ -217,6 +219,22 @@ class CGameManagerHooks : public CRulesGameHooks {
     mGame.progress().recordKill(victim, average, points, level);
   }
 
+  // Only the obelisk quest of the area: a kill quest there is not done by a scroll.
+  // The distance is |dx| + |dy| on the world map.
+  bool purifyQuestArea(const CUniqueId& battle, const CUniqueId& home, int32_t* distance) override {
+    CQuest* quest = findQuestByArea(mGame.areaNameOf(battle), CQuest::qtObelisk);
+    if (!quest) return false;
+    if (CGameBattle* record = mGame.findBattle(battle, false)) record->mWalkingEnabled = 1;
+    if (gScoreBoard) gScoreBoard->addPurified(battle);
+    int16_t x = 0, y = 0, homeX = 0, homeY = 0;
+    uint32_t level = 0;
+    areaMapInfo(nullptr, battle, &x, &y, &level);
+    areaMapInfo(nullptr, home, &homeX, &homeY, &level);
+    if (distance) *distance = std::abs(int32_t(x) - homeX) + std::abs(int32_t(y) - homeY);
+    quest->mState = CQuest::qsDone;
+    return true;
+  }
+
  private:
   CGameManager& mGame;
   std::vector<CUniqueId> mAreaItems;
@@ -315,6 +333,8 @@ void CGameManager::clearGameData() {
   gBodySlots.clear();
   gWalkingTemplates.clear();
   CScoreBoard::install(nullptr);
+  gQuests.clear();
+  CTournament::install(nullptr);
   gDifficulties.clear();
   gRubrics.clear();
   gPortals.clear();

@@ -1,8 +1,9 @@
 // What the game manager's bookkeeping, kills and rounds ask of the story, the quests,
 // the tournament and the score board. The manager holds one; this base is the game
-// without the story, quests and tournament: no story runs, no quest waits and no
-// tournament is on. Its score board part is the current score board's (nothing is
-// counted while there is none). The full game installs its own over it.
+// without the story: no story runs. Its quest part is the global quest list's, its
+// tournament part the current tournament's (none is on while there is none) and its
+// score board part the current score board's (nothing is counted while there is
+// none). The full game installs its own over it.
 #pragma once
 
 #include <cstdint>
@@ -27,29 +28,27 @@ class CGameProgress {
   // ---- quests ----
   // Every quest's time check; a quest that fails it into history is logged and
   // deleted.
-  virtual void checkQuestTimes() {}
-  virtual int32_t questCount() { return 0; }
+  virtual void checkQuestTimes();
+  virtual int32_t questCount();
   // Quests under way (state 0).
-  virtual int32_t activeQuestCount() { return 0; }
+  virtual int32_t activeQuestCount();
   // The item template of a quest at that position that wants its item placed in the
   // area of that alias (type 3, no item yet, the alias compared ignoring case); null
   // otherwise.
-  virtual const CItemTemplate* questItemWanted(int32_t /*index*/, const char* /*areaAlias*/) { return nullptr; }
-  virtual void setQuestItem(int32_t /*index*/, const CUniqueId& /*item*/) {}
+  virtual const CItemTemplate* questItemWanted(int32_t index, const char* areaAlias);
+  virtual void setQuestItem(int32_t index, const CUniqueId& item);
   // The state a kill quest on the victim had before the kill (0 becomes 4); -1 when
   // none matches.
-  virtual int32_t killQuest(const char* /*alias*/, const CUniqueId& /*victim*/, const char* /*areaName*/) {
-    return -1;
-  }
+  virtual int32_t killQuest(const char* alias, const CUniqueId& victim, const char* areaName);
 
   // ---- tournament ----
-  virtual bool tournamentRunning() { return false; }
+  virtual bool tournamentRunning();
   // Ends the running round as won or lost; the number of rounds won.
-  virtual int32_t endTournamentRound(bool /*won*/) { return 0; }
-  virtual int32_t tournamentRoundsWon() { return 0; }
+  virtual int32_t endTournamentRound(bool won);
+  virtual int32_t tournamentRoundsWon();
   // The game days of the next round: the one it is scheduled for and the earliest.
-  virtual int32_t tournamentScheduledDay() { return 0; }
-  virtual int32_t tournamentEarliestDay() { return 0; }
+  virtual int32_t tournamentScheduledDay();
+  virtual int32_t tournamentEarliestDay();
 
   // ---- score board ----
   virtual void recordKill(const CGameCharacter& victim, int32_t averageExperience, int32_t points,
