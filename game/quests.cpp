@@ -3,6 +3,8 @@
 // ---- progress ----
 #include "game/quests.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
