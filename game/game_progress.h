@@ -1,9 +1,10 @@
 // What the game manager's bookkeeping, kills and rounds ask of the story, the quests,
 // the tournament and the score board. The manager holds one; this base is the game
-// without the story: no story runs. Its quest part is the global quest list's, its
-// tournament part the current tournament's (none is on while there is none) and its
-// score board part the current score board's (nothing is counted while there is
-// none). The full game installs its own over it.
+// without the story: no story runs. Its quest part is the global quest list's
+// (defined in quests.cpp), its tournament part the current tournament's (in
+// tournament.cpp; none is on while there is none) and its score board part the
+// current score board's (nothing is counted while there is none). The full game
+// installs its own over it.
 #pragma once
 
 #include <cstdint>
