@@ -6,6 +6,7 @@
 
 #include "ai/ai_manager.h"
 #include "ai/ai_requests_p.h"
+#include "ai/ai_vocabulary.h"
 #include "rules/game_events.h"
 #include "rules/save_data.h"
 #include "rules/ui_events.h"
@@ -18,6 +19,7 @@ CAIService* gAIService = nullptr;
 CAIService::CAIService() : CService(nullptr) {
   gAIService = this;
   registerAIRequests(*this);
+  installAIVocabulary();
   // The manager sets its own global pointer.
   if (!gAIManager) new CAIManager();
 }
@@ -25,6 +27,7 @@ CAIService::CAIService() : CService(nullptr) {
 CAIService::~CAIService() {
   if (gAIService == this) gAIService = nullptr;
   delete gAIManager;
+  removeAIVocabulary();
 }
 
 void CAIService::onEvent(CBusEvent* event) {

@@ -277,6 +277,8 @@ CGameManager::~CGameManager() {
   freeTables();
   delete mDialogState;
   mDialogState = nullptr;
+  delete mApprenticeTemplates;
+  mApprenticeTemplates = nullptr;
   if (!global) return;
   gGameManager = nullptr;
   if (rulesGameHooks() == mHooks) setRulesGameHooks(nullptr);

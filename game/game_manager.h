@@ -32,6 +32,7 @@ class CGameCharacter;
 class CGameGroup;
 class CGameItem;
 class CGameProgress;
+class CCharacterTemplate;
 class CItemTemplate;
 struct CGameSnapshot;
 
@@ -134,6 +135,16 @@ class CGameManager {
   // Every item, character, group and record, for the caller to delete.
   CGameSnapshot* snapshotAll() const;
 
+  // ---- new game ----
+  // The files a game needs beyond the rules data, read at the first call of the
+  // manager's life, then a new game with the defaults; later calls do nothing.
+  void loadNewGameData();
+  // The game-wide state of a new game; the characters, groups, records and items
+  // are the interface's and the World's to reset. The requested apprentice is kept
+  // as the pointer given.
+  void newGame(const char* difficulty, const char* requestedApprentice, const CUniqueId& home, uint8_t tutorial,
+               int16_t intelligence);
+
   // ---- rounds ----
   // The clock's game time in ms.
   void roundStep(uint32_t clockTime);
@@ -179,6 +190,12 @@ class CGameManager {
   int16_t* mObeliskValues = nullptr;
   int16_t mObeliskCount = 0;
   int16_t mIntelligence = 1;
+  // The story's step (game_story.h); 0 at every new game.
+  int32_t mStoryState = 0;
+  bool mNewGameDataLoaded = false;
+  // Every Apprentice template in template order, listed once at the first request
+  // and kept; not owning.
+  COwningPtrList<CCharacterTemplate>* mApprenticeTemplates = nullptr;
 
  private:
   void freeTables();

@@ -1,10 +1,10 @@
 // What the game manager's bookkeeping, kills and rounds ask of the story, the quests,
 // the tournament and the score board. The manager holds one; this base is the game
-// without the story: no story runs. Its quest part is the global quest list's
-// (defined in quests.cpp), its tournament part the current tournament's (in
-// tournament.cpp; none is on while there is none) and its score board part the
-// current score board's (nothing is counted while there is none). The full game
-// installs its own over it.
+// itself: its story part is the game's story on the global game manager (defined in
+// game_story.cpp), its quest part the global quest list's (quests.cpp), its
+// tournament part the current tournament's (tournament.cpp; none is on while there
+// is none) and its score board part the current score board's (nothing is counted
+// while there is none). Tests install their own over it.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +20,11 @@ class CGameProgress {
 
   // ---- story ----
   // The story step runs each round while this is below 5 in play mode.
-  virtual int32_t storyState() { return 5; }
-  virtual void storyStep() {}
+  virtual int32_t storyState();
+  virtual void storyStep();
   // The Master's or the Apprentice's party meets the characters near this member.
-  virtual void meetNearby(CGameCharacter& /*character*/) {}
-  virtual void winGame() {}
+  virtual void meetNearby(CGameCharacter& character);
+  virtual void winGame();
 
   // ---- quests ----
   // Every quest's time check; a quest that fails it into history is logged and

@@ -230,16 +230,6 @@ void CGameFleeRequestImpl::groupId(int32_t index, CUniqueId* id) {
   if (group) *id = group->mId;
 }
 
-CGameRaceInfoRequestImpl::~CGameRaceInfoRequestImpl() { deleteOwned(mModels); }
-
-int32_t CGameRaceInfoRequestImpl::modelCount() { return mModels ? mModels->count() : 0; }
-
-const char* CGameRaceInfoRequestImpl::modelName(int32_t index) { return mModels ? mModels->line(index) : nullptr; }
-
-int32_t CGameRaceInfoRequestImpl::classCount() { return 0; }
-
-const char* CGameRaceInfoRequestImpl::className(int32_t) { return nullptr; }
-
 // ---- registering ----
 
 void registerGameRequests(CService& service) {

@@ -20,6 +20,7 @@
 
 class CAffectSet;
 class CGameItem;
+class CRaceDefinition;
 class CService;
 class CSkill;
 class CStringList;
@@ -573,15 +574,16 @@ class CGameFleeRequestImpl : public CGameFleeRequest {
   CGameBattle* mBattle = nullptr;
 };
 
+// The list is the game manager's, made at the first execute.
 class CGameApprenticeListRequestImpl : public CGameApprenticeListRequest {
  public:
-  bool execute() override { return false; }
-  int32_t count() override { return 0; }
-  const char* modelName(int32_t) override { return nullptr; }
-  const char* displayName(int32_t) override { return nullptr; }
-  const char* raceName(int32_t) override { return nullptr; }
-  const char* className(int32_t) override { return nullptr; }
-  bool colour(int32_t, uint8_t*, uint8_t*, uint8_t*) override { return false; }
+  bool execute() override;
+  int32_t count() override;
+  const char* modelName(int32_t index) override;
+  const char* displayName(int32_t index) override;
+  const char* raceName(int32_t index) override;
+  const char* className(int32_t index) override;
+  bool colour(int32_t index, uint8_t* red, uint8_t* green, uint8_t* blue) override;
 };
 
 class CGameScoreInfoRequestImpl : public CGameScoreInfoRequest {
@@ -600,7 +602,7 @@ class CGameScoreInfoRequestImpl : public CGameScoreInfoRequest {
 class CGameRaceInfoRequestImpl : public CGameRaceInfoRequest {
  public:
   ~CGameRaceInfoRequestImpl() override;
-  bool execute() override { return false; }
+  bool execute() override;
   const char** raceName() override { return &mRaceName; }
   int32_t modelCount() override;
   const char* modelName(int32_t index) override;
@@ -610,6 +612,8 @@ class CGameRaceInfoRequestImpl : public CGameRaceInfoRequest {
   int32_t raceIndex() const { return mRaceIndex; }
 
  private:
+  const CRaceDefinition* race() const;
+
   const char* mRaceName = nullptr;
   int32_t mRaceIndex = -1;
   CStringList* mModels = nullptr;
@@ -628,9 +632,10 @@ class CGameQuestListRequestImpl : public CGameQuestListRequest {
   const char* taskText(int32_t) override { return nullptr; }
 };
 
+// Loads the new-game data unless they were loaded before; true either way.
 class CGameEnsureLoadedRequestImpl : public CGameEnsureLoadedRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
 };
 
 // ---- registering ----

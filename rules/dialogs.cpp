@@ -226,6 +226,11 @@ bool CConversation::start(int16_t block) {
   return copied;
 }
 
+bool CConversation::startByName(const char* name) {
+  int16_t block = findDialogBlock(dialogBlocks(), name);
+  return block >= 0 && start(block);
+}
+
 bool CConversation::addParameters(const CDialogVariableList& list) { return copyDialogVariables(mParameterList, list); }
 
 const CDialogBlock* CConversation::block() const {

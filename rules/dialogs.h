@@ -181,11 +181,15 @@ class CConversation {
   // Copies the block's LocalVars, then its Parameters, after the variables already
   // there and counts both; false when there is no block list or no such block.
   bool start(int16_t block);
+  // start on the first block of exactly that Name; false when there is none.
+  bool startByName(const char* name);
   // Appends copies of the pairs (parameter name, owner's global variable name).
   bool addParameters(const CDialogVariableList& list);
   // Null for no block, no block list, or a position the list does not have.
   const CDialogBlock* block() const;
   bool setOfferedAnswers(const uint16_t* answers, int16_t count);
+  // Assigns the variable of that name, or appends a new one.
+  bool setVariable(const char* name, const char* value) { return mVariables.set(name, value); }
 
   CDialogVariableList mVariables;
   uint16_t mLocalCount = 0;

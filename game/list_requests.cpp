@@ -1,0 +1,111 @@
+// The lists that the title menu, the score dialog and the new-game menu read, and
+// the first-use loading of the new-game data.
+//
+// Sections: ---- apprentice templates ----, ---- races ----, ---- loading ----
+#include "game/game_manager.h"
+#include "game/game_requests.h"
+#include "rules/character_templates.h"
+#include "rules/description_lines.h"
+#include "rules/races_classes.h"
+#include "rules/rule_names.h"
+
+// ---- apprentice templates ----
+
+namespace {
+
+const CCharacterTemplate* apprenticeTemplate(int32_t index) {
+  const auto* list = gGameManager ? gGameManager->mApprenticeTemplates : nullptr;
+  return list ? list->at(index) : nullptr;
+}
+
+}  // namespace
+
+// Templates read after the first listing are not seen: the menu keeps one list.
+bool CGameApprenticeListRequestImpl::execute() {
+  if (!gGameManager) return false;
+  if (gGameManager->mApprenticeTemplates) return true;
+  auto* list = new COwningPtrList<CCharacterTemplate>(false);
+  for (int32_t i = 0; i < gCharacterTemplates.getCount(); ++i)
+    if (gCharacterTemplates.at(i)->mCharacterType == ctApprentice) list->add(gCharacterTemplates.at(i));
+  gGameManager->mApprenticeTemplates = list;
+  return true;
+}
+
+int32_t CGameApprenticeListRequestImpl::count() {
+  const auto* list = gGameManager ? gGameManager->mApprenticeTemplates : nullptr;
+  return list ? list->getCount() : 0;
+}
+
+const char* CGameApprenticeListRequestImpl::modelName(int32_t index) {
+  const CCharacterTemplate* t = apprenticeTemplate(index);
+  return t ? t->mModel : nullptr;
+}
+
+const char* CGameApprenticeListRequestImpl::displayName(int32_t index) {
+  const CCharacterTemplate* t = apprenticeTemplate(index);
+  if (!t) return nullptr;
+  const CLevelInfo* first = t->levelInfoFor(1);
+  return first && first->name ? first->name : t->mAlias;
+}
+
+const char* CGameApprenticeListRequestImpl::raceName(int32_t index) {
+  const CCharacterTemplate* t = apprenticeTemplate(index);
+  const CRaceDefinition* race = t ? gRaces.at(t->mRace) : nullptr;
+  return race ? race->mName : nullptr;
+}
+
+const char* CGameApprenticeListRequestImpl::className(int32_t index) {
+  const CCharacterTemplate* t = apprenticeTemplate(index);
+  const CClassDefinition* characterClass = t ? gClasses.at(t->mClass) : nullptr;
+  return characterClass ? characterClass->mName : nullptr;
+}
+
+bool CGameApprenticeListRequestImpl::colour(int32_t index, uint8_t* red, uint8_t* green, uint8_t* blue) {
+  const CCharacterTemplate* t = apprenticeTemplate(index);
+  const CLevelInfo* first = t ? t->levelInfoFor(1) : nullptr;
+  if (!first) return false;
+  if (red) *red = first->red;
+  if (green) *green = first->green;
+  if (blue) *blue = first->blue;
+  return true;
+}
+
+// ---- races ----
+
+CGameRaceInfoRequestImpl::~CGameRaceInfoRequestImpl() { delete mModels; }
+
+bool CGameRaceInfoRequestImpl::execute() {
+  mRaceIndex = findRace(mRaceName);
+  return mRaceIndex != -1;
+}
+
+const CRaceDefinition* CGameRaceInfoRequestImpl::race() const {
+  return mRaceIndex >= 0 ? gRaces.at(mRaceIndex) : nullptr;
+}
+
+// The model names are made on first use, from the templates of that time.
+int32_t CGameRaceInfoRequestImpl::modelCount() {
+  if (!mModels && mRaceIndex >= 0) mModels = modelNamesOfRace(gCharacterTemplates, int16_t(mRaceIndex));
+  return mModels ? mModels->count() : 0;
+}
+
+const char* CGameRaceInfoRequestImpl::modelName(int32_t index) {
+  return index >= 0 && index < modelCount() ? mModels->line(index) : nullptr;
+}
+
+int32_t CGameRaceInfoRequestImpl::classCount() {
+  const CRaceDefinition* r = race();
+  return r ? r->mClassCount : 0;
+}
+
+const char* CGameRaceInfoRequestImpl::className(int32_t index) {
+  const CRaceDefinition* r = race();
+  return r && index >= 0 && index < r->mClassCount ? r->mClasses[index] : nullptr;
+}
+
+// ---- loading ----
+
+bool CGameEnsureLoadedRequestImpl::execute() {
+  if (gGameManager) gGameManager->loadNewGameData();
+  return true;
+}
