@@ -586,17 +586,27 @@ class CGameApprenticeListRequestImpl : public CGameApprenticeListRequest {
   bool colour(int32_t index, uint8_t* red, uint8_t* green, uint8_t* blue) override;
 };
 
+// The values read the current score board; a category is a rubric of the ranks.
 class CGameScoreInfoRequestImpl : public CGameScoreInfoRequest {
  public:
-  bool execute() override { return false; }
-  int32_t categoryCount() override { return 0; }
-  const char* categoryName(int32_t) override { return nullptr; }
-  const char* rankTitle(int32_t) override { return "Unknown"; }
-  const char* description(int32_t) override { return nullptr; }
-  int32_t rankIndex(int32_t) override { return 0; }
-  int32_t categoryScore(int32_t) override { return 0; }
-  int32_t scorePercent() override { return 0; }
-  int32_t difficultyIndex() override { return 0; }
+  // One empty description per category of this moment.
+  CGameScoreInfoRequestImpl();
+  ~CGameScoreInfoRequestImpl() override;
+  bool execute() override { return true; }
+  int32_t categoryCount() override;
+  const char* categoryName(int32_t index) override;
+  const char* rankTitle(int32_t index) override;
+  // Made on first use and kept by the request.
+  const char* description(int32_t index) override;
+  // -1 below the first rank or without a board.
+  int32_t rankIndex(int32_t index) override;
+  int32_t categoryScore(int32_t index) override;
+  int32_t scorePercent() override;
+  int32_t difficultyIndex() override;
+
+ private:
+  char** mDescriptions = nullptr;
+  int32_t mDescriptionCount = 0;
 };
 
 class CGameRaceInfoRequestImpl : public CGameRaceInfoRequest {

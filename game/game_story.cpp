@@ -18,6 +18,7 @@
 #include "game/game_service.h"
 #include "game/game_talk.h"
 #include "game/game_vocabulary.h"
+#include "game/knowledge.h"
 #include "rules/area_descriptors.h"
 #include "rules/character_templates.h"
 #include "rules/dialogs.h"
@@ -55,20 +56,11 @@ void holdTutorial(CGameManager& game, CGameCharacter& master) {
   if (game.mTutorialFlag) talkTo(game, &master, &master, gameConversation(game), nullptr, false);
 }
 
-bool knows(const char* topic) {
-  (void)topic;
-  return false;
-}
+bool knows(const char* topic) { return gKnowledge.contains(topic); }
 
-const char* masterPlaceOf(const CAreaDesc* desc) {
-  (void)desc;
-  return nullptr;
-}
+const char* masterPlaceOf(const CAreaDesc* desc) { return desc ? desc->masterPlace : nullptr; }
 
-const char* exitRegionOf(const CAreaDesc* desc) {
-  (void)desc;
-  return nullptr;
-}
+const char* exitRegionOf(const CAreaDesc* desc) { return desc ? desc->exitRegion : nullptr; }
 
 bool hasText(const char* text) { return text && text[0]; }
 

@@ -1,9 +1,14 @@
 // The lists that the title menu, the score dialog and the new-game menu read, and
 // the first-use loading of the new-game data.
 //
-// Sections: ---- apprentice templates ----, ---- races ----, ---- loading ----
+// Sections: ---- apprentice templates ----, ---- score ----, ---- races ----,
+// ---- loading ----
+#include <cstdlib>
+
+#include "game/difficulty.h"
 #include "game/game_manager.h"
 #include "game/game_requests.h"
+#include "game/score_board.h"
 #include "rules/character_templates.h"
 #include "rules/description_lines.h"
 #include "rules/races_classes.h"
@@ -69,6 +74,46 @@ bool CGameApprenticeListRequestImpl::colour(int32_t index, uint8_t* red, uint8_t
   if (blue) *blue = first->blue;
   return true;
 }
+
+// ---- score ----
+
+CGameScoreInfoRequestImpl::CGameScoreInfoRequestImpl() {
+  int32_t n = gRubrics.getCount();
+  mDescriptions = n > 0 ? static_cast<char**>(std::calloc(size_t(n), sizeof(char*))) : nullptr;
+  mDescriptionCount = mDescriptions ? n : 0;
+}
+
+CGameScoreInfoRequestImpl::~CGameScoreInfoRequestImpl() {
+  for (int32_t i = 0; i < mDescriptionCount; ++i) std::free(mDescriptions[i]);
+  std::free(mDescriptions);
+}
+
+int32_t CGameScoreInfoRequestImpl::categoryCount() { return gRubrics.getCount(); }
+
+const char* CGameScoreInfoRequestImpl::categoryName(int32_t index) {
+  const CRubric* rubric = gRubrics.at(index);
+  return rubric ? rubric->mName : nullptr;
+}
+
+const char* CGameScoreInfoRequestImpl::rankTitle(int32_t index) {
+  return gScoreBoard ? gScoreBoard->rankTitle(index) : "Unknown";
+}
+
+const char* CGameScoreInfoRequestImpl::description(int32_t index) {
+  if (index < 0 || index >= mDescriptionCount) return nullptr;
+  if (!mDescriptions[index] && gScoreBoard) mDescriptions[index] = gScoreBoard->categoryDetails(index);
+  return mDescriptions[index];
+}
+
+int32_t CGameScoreInfoRequestImpl::rankIndex(int32_t index) { return gScoreBoard ? gScoreBoard->rankIndex(index) : -1; }
+
+int32_t CGameScoreInfoRequestImpl::categoryScore(int32_t index) {
+  return gScoreBoard ? gScoreBoard->categoryScore(index) : 0;
+}
+
+int32_t CGameScoreInfoRequestImpl::scorePercent() { return gScoreBoard ? gScoreBoard->scorePercent() : 0; }
+
+int32_t CGameScoreInfoRequestImpl::difficultyIndex() { return gScoreBoard ? gScoreBoard->mDifficulty : 0; }
 
 // ---- races ----
 

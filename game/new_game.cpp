@@ -6,10 +6,16 @@
 // the home areas, the random strings, the AI's features, the rumours, the obelisks.
 // Every new game then makes the game-wide dialog state, score board and tournament
 // afresh.
+#include <cstdint>
 #include <cstdlib>
 
 #include "game/game_manager.h"
 #include "game/game_vocabulary.h"
+#include "game/knowledge.h"
+#include "game/portals.h"
+#include "game/rumours.h"
+#include "game/score_board.h"
+#include "rules/area_descriptors.h"
 #include "rules/dialogs.h"
 #include "rules/world_senders.h"
 
@@ -25,16 +31,18 @@ const char kBetText[] =
 void CGameManager::loadNewGameData() {
   if (mNewGameDataLoaded) return;
   mNewGameDataLoaded = true;
+  loadAreaDescriptors("world/areatown.lst");
   if (CGameVocabulary* vocabulary = gameVocabulary()) {
     vocabulary->loadRandomStrings("char/strrand.lst");
     vocabulary->loadFeatures("char/feature.dsc");
   }
+  loadRumours("char/rumors.txt");
+  loadObelisks("world/obelisks.lst");
   newGame("Normal", nullptr, CUniqueId(), 0, 1);
 }
 
 void CGameManager::newGame(const char* difficulty, const char* requestedApprentice, const CUniqueId& home,
                            uint8_t tutorial, int16_t intelligence) {
-  (void)difficulty;
   mIntelligence = intelligence;
   mTutorialFlag = tutorial;
 
@@ -44,14 +52,22 @@ void CGameManager::newGame(const char* difficulty, const char* requestedApprenti
   auto* conversation = new CConversation;
   conversation->startByName("TutorialDialog");
   if (!mDialogState->mConversations.add(conversation)) delete conversation;
+  CScoreBoard::install(new CScoreBoard(difficulty));
 
   mStoryState = 0;
   mRequestedApprentice = requestedApprentice;
   mHomeArea = home;
   mGameTime = 0;
 
-  // The heard rumours and the obelisk states go with the portal flags.
+  // The heard rumours and the obelisk states go with the old portal flags.
   freeTables();
+  int32_t portals = gPortals.getCount() < INT16_MAX ? gPortals.getCount() : INT16_MAX;
+  if (portals > 0) {
+    mPortalFlags = static_cast<uint8_t*>(std::calloc(size_t(portals), 1));
+    mPortalFlagCount = mPortalFlags ? int16_t(portals) : int16_t(0);
+  }
+  gKnowledge.clear();
+  gKnowledge.add("Arena", CKnowledgeList::kTopic);
   mLastTrainingDay = -1;
   addJournalEntry("Event", "Bet with old Master", kBetText, 1);
 }
