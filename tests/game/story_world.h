@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/host/host.h"
 #include "fake_services.h"
 #include "game/game_manager.h"
 #include "game/game_service.h"
