@@ -5,7 +5,7 @@
 // designer starts), in an order where later files name what earlier ones define:
 // the home areas, the random strings, the AI's features, the rumours, the obelisks.
 // Every new game then makes the game-wide dialog state, score board and tournament
-// afresh.
+// afresh, and starts without quests.
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,8 +13,10 @@
 #include "game/game_vocabulary.h"
 #include "game/knowledge.h"
 #include "game/portals.h"
+#include "game/quests.h"
 #include "game/rumours.h"
 #include "game/score_board.h"
+#include "game/tournament.h"
 #include "rules/area_descriptors.h"
 #include "rules/dialogs.h"
 #include "rules/world_senders.h"
@@ -53,6 +55,7 @@ void CGameManager::newGame(const char* difficulty, const char* requestedApprenti
   conversation->startByName("TutorialDialog");
   if (!mDialogState->mConversations.add(conversation)) delete conversation;
   CScoreBoard::install(new CScoreBoard(difficulty));
+  CTournament::install(new CTournament(CUniqueId()));
 
   mStoryState = 0;
   mRequestedApprentice = requestedApprentice;
@@ -69,5 +72,8 @@ void CGameManager::newGame(const char* difficulty, const char* requestedApprenti
   gKnowledge.clear();
   gKnowledge.add("Arena", CKnowledgeList::kTopic);
   mLastTrainingDay = -1;
+  // Quests of an earlier game would wait on givers that no longer exist; a load
+  // brings its own list.
+  gQuests.clear();
   addJournalEntry("Event", "Bet with old Master", kBetText, 1);
 }

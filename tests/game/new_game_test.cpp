@@ -8,6 +8,8 @@
 
 #include "game/game_requests.h"
 #include "game/portals.h"
+#include "game/quests.h"
+#include "game/tournament.h"
 #include "story_world.h"
 #include "world/game_requests.h"
 
@@ -18,6 +20,7 @@ using Lines = std::vector<std::string>;
 class NewGameTest : public StoryFixture {
  protected:
   ~NewGameTest() override {
+    gQuests.clear();
     gPortals.clear();
     gKnowledge.clear();
     deleteDialogBlocks();
@@ -72,6 +75,10 @@ TEST_F(NewGameTest, ThePlayersNewGameReplacesTheGameWideState) {
   manager->setObeliskState("Black", 1);
   manager->mRoundRemainder = 77;
   manager->mCampingCharacter = master->mId;
+  ASSERT_NE(gTournament, nullptr);
+  gTournament->mRounds = 3;
+  gTournament->mApprentice = master->mId;
+  gQuests.add(new CQuest);
   const char* requested = "Kid";
 
   manager->newGame("Hard", requested, kAway, 1, 0);
@@ -79,6 +86,11 @@ TEST_F(NewGameTest, ThePlayersNewGameReplacesTheGameWideState) {
   ASSERT_EQ(manager->mDialogState->mConversations.getCount(), 1);
   EXPECT_EQ(manager->mDialogState->firstConversation()->block(), nullptr);  // no "TutorialDialog" block
   EXPECT_EQ(gScoreBoard->mKills, 0);
+  EXPECT_EQ(gScoreBoard->mDifficulty, 0);  // no difficulty records: the first
+  ASSERT_NE(gTournament, nullptr);
+  EXPECT_EQ(gTournament->mRounds, 0);
+  EXPECT_TRUE(gTournament->mApprentice.equalsInt(0));
+  EXPECT_EQ(gQuests.getCount(), 0);
   EXPECT_EQ(manager->mStoryState, 0);
   EXPECT_EQ(manager->mRequestedApprentice, requested);
   EXPECT_EQ(manager->mHomeArea, kAway);
