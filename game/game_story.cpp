@@ -254,16 +254,18 @@ void meetNearbyCharacters(CGameManager& game, CGameCharacter& me) {
 // ---- end of the game ----
 
 void winGame(CGameManager& game) {
-  std::string text = "Congratulations! Your apprentice has won the Tournament, so \t\tyou have won the bet with your "
-                     "old Master.";
+  std::string text =
+      "Congratulations! Your apprentice has won the Tournament, so \t\tyou have won the bet with your "
+      "old Master.";
   auto line = [&text](const char* next) { text.append("\n").append(next); };
   int32_t deactivated = 0;
   for (int16_t i = 0; i < game.mObeliskCount; ++i)
     if (game.mObeliskValues[i] > 0) ++deactivated;
   bool essence = knows("$EssenceRelease");
   if (deactivated == 0 && !essence) {
-    line("It was really great to teach your apprentice so good,\t\t\tbut this is the only thing about you, which the "
-         "history will keep.\t\t\tYou'll be memorized just as a teacher, not a hero.");
+    line(
+        "It was really great to teach your apprentice so good,\t\t\tbut this is the only thing about you, which the "
+        "history will keep.\t\t\tYou'll be memorized just as a teacher, not a hero.");
   } else {
     bool control = knows("$GodControl");
     bool cancel = knows("$GodCancel");
@@ -271,15 +273,18 @@ void winGame(CGameManager& game) {
       line(deactivated > 1 ? "You found a good use for Morvathel's power,\t\t\t\t\tbut this power has enslaved you."
                            : "Morvathel's power enslaved you, and you didn't\t\t\t\t\tuse it for right purposes.");
       if (cancel)
-        line("Fortunately, you found a way to overcome\t\t\t\t\tMorvathel's control, so your decisions are now free "
-             "from his will.");
+        line(
+            "Fortunately, you found a way to overcome\t\t\t\t\tMorvathel's control, so your decisions are now free "
+            "from his will.");
     }
     if (deactivated == 5)
-      line("You did the greatest deed, when you deactivated all the\t\t\t\tblack obelisks. Now people of all races "
-           "are free to travel along the\t\t\t\tways of Veldmaris");
+      line(
+          "You did the greatest deed, when you deactivated all the\t\t\t\tblack obelisks. Now people of all races "
+          "are free to travel along the\t\t\t\tways of Veldmaris");
     else if (deactivated >= 3)
-      line("You deactivated some of black obelisks. It was not enough\t\t\t\tfor the heroic feat, but people are "
-           "grateful to you.");
+      line(
+          "You deactivated some of black obelisks. It was not enough\t\t\t\tfor the heroic feat, but people are "
+          "grateful to you.");
     else if (deactivated > 0)
       line("You didn't ignore needs of other people and take\t\t\t\tpart in deactivation of black obelisks.");
     if (essence) {

@@ -65,8 +65,9 @@ TEST_F(AIVocabularyTest, ASecondFileAppendsAndAMissingOneChangesNothing) {
 }
 
 TEST_F(AIVocabularyTest, FeatureRecordsFillTheSlotsInOrderWithTheirValueNames) {
-  std::string text = "#FEATURE Name state ValueStr very short~ ValueStr short~ ValueStr long~ #END\n"
-                     "skipped #feature name targtype #end\n";
+  std::string text =
+      "#FEATURE Name state ValueStr very short~ ValueStr short~ ValueStr long~ #END\n"
+      "skipped #feature name targtype #end\n";
   for (int i = 2; i < CFeatureTable::kSlotCount + 3; ++i)
     text += "#FEATURE Name f" + std::to_string(i) + " ValueStr v ~ #END\n";
   ui.files["char/feature.dsc"] = text + "$ #FEATURE Name after #END";

@@ -366,7 +366,8 @@ class WinTest : public StoryFixture {
     std::string text = over.texts[0];
     EXPECT_EQ(text.compare(0, 2, "1 "), 0);
     size_t at = 2;
-    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(text.substr(at, end - at));
+    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(text.substr(at, end - at));
     lines.push_back(text.substr(at));
     return lines;
   }
@@ -385,17 +386,16 @@ constexpr const char* kSome =
     "to you.";
 constexpr const char* kFew =
     "You didn't ignore needs of other people and take\t\t\t\tpart in deactivation of black obelisks.";
-constexpr const char* kGoodUse = "You found a good use for Morvathel's power,\t\t\t\t\tbut this power has enslaved you.";
-constexpr const char* kEnslaved =
-    "Morvathel's power enslaved you, and you didn't\t\t\t\t\tuse it for right purposes.";
+constexpr const char* kGoodUse =
+    "You found a good use for Morvathel's power,\t\t\t\t\tbut this power has enslaved you.";
+constexpr const char* kEnslaved = "Morvathel's power enslaved you, and you didn't\t\t\t\t\tuse it for right purposes.";
 constexpr const char* kFree =
     "Fortunately, you found a way to overcome\t\t\t\t\tMorvathel's control, so your decisions are now free from his "
     "will.";
 constexpr const char* kEssence =
     "You awoke Essence of Creation, and thus\t\t\t\tyour name will be in annals of Veldmaris forever.";
 constexpr const char* kGod = "You feel that this power is slowly changing you\t\t\t\t\tinto god. What'll be then?..";
-constexpr const char* kMorvathel =
-    "Unfortunately, it was Morvathel who came into\t\t\t\t\tpossession of this power.";
+constexpr const char* kMorvathel = "Unfortunately, it was Morvathel who came into\t\t\t\t\tpossession of this power.";
 
 TEST_F(WinTest, TheClosingTextTellsOfTheObelisksAndTheTopicsKnown) {
   struct Case {
@@ -409,7 +409,8 @@ TEST_F(WinTest, TheClosingTextTellsOfTheObelisksAndTheTopicsKnown) {
       {{1, 1, 1, 0}, {"$GodControl", "$EssenceRelease"}, {kCongratulation, kGoodUse, kSome, kEssence, kMorvathel}},
       {{1}, {"$GodControl", "$GodCancel"}, {kCongratulation, kEnslaved, kFree, kFew}},
       {{1, 1, 1, 1}, {}, {kCongratulation, kSome}},
-      {{1, 1}, {"$GodControl", "$GodCancel", "$EssenceRelease"},
+      {{1, 1},
+       {"$GodControl", "$GodCancel", "$EssenceRelease"},
        {kCongratulation, kGoodUse, kFree, kFew, kEssence, kGod}},
       {{}, {"$GodControl"}, {kCongratulation, kTeacher}},
   };

@@ -139,8 +139,10 @@ class StoryWorld : public CService {
     bool execute() override {
       static const char* const kNames[] = {"?", "stop", "follow", "attack", "drop", "walk", "face", "flee"};
       std::string line = std::string(mAction < 8 ? kNames[mAction] : "?") + " " + idText(mId);
-      if (mAction == kWalk) line += " " + textOrNull(exit);
-      else if (mAction != kStop) line += " " + idText(mTarget);
+      if (mAction == kWalk)
+        line += " " + textOrNull(exit);
+      else if (mAction != kStop)
+        line += " " + idText(mTarget);
       world->note(line);
       if (mAction == kFollow) {
         mLength = world->paths.empty() ? 10 : world->paths.front();
