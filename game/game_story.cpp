@@ -1,7 +1,7 @@
 // The story machine, the meetings of the party and the end of the game. Random
-// draws come in a fixed order that the tests script: a candidate's 33 percent roll
-// comes before anything is made; a meeting draws its 20 percent roll, then per
-// listed character only the rolls its case reaches.
+// draws come in a fixed order: a candidate's 33 percent roll comes before anything
+// is made; a meeting draws its 20 percent roll, then per listed character only the
+// rolls its case reaches.
 //
 // Sections: ---- helpers ----, ---- story step ----, ---- leaving ----,
 // ---- meetings ----, ---- end of the game ----, ---- progress ----
@@ -28,7 +28,6 @@
 #include "rules/game_group.h"
 #include "rules/races_classes.h"
 #include "rules/rule_formulas.h"
-#include "rules/rule_names.h"
 #include "rules/service_calls.h"
 #include "rules/token_reader.h"
 #include "rules/world_senders.h"

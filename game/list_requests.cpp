@@ -12,7 +12,6 @@
 #include "rules/character_templates.h"
 #include "rules/description_lines.h"
 #include "rules/races_classes.h"
-#include "rules/rule_names.h"
 
 // ---- apprentice templates ----
 
