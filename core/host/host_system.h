@@ -156,4 +156,22 @@ void releaseSingleInstance();
 // the system's error code in `error` when given (0 when there was no image to write).
 bool savePng(const char* path, const uint16_t* pixels, int width, int height, int stride, int* error = nullptr);
 
+// An 8-bit picture for savePngImage: rows of width pixels, top row first, without
+// padding; a pixel is one palette index, red green blue, or red green blue alpha.
+// A palette picture has 1 to 256 entries of red, green, blue and the alphas of its
+// first alphaCount entries (its transparency table); the others are opaque.
+struct PngImage {
+  enum Kind : uint8_t { kPalette, kRGB, kRGBA };
+  Kind kind = kRGB;
+  int width = 0, height = 0;
+  const uint8_t* rows = nullptr;
+  const uint8_t* palette = nullptr;
+  int paletteCount = 0;
+  const uint8_t* alphas = nullptr;
+  int alphaCount = 0;
+};
+// Writes the picture as savePng does; false also for a picture that does not hold
+// together (no rows, a palette count outside 1..256, more alphas than entries).
+bool savePngImage(const char* path, const PngImage& image, int* error = nullptr);
+
 }  // namespace host

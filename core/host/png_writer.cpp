@@ -1,4 +1,6 @@
-// Saves an RGB565 frame as an 8-bit RGB PNG, expanding each channel to full range.
+// Saves pictures as 8-bit PNG files: RGB565 frames as RGB, expanding each channel to
+// full range, and the generated art as palette (with its transparency table), RGB or
+// RGBA.
 //
 // The picture is made in memory first. A regular file (or a new one) is then
 // replaced through a temporary file beside it, so a failed save leaves what was
@@ -27,27 +29,28 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void noFlush(png_structp) {}
 
-bool encode(const uint16_t* pixels, int width, int height, int stride, std::vector<png_byte>& out) {
+bool encode(const PngImage& image, std::vector<png_byte>& out) {
+  static const int kColorTypes[] = {PNG_COLOR_TYPE_PALETTE, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA};
+  static const int kBytesPerPixel[] = {1, 3, 4};
+  const int kind = int(image.kind);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = false;  // read after a libpng error jumps back
-  std::vector<png_byte> row(size_t(width) * 3);
+  std::vector<png_color> palette(size_t(image.paletteCount));
+  for (size_t i = 0; i < palette.size(); ++i)
+    palette[i] = png_color{image.palette[i * 3], image.palette[i * 3 + 1], image.palette[i * 3 + 2]};
   if (png && info && setjmp(png_jmpbuf(png)) == 0) {
     png_set_write_fn(png, &out, appendBytes, noFlush);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-      const uint16_t* source = pixels + size_t(y) * size_t(stride);
-      for (int x = 0; x < width; ++x) {
-        uint16_t p = source[x];
-        uint8_t r = uint8_t((p >> 11) & 0x1F), g = uint8_t((p >> 5) & 0x3F), b = uint8_t(p & 0x1F);
-        row[size_t(x) * 3 + 0] = png_byte((r << 3) | (r >> 2));
-        row[size_t(x) * 3 + 1] = png_byte((g << 2) | (g >> 4));
-        row[size_t(x) * 3 + 2] = png_byte((b << 3) | (b >> 2));
-      }
-      png_write_row(png, row.data());
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, kColorTypes[kind],
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (image.kind == PngImage::kPalette) {
+      png_set_PLTE(png, info, palette.data(), image.paletteCount);
+      if (image.alphaCount > 0)
+        png_set_tRNS(png, info, const_cast<png_bytep>(image.alphas), image.alphaCount, nullptr);
     }
+    png_write_info(png, info);
+    const size_t rowBytes = size_t(image.width) * size_t(kBytesPerPixel[kind]);
+    for (int y = 0; y < image.height; ++y) png_write_row(png, const_cast<png_bytep>(image.rows + size_t(y) * rowBytes));
     png_write_end(png, nullptr);
     ok = true;
   }
@@ -71,11 +74,38 @@ int writeAll(int fd, const std::vector<png_byte>& bytes) {
 
 bool savePng(const char* path, const uint16_t* pixels, int width, int height, int stride, int* error) {
   if (error) *error = 0;
-  if (!path || !*path || !pixels || width <= 0 || height <= 0 || stride < width) return false;
+  if (!pixels || width <= 0 || height <= 0 || stride < width) return false;
+  std::vector<uint8_t> rows(size_t(width) * size_t(height) * 3);
+  for (int y = 0; y < height; ++y) {
+    const uint16_t* source = pixels + size_t(y) * size_t(stride);
+    uint8_t* row = rows.data() + size_t(y) * size_t(width) * 3;
+    for (int x = 0; x < width; ++x) {
+      uint16_t p = source[x];
+      uint8_t r = uint8_t((p >> 11) & 0x1F), g = uint8_t((p >> 5) & 0x3F), b = uint8_t(p & 0x1F);
+      row[size_t(x) * 3 + 0] = uint8_t((r << 3) | (r >> 2));
+      row[size_t(x) * 3 + 1] = uint8_t((g << 2) | (g >> 4));
+      row[size_t(x) * 3 + 2] = uint8_t((b << 3) | (b >> 2));
+    }
+  }
+  PngImage image;
+  image.kind = PngImage::kRGB;
+  image.width = width;
+  image.height = height;
+  image.rows = rows.data();
+  return savePngImage(path, image, error);
+}
+
+bool savePngImage(const char* path, const PngImage& image, int* error) {
+  if (error) *error = 0;
+  if (!path || !*path || !image.rows || image.width <= 0 || image.height <= 0) return false;
+  if (image.kind == PngImage::kPalette &&
+      (!image.palette || image.paletteCount < 1 || image.paletteCount > 256 || image.alphaCount < 0 ||
+       image.alphaCount > image.paletteCount || (image.alphaCount > 0 && !image.alphas)))
+    return false;
   std::vector<png_byte> bytes;
   int code = 0;
   struct stat st {};
-  if (!encode(pixels, width, height, stride, bytes)) {
+  if (!encode(image, bytes)) {
     code = ENOMEM;
   } else if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
     int fd = ::open(path, O_WRONLY | O_CLOEXEC);
