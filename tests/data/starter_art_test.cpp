@@ -1,0 +1,309 @@
+// The interface's art in both program folders, loaded as start-up loads it: the whole
+// program runs on the headless host over a copy of each folder, and what its
+// registries hold is examined while it runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/archive_file_system.h"
+#include "core/host/headless_host.h"
+#include "core/host/host.h"
+#include "core/platform/program.h"
+#include "core/service_bus.h"
+#include "interface/ui_service.h"
+#include "media/color.h"
+#include "media/font.h"
+#include "media/graphics.h"
+#include "media/icon_family.h"
+#include "media/picture_readers.h"
+#include "media/sound_decoder.h"
+#include "media/sound_manager.h"
+#include "media/sound_resource.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
+#include "world/model_filter.h"
+#include "world/model_poses.h"
+#include "world/model_template.h"
+#include "world/world_service.h"
+
+namespace {
+
+struct Folder {
+  const char* path;
+  const char* screen;
+  int scale;
+};
+
+const Folder kFolders[] = {{VELDMARIS_PROGRAM_FOLDER, "240", 1}, {VELDMARIS_FOLDER_480, "480", 2}};
+
+// What one run found; every failed check is a line in `faults`.
+struct Seen {
+  bool ran = false;
+  std::vector<std::string> startUpLines;
+  std::vector<std::string> faults;
+  int pictures = 0;
+  std::map<std::string, int> heights;
+  int recoloured = 0;
+  int sounds = 0;
+};
+
+std::string nameOf(CFileEntry* file) {
+  CString path;
+  file->fullPath(path);
+  return path.c_str() ? path.c_str() : "";
+}
+
+// The format each kind of picture is written in.
+int expectedFormat(const std::string& path) {
+  if (path.find("models/") != std::string::npos && path.find("Portraits") == std::string::npos) return pfPalette;
+  if (path.find("fonts/") != std::string::npos || path.find("textures/") != std::string::npos ||
+      path.find("Portraits") != std::string::npos || path.find("Splash") != std::string::npos)
+    return pfRGB888;
+  return pfRGBA8888;
+}
+
+void checkPictures(CDirectory* root, Seen& seen) {
+  CPtrList<CFileEntry> files;
+  root->collectFiles("*.png", files, true);
+  for (int i = 0; i < files.getCount(); ++i) {
+    std::string name = nameOf(files.at(i));
+    CPortableNG picture("art", files.at(i));
+    picture.load();
+    ++seen.pictures;
+    if (picture.getSizeInBytes() == 0) {
+      seen.faults.push_back(name + " does not read");
+    } else if (picture.getFormat() != expectedFormat(name)) {
+      seen.faults.push_back(name + " reads as format " + std::to_string(picture.getFormat()));
+    } else if (picture.getFormat() == pfPalette &&
+               (picture.getAlphaCount() == 0 || picture.getAlphaCount() >= picture.getPaletteCount() ||
+                picture.alphaAt(0, 0) != 0)) {
+      seen.faults.push_back(name + " has its clear entries out of place");
+    }
+  }
+}
+
+void expectSize(Seen& seen, const char* name, int width, int height) {
+  CPicture* picture = gGraphicsRegistry->findBitmap(name);
+  if (!picture)
+    seen.faults.push_back(std::string(name) + " is missing");
+  else if (picture->getWidth() != width || picture->getHeight() != height)
+    seen.faults.push_back(std::string(name) + " is " + std::to_string(picture->getWidth()) + "x" +
+                          std::to_string(picture->getHeight()));
+}
+
+void checkTiles(int scale, Seen& seen) {
+  const int c = 16 * scale, tileW = 4 * c - 2, tileH = 2 * c;
+  for (const char* floor : {"Floors.Grass", "Floors.Cobbles", "Floors.Planks", "Floors.Dirt", "Roofs.Thatch"})
+    expectSize(seen, floor, tileW, tileH);
+  for (const char* carpet : {"Carpets.Path", "Carpets.Pond", "Carpets.Brambles"})
+    expectSize(seen, carpet, 4 * tileW, 12 * tileH);
+  for (const char* wall : {"Walls.Timber", "Walls.Hedge"}) {
+    CPicture* picture = gGraphicsRegistry->findBitmap(wall);
+    // Three states of four strips 2c wide, taller than a cell.
+    if (!picture || picture->getWidth() != 24 * c || picture->getHeight() <= c)
+      seen.faults.push_back(std::string(wall) + " is not 24 cells wide");
+  }
+  CIconFamily* footprints = gGraphicsRegistry->findIconFamily("Footprints");
+  if (!footprints || footprints->getIcons().getCount() != 8) seen.faults.push_back("Footprints has not 8 icons");
+  if (!gGraphicsRegistry->findSet("Textures")) seen.faults.push_back("no set Textures");
+}
+
+// Every model has a still and four moving pictures a direction and pose, and the
+// height of its Walk North pictures.
+void checkModels(Seen& seen) {
+  CTemplateList<CModelTemplate>& models = gWorldService->models();
+  for (int i = 0; i < models.getCount(); ++i) {
+    CModelTemplate* model = models.at(i);
+    const std::string name = model->name();
+    for (const CDirectionSet* set : {&model->poses()->walk(), &model->poses()->attack()})
+      for (int index = 0; index < 8; index += 2)
+        if (set->frameCount(index) != 5)
+          seen.faults.push_back(name + " has " + std::to_string(set->frameCount(index)) + " pictures at " +
+                                std::to_string(index));
+    CIconFamily* north = model->poses()->walk().family(0);
+    if (!north || model->height() <= 0 || north->iconAt(1)->getHeight() != model->height())
+      seen.faults.push_back(name + " takes no height from its pictures");
+    if (!model->portraits() || !model->portraits()->findIcon("Normal") || !model->portraits()->findIcon("Selected"))
+      seen.faults.push_back(name + " has no portraits");
+    seen.heights[name] = model->height();
+  }
+}
+
+// A model recoloured red changes the shades of its clothes' key colour and nothing
+// else, in every picture.
+void checkRecolouring(Seen& seen) {
+  CTemplateList<CModelTemplate>& models = gWorldService->models();
+  for (int i = 0; i < models.getCount(); ++i) {
+    CModelTemplate* model = models.at(i);
+    CModelFilter* filter = model->filter();
+    const CColor key = filter->keyColor();
+    filter->setColor(CColor(255, 0, 0));
+    for (int index = 0; index < 8; index += 2) {
+      CIconFamily* family = model->poses()->walk().family(index);
+      std::unique_ptr<CPalette> palette(family ? family->getBitmap()->copyPalette() : nullptr);
+      if (!palette) {
+        seen.faults.push_back(std::string(model->name()) + " pictures are no palette pictures");
+        continue;
+      }
+      int changed = 0;
+      for (int e = 0; e < palette->getCount(); ++e) {
+        uint16_t before = palette->getEntries()[e], after = before;
+        filter->filterPixel(after);
+        CColor c = CColor::fromPixel(before);
+        double dot = double(c.red) * key.red + double(c.green) * key.green + double(c.blue) * key.blue;
+        double norms = std::sqrt(double(c.red) * c.red + double(c.green) * c.green + double(c.blue) * c.blue) *
+                       std::sqrt(double(key.red) * key.red + double(key.green) * key.green + double(key.blue) * key.blue);
+        bool clothes = norms > 0 && dot / norms > 0.98;
+        if ((before != after) != clothes)
+          seen.faults.push_back(std::string(model->name()) + " entry " + std::to_string(e) +
+                                (clothes ? " of the clothes keeps its colour" : " changes, though no clothes"));
+        changed += before != after;
+      }
+      if (changed < 4) seen.faults.push_back(std::string(model->name()) + " has too few shades of clothes");
+      ++seen.recoloured;
+    }
+    filter->setColor(CColor());
+  }
+}
+
+void checkFont(Seen& seen) {
+  CFont* font = gGraphicsRegistry->findFont("Crown");
+  if (!font) {
+    seen.faults.push_back("no font Crown");
+    return;
+  }
+  if (font->textWidth("ab") != font->glyphWidth('a') + font->glyphWidth('b') + font->getTracking())
+    seen.faults.push_back("ab measures " + std::to_string(font->textWidth("ab")));
+  for (int code = 0; code < 32; ++code)
+    if (font->glyphWidth(char(code)) != 0) seen.faults.push_back("control " + std::to_string(code) + " has a glyph");
+  for (int code = 32; code < 127; ++code)
+    if (font->glyphWidth(char(code)) == 0 || font->glyphWidth(char(code)) > 32)
+      seen.faults.push_back("character " + std::to_string(code) + " is " +
+                            std::to_string(font->glyphWidth(char(code))) + " wide");
+}
+
+// Every sound decodes whole; its file is the 44-byte header and the samples.
+void checkSounds(CDirectory* root, Seen& seen) {
+  const struct {
+    const char* name;
+    const char* file;
+  } kSounds[] = {{"General.BattleStart", "sounds/General/BattleStart.wav"},
+                 {"General.BattleEnd", "sounds/General/BattleEnd.wav"},
+                 {"General.Click", "sounds/General/Click.wav"},
+                 {"Skills.Mend", "sounds/Skills/Mend.wav"}};
+  for (const auto& sound : kSounds) {
+    CSoundResource* resource = gSoundManager->findSound(sound.name);
+    CFileEntry* file = root->findFile(sound.file, false);
+    if (!resource || !file) {
+      seen.faults.push_back(std::string(sound.name) + " is missing");
+      continue;
+    }
+    resource->lock();
+    std::unique_ptr<CSoundDecoder> decoder(resource->createDecoder());
+    uint32_t total = 0, got = 0;
+    std::vector<uint8_t> buffer(4096);
+    while (decoder && (got = decoder->read(buffer.data(), uint32_t(buffer.size()))) > 0) total += got;
+    std::unique_ptr<CInputStream> in(file->openRead());
+    if (!decoder || total == 0 || total != decoder->getDataSize() || !in || in->getSize() != 44 + total ||
+        decoder->getBitsPerSample() != 16)
+      seen.faults.push_back(std::string(sound.name) + " does not decode whole");
+    else
+      ++seen.sounds;
+    decoder.reset();  // gives its lock back
+    resource->unlock();
+  }
+}
+
+void checkSplash(const Folder& folder, Seen& seen) {
+  TempFolder scratch;
+  CNativeFileSystem files(folder.path);
+  CFileEntry* wad = files.root()->findFile("Splash.wad", false);
+  std::unique_ptr<CArchiveFileSystem> archive(wad ? new CArchiveFileSystem(wad->openRead()) : nullptr);
+  CFileEntry* png = archive ? archive->root()->findFile("Splash.png", false) : nullptr;
+  if (!png) {
+    seen.faults.push_back("no Splash.png in Splash.wad");
+    return;
+  }
+  CPortableNG splash("Splash", png);
+  splash.load();
+  if (splash.getWidth() != 240 * folder.scale || splash.getHeight() != 320 * folder.scale ||
+      splash.getFormat() != pfRGB888)
+    seen.faults.push_back("the splash is not a screen-sized RGB picture");
+}
+
+// The program over a copy of the folder, looked into at its first idle moment.
+Seen run(const Folder& folder) {
+  TempFolder copy;
+  for (const char* file : {"Data.wad", "Interface.wad", "Splash.wad", "Preferences.dat", "Strings.dat",
+                           "Templates.dat", "World.idx", "World.img"})
+    TempFolder::write(copy / file, TempFolder::read(std::string(folder.path) + "/" + file));
+  setenv("VELDMARIS_HOME", copy.path().c_str(), 1);
+  setenv("VELDMARIS_SCREEN", folder.screen, 1);
+  host::useHeadless();
+  host::CHeadlessHost* machine = host::headless();
+  Seen seen;
+  LogCapture log;
+  if (!machine->loadScriptText("wait 10\nquit\n")) return seen;
+  machine->setIdleHook([&](host::CHeadlessHost&) {
+    if (seen.ran || !gWorldService || !gUIService) return true;
+    seen.ran = true;
+    seen.startUpLines = log.text();
+    const CRatio& design = gDescriptionRegistry->designScale();
+    if (design.numerator() != 100 * folder.scale || gGraphicsRegistry->getIconRatio().numerator() != 100 * folder.scale ||
+        gGraphicsRegistry->getGraphicsRatio().isScaling())
+      seen.faults.push_back("the scales are not those of the screen");
+    checkPictures(gUIService->archiveOverlay()->root(), seen);
+    checkTiles(folder.scale, seen);
+    checkModels(seen);
+    checkRecolouring(seen);
+    checkFont(seen);
+    checkSounds(gUIService->archiveOverlay()->root(), seen);
+    return true;
+  });
+  runProgram();
+  unsetenv("VELDMARIS_HOME");
+  unsetenv("VELDMARIS_SCREEN");
+  checkSplash(folder, seen);
+  return seen;
+}
+
+class StarterArt : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const Folder& folder : kFolders) sSeen.push_back(run(folder));
+  }
+  static std::vector<Seen> sSeen;
+};
+
+std::vector<Seen> StarterArt::sSeen;
+
+}  // namespace
+
+TEST_F(StarterArt, EachFolderLoadsItsArtWithoutAFailureLine) {
+  for (size_t i = 0; i < sSeen.size(); ++i) {
+    const Seen& seen = sSeen[i];
+    SCOPED_TRACE(kFolders[i].screen);
+    ASSERT_TRUE(seen.ran);
+    // The program has no area view yet, so the tiles cannot settle their symmetry
+    // from its tile width and say so; nothing else may complain.
+    std::vector<std::string> other;
+    for (const std::string& line : seen.startUpLines)
+      if (line.find(": no tile width to settle its symmetry") == std::string::npos) other.push_back(line);
+    EXPECT_EQ(other, std::vector<std::string>{});
+    EXPECT_EQ(seen.faults, std::vector<std::string>{});
+    EXPECT_GT(seen.pictures, 60);
+    EXPECT_EQ(seen.sounds, 4);
+    EXPECT_EQ(seen.recoloured, 6 * 4);
+  }
+}
+
+TEST_F(StarterArt, ModelsAreTwiceAsTallAt480) {
+  ASSERT_EQ(sSeen.size(), 2u);
+  ASSERT_EQ(sSeen[0].heights.size(), 6u);
+  for (const auto& [name, height] : sSeen[0].heights) EXPECT_EQ(sSeen[1].heights.at(name), 2 * height) << name;
+}
