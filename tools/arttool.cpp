@@ -37,10 +37,12 @@
 //   object NAME W H              a footprint of W x H cells: "height N", then shapes
 //                                "box|ball|column U V Z  SU SV SZ  C" (centre and half
 //                                sizes; U and V in cells of the footprint, Z and the
-//                                sizes in pixels); one view, four when W and H differ
+//                                sizes in pixels), "outline C"; one view, four when W
+//                                and H differ
 //   door NAME                    the door that hangs in a doorway: "colour C",
 //                                "frame C", "height N" (the wall's)
-//   item NAME                    an item lying on the ground, from its grid
+//   item NAME                    an item lying on the ground, from its grid ("key" and
+//                                "outline" as for icons); its icon joins "ItemIcons"
 //   model NAME                   a character: "build human|beast", "height N", "width N",
 //                                "clothes C" (the key colour the character's colour
 //                                replaces), "skin C", "hair C", "boots C", "metal C",
@@ -459,12 +461,10 @@ void castShape(const Shape& shape, Vec origin, Vec direction, Hit& best) {
     if (a > 0 && disc >= 0) {
       double side = (-b + std::sqrt(disc)) / a;
       Vec p = o + d * side;
-      if (std::fabs(p.z) <= h.z && (side < t || t == -1e9)) {
-        // The side is nearer than the top only where the top was missed.
-        if (t == -1e9 || side > t) {
-          t = side;
-          n = {p.x / (h.x * h.x), p.y / (h.y * h.y), 0};
-        }
+      // Of the top and the side, the one nearer the viewer shows.
+      if (std::fabs(p.z) <= h.z && side > t) {
+        t = side;
+        n = {p.x / (h.x * h.x), p.y / (h.y * h.y), 0};
       }
     }
     if (t == -1e9) return;
@@ -589,9 +589,7 @@ bool carpetCovers(uint8_t mask, double u, double v) {
   static const uint8_t kZone[3][3] = {{128, 1, 2}, {64, 0, 4}, {32, 16, 8}};
   uint8_t bit = kZone[row][col];
   if (bit == 0) return true;
-  if (!(mask & bit)) return false;
-  // A lone edge strip keeps the piece's rounded width where it meets the centre.
-  return true;
+  return (mask & bit) != 0;
 }
 
 bool drawCarpet(const Entry& entry) {
@@ -682,6 +680,10 @@ bool drawWall(const Entry& entry) {
   WallLook look = wallLookOf(entry);
   const int c = cellPixels();
   const int rise = int(numberKey(entry, "height", 40)) * gScale;
+  if (rise < 4 * gScale || rise > 120 * gScale) {
+    fail(entry.head, "a wall is 4 to 120 pixels high");
+    return false;
+  }
   Image sheet(24 * c, c + rise);
   for (int state = 0; state < 3; ++state)
     for (int side = 0; side < 4; ++side) drawWallStrip(sheet, 8 * c * state + 2 * c * side, side, state, look, rise);
@@ -692,6 +694,10 @@ bool drawWall(const Entry& entry) {
 bool drawDoor(const Entry& entry) {
   const int c = cellPixels(), s = gScale;
   const int rise = int(numberKey(entry, "height", 40)) * s;
+  if (rise < 4 * s || rise > 120 * s) {
+    fail(entry.head, "a door is 4 to 120 pixels high");
+    return false;
+  }
   Rgb wood = colourKey(entry, "colour", Rgb{140, 88, 40}), frame = colourKey(entry, "frame", Rgb{90, 55, 25});
   Image sheet(8 * c, c + rise);
   for (int side = 0; side < 4; ++side) {
@@ -773,6 +779,10 @@ bool drawObject(const Entry& entry) {
     return false;
   }
   const int rise = int(numberKey(entry, "height", 0));
+  if (rise < 0 || rise > 120) {
+    fail(head, "an object rises 0 to 120 pixels");
+    return false;
+  }
   std::vector<Rgb> materials;
   std::vector<Shape> shapes = shapesOf(entry, materials);
   if (shapes.empty()) fail(head, "an object needs at least one shape");
@@ -890,8 +900,9 @@ bool writeItemIcons() {
 // A figure is a handful of solid shapes built in its own frame (x to its right, y
 // ahead, z up, design pixels, feet at the origin), turned to face one of the four
 // directions and seen from the front and above. Its pictures are palette pictures:
-// entry 0 clear, 1 the shadow, then four shades of every material, so the clothes
-// are shades of one hue and recolour as one.
+// entry 0 clear, 1 the shadow (the two entries of the transparency table), 2 the
+// outline, then four shades of every material, so the clothes are shades of one hue
+// and recolour as one.
 
 struct Model {
   std::string name;
@@ -904,6 +915,8 @@ struct Model {
 
 const double kShades[4] = {0.64, 0.78, 0.9, 1.0};
 enum Material { kClothes, kSkin, kHair, kBoots, kMetal, kEyes, kMaterialCount };
+// Dark, and warm: a grey this dark turns green or blue in RGB565.
+const Rgb kEyeColour{48, 20, 12};
 
 std::vector<Shape> figure(const Model& m, int pose, int frame, double turn) {
   std::vector<Shape> shapes;
@@ -982,7 +995,7 @@ ModelPalette paletteOf(const Model& m) {
   p.entries.push_back(Rgba{0, 0, 0, 0});    // clear
   p.entries.push_back(Rgba{0, 0, 0, 96});   // the shadow
   p.entries.push_back(opaque(m.edge));      // the outline
-  const Rgb colours[kMaterialCount] = {m.clothes, m.skin, m.hair, m.boots, m.metal, Rgb{24, 20, 18}};
+  const Rgb colours[kMaterialCount] = {m.clothes, m.skin, m.hair, m.boots, m.metal, kEyeColour};
   for (int material = 0; material < kMaterialCount; ++material)
     for (double shade : kShades) p.entries.push_back(opaque(colours[material], shade));
   return p;
@@ -1031,8 +1044,12 @@ Image paletteToRgba(const Image& indexed, const ModelPalette& palette) {
   return out;
 }
 
-// The cosine rule of the model filter: would the key colour claim this colour?
-bool claimedBy(const Rgb& key, const Rgba& c, int threshold) {
+// The cosine rule of the model filter: would the key colour claim this colour? The
+// filter sees the palette in RGB565, so the colour is cut to that first.
+bool claimedBy(const Rgb& key, Rgba c, int threshold) {
+  c.r &= 0xF8;
+  c.g &= 0xFC;
+  c.b &= 0xF8;
   int m = int(std::sqrt(double(key.r * key.r + key.g * key.g + key.b * key.b)) + 1.0);
   int w = int(std::sqrt(double(c.r * c.r + c.g * c.g + c.b * c.b)));
   int s = (c.r * key.r + c.g * key.g + c.b * key.b) * 255 / (m * (w + 1));
@@ -1061,7 +1078,8 @@ bool drawModel(const Entry& entry) {
   m.skirt = entry.key("skirt") != nullptr;
   m.weapon = wordKey(entry, "weapon", "none");
   if (m.build != "human" && m.build != "beast") fail(entry.head, "no build \"" + m.build + "\"");
-  if (m.height < 8 || m.height > 60) fail(entry.head, "a model is 8 to 60 pixels high");
+  if (m.height < 8 || m.height > 60 || m.width < 8 || m.width > 64)
+    fail(entry.head, "a model is 8 to 60 pixels high and 8 to 64 wide");
   ModelPalette palette = paletteOf(m);
   // Only the clothes may answer to their key colour.
   for (size_t i = 0; i < palette.entries.size(); ++i) {
@@ -1107,7 +1125,7 @@ bool drawModel(const Entry& entry) {
         Hit hit = cast(shapes, origin, toViewer);
         Rgba colour = ground;
         if (hit.material >= 0) {
-          const Rgb colours[kMaterialCount] = {m.clothes, m.skin, m.hair, m.boots, m.metal, Rgb{24, 20, 18}};
+          const Rgb colours[kMaterialCount] = {m.clothes, m.skin, m.hair, m.boots, m.metal, kEyeColour};
           colour = opaque(colours[hit.material], hit.material == kEyes ? 1.0 : lightOf(hit.normal, light));
         }
         sheet.at(k * size * s + x, y) = colour;
@@ -1125,8 +1143,8 @@ bool drawIcons(const Entry& entry) {
     return false;
   }
   const int s = gScale, cw = int(numberAt(head, 2)), ch = int(numberAt(head, 3));
-  if (entry.grids.empty() || cw < 1 || ch < 1) {
-    fail(head, "a family needs cells and at least one icon");
+  if (entry.grids.empty() || cw < 1 || ch < 1 || cw > 64 || ch > 64 || entry.grids.size() > 64) {
+    fail(head, "a family needs 1 to 64 icons and cells of 1 to 64 pixels");
     return false;
   }
   const Line* ring = entry.key("outline");
@@ -1158,8 +1176,8 @@ bool drawEffect(const Entry& entry) {
   const int frames = int(numberKey(entry, "frames", 4));
   const std::string style = wordKey(entry, "style", "sparkle");
   const Rgb colour = colourKey(entry, "colour", Rgb{255, 240, 160});
-  if (w < 4 || h < 4 || frames < 1 || frames > 16) {
-    fail(head, "an effect is at least 4 x 4 with 1 to 16 frames");
+  if (w < 4 || h < 4 || w > 64 || h > 64 || frames < 1 || frames > 16) {
+    fail(head, "an effect is 4 to 64 pixels each way with 1 to 16 frames");
     return false;
   }
   FamilyOut family{"Effects", entry.name, w, h, {}};
@@ -1306,6 +1324,10 @@ bool drawTexture(const Entry& entry) {
     return false;
   }
   const int s = gScale, w = int(numberAt(head, 2)), h = int(numberAt(head, 3));
+  if (w < 1 || h < 1 || w > 256 || h > 256) {
+    fail(head, "a texture is 1 to 256 pixels each way");
+    return false;
+  }
   Ground g = groundOf(entry);
   Image image(w * s, h * s);
   for (int y = 0; y < image.height; ++y)
@@ -1419,10 +1441,11 @@ bool drawSound(const Entry& entry) {
   const double tempo = numberKey(entry, "tempo", 240);
   const std::string wave = wordKey(entry, "wave", "square");
   const Line* notes = entry.key("notes");
-  if (!notes || rate < 8000 || rate > 44100 || tempo <= 0) {
-    fail(entry.head, "a sound needs notes, a rate of 8000 to 44100 and a tempo");
+  if (!notes || rate < 8000 || rate > 44100 || tempo < 10) {
+    fail(entry.head, "a sound needs notes, a rate of 8000 to 44100 and a tempo of 10 or more");
     return false;
   }
+  const size_t kLongest = size_t(rate) * 10;  // ten seconds
   std::vector<int16_t> samples;
   uint32_t seed = seedOf(entry.name);
   for (size_t i = 1; i < notes->words.size(); ++i) {
@@ -1431,7 +1454,12 @@ bool drawSound(const Entry& entry) {
     double beats = colon == std::string::npos ? 1 : std::strtod(word.c_str() + colon + 1, nullptr);
     std::string note = word.substr(0, colon);
     double frequency = note == "R" ? 0 : noteFrequency(*notes, note);
-    size_t count = size_t(std::max(0.0, beats * 60.0 / tempo * rate));
+    double length = std::max(0.0, beats * 60.0 / tempo * rate);
+    if (double(samples.size()) + length > double(kLongest)) {
+      fail(*notes, "a sound lasts at most ten seconds");
+      return false;
+    }
+    size_t count = size_t(length);
     for (size_t k = 0; k < count; ++k) {
       double t = double(k) / rate, phase = std::fmod(t * frequency, 1.0);
       double envelope = std::min(1.0, k / (rate * 0.005)) * std::exp(-3.0 * double(k) / double(count));
@@ -1522,6 +1550,9 @@ std::string scaleText() {
 }
 
 // ---- contact sheet ----
+//
+// Every picture written, in order, with its name under it in the first font, on a
+// grey checkerboard that shows what is clear.
 
 bool writeSheet(const std::string& path) {
   if (gFonts.empty()) {
@@ -1592,6 +1623,38 @@ int build(const char* sources, const char* out, const char* splash, const char* 
   auto uses = [&](const char* set) {
     if (std::find(tileSets.begin(), tileSets.end(), set) == tileSets.end()) tileSets.push_back(set);
   };
+  // The keys each kind reads: any other is a slip of the pen, not a thing to skip.
+  static const std::map<std::string, std::vector<std::string>> kKeys = {
+      {"floor", {"colour", "accent", "pattern"}},
+      {"roof", {"colour", "accent", "pattern"}},
+      {"texture", {"colour", "accent", "pattern"}},
+      {"carpet", {"colour", "accent", "pattern", "rim"}},
+      {"wall", {"colour", "beam", "top", "frame", "glass", "height", "style"}},
+      {"object", {"height", "box", "ball", "column", "outline"}},
+      {"door", {"height", "colour", "frame"}},
+      {"item", {"key", "outline"}},
+      {"model", {"build", "height", "width", "clothes", "skin", "hair", "boots", "metal", "outline", "skirt", "weapon"}},
+      {"icons", {"key", "outline"}},
+      {"effect", {"style", "colour", "frames"}},
+      {"font", {"glyph", "tracking"}},
+      {"splash", {"title", "font"}},
+      {"sound", {"rate", "tempo", "wave", "notes"}}};
+  for (const Entry& entry : entries) {
+    // Names become file and node names: plain words only, so none reaches outside OUT.
+    std::string plain = entry.name;
+    if (entry.kind == "sound") std::replace(plain.begin(), plain.end(), '.', '_');
+    if (!entry.name.empty() &&
+        (plain.size() > 40 || !std::all_of(plain.begin(), plain.end(), [](unsigned char c) {
+          return std::isalnum(c) || c == '_';
+        })))
+      fail(entry.head, "\"" + entry.name + "\" is no name: letters, digits and '_' only");
+    auto known = kKeys.find(entry.kind);
+    if (known == kKeys.end()) continue;  // refused below
+    for (const Line& line : entry.keys)
+      if (std::find(known->second.begin(), known->second.end(), line.words[0]) == known->second.end())
+        fail(line, "a " + entry.kind + " has no key \"" + line.words[0] + "\"");
+  }
+  if (gFailed) return kExitFailed;
   bool ok = true;
   for (const Entry& entry : entries) {
     const std::string& k = entry.kind;

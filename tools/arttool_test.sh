@@ -73,6 +73,15 @@ refuse "bad.art:1: the entry has no \"end\"" "floor Open"
 refuse "bad.art:2: \"300\" is no channel from 0 to 255" "floor Hot
   colour 300 0 0
 end"
+refuse "bad.art:2: a floor has no key \"color\"" "floor Typo
+  color 1 2 3
+end"
+refuse "\"../Out\" is no name" "floor ../Out
+end"
+refuse "a sound lasts at most ten seconds" "sound Long.Note
+  tempo 10
+  notes C4:100
+end"
 refuse "grid letter 'x' has no key" "item Odd
   | .x.
 end"

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "core/archive_file_system.h"
+#include "core/description_registry.h"
 #include "core/host/headless_host.h"
 #include "core/host/host.h"
+#include "core/native_file_system.h"
 #include "core/platform/program.h"
 #include "core/service_bus.h"
 #include "interface/ui_service.h"
@@ -97,7 +99,9 @@ void expectSize(Seen& seen, const char* name, int width, int height) {
 }
 
 void checkTiles(int scale, Seen& seen) {
-  const int c = 16 * scale, tileW = 4 * c - 2, tileH = 2 * c;
+  // A tile is 4 cells less 2 wide in design units, then scaled; walls are in cells
+  // of the screen.
+  const int c = 16 * scale, tileW = (4 * 16 - 2) * scale, tileH = 2 * c;
   for (const char* floor : {"Floors.Grass", "Floors.Cobbles", "Floors.Planks", "Floors.Dirt", "Roofs.Thatch"})
     expectSize(seen, floor, tileW, tileH);
   for (const char* carpet : {"Carpets.Path", "Carpets.Pond", "Carpets.Brambles"})
@@ -220,7 +224,6 @@ void checkSounds(CDirectory* root, Seen& seen) {
 }
 
 void checkSplash(const Folder& folder, Seen& seen) {
-  TempFolder scratch;
   CNativeFileSystem files(folder.path);
   CFileEntry* wad = files.root()->findFile("Splash.wad", false);
   std::unique_ptr<CArchiveFileSystem> archive(wad ? new CArchiveFileSystem(wad->openRead()) : nullptr);

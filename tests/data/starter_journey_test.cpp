@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/archive_file_system.h"
 #include "core/block_store.h"
 #include "core/description_registry.h"
 #include "core/game_clock.h"
@@ -106,8 +107,13 @@ class JourneyTest : public ::testing::Test {
  protected:
   JourneyTest() {
     program = std::make_unique<CNativeFileSystem>(VELDMARIS_PROGRAM_FOLDER);
+    // The interface's art: the models' heights come from their pictures.
+    CFileEntry* packed = program->root()->findFile("Interface.wad", false);
+    if (packed) art = std::make_unique<CArchiveFileSystem>(packed->openRead());
+    if (art) descriptions.loadFiles(art->root());
     descriptions.loadFiles(program->root());
     descriptions.finishLoading();
+    if (art) loadGraphicsSets(descriptions, graphics, art->root());
     CMemoryStream* index = readWhole(program->root(), "World.idx");
     CMemoryStream* blocks = index ? readWhole(program->root(), "World.img") : nullptr;
     if (blocks)
@@ -188,6 +194,7 @@ class JourneyTest : public ::testing::Test {
   FakeGame game;
   CUIService ui;
   std::unique_ptr<CNativeFileSystem> program;
+  std::unique_ptr<CArchiveFileSystem> art;
   CDescriptionRegistry descriptions;
   CStringTable strings;
   CGraphicsRegistry graphics;

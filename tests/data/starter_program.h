@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/description_registry.h"
 #include "core/file_system.h"
 #include "core/stream.h"
+#include "media/graphics.h"
 #include "rules/affects.h"
 #include "rules/body_slots.h"
 #include "rules/character_templates.h"
@@ -33,6 +35,16 @@ inline CMemoryStream* readWhole(CDirectory* root, const char* name) {
   delete in;
   if (got != bytes.size()) return nullptr;
   return new CMemoryStream(bytes.data(), uint32_t(bytes.size()));
+}
+
+// The graphics sets of every "Graphics" node, their files below `folder`, as
+// start-up makes them from the archive overlay. The models take their heights from
+// their pictures, so this comes before the World service is made.
+inline void loadGraphicsSets(const CDescriptionRegistry& descriptions, CGraphicsRegistry& graphics,
+                             CDirectory* folder) {
+  CPtrList<CDescriptionNode> sets;
+  descriptions.collectNodes(sets, "Graphics", false);
+  for (int i = 0; i < sets.getCount(); ++i) graphics.loadSets(*sets.at(i), folder);
 }
 
 // The main game form as the World sees it outside the designer: the two stores, the

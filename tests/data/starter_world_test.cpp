@@ -91,11 +91,7 @@ class StarterWorld {
     CPtrList<CDescriptionNode> preferences;
     descriptions.collectNodes(preferences, "Preferences", false);
     for (int i = 0; i < preferences.getCount(); ++i) settings.loadPreferences(preferences.at(i));
-    // The graphics sets, as start-up loads them: the models take their heights from
-    // their pictures.
-    CPtrList<CDescriptionNode> sets;
-    descriptions.collectNodes(sets, "Graphics", false);
-    for (int i = 0; i < sets.getCount(); ++i) graphics.loadSets(*sets.at(i), archives.root());
+    loadGraphicsSets(descriptions, graphics, archives.root());
 
     CMemoryStream* index = readWhole(program->root(), "World.idx");
     CMemoryStream* blocks = index ? readWhole(program->root(), "World.img") : nullptr;
