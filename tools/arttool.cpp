@@ -362,8 +362,7 @@ bool savePicture(const std::string& path, const std::string& shown, host::PngIma
 
 // An RGBA picture below OUT, kept for the contact sheet.
 bool writeRgba(const std::string& name, const std::string& label, const Image& image, bool alpha = true) {
-  if (!savePicture(gOut + "/" + name, name, alpha ? host::PngImage::kRGBA : host::PngImage::kRGB, image))
-    return false;
+  if (!savePicture(gOut + "/" + name, name, alpha ? host::PngImage::kRGBA : host::PngImage::kRGB, image)) return false;
   gWritten.push_back({name, label, image});
   return true;
 }
@@ -501,7 +500,7 @@ int tileHeight() { return 2 * kCell * gScale; }
 // The cell-plane position (east u, south v, each 0..1 across the cell) of a tile
 // pixel; false outside the diamond.
 bool tileToCell(int x, int y, double& u, double& v) {
-  double sum = (x + 0.5) / tileWidth() * 2;       // u + v
+  double sum = (x + 0.5) / tileWidth() * 2;        // u + v
   double diff = (y + 0.5) / tileHeight() * 2 - 1;  // v - u
   u = (sum - diff) / 2;
   v = (sum + diff) / 2;
@@ -605,7 +604,8 @@ bool drawCarpet(const Entry& entry) {
       for (int x = 0; x < w; ++x) {
         double u, v;
         if (!tileToCell(x, y, u, v) || !carpetCovers(mask, u, v)) continue;
-        bool edge = !carpetCovers(mask, std::max(0.0, u - step), v) || !carpetCovers(mask, std::min(1.0, u + step), v) ||
+        bool edge = !carpetCovers(mask, std::max(0.0, u - step), v) ||
+                    !carpetCovers(mask, std::min(1.0, u + step), v) ||
                     !carpetCovers(mask, u, std::max(0.0, v - step)) || !carpetCovers(mask, u, std::min(1.0, v + step));
         sheet.at(x0 + x, y0 + y) = edge ? opaque(rim) : groundAt(g, u * kCell, v * kCell);
       }
@@ -839,8 +839,7 @@ Image drawGrid(const Entry& entry, const std::vector<std::string>& rows, int cel
         continue;
       }
       for (int dy = 0; dy < cell; ++dy)
-        for (int dx = 0; dx < cell; ++dx)
-          image.at(int(x) * cell + dx, int(y) * cell + dy) = opaque(found->second);
+        for (int dx = 0; dx < cell; ++dx) image.at(int(x) * cell + dx, int(y) * cell + dy) = opaque(found->second);
     }
   return image;
 }
@@ -967,8 +966,8 @@ std::vector<Shape> figure(const Model& m, int pose, int frame, double turn) {
   add(ShapeKind::kBall, {4.4, swing * 1.6 + reach * 0.6, H * 0.56 + raise * 0.6}, {1.2, 1.3, H * 0.16}, kClothes);
   add(ShapeKind::kBall, {4.4, swing * 2.2 + reach, H * 0.4 + raise}, {1.1, 1.1, 1.1}, kSkin);
   if (m.weapon == "sword")
-    add(ShapeKind::kBox, {4.6, swing * 2.2 + reach + 1.0 + strike * 3, H * 0.4 + raise + 1}, {0.5, 0.8 + strike * 3, 0.6 + (1 - strike) * 4.5},
-        kMetal);
+    add(ShapeKind::kBox, {4.6, swing * 2.2 + reach + 1.0 + strike * 3, H * 0.4 + raise + 1},
+        {0.5, 0.8 + strike * 3, 0.6 + (1 - strike) * 4.5}, kMetal);
   else if (m.weapon == "staff")
     add(ShapeKind::kColumn, {4.8, swing * 2.2 + reach + 0.5, H * 0.5 + raise}, {0.55, 0.55, H * 0.42}, kHair);
   const double head = H * 0.12;
@@ -992,9 +991,9 @@ struct ModelPalette {
 
 ModelPalette paletteOf(const Model& m) {
   ModelPalette p;
-  p.entries.push_back(Rgba{0, 0, 0, 0});    // clear
-  p.entries.push_back(Rgba{0, 0, 0, 96});   // the shadow
-  p.entries.push_back(opaque(m.edge));      // the outline
+  p.entries.push_back(Rgba{0, 0, 0, 0});   // clear
+  p.entries.push_back(Rgba{0, 0, 0, 96});  // the shadow
+  p.entries.push_back(opaque(m.edge));     // the outline
   const Rgb colours[kMaterialCount] = {m.clothes, m.skin, m.hair, m.boots, m.metal, kEyeColour};
   for (int material = 0; material < kMaterialCount; ++material)
     for (double shade : kShades) p.entries.push_back(opaque(colours[material], shade));
@@ -1003,8 +1002,7 @@ ModelPalette paletteOf(const Model& m) {
 
 // The frame of one pose (0 walk, 1 attack), frame (0 still, 1 to 4 moving) and
 // direction, as palette indexes in the red channel.
-Image drawModelFrame(const Model& m, const ModelPalette& palette, int pose, int frame, int direction, int& w,
-                     int& h) {
+Image drawModelFrame(const Model& m, const ModelPalette& palette, int pose, int frame, int direction, int& w, int& h) {
   const int s = gScale;
   w = m.width;
   h = m.height + 6;
@@ -1152,7 +1150,8 @@ bool drawIcons(const Entry& entry) {
   FamilyOut family{"Icons", entry.name, cw, ch, {}};
   for (size_t i = 0; i < entry.grids.size(); ++i) {
     Image icon = drawGrid(entry, entry.grids[i].second, s);
-    if (icon.width > cw * s || icon.height > ch * s) fail(head, "icon " + entry.grids[i].first + " is larger than a cell");
+    if (icon.width > cw * s || icon.height > ch * s)
+      fail(head, "icon " + entry.grids[i].first + " is larger than a cell");
     Image cell(cw * s, ch * s);
     cell.blit(icon, (cell.width - icon.width) / 2, (cell.height - icon.height) / 2);
     if (ring) {
@@ -1633,7 +1632,8 @@ int build(const char* sources, const char* out, const char* splash, const char* 
       {"object", {"height", "box", "ball", "column", "outline"}},
       {"door", {"height", "colour", "frame"}},
       {"item", {"key", "outline"}},
-      {"model", {"build", "height", "width", "clothes", "skin", "hair", "boots", "metal", "outline", "skirt", "weapon"}},
+      {"model",
+       {"build", "height", "width", "clothes", "skin", "hair", "boots", "metal", "outline", "skirt", "weapon"}},
       {"icons", {"key", "outline"}},
       {"effect", {"style", "colour", "frames"}},
       {"font", {"glyph", "tracking"}},
@@ -1643,10 +1643,9 @@ int build(const char* sources, const char* out, const char* splash, const char* 
     // Names become file and node names: plain words only, so none reaches outside OUT.
     std::string plain = entry.name;
     if (entry.kind == "sound") std::replace(plain.begin(), plain.end(), '.', '_');
-    if (!entry.name.empty() &&
-        (plain.size() > 40 || !std::all_of(plain.begin(), plain.end(), [](unsigned char c) {
-          return std::isalnum(c) || c == '_';
-        })))
+    if (!entry.name.empty() && (plain.size() > 40 || !std::all_of(plain.begin(), plain.end(), [](unsigned char c) {
+                                  return std::isalnum(c) || c == '_';
+                                })))
       fail(entry.head, "\"" + entry.name + "\" is no name: letters, digits and '_' only");
     auto known = kKeys.find(entry.kind);
     if (known == kKeys.end()) continue;  // refused below

@@ -36,7 +36,7 @@ bool encode(const PngImage& image, std::vector<png_byte>& out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = false;  // read after a libpng error jumps back
-  std::vector<png_color> palette(size_t(image.paletteCount));
+  std::vector<png_color> palette(image.kind == PngImage::kPalette ? size_t(image.paletteCount) : 0);
   for (size_t i = 0; i < palette.size(); ++i)
     palette[i] = png_color{image.palette[i * 3], image.palette[i * 3 + 1], image.palette[i * 3 + 2]};
   if (png && info && setjmp(png_jmpbuf(png)) == 0) {
@@ -45,8 +45,7 @@ bool encode(const PngImage& image, std::vector<png_byte>& out) {
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (image.kind == PngImage::kPalette) {
       png_set_PLTE(png, info, palette.data(), image.paletteCount);
-      if (image.alphaCount > 0)
-        png_set_tRNS(png, info, const_cast<png_bytep>(image.alphas), image.alphaCount, nullptr);
+      if (image.alphaCount > 0) png_set_tRNS(png, info, const_cast<png_bytep>(image.alphas), image.alphaCount, nullptr);
     }
     png_write_info(png, info);
     const size_t rowBytes = size_t(image.width) * size_t(kBytesPerPixel[kind]);

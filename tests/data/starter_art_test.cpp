@@ -160,8 +160,9 @@ void checkRecolouring(Seen& seen) {
         filter->filterPixel(after);
         CColor c = CColor::fromPixel(before);
         double dot = double(c.red) * key.red + double(c.green) * key.green + double(c.blue) * key.blue;
-        double norms = std::sqrt(double(c.red) * c.red + double(c.green) * c.green + double(c.blue) * c.blue) *
-                       std::sqrt(double(key.red) * key.red + double(key.green) * key.green + double(key.blue) * key.blue);
+        double norms =
+            std::sqrt(double(c.red) * c.red + double(c.green) * c.green + double(c.blue) * c.blue) *
+            std::sqrt(double(key.red) * key.red + double(key.green) * key.green + double(key.blue) * key.blue);
         bool clothes = norms > 0 && dot / norms > 0.98;
         if ((before != after) != clothes)
           seen.faults.push_back(std::string(model->name()) + " entry " + std::to_string(e) +
@@ -242,8 +243,8 @@ void checkSplash(const Folder& folder, Seen& seen) {
 // The program over a copy of the folder, looked into at its first idle moment.
 Seen run(const Folder& folder) {
   TempFolder copy;
-  for (const char* file : {"Data.wad", "Interface.wad", "Splash.wad", "Preferences.dat", "Strings.dat",
-                           "Templates.dat", "World.idx", "World.img"})
+  for (const char* file : {"Data.wad", "Interface.wad", "Splash.wad", "Preferences.dat", "Strings.dat", "Templates.dat",
+                           "World.idx", "World.img"})
     TempFolder::write(copy / file, TempFolder::read(std::string(folder.path) + "/" + file));
   setenv("VELDMARIS_HOME", copy.path().c_str(), 1);
   setenv("VELDMARIS_SCREEN", folder.screen, 1);
@@ -257,7 +258,8 @@ Seen run(const Folder& folder) {
     seen.ran = true;
     seen.startUpLines = log.text();
     const CRatio& design = gDescriptionRegistry->designScale();
-    if (design.numerator() != 100 * folder.scale || gGraphicsRegistry->getIconRatio().numerator() != 100 * folder.scale ||
+    if (design.numerator() != 100 * folder.scale ||
+        gGraphicsRegistry->getIconRatio().numerator() != 100 * folder.scale ||
         gGraphicsRegistry->getGraphicsRatio().isScaling())
       seen.faults.push_back("the scales are not those of the screen");
     checkPictures(gUIService->archiveOverlay()->root(), seen);

@@ -32,7 +32,8 @@ struct Seen {
 
 TEST(GameProgram, TheProgramRunsWithTheGameAndItsStarterData) {
   TempFolder folder;
-  for (const char* file : {"Data.wad", "Preferences.dat", "Strings.dat", "Templates.dat", "World.idx", "World.img"})
+  for (const char* file :
+       {"Data.wad", "Interface.wad", "Preferences.dat", "Strings.dat", "Templates.dat", "World.idx", "World.img"})
     ASSERT_TRUE(TempFolder::write(folder / file, TempFolder::read(std::string(VELDMARIS_PROGRAM_FOLDER) + "/" + file)))
         << file;
   setenv("VELDMARIS_HOME", folder.path().c_str(), 1);
