@@ -1129,7 +1129,7 @@ bool drawModel(const Entry& entry) {
         sheet.at(k * size * s + x, y) = colour;
       }
   gModels.back().portrait = size;
-  return writeRgba(folder + "Portraits.png", m.name + " Portraits", sheet, false);
+  return writeRgba(folder + "Portraits.png", m.name + " Portraits", sheet);
 }
 
 // ---- icons and effects ----

@@ -28,9 +28,14 @@
 #include "media/sound_resource.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
+#include "world/affect_template.h"
 #include "world/model_filter.h"
 #include "world/model_poses.h"
 #include "world/model_template.h"
+#include "world/object_template.h"
+#include "world/picture_template.h"
+#include "world/skill_template.h"
+#include "world/tile_templates.h"
 #include "world/world_service.h"
 
 namespace {
@@ -63,8 +68,9 @@ std::string nameOf(CFileEntry* file) {
 // The format each kind of picture is written in.
 int expectedFormat(const std::string& path) {
   if (path.find("models/") != std::string::npos && path.find("Portraits") == std::string::npos) return pfPalette;
+  // Fonts have no alpha, nor the ground pictures behind an area.
   if (path.find("fonts/") != std::string::npos || path.find("textures/") != std::string::npos ||
-      path.find("Portraits") != std::string::npos || path.find("Splash") != std::string::npos)
+      path.find("Splash") != std::string::npos)
     return pfRGB888;
   return pfRGBA8888;
 }
@@ -135,6 +141,39 @@ void checkModels(Seen& seen) {
     if (!model->portraits() || !model->portraits()->findIcon("Normal") || !model->portraits()->findIcon("Selected"))
       seen.faults.push_back(name + " has no portraits");
     seen.heights[name] = model->height();
+  }
+}
+
+// Every template finds what it names: tiles and objects their bitmaps, items, skills
+// and affects their pictures, skills their effects and sounds.
+template <class List>
+void expectBitmaps(List& list, const char* what, Seen& seen) {
+  for (int i = 0; i < list.getCount(); ++i)
+    if (!list.at(i)->bitmap()) seen.faults.push_back(std::string(what) + " " + list.at(i)->name() + " has no bitmap");
+}
+
+void checkTemplates(Seen& seen) {
+  CWorldService& world = *gWorldService;
+  expectBitmaps(world.floors(), "floor", seen);
+  expectBitmaps(world.carpets(), "carpet", seen);
+  expectBitmaps(world.walls(), "wall", seen);
+  expectBitmaps(world.roofs(), "roof", seen);
+  expectBitmaps(world.objectTemplates(), "object", seen);
+  for (int i = 0; i < world.objectTemplates().getCount(); ++i) {
+    CObjectTemplate* object = world.objectTemplates().at(i);
+    if (object->templateName() && !object->picture())
+      seen.faults.push_back(std::string("item ") + object->name() + " has no picture");
+  }
+  for (auto* list : {&world.characterAffects(), &world.globalAffects()})
+    for (int i = 0; i < list->getCount(); ++i)
+      if (!list->at(i)->picture())
+        seen.faults.push_back(std::string("affect ") + list->at(i)->name() + " has no picture");
+  for (int i = 0; i < world.skills().getCount(); ++i) {
+    CSkillTemplate* skill = world.skills().at(i);
+    const std::string name = skill->name();
+    if (!skill->picture()) seen.faults.push_back("skill " + name + " has no picture");
+    if ((name == "Mend" || name == "Firebolt") && (!skill->effect() || !skill->sound()))
+      seen.faults.push_back("skill " + name + " has no effect or no sound");
   }
 }
 
@@ -265,6 +304,7 @@ Seen run(const Folder& folder) {
     checkPictures(gUIService->archiveOverlay()->root(), seen);
     checkTiles(folder.scale, seen);
     checkModels(seen);
+    checkTemplates(seen);
     checkRecolouring(seen);
     checkFont(seen);
     checkSounds(gUIService->archiveOverlay()->root(), seen);
