@@ -152,12 +152,24 @@ void expectBitmaps(List& list, const char* what, Seen& seen) {
     if (!list.at(i)->bitmap()) seen.faults.push_back(std::string(what) + " " + list.at(i)->name() + " has no bitmap");
 }
 
+// A floor or roof shows its whole picture in every rotation.
+template <class List>
+void expectOneView(List& list, Seen& seen) {
+  for (int i = 0; i < list.getCount(); ++i) {
+    CPictureTemplate* tile = list.at(i);
+    if (tile->bitmap() && tile->frameSize() != tile->bitmap()->getSize())
+      seen.faults.push_back(std::string(tile->name()) + " is cut into more than one view");
+  }
+}
+
 void checkTemplates(Seen& seen) {
   CWorldService& world = *gWorldService;
   expectBitmaps(world.floors(), "floor", seen);
   expectBitmaps(world.carpets(), "carpet", seen);
   expectBitmaps(world.walls(), "wall", seen);
   expectBitmaps(world.roofs(), "roof", seen);
+  expectOneView(world.floors(), seen);
+  expectOneView(world.roofs(), seen);
   expectBitmaps(world.objectTemplates(), "object", seen);
   for (int i = 0; i < world.objectTemplates().getCount(); ++i) {
     CObjectTemplate* object = world.objectTemplates().at(i);
@@ -334,12 +346,7 @@ TEST_F(StarterArt, EachFolderLoadsItsArtWithoutAFailureLine) {
     const Seen& seen = sSeen[i];
     SCOPED_TRACE(kFolders[i].screen);
     ASSERT_TRUE(seen.ran);
-    // The program has no area view yet, so the tiles cannot settle their symmetry
-    // from its tile width and say so; nothing else may complain.
-    std::vector<std::string> other;
-    for (const std::string& line : seen.startUpLines)
-      if (line.find(": no tile width to settle its symmetry") == std::string::npos) other.push_back(line);
-    EXPECT_EQ(other, std::vector<std::string>{});
+    EXPECT_EQ(seen.startUpLines, std::vector<std::string>{});
     EXPECT_EQ(seen.faults, std::vector<std::string>{});
     EXPECT_GT(seen.pictures, 60);
     EXPECT_EQ(seen.sounds, 4);
