@@ -162,7 +162,7 @@ void expectOneView(List& list, Seen& seen) {
   }
 }
 
-void checkTemplates(Seen& seen) {
+void checkTemplates(int scale, Seen& seen) {
   CWorldService& world = *gWorldService;
   expectBitmaps(world.floors(), "floor", seen);
   expectBitmaps(world.carpets(), "carpet", seen);
@@ -171,8 +171,18 @@ void checkTemplates(Seen& seen) {
   expectOneView(world.floors(), seen);
   expectOneView(world.roofs(), seen);
   expectBitmaps(world.objectTemplates(), "object", seen);
+  // An object's views stand side by side, each as wide as its footprint's diamond; a
+  // door's are the four strips of a wall's side.
+  const int c = 16 * scale;
   for (int i = 0; i < world.objectTemplates().getCount(); ++i) {
     CObjectTemplate* object = world.objectTemplates().at(i);
+    const int cells = object->size().width() + object->size().height();
+    const int views = object->kind() == 5 || object->size().width() != object->size().height() ? 4 : 1;
+    const int width = object->kind() == 5 ? 2 * c : (2 * 16 * cells - 2) * scale;
+    CPicture* bitmap = object->bitmap();
+    if (bitmap && (bitmap->getWidth() != views * width || bitmap->getHeight() < c * (object->kind() == 5 ? 1 : cells)))
+      seen.faults.push_back(std::string("object ") + object->name() + " is " + std::to_string(bitmap->getWidth()) +
+                            "x" + std::to_string(bitmap->getHeight()));
     if (object->templateName() && !object->picture())
       seen.faults.push_back(std::string("item ") + object->name() + " has no picture");
   }
@@ -316,7 +326,7 @@ Seen run(const Folder& folder) {
     checkPictures(gUIService->archiveOverlay()->root(), seen);
     checkTiles(folder.scale, seen);
     checkModels(seen);
-    checkTemplates(seen);
+    checkTemplates(folder.scale, seen);
     checkRecolouring(seen);
     checkFont(seen);
     checkSounds(gUIService->archiveOverlay()->root(), seen);
