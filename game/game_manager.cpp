@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "game/difficulty.h"
 #include "game/game_calls_p.h"
 #include "game/game_progress.h"
+#include "game/game_snapshot.h"
 #include "game/game_service.h"
 #include "game/knowledge.h"
 #include "game/portals.h"
@@ -146,16 +148,12 @@ class CGameManagerHooks : public CRulesGameHooks {
     if (home && battle) *battle = home->mAreaId;
     return home != nullptr;
   }
-  // The items lying in the area as the World lists them now; the list is kept for
-  // the areaItem calls that follow.
+  // The items of the area's snapshot: those its characters carry and those the
+  // World lists there now; kept for the areaItem calls that follow.
   int32_t areaItemCount(const CUniqueId& area) override {
     mAreaItems.clear();
-    CUniqueId* ids = nullptr;
-    int32_t n = 0;
-    sendListItems(area, &ids, &n);
-    for (int32_t i = 0; i < n; ++i)
-      if (CGameItem* item = mGame.findItem(ids[i])) mAreaItems.push_back(item->mId);
-    delete[] ids;
+    std::unique_ptr<CGameSnapshot> snapshot(mGame.snapshotOf(area));
+    for (int32_t i = 0; i < snapshot->items.getCount(); ++i) mAreaItems.push_back(snapshot->items.at(i)->mId);
     return int32_t(mAreaItems.size());
   }
   CGameItem* areaItem(const CUniqueId&, int32_t index) override {

@@ -134,6 +134,12 @@ class CGameManager {
   int32_t performAction(const CUniqueId& actor, const CUniqueId& target, int16_t skillIndex);
   // Every item, character, group and record, for the caller to delete.
   CGameSnapshot* snapshotAll() const;
+  // What the area's gameinfo.sav holds (the null id: what lies in no area, with the
+  // game-wide tail), for the caller to delete.
+  CGameSnapshot* snapshotOf(const CUniqueId& area);
+  // Takes the snapshot's objects out of the game and deletes them: records, groups,
+  // characters, then items. The snapshot is left empty.
+  void dropSnapshot(CGameSnapshot& snapshot);
 
   // ---- new game ----
   // The files a game needs beyond the rules data, read at the first call of the

@@ -515,9 +515,11 @@ class CGameInteractRequestImpl : public CGameInteractRequest {
   uint8_t mResult = 0;
 };
 
+// 43 and 44 read and write gameinfo.sav through the interface's file requests.
 class CGameLoadRequestImpl : public CGameLoadRequest {
  public:
-  bool execute() override { return false; }
+  // False when the file cannot be opened or is damaged; the game is then unchanged.
+  bool execute() override;
   void setArea(const CUniqueId& id) override {
     mAreaId = id;
     mWholeGame = 0;
@@ -532,7 +534,9 @@ class CGameLoadRequestImpl : public CGameLoadRequest {
 
 class CGameSaveRequestImpl : public CGameSaveRequest {
  public:
-  bool execute() override { return false; }
+  // False when the file cannot be opened or not every byte went out; the objects
+  // then stay in the game even when they were to be released.
+  bool execute() override;
   void setArea(const CUniqueId& id) override {
     mAreaId = id;
     mWholeGame = 0;

@@ -1,9 +1,20 @@
 #include "game/game_service.h"
 
+#include <cstring>
+
 #include "game/game_manager.h"
+#include "game/game_progress.h"
+#include "game/score_board.h"
+#include "rules/area_descriptors.h"
+#include "rules/character_templates.h"
+#include "rules/game_battle.h"
+#include "rules/game_character.h"
+#include "rules/game_events.h"
+#include "rules/game_group.h"
 #include "game/game_requests.h"
 #include "rules/save_data.h"
 #include "rules/service_calls.h"
+#include "rules/token_reader.h"
 #include "rules/ui_requests.h"
 
 CGameService* gGameService = nullptr;
@@ -40,22 +51,140 @@ void CGameService::onEvent(CBusEvent* event) {
   }
 }
 
-// The handlers get their work with the round step, the story and the event
-// handling of the game; a finished battle needs nothing here.
+// ---- handlers ----
+// A handler whose character, record or area is not found does nothing and says
+// nothing; only the console listings write lines.
+
+namespace {
+
+int word(const CUniqueId& id) { return int(id.getRandom()); }
+
+void listCharacter(const char* prefix, const CGameCharacter& c) {
+  gameLogFormat("%sChar: Id=%d Group=%d Area=%d", prefix, word(c.mId), word(c.mGroupId), word(c.mBattleId));
+}
+
+}  // namespace
+
 void CGameService::onBattleFinished(CBusEvent&) {}
-void CGameService::onCommand(CBusEvent&) {}
-void CGameService::onAreaAdded(CBusEvent&) {}
-void CGameService::onCharacterPlaced(CBusEvent&) {}
-void CGameService::onCharacterRemoved(CBusEvent&) {}
-void CGameService::onGameStarted(CBusEvent&) {}
-void CGameService::onClockChanged(CBusEvent&) {}
-void CGameService::onAreaSelected(CBusEvent&) {}
-void CGameService::onControlSignal(CBusEvent&) {}
+
+// "list game chars|groups|areas"; any other command or word is passed over.
+void CGameService::onCommand(CBusEvent& event) {
+  auto* command = dynamic_cast<CUICommandEvent*>(&event);
+  if (!command || !gGameManager || !command->commandName() || std::strcmp(command->commandName(), "list") != 0 ||
+      command->argumentCount() < 2)
+    return;
+  const char* scope = command->argument(0);
+  const char* what = command->argument(1);
+  if (!scope || !what || std::strcmp(scope, "game") != 0) return;
+  const CGameManager& game = *gGameManager;
+  if (std::strcmp(what, "chars") == 0) {
+    for (int32_t i = 0; i < game.mCharacters.getCount(); ++i) listCharacter("", *game.mCharacters.at(i));
+  } else if (std::strcmp(what, "groups") == 0) {
+    for (int32_t i = 0; i < game.mGroups.getCount(); ++i) {
+      const CGameGroup* group = game.mGroups.at(i);
+      gameLogFormat("Group: Id=%d", word(group->mId));
+      for (int32_t m = 0; m < group->count(); ++m) listCharacter(".....", *group->member(m));
+    }
+  } else if (std::strcmp(what, "areas") == 0) {
+    for (int32_t i = 0; i < game.mBattles.getCount(); ++i) {
+      const CGameBattle* battle = game.mBattles.at(i);
+      gameLogFormat("Area: Id=%d Chars=%d", word(battle->mAreaId), int(battle->mCharacters.getCount()));
+    }
+  }
+}
+
+// The designer added an area; areas of the world store bring their records with
+// their save files instead.
+void CGameService::onAreaAdded(CBusEvent& event) {
+  auto* added = dynamic_cast<CWorldAreaAddedEvent*>(&event);
+  if (!added || !gGameManager) return;
+  CUniqueId area;
+  added->areaId(area);
+  gGameManager->createBattle(area, added->areaName());
+}
+
+void CGameService::onCharacterPlaced(CBusEvent& event) {
+  auto* placed = dynamic_cast<CWorldCharacterPlacedEvent*>(&event);
+  if (!placed || !gGameManager) return;
+  CUniqueId id, area;
+  placed->characterId(id);
+  placed->areaId(area);
+  CGameBattle* battle = gGameManager->findBattle(area, false);
+  CGameCharacter* character = gGameManager->findCharacter(id);
+  if (!battle || !character) return;
+  battle->addCharacter(character);
+  if (character->mCharacterType == ctMaster && gScoreBoard) gScoreBoard->recordVisit(*battle, *character);
+  postGameEvent(new CActionsChangedEvent(id));
+}
+
+void CGameService::onCharacterRemoved(CBusEvent& event) {
+  auto* removed = dynamic_cast<CWorldCharacterRemovedEvent*>(&event);
+  if (!removed || !gGameManager) return;
+  CUniqueId id;
+  removed->characterId(id);
+  CGameCharacter* character = gGameManager->findCharacter(id);
+  CGameBattle* battle = character ? gGameManager->findBattle(character->mBattleId, false) : nullptr;
+  if (!battle) return;
+  battle->removeCharacter(character);
+  postGameEvent(new CActionsChangedEvent(id));
+}
+
+void CGameService::onGameStarted(CBusEvent& event) {
+  if (auto* started = dynamic_cast<CUIGameStartedEvent*>(&event)) mPlayMode = int32_t(started->playFlag());
+}
+
+void CGameService::onClockChanged(CBusEvent& event) {
+  auto* clock = dynamic_cast<CWorldClockChangedEvent*>(&event);
+  if (clock && gGameManager && clock->isRunning()) gGameManager->roundStep(clock->time());
+}
+
+void CGameService::onAreaSelected(CBusEvent& event) {
+  auto* selected = dynamic_cast<CUIAreaSelectedEvent*>(&event);
+  if (selected && gGameManager) gGameManager->enterArea(selected->areaId());
+}
+
+// Whichever control signalled, the game is won.
+void CGameService::onControlSignal(CBusEvent&) {
+  if (gGameManager) gGameManager->progress().winGame();
+}
+
 void CGameService::onNewGame(CBusEvent&) {}
+
 void CGameService::onReset(CBusEvent&) {
   if (gGameManager) gGameManager->reset();
 }
-void CGameService::onExitEntered(CBusEvent&) {}
+
+// A walking group moves on along its route only at the exit it is heading for; the
+// last one takes its leader out of the game.
+void CGameService::onExitEntered(CBusEvent& event) {
+  auto* entered = dynamic_cast<CWorldExitEnteredEvent*>(&event);
+  if (!entered || !gGameManager) return;
+  CUniqueId id;
+  entered->characterId(id);
+  const char* exit = entered->exitName();
+  CGameManager& game = *gGameManager;
+  for (int32_t b = 0; b < game.mBattles.getCount(); ++b) {
+    CGameBattle* battle = game.mBattles.at(b);
+    for (int32_t w = 0; w < battle->mWalkers.getCount();) {
+      CWalkingProgress* walker = battle->mWalkers.at(w);
+      const CAreaDesc* desc = walker->leaderId.equals(id) ? areaDescriptor(walker->descriptorIndex) : nullptr;
+      const CWalkingGroup* route = desc ? desc->walking.at(walker->routeIndex) : nullptr;
+      const CWalkingPoint* point = route ? route->points.at(walker->step) : nullptr;
+      if (!point || !exit || !equalsIgnoreCase(point->region, exit)) {
+        ++w;
+        continue;
+      }
+      ++walker->step;
+      if (walker->step < route->points.getCount()) {
+        ++w;
+        continue;
+      }
+      delete battle->mWalkers.removeAt(w);
+      game.removeCharacter(game.findCharacter(id), true);
+    }
+  }
+}
+
 void CGameService::onNarrationOption(CBusEvent&) {}
 
 CUniqueId CGameService::newId() {
