@@ -13,6 +13,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -73,6 +74,8 @@ class FakeUIService : public CService {
   std::vector<std::string> calls;
   // rtUILocate and rtUISelectCharacter answer false while set.
   bool refuseScreen = false;
+  // The bytes save files may still take; a write past it takes only what fits.
+  size_t writeRoom = SIZE_MAX;
 
  private:
   template <class R>
@@ -279,8 +282,10 @@ class FakeUIService : public CService {
     }
     uint32_t write(const void* buffer, uint32_t size) override {
       if (!mFile) return 0;
-      mFile->append(static_cast<const char*>(buffer), size);
-      return size;
+      size_t n = std::min<size_t>(size, mOwner->writeRoom);
+      mOwner->writeRoom -= n;
+      mFile->append(static_cast<const char*>(buffer), n);
+      return uint32_t(n);
     }
   };
 
