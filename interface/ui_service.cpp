@@ -17,6 +17,7 @@
 #include "core/stream.h"
 #include "core/timer.h"
 #include "interface/splash_forms.h"
+#include "interface/ui_file_requests.h"
 #include "media/canvas.h"
 #include "media/display.h"
 #include "media/graphics.h"
@@ -178,6 +179,8 @@ void CUIService::registerRequests() {
   // In the order of their codes' table: 4117, 4097, then those to come.
   addRequestFactory(new CUIRequestFactory<CUIServiceReadFileRequest>);
   addRequestFactory(new CUIRequestFactory<CUIServiceMessageRequest>);
+  addRequestFactory(newOpenFileReadFactory());
+  addRequestFactory(newOpenFileWriteFactory());
 }
 
 // ---- CUIService: loading ----

@@ -156,9 +156,10 @@ class CUIStringRequest : public CBusRequest {
 // ---- 4128 and 4129 save files ----
 
 // A file of a save folder: the world-level folder "Void" for the null area id, else
-// the area's own. Execute opens it (a missing file for reading is made empty) and
-// answers false when it cannot; the request then serves as the stream, and deleting
-// it closes the file. The area id starts as no area, so execute fails until it is
+// the area's own. Execute opens it (a missing file reads as empty, and nothing is
+// made for it) and answers false when it cannot; the request then serves as the
+// stream, and deleting it closes the file: a written file takes its place only then,
+// and only when every write went through. The area id starts as no area, so execute fails until it is
 // set.
 class CUIOpenFileRequest : public CBusRequest {
  public:
