@@ -4,6 +4,7 @@
 // ---- snapshots ----, ---- writing ----, ---- reading ----
 #include "game/game_info.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -144,6 +145,28 @@ class CLoadHooks final : public CRulesGameHooks {
   CGameItem* findItem(const CUniqueId& id) override { return item(id); }
   CGameGroup* findGroup(const CUniqueId& id) override { return group(id); }
   int32_t gameTime() override { return int32_t(mGame.mGameTime); }
+  // A record read with idle time ages the items of its area as the game would have
+  // them: those its characters carry and those the World lists there.
+  int32_t areaItemCount(const CUniqueId& area) override {
+    mAreaItems.clear();
+    auto note = [this](CGameItem* it) {
+      if (it && std::find(mAreaItems.begin(), mAreaItems.end(), it) == mAreaItems.end()) mAreaItems.push_back(it);
+    };
+    for (int32_t i = 0; i < mStaged.characters.getCount(); ++i) {
+      const CGameCharacter* c = mStaged.characters.at(i);
+      for (int32_t k = 0; c->mBattleId.equals(area) && c->mInventory && k < c->mInventory->getCount(); ++k)
+        note(c->mInventory->at(k));
+    }
+    CUniqueId* ids = nullptr;
+    int32_t n = 0;
+    sendListItems(area, &ids, &n);
+    for (int32_t i = 0; i < n; ++i) note(item(ids[i]));
+    delete[] ids;
+    return int32_t(mAreaItems.size());
+  }
+  CGameItem* areaItem(const CUniqueId&, int32_t index) override {
+    return index >= 0 && size_t(index) < mAreaItems.size() ? mAreaItems[size_t(index)] : nullptr;
+  }
   bool isPlaying() override { return gGameService && gGameService->mPlayMode != 0; }
 
   void applySecondDeath(const CUniqueId& id) override { defer(CStagedObjects::kSecondDeath, id, CUniqueId(), 0); }
@@ -167,6 +190,7 @@ class CLoadHooks final : public CRulesGameHooks {
   CGameManager& mGame;
   const CGameSnapshot& mReplaced;
   CStagedObjects& mStaged;
+  std::vector<CGameItem*> mAreaItems;
 };
 
 // Puts the load's hooks in place for as long as it lives.
