@@ -16,7 +16,9 @@
 #include "game/game_service.h"
 #include "game/knowledge.h"
 #include "game/portals.h"
+#include "game/quests.h"
 #include "game/score_board.h"
+#include "game/tournament.h"
 #include "rules/dialogs.h"
 #include "rules/game_battle.h"
 #include "rules/game_character.h"
@@ -254,6 +256,7 @@ bool readNamedValues(CNamedValues& table, CInputStream& in) {
 struct CTail {
   ~CTail() {
     delete dialogs;
+    delete tournament;
     delete board;
     std::free(portalFlags);
     rumours.release();
@@ -268,10 +271,13 @@ struct CTail {
   COwningPtrList<CAreaName> names{true};
   int32_t storyState = 0;
   CDialogState* dialogs = nullptr;
+  CTournament* tournament = nullptr;
   CScoreBoard* board = nullptr;
   uint8_t* portalFlags = nullptr;
   int16_t portalFlagCount = 0;
-  // Where the knowledge list starts in the stream: taken by reading it again.
+  // Where the quest and knowledge lists start in the stream: taken by reading them
+  // again.
+  uint32_t questsAt = 0;
   uint32_t knowledgeAt = 0;
   int16_t lastTrainingDay = -1;
   CNamedValues rumours;
@@ -290,14 +296,17 @@ bool writeTail(const CGameManager& game, COutputStream& out) {
   ok = ok && writeSaveInt32(game.progress().storyState(), out);
   CDialogState none;
   ok = ok && (game.mDialogState ? game.mDialogState : &none)->save(out);
-  // The tournament (TRNI) goes here.
+  if (ok) {
+    std::unique_ptr<CTournament> fresh(gTournament ? nullptr : new CTournament(CUniqueId()));
+    ok = (gTournament ? gTournament : fresh.get())->write(out);
+  }
   if (ok) {
     std::unique_ptr<CScoreBoard> fresh(gScoreBoard ? nullptr : new CScoreBoard(nullptr));
     ok = (gScoreBoard ? gScoreBoard : fresh.get())->write(out);
   }
   ok = ok && writeSaveInt16(game.mPortalFlagCount, out);
   ok = ok && (game.mPortalFlagCount <= 0 || writeSaveData(game.mPortalFlags, 1, uint32_t(game.mPortalFlagCount), out));
-  // The quest list (QLST) goes here.
+  ok = ok && writeQuestList(out);
   ok = ok && gKnowledge.write(out);
   ok = ok && writeSaveInt16(game.mLastTrainingDay, out);
   ok = ok && writeNamedValues(game.mRumourNames, game.mRumourHours, game.mRumourCount, out);
@@ -327,7 +336,10 @@ bool readTail(CTail& tail, CInputStream& in) {
     tail.dialogs = new CDialogState;
     if (!tail.dialogs->load(in)) return false;
   }
-  // From version 3 the tournament (TRNI) stands here.
+  if (v >= 3) {
+    tail.tournament = new CTournament(CUniqueId());
+    if (!tail.tournament->read(in)) return false;
+  }
   if (v >= 4) {
     tail.board = new CScoreBoard(nullptr);
     if (!tail.board->read(in)) return false;
@@ -339,7 +351,16 @@ bool readTail(CTail& tail, CInputStream& in) {
       if (!tail.portalFlags || !readSaveData(tail.portalFlags, 1, uint32_t(tail.portalFlagCount), in)) return false;
     }
   }
-  // From version 6 the quest list (QLST) stands here.
+  if (v >= 6) {
+    tail.questsAt = in.getPosition();
+    // Read beside the game's quests, which stay.
+    std::vector<CQuest*> kept;
+    while (gQuests.getCount() > 0) kept.push_back(gQuests.removeAt(0));
+    bool read = readQuestList(in);
+    gQuests.clear();
+    for (CQuest* quest : kept) gQuests.add(quest);
+    if (!read) return false;
+  }
   if (v >= 7) {
     tail.knowledgeAt = in.getPosition();
     CKnowledgeList check;
@@ -368,7 +389,12 @@ void takeTail(CGameManager& game, CTail& tail, CInputStream& in) {
     game.mDialogState = tail.dialogs;
     tail.dialogs = nullptr;
   }
-  // The tournament is taken, or reset below version 3, here.
+  if (tail.tournament) {
+    CTournament::install(tail.tournament);
+    tail.tournament = nullptr;
+  } else if (gTournament) {
+    gTournament->reset();
+  }
   if (tail.board) {
     CScoreBoard::install(tail.board);
     tail.board = nullptr;
@@ -388,7 +414,11 @@ void takeTail(CGameManager& game, CTail& tail, CInputStream& in) {
       game.mPortalFlagCount = count;
     }
   }
-  // The quest list is replaced here.
+  gQuests.clear();
+  if (tail.version >= 6) {
+    in.seek(int32_t(tail.questsAt), CStreamBase::kFromStart);
+    readQuestList(in);
+  }
   gKnowledge.clear();
   if (tail.version >= 7) {
     in.seek(int32_t(tail.knowledgeAt), CStreamBase::kFromStart);
@@ -602,7 +632,8 @@ bool readGameInfo(CInputStream& in, CGameSnapshot& snapshot) {
   takeAll(staged.groups, game->mGroups);
   takeAll(staged.battles, game->mBattles);
   if (snapshot.withTail) takeTail(*game, tail, in);
-  // The tournament takes the first Apprentice when it has none here.
+  CGameCharacter* apprentice = game->firstApprentice();
+  if (gTournament && gTournament->mApprentice.equalsInt(0) && apprentice) gTournament->setApprentice(apprentice->mId);
   replayCalls(*game, staged);
   return true;
 }

@@ -11,6 +11,12 @@
 #include "game/game_info.h"
 #include "game/game_snapshot.h"
 #include "game/knowledge.h"
+#include "game/portals.h"
+#include "game/quests.h"
+#include "game/score_board.h"
+#include "game/tournament.h"
+#include "rules/dialogs.h"
+#include "rules/save_data.h"
 #include "game_fixture.h"
 #include "world/game_requests.h"
 
@@ -25,7 +31,13 @@ std::string chunks(const char* groupsTag = "GROUPS") {
 
 class GameInfoTest : public GameFixture {
  protected:
-  ~GameInfoTest() override { gKnowledge.clear(); }
+  ~GameInfoTest() override {
+    gKnowledge.clear();
+    gQuests.clear();
+    gPortals.clear();
+    CTournament::install(nullptr);
+    CScoreBoard::install(nullptr);
+  }
 
   bool save(const CUniqueId& area, bool release = false) {
     auto* request = dynamic_cast<CGameSaveRequest*>(bus.createRequest(rtGameSave));
@@ -79,6 +91,30 @@ class GameInfoTest : public GameFixture {
     manager->hearRumour("Wolves");
     manager->setObeliskState("Old stone", 2);
     gKnowledge.add("Marsh", CKnowledgeList::kLocation);
+    gQuests.add(new CQuest);
+    CTournament::install(new CTournament(b->mId));
+  }
+
+  // A "Void" file of no objects whose tail has the blocks up to the version, from
+  // the game-wide state of a new game; from version 5 with `portals` flags of 1.
+  static std::string voidOfVersion(int16_t version, int16_t portals) {
+    CMemoryStream out;
+    std::string head = chunks();
+    out.write(head.data(), uint32_t(head.size()));
+    writeSaveInt16(version, out);
+    for (int32_t word : {0, 0, 100, 8000, 3600000}) writeSaveInt32(word, out);
+    writeSaveInt16(0, out);
+    if (version >= 2) {
+      writeSaveInt32(1, out);
+      CDialogState().save(out);
+    }
+    if (version >= 3) CTournament(CUniqueId()).write(out);
+    if (version >= 4) CScoreBoard(nullptr).write(out);
+    if (version >= 5) {
+      writeSaveInt16(portals, out);
+      for (int16_t i = 0; i < portals; ++i) out.writeU8(1);
+    }
+    return std::string(reinterpret_cast<const char*>(out.data()), out.getSize());
   }
 };
 
@@ -162,6 +198,40 @@ TEST_F(GameInfoTest, SavingAndLoadingAnAreaAndVoidBringsTheGameBackWhole) {
   EXPECT_EQ(file(kVoid), none);
   EXPECT_EQ(manager->mCharacters.getCount(), 3);
   EXPECT_EQ(manager->mItems.getCount(), 2);
+}
+
+TEST_F(GameInfoTest, AnOlderTailLeavesWhatItLacksAtItsDefaults) {
+  playedGame();
+  for (int i = 0; i < 12; ++i) gPortals.add(new CPortalDesc);
+  CTournament::install(new CTournament(CUniqueId()));
+
+  file(kVoid) = voidOfVersion(4, 0);
+  ASSERT_TRUE(load(kVoid));
+  EXPECT_EQ(manager->mGameTime, 3600000u);
+  EXPECT_EQ(gQuests.getCount(), 0);
+  EXPECT_EQ(gKnowledge.count(), 0);
+  EXPECT_EQ(manager->mLastTrainingDay, -1);
+  EXPECT_EQ(manager->mIntelligence, 0);
+  // Below version 9 the heard rumours and the obelisks stay as they were.
+  EXPECT_EQ(manager->rumourHeardHour("Wolves"), 2);
+  EXPECT_EQ(manager->obeliskState(manager->obeliskIndex("Old stone")), 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(manager->mPortalFlags), size_t(manager->mPortalFlagCount)),
+            std::string(12, '\0'));
+  // The tournament, read without an Apprentice, takes the game's.
+  ASSERT_NE(gTournament, nullptr);
+  EXPECT_TRUE(gTournament->mApprentice.equals(CUniqueId(2, 0)));
+
+  struct Case {
+    int16_t stored;
+    std::string flags;
+  };
+  const Case cases[] = {{10, std::string(10, '\1') + std::string(2, '\0')}, {13, std::string(13, '\1')}, {0, ""}};
+  for (const Case& c : cases) {
+    file(kVoid) = voidOfVersion(5, c.stored);
+    ASSERT_TRUE(load(kVoid));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(manager->mPortalFlags), size_t(manager->mPortalFlagCount)), c.flags)
+        << c.stored;
+  }
 }
 
 TEST_F(GameInfoTest, TheDesignerReadsTheAreaNamesOfVoidWithoutKeepingThem) {
