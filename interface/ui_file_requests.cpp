@@ -10,6 +10,7 @@
 #include "core/stream.h"
 #include "rules/ui_requests.h"
 #include "world/area.h"
+#include "world/game_interface.h"
 #include "world/world_service.h"
 
 namespace {
@@ -19,13 +20,33 @@ constexpr const char* kBackupSuffix = ".old";
 
 bool isSaveFileName(const char* name) { return name && *name && isPlainName(name, '/') && !std::strchr(name, '\\'); }
 
-// The save folder of the area (null: "Void"); null when the area is unknown or the
-// folder is not there.
-CDirectory* saveFolderOf(const CUniqueId& area, bool write) {
+// The folder a save of the area (null: "Void") is read from: the cache store's,
+// else the World store's; in designer mode the World store's. Null in *folder when
+// it was never written; false when there is no store or no such area.
+bool readFolderOf(const CUniqueId& area, CDirectory** folder) {
+  *folder = nullptr;
+  std::string path = "Void";
+  if (!area.equalsInt(0)) {
+    CArea* found = gWorldService ? gWorldService->findArea(area) : nullptr;
+    if (!found || !CArea::isValidName(found->name().c_str())) return false;
+    path = std::string("Areas/") + found->name().c_str();
+  }
+  CGameInterface& ui = CGameInterface::current();
+  CDirectory* world = ui.worldFolder();
+  CDirectory* cache = ui.isDesignerMode() ? nullptr : ui.cacheFolder();
+  if (!world && !cache) return false;
+  if (cache) *folder = cache->findDirectory(path.c_str(), false);
+  if (!*folder && world) *folder = world->findDirectory(path.c_str(), false);
+  return true;
+}
+
+// The folder a save of the area is written to, made when needed: as the World
+// writes its own files there.
+CDirectory* writeFolderOf(const CUniqueId& area) {
   if (!gWorldService) return nullptr;
-  if (area.equalsInt(0)) return gWorldService->saveFolder(write);
+  if (area.equalsInt(0)) return gWorldService->saveFolder(true);
   CArea* found = gWorldService->findArea(area);
-  return found ? found->folder(write) : nullptr;
+  return found ? found->folder(true) : nullptr;
 }
 
 // The area id starts as no area: with every bit of its random word set.
@@ -41,7 +62,8 @@ class COpenFileReadRequest final : public CUIOpenFileReadRequest {
     delete mStream;
     mStream = nullptr;
     if (!mName || mArea.equals(kNoArea)) return false;
-    CDirectory* folder = saveFolderOf(mArea, false);
+    CDirectory* folder = nullptr;
+    if (!readFolderOf(mArea, &folder)) return false;
     // A folder never written reads like a missing file.
     mStream = folder ? openSaveFileRead(folder, mName) : (isSaveFileName(mName) ? new CMemoryStream() : nullptr);
     return mStream != nullptr;
@@ -63,7 +85,7 @@ class COpenFileWriteRequest final : public CUIOpenFileWriteRequest {
   uint32_t write(const void* buffer, uint32_t size) override { return mOpen ? mFile.write(buffer, size) : 0; }
   bool execute() override {
     if (mOpen || !mName || mArea.equals(kNoArea)) return false;
-    CDirectory* folder = saveFolderOf(mArea, true);
+    CDirectory* folder = writeFolderOf(mArea);
     mOpen = folder && mFile.open(folder, mName);
     return mOpen;
   }

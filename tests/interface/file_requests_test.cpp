@@ -2,13 +2,19 @@
 // nothing, writing is whole or absent.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "core/file_system.h"
+#include "core/service_bus.h"
 #include "core/stream.h"
 #include "interface/ui_file_requests.h"
+#include "rules/ui_requests.h"
+#include "world/area.h"
+#include "world/game_interface.h"
+#include "world/world_service.h"
 
 namespace {
 
@@ -120,6 +126,84 @@ TEST(SaveFiles, AWriteTakesTheFilesPlaceOnlyWhenEveryByteWentThrough) {
     EXPECT_EQ(files.root()->fileNamed("gameinfo.sav.new"), nullptr);
     EXPECT_EQ(files.root()->fileNamed("gameinfo.sav") != nullptr, !c.after.empty());
   }
+}
+
+// ---- through the bus ----
+
+// The requests of a UI service over two stores in memory, for "Void" and one area.
+class FileRequestsTest : public ::testing::Test, public CGameInterface {
+ protected:
+  FileRequestsTest() {
+    install(this);
+    ui.addRequestFactory(newOpenFileReadFactory());
+    ui.addRequestFactory(newOpenFileWriteFactory());
+    CAreaCreation creation;
+    creation.name = "Greenway";
+    area = CArea::create(creation);
+    world.areas().add(area);
+  }
+  ~FileRequestsTest() override { install(nullptr); }
+
+  bool isDesignerMode() override { return designer; }
+  CDirectory* worldFolder() override { return worldStore.root(); }
+  CDirectory* cacheFolder() override { return cacheStore.root(); }
+
+  bool save(const CUniqueId& id, const char* text) {
+    std::unique_ptr<CUIOpenFileWriteRequest> file(createUIRequest<CUIOpenFileWriteRequest>());
+    *file->fileName() = "gameinfo.sav";
+    *file->areaId() = id;
+    if (!file->execute()) return false;
+    return file->write(text, uint32_t(std::strlen(text))) == std::strlen(text);
+  }
+  // "(refused)" when the request fails.
+  std::string read(const CUniqueId& id) {
+    std::unique_ptr<CUIOpenFileReadRequest> file(createUIRequest<CUIOpenFileReadRequest>());
+    *file->fileName() = "gameinfo.sav";
+    *file->areaId() = id;
+    if (!file->execute()) return "(refused)";
+    std::string bytes;
+    char chunk[16];
+    for (uint32_t n; (n = file->read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, n);
+    return bytes;
+  }
+
+  CServiceBus bus;
+  CService ui{"UI"};
+  CWorldService world;
+  MemoryFiles worldStore, cacheStore;
+  CArea* area = nullptr;
+  bool designer = false;
+};
+
+TEST_F(FileRequestsTest, ReadsFindTheCacheThenTheWorldStoreAndMakeNothing) {
+  EXPECT_EQ(read(CUniqueId()), "");
+  EXPECT_EQ(read(area->id()), "");
+  EXPECT_EQ(cacheStore.root()->subdirectories().getCount(), 0);
+  EXPECT_EQ(worldStore.root()->subdirectories().getCount(), 0);
+
+  designer = true;
+  ASSERT_TRUE(save(area->id(), "designed"));
+  EXPECT_EQ(worldStore.listing(), "/Areas/Greenway/gameinfo.sav=designed");
+  designer = false;
+  EXPECT_EQ(read(area->id()), "designed");
+  ASSERT_TRUE(save(area->id(), "played"));
+  ASSERT_TRUE(save(CUniqueId(), "void"));
+  EXPECT_EQ(cacheStore.listing(), "/Areas/Greenway/gameinfo.sav=played /Void/gameinfo.sav=void");
+  EXPECT_EQ(read(area->id()), "played");
+  EXPECT_EQ(read(CUniqueId()), "void");
+  designer = true;
+  EXPECT_EQ(read(area->id()), "designed");
+}
+
+TEST_F(FileRequestsTest, AnAreaTheWorldDoesNotKnowOrAnIdNeverSetIsRefused) {
+  for (const CUniqueId& id : {CUniqueId(77, 1), CUniqueId(0xFFFFFFFFu, 0)}) {
+    EXPECT_EQ(read(id), "(refused)");
+    EXPECT_FALSE(save(id, "x"));
+  }
+  std::unique_ptr<CUIOpenFileReadRequest> unnamed(createUIRequest<CUIOpenFileReadRequest>());
+  *unnamed->areaId() = CUniqueId();
+  EXPECT_FALSE(unnamed->execute());
+  EXPECT_EQ(cacheStore.listing(), "");
 }
 
 }  // namespace
