@@ -159,8 +159,8 @@ class CUIStringRequest : public CBusRequest {
 // the area's own. Execute opens it (a missing file reads as empty, and nothing is
 // made for it) and answers false when it cannot; the request then serves as the
 // stream, and deleting it closes the file: a written file takes its place only then,
-// and only when every write went through. The area id starts as no area, so execute fails until it is
-// set.
+// and only when every write went through. The area id starts as no area, so execute
+// fails until it is set.
 class CUIOpenFileRequest : public CBusRequest {
  public:
   virtual CUniqueId* areaId() = 0;
