@@ -34,5 +34,6 @@ class COutputStream;
 // The layout above; false when the stream took fewer bytes.
 bool writeGameInfo(COutputStream& out, const CGameSnapshot& snapshot);
 // Replaces the snapshot's objects (and, with the tail, the game-wide state) by the
-// file's; false, with nothing changed, for a damaged file.
+// file's; false, with nothing changed, for a damaged file. The stream must know its
+// size and seek back: the lists of the tail are read again when they are taken.
 bool readGameInfo(CInputStream& in, CGameSnapshot& snapshot);
