@@ -20,7 +20,13 @@
 // does not understand. A build writes both store files beside their targets and
 // replaces the old pair only when both are complete.
 //
-// Sections: ---- usage ----, ---- the tool's World ----, ---- words ----,
+// With --game the build also runs the game service over the new store, as the
+// designer does: each area gets its battle record and a game twin for each of its
+// characters, and the game saves its side of every area and of "Void" into the
+// store through the interface's own save-file requests.
+//
+// Sections: ---- usage ----, ---- the tool's World ----, ---- the game side ----,
+// ---- words ----,
 // ---- reading a source ----, ---- build ----, ---- dump ----, ---- main ----
 #include <algorithm>
 #include <cerrno>
@@ -40,15 +46,19 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/memory_block.h"
+#include "game/game_service.h"
+#include "interface/ui_file_requests.h"
 #include "media/graphics.h"
 #include "media/graphics_set.h"
 #include "media/picture.h"
+#include "rules/ui_requests.h"
 #include "tool_support.h"
 #include "world/area.h"
 #include "world/area_cell.h"
 #include "world/cell_view_geometry.h"
 #include "world/character.h"
 #include "world/game_interface.h"
+#include "world/game_requests.h"
 #include "world/job_template.h"
 #include "world/model_template.h"
 #include "world/object_template.h"
@@ -58,6 +68,7 @@
 #include "world/tile_templates.h"
 #include "world/wall_sprite.h"
 #include "world/world_object.h"
+#include "world/world_events.h"
 #include "world/world_service.h"
 
 namespace {
@@ -67,12 +78,16 @@ namespace {
 const char* kTool = "worldtool";
 const char* kUsage =
     "usage: worldtool build SRC STORE [--data DIR]...\n"
+    "       worldtool build SRC STORE [--data DIR]... --game DIR\n"
     "       worldtool dump STORE AREA [--data DIR]...\n"
     "       worldtool --help\n"
     "STORE names the pair STORE.idx and STORE.img. Each --data DIR adds every \"*.dat\"\n"
     "description file below DIR, as the game loads them: the template libraries (floors,\n"
     "carpets, walls, roofs, objects, races, jobs, models), \"Formations\" and \"Coords\".\n"
     "build makes STORE from every SRC/*.area file (in name order) and a new game clock;\n"
+    "With --game DIR (the game's data files) the game side is packed too: every area's\n"
+    "\"Areas/NAME/gameinfo.sav\" holds its record and its characters, and\n"
+    "\"Void/gameinfo.sav\" names every area.\n"
     "dump prints the area AREA of STORE in the same form.\n"
     "\n"
     "An .area file, one statement a line; '#' starts a comment line; a word holding\n"
@@ -221,6 +236,134 @@ class CToolWorld {
   std::deque<std::string> mNames;
   std::unique_ptr<CWorldService> mWorld;
 };
+
+// ---- the game side ----
+
+// The UI service of a pack: the game's log lines go to the tool's log, its data files
+// come from the game's data folder, its save files from the store being built.
+class CToolUIService : public CService {
+ public:
+  explicit CToolUIService(CDirectory* gameData) : CService("UI"), mGameData(gameData) {
+    addRequestFactory(new Factory<ReadFile>(this));
+    addRequestFactory(new Factory<Message>(this));
+    addRequestFactory(newOpenFileReadFactory());
+    addRequestFactory(newOpenFileWriteFactory());
+  }
+
+ private:
+  template <class R>
+  class Factory final : public CRequestFactory {
+   public:
+    explicit Factory(CToolUIService* owner) : CRequestFactory(R::kType), mOwner(owner) {}
+    CBusRequest* create() override { return new R(mOwner); }
+
+   private:
+    CToolUIService* mOwner;
+  };
+
+  class Message final : public CUIMessageRequest {
+   public:
+    explicit Message(CToolUIService*) {}
+    void setText(const char* text) override { mText = text ? text : ""; }
+    bool execute() override {
+      while (!mText.empty() && (mText.back() == '\n' || mText.back() == '\r')) mText.pop_back();
+      logLine("%s", mText.c_str());
+      return true;
+    }
+
+   private:
+    std::string mText;
+  };
+
+  class ReadFile final : public CUIReadFileRequest {
+   public:
+    explicit ReadFile(CToolUIService* owner) : mOwner(owner) {}
+    ~ReadFile() override { delete[] mData; }
+    const char** fileName() override { return &mName; }
+    uint8_t* ownsData() override { return &mOwns; }
+    const uint8_t* data() override { return mData; }
+    uint32_t size() override { return mSize; }
+    bool execute() override {
+      delete[] mData;
+      mData = nullptr;
+      mSize = 0;
+      CFileEntry* file = mName ? mOwner->mGameData->findFile(mName, std::strchr(mName, '/') == nullptr) : nullptr;
+      std::unique_ptr<CInputStream> in(file ? file->openRead() : nullptr);
+      if (!in) return false;
+      uint32_t size = in->getSize();
+      mData = new uint8_t[size_t(size) + 1];
+      if (in->read(mData, size) != size) return false;
+      mSize = size;
+      return true;
+    }
+
+   private:
+    CToolUIService* mOwner;
+    const char* mName = nullptr;
+    uint8_t mOwns = 1;
+    uint8_t* mData = nullptr;
+    uint32_t mSize = 0;
+  };
+
+  CDirectory* mGameData;
+};
+
+template <class R>
+R* createToolRequest() {
+  CBusRequest* made = gServiceBus ? gServiceBus->createRequest(R::kType) : nullptr;
+  auto* request = dynamic_cast<R*>(made);
+  if (!request) delete made;
+  return request;
+}
+
+// The game's twins of the built areas, saved into the store as the designer saves
+// them: a record for each area, a game character for each of its characters (made
+// from what the World knows of it, as the World asks when it makes one), then the
+// game side of every area and of "Void". False when a save cannot be written.
+bool packGameSides(CToolWorld& tool) {
+  CGameService game;
+  if (auto* ensure = createToolRequest<CGameEnsureLoadedRequest>()) {
+    ensure->execute();
+    delete ensure;
+  }
+  CObjectList<CArea>& areas = tool.world().areas();
+  for (int i = 0; i < areas.getCount(); ++i) tool.world().sendEvent(new CWorldAreaAddedEvent(areas.at(i)));
+  for (int i = 0; i < areas.getCount(); ++i) {
+    CCharacterList& characters = areas.at(i)->characters();
+    for (int k = 0; k < characters.getCount(); ++k) {
+      CCharacter* c = characters.at(k);
+      if (auto* twin = createToolRequest<CGameCreateCharacterRequest>()) {
+        *twin->id() = c->id();
+        *twin->characterTemplateAlias() = c->identifierName().c_str();
+        *twin->characterTypeName() = c->className();
+        *twin->level() = c->level();
+        *twin->raceName() = c->race() ? c->race()->name() : nullptr;
+        *twin->className() = c->job() ? c->job()->name() : nullptr;
+        *twin->displayName() = c->displayName().c_str();
+        twin->execute();
+        delete twin;
+      }
+      tool.world().sendEvent(new CWorldCharacterPlacedEvent(c));
+    }
+  }
+  bool saved = true;
+  for (int i = 0; i <= areas.getCount(); ++i) {
+    auto* save = createToolRequest<CGameSaveRequest>();
+    if (!save) return false;
+    save->setArea(i < areas.getCount() ? areas.at(i)->id() : CUniqueId());
+    saved = save->execute() && saved;
+    delete save;
+  }
+  return saved;
+}
+
+bool packGame(CToolWorld& tool) {
+  // The game's own chatter (characters made, templates it lacks) is no build output.
+  setLogSink(discardLogLine);
+  bool saved = packGameSides(tool);
+  setLogSink(printLogLine);
+  return saved;
+}
 
 // ---- words ----
 
@@ -756,7 +899,8 @@ bool writeSections(CToolWorld& tool, CDirectory* root, const std::string& index)
   return true;
 }
 
-int build(const std::string& source, const std::string& store, const std::vector<std::string>& data) {
+int build(const std::string& source, const std::string& store, const std::vector<std::string>& data,
+          const std::string& gameData) {
   host::FolderEntry info;
   if (!host::pathInfo(source.c_str(), &info) || !info.isDirectory) {
     report(kTool, source, "not a folder");
@@ -795,6 +939,11 @@ int build(const std::string& source, const std::string& store, const std::vector
   std::string index = store + ".idx", blocks = store + ".img";
   if (!isReplaceable(kTool, index) || !isReplaceable(kTool, blocks)) return kExitFailed;
   setLogSink(printLogLine);
+  std::unique_ptr<CNativeFileSystem> gameFiles(gameData.empty() ? nullptr : scanFolder(kTool, gameData));
+  if (!gameData.empty() && !gameFiles) return kExitFailed;
+  // The services join in the program's order: the UI, the World, then the game.
+  std::unique_ptr<CServiceBus> bus(gameFiles ? new CServiceBus() : nullptr);
+  std::unique_ptr<CToolUIService> ui(gameFiles ? new CToolUIService(gameFiles->root()) : nullptr);
   CToolWorld tool;
   bool ok = tool.load(data);
   std::string newIndex, newData;
@@ -822,6 +971,10 @@ int build(const std::string& source, const std::string& store, const std::vector
       }
       ok = ok && linkExits(areas);
       ok = ok && writeSections(tool, blockStore->root(), index);
+      if (ok && gameFiles && !packGame(tool)) {
+        report(kTool, index, "has no room for the game's side of the areas");
+        ok = false;
+      }
       CString reason;
       if (ok && !blockStore->flush()) {
         report(kTool, index, "cannot be written", indexStream->error());
@@ -1087,8 +1240,15 @@ int main(int argc, char** argv) {
   std::string command = argv[1];
   std::vector<const char*> positional;
   std::vector<std::string> data;
+  std::string gameData;
   for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--data") == 0) {
+    if (std::strcmp(argv[i], "--game") == 0) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "worldtool: --game needs a folder\n");
+        return usage();
+      }
+      if (!resolvePath(kTool, argv[++i], true, gameData)) return kExitFailed;
+    } else if (std::strcmp(argv[i], "--data") == 0) {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "worldtool: --data needs a folder\n");
         return usage();
@@ -1108,7 +1268,7 @@ int main(int argc, char** argv) {
     std::string source, store;
     if (!resolvePath(kTool, positional[0], true, source) || !resolvePath(kTool, positional[1], false, store))
       return kExitFailed;
-    return build(source, store, data);
+    return build(source, store, data, gameData);
   }
   if (command == "dump") {
     if (positional.size() != 2) return usage();
