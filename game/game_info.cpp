@@ -292,8 +292,7 @@ bool writeTail(const CGameManager& game, COutputStream& out) {
   ok = ok && writeSaveInt16(int16_t(game.mAreaNames.getCount()), out);
   for (int32_t i = 0; ok && i < game.mAreaNames.getCount(); ++i)
     ok = writeId(game.mAreaNames.at(i)->id, out) && writeCountedString(game.mAreaNames.at(i)->name, out);
-  // The story state.
-  ok = ok && writeSaveInt32(game.progress().storyState(), out);
+  ok = ok && writeSaveInt32(game.mStoryState, out);
   CDialogState none;
   ok = ok && (game.mDialogState ? game.mDialogState : &none)->save(out);
   if (ok) {
@@ -384,7 +383,7 @@ void takeTail(CGameManager& game, CTail& tail, CInputStream& in) {
     game.rememberAreaName(tail.names.at(i)->id, tail.names.at(i)->name);
   game.mCampingCharacter.initNull();
   if (tail.version >= 2) {
-    // The story state is taken here.
+    game.mStoryState = tail.storyState;
     delete game.mDialogState;
     game.mDialogState = tail.dialogs;
     tail.dialogs = nullptr;

@@ -4,8 +4,11 @@
 
 #include "game/game_manager.h"
 #include "game/game_progress.h"
+#include "game/game_story.h"
+#include "game/game_talk.h"
 #include "game/score_board.h"
 #include "rules/area_descriptors.h"
+#include "world/game_requests.h"
 #include "rules/character_templates.h"
 #include "rules/game_battle.h"
 #include "rules/game_character.h"
@@ -148,7 +151,24 @@ void CGameService::onControlSignal(CBusEvent&) {
   if (gGameManager) gGameManager->progress().winGame();
 }
 
-void CGameService::onNewGame(CBusEvent&) {}
+// The apprentice asked for is the template at the index of the new-game panel's
+// list; an index outside it asks for none.
+void CGameService::onNewGame(CBusEvent& event) {
+  auto* chosen = dynamic_cast<CUINewGameEvent*>(&event);
+  if (!chosen || !gGameManager) return;
+  CGameManager& game = *gGameManager;
+  if (!game.mApprenticeTemplates && gServiceBus) {
+    CBusRequest* list = gServiceBus->createRequest(rtGameApprenticeList);
+    if (list) list->execute();
+    delete list;
+  }
+  const COwningPtrList<CCharacterTemplate>* list = game.mApprenticeTemplates;
+  uint32_t index = chosen->apprenticeIndex();
+  const CCharacterTemplate* apprentice =
+      list && index < uint32_t(list->getCount()) ? list->at(int32_t(index)) : nullptr;
+  game.newGame(chosen->difficultyName(), apprentice ? apprentice->mAlias : nullptr, chosen->homeAreaId(),
+               uint8_t(chosen->tutorial() & 0xFF), int16_t(chosen->intelligenceIndex()));
+}
 
 void CGameService::onReset(CBusEvent&) {
   if (gGameManager) gGameManager->reset();
@@ -183,9 +203,28 @@ void CGameService::onExitEntered(CBusEvent& event) {
       game.removeCharacter(game.findCharacter(id), true);
     }
   }
+  leaveByExit(game, id, exit);
 }
 
-void CGameService::onNarrationOption(CBusEvent&) {}
+// The answers of a traveller's "Talk\nBye" and of a trader's "Trade\nTalk\nBye";
+// trading is the talk whose first answer is taken unseen.
+void CGameService::onNarrationOption(CBusEvent& event) {
+  auto* chosen = dynamic_cast<CUINarrationOptionEvent*>(&event);
+  if (!chosen || !gGameManager) return;
+  CGameManager& game = *gGameManager;
+  CGameCharacter* current = game.findCharacter(chosen->currentCharacterId());
+  CGameCharacter* speaker = game.findCharacter(chosen->speakerId());
+  if (!current || !speaker) return;
+  int32_t option = chosen->optionIndex();
+  if (speaker->mCharacterType == ctTraveller) {
+    if (option == 0)
+      talkTo(game, current, speaker, nullptr, nullptr, false);
+    else
+      speaker->mTalkCooldown = 0;
+  } else if (speaker->mCharacterType == ctNPC && speaker->isTrader() && (option == 0 || option == 1)) {
+    talkTo(game, current, speaker, nullptr, nullptr, option == 0);
+  }
+}
 
 CUniqueId CGameService::newId() {
   CUniqueId id;

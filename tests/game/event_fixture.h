@@ -106,6 +106,24 @@ class NarrationOptionEvent : public CUINarrationOptionEvent {
   int32_t mOption;
 };
 
+class NewGameEvent : public CUINewGameEvent {
+ public:
+  NewGameEvent(const char* difficulty, uint32_t tutorial, uint32_t apprentice, uint32_t intelligence,
+               const CUniqueId& home)
+      : mDifficulty(difficulty), mTutorial(tutorial), mApprentice(apprentice), mIntelligence(intelligence),
+        mHome(home) {}
+  const char* difficultyName() const override { return mDifficulty; }
+  uint32_t tutorial() const override { return mTutorial; }
+  uint32_t apprenticeIndex() const override { return mApprentice; }
+  uint32_t intelligenceIndex() const override { return mIntelligence; }
+  CUniqueId homeAreaId() const override { return mHome; }
+
+ private:
+  const char* mDifficulty;
+  uint32_t mTutorial, mApprentice, mIntelligence;
+  CUniqueId mHome;
+};
+
 // The type codes of the delivered events, in order.
 class EventTypes : public CService {
  public:

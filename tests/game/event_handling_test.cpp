@@ -7,6 +7,9 @@
 
 #include "event_fixture.h"
 #include "game_fixture.h"
+#include "game/game_talk.h"
+#include "game/score_board.h"
+#include "game/tournament.h"
 #include "rules/area_descriptors.h"
 
 namespace {
@@ -149,6 +152,94 @@ TEST_F(EventHandlingTest, ThePlayFlagTheShownAreaAndTheControlSignal) {
 
   hear(ControlSignalEvent());
   EXPECT_EQ(progress.wins, 1);
+}
+
+TEST_F(EventHandlingTest, ANewGameAsksForTheApprenticeAtTheChosenIndexOfTheList) {
+  int16_t knight = characterTemplate("Knight", 0, 0);
+  gCharacterTemplates.at(knight)->mCharacterType = ctApprentice;
+  characterTemplate("Wolf", 0, 0);
+  int16_t monk = characterTemplate("Monk", 0, 0);
+  gCharacterTemplates.at(monk)->mCharacterType = ctApprentice;
+
+  struct Case {
+    uint32_t index;
+    const char* apprentice;
+  };
+  for (const Case& c : {Case{1, "Monk"}, Case{0, "Knight"}, Case{2, nullptr}, Case{0xFFFFFFFFu, nullptr}}) {
+    hear(NewGameEvent("Normal", 0x101, c.index, 0, CUniqueId(40, 0)));
+    if (c.apprentice)
+      EXPECT_STREQ(manager->mRequestedApprentice, c.apprentice) << c.index;
+    else
+      EXPECT_EQ(manager->mRequestedApprentice, nullptr) << c.index;
+  }
+  EXPECT_EQ(manager->mTutorialFlag, 1);
+  EXPECT_EQ(manager->mIntelligence, 0);
+  EXPECT_TRUE(manager->mHomeArea.equals(CUniqueId(40, 0)));
+  CScoreBoard::install(nullptr);
+  CTournament::install(nullptr);
+}
+
+// Notes each talk as "speaker listener automatic".
+class RecordingTalk : public CGameTalk {
+ public:
+  int32_t talkTo(CGameManager&, CGameCharacter* speaker, CGameCharacter* listener, CConversation*, const char*,
+                 bool automatic) override {
+    talks.push_back(std::to_string(speaker->mId.getRandom()) + " " + std::to_string(listener->mId.getRandom()) +
+                    (automatic ? " automatic" : ""));
+    return 0;
+  }
+  std::vector<std::string> talks;
+};
+
+TEST_F(EventHandlingTest, TheAnswersOfATravellersAndATradersSpeech) {
+  RecordingTalk talk;
+  setGameTalk(&talk);
+  int16_t shop = characterTemplate("Shop", 0, 0);
+  gCharacterTemplates.at(shop)->mStoreSize = 4;
+  gCharacterTemplates.at(shop)->mTradeItemCount = 1;
+  character(1, ctMaster, 1, "Me");
+  CGameCharacter* traveller = character(2, ctTraveller, 1, "Walker");
+  traveller->mTalkCooldown = 100;
+  character(3, ctNPC, 1, "Trader", shop);
+  character(4, ctNPC, 1, "Farmer");
+
+  struct Case {
+    uint32_t speaker;
+    int32_t option;
+    std::vector<std::string> talks;
+  };
+  const Case cases[] = {
+      {2, 0, {"1 2"}}, {3, 0, {"1 3 automatic"}}, {3, 1, {"1 3"}}, {3, 2, {}}, {4, 0, {}}, {9, 0, {}},
+  };
+  for (const Case& c : cases) {
+    talk.talks.clear();
+    hear(NarrationOptionEvent(CUniqueId(1, 0), CUniqueId(c.speaker, 0), c.option));
+    EXPECT_EQ(talk.talks, c.talks) << c.speaker << " " << c.option;
+  }
+  EXPECT_EQ(traveller->mTalkCooldown, 100);
+  hear(NarrationOptionEvent(CUniqueId(1, 0), CUniqueId(2, 0), 1));
+  EXPECT_EQ(traveller->mTalkCooldown, 0);
+  hear(NarrationOptionEvent(CUniqueId(5, 0), CUniqueId(2, 0), 0));
+  EXPECT_TRUE(talk.talks.empty());
+  setGameTalk(nullptr);
+}
+
+TEST_F(EventHandlingTest, ARejectedCandidateLeavesThroughTheExitOfTheMastersHome) {
+  auto* desc = new CAreaDesc;
+  std::strcpy(desc->alias, "Home");
+  std::strcpy(desc->exitRegion, "Gate");
+  gAreaDescriptors.add(desc);
+  CGameCharacter* master = character(1, ctMaster, 1, "Master");
+  master->mHomeId = CUniqueId(40, 0);
+  battle(40)->mDescriptorIndex = 0;
+  character(2, ctApprentice, 1, "Candidate");
+  manager->mStoryState = 3;
+
+  hear(ExitEnteredEvent(CUniqueId(2, 0), "Bridge"));
+  EXPECT_NE(manager->findCharacter(CUniqueId(2, 0)), nullptr);
+  hear(ExitEnteredEvent(CUniqueId(2, 0), "gate"));
+  EXPECT_EQ(manager->findCharacter(CUniqueId(2, 0)), nullptr);
+  EXPECT_EQ(manager->mStoryState, 1);
 }
 
 }  // namespace
