@@ -4,21 +4,21 @@
 
 #include "game/game_manager.h"
 #include "game/game_progress.h"
+#include "game/game_requests.h"
 #include "game/game_story.h"
 #include "game/game_talk.h"
 #include "game/score_board.h"
 #include "rules/area_descriptors.h"
-#include "world/game_requests.h"
 #include "rules/character_templates.h"
 #include "rules/game_battle.h"
 #include "rules/game_character.h"
 #include "rules/game_events.h"
 #include "rules/game_group.h"
-#include "game/game_requests.h"
 #include "rules/save_data.h"
 #include "rules/service_calls.h"
 #include "rules/token_reader.h"
 #include "rules/ui_requests.h"
+#include "world/game_requests.h"
 
 CGameService* gGameService = nullptr;
 
