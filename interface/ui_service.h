@@ -24,9 +24,9 @@
 // test that makes the service bare) nothing after step 7 is done.
 //
 // The service is also the game interface the World calls (world/game_interface.h)
-// for what is its own: the mode queries, the two stores, the busy state and the
-// message line. It installs itself when made and removes itself when it goes,
-// unless another has been installed since (a test's).
+// for what is its own: the mode queries, the two stores, the busy state, the
+// message line and the area form's current character. It installs itself when made
+// and removes itself when it goes, unless another has been installed since (a test's).
 //
 // Cache store: "Cache.idx"/"Cache.img" in the data folder's root, null while no
 // game store is open. A save slot is the pair slot + ".idx"/".img" beside it; a slot
@@ -41,7 +41,9 @@
 
 class CBlockFileSystem;
 class CCallbackTimer;
+class CCharacter;
 class CConsoleService;
+class CConsoleSession;
 class CDirectory;
 class CFileEntry;
 class CFileSystem;
@@ -92,6 +94,12 @@ class CUIService : public CService, public CGameInterface {
   // Copies the slot's pair over both cache files, the same way.
   void copySlotToCache(const char* slot);
 
+  // ---- area form ----
+  // The area form's current character; null drops it. The World clears it before it
+  // deletes that character.
+  CCharacter* controlledCharacter() override { return mCharacter; }
+  void setControlledCharacter(CCharacter* character) override { mCharacter = character; }
+
   // ---- busy state, messages ----
   // True counts up, false down (8 bits); the "PleaseWait" form shows exactly while
   // the count is not 0, the screen redrawn at once when that changes.
@@ -106,6 +114,12 @@ class CUIService : public CService, public CGameInterface {
 
   // Every 50 ms: the bus delivers its posted events.
   void onTick();
+
+  // A line typed at the console endpoint "ui", split at spaces: "clock advance N"
+  // advances the game clock by N / 100 hours and N mod 100 minutes (so 90 is 90
+  // minutes); every line with a word goes to all services as etUICommand, its first
+  // word the command.
+  void onConsoleLine(CConsoleSession* session, const char* line);
 
  private:
   static void tickCallback(void* self);
@@ -137,6 +151,7 @@ class CUIService : public CService, public CGameInterface {
   CBlockFileSystem* mWorldStore = nullptr;
   CCallbackTimer* mTickTimer = nullptr;
   uint8_t mBusy = 0;
+  CCharacter* mCharacter = nullptr;
 };
 
 extern CUIService* gUIService;

@@ -12,6 +12,7 @@
 enum : uint32_t {
   etUICommand = 4097,
   etUIGameStarted = 4108,
+  etUIGameClosed = 4109,
   etUIAreaSelected = 4114,
   etUIControlSignal = 4115,
   etUINewGame = 4116,
@@ -39,6 +40,12 @@ class CUIGameStartedEvent : public CBusEvent {
 
  protected:
   CUIGameStartedEvent() : CBusEvent(etUIGameStarted) {}
+};
+
+// 4109: the game's loop has ended, before the final save.
+class CUIGameClosedEvent : public CBusEvent {
+ public:
+  CUIGameClosedEvent() : CBusEvent(etUIGameClosed) {}
 };
 
 // 4114: the area the main form shows now.
