@@ -1,22 +1,28 @@
-// Sections: start-up tables, requests, then CUIService: life, loading, folders and
-// modes, cache store, busy state, messages, tick (each a "// ---- name ----" line).
+// Sections: start-up tables, requests, console, then CUIService: life, loading,
+// folders and modes, cache store, busy state, messages, tick, console (each a
+// "// ---- name ----" line).
 #include "interface/ui_service.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/archive_file_system.h"
 #include "core/block_store.h"
 #include "core/debug_console.h"
 #include "core/description_registry.h"
+#include "core/game_clock.h"
 #include "core/host/host_system.h"
 #include "core/log.h"
 #include "core/platform.h"
 #include "core/platform/application.h"
 #include "core/settings.h"
 #include "core/stream.h"
+#include "core/string_table.h"
 #include "core/timer.h"
 #include "interface/splash_forms.h"
+#include "interface/ui_event_classes.h"
 #include "interface/ui_file_requests.h"
 #include "media/canvas.h"
 #include "media/display.h"
@@ -116,6 +122,23 @@ class CUIServiceReadFileRequest final : public CUIReadFileRequest {
   uint32_t mSize = 0;
 };
 
+class CUIServiceStringRequest final : public CUIStringRequest {
+ public:
+  const char** key() override { return &mKey; }
+  const char** defaultText() override { return &mDefault; }
+  const char* resultText() override { return mResult; }
+
+  bool execute() override {
+    mResult = gStringTable ? gStringTable->lookup(mKey, mDefault) : mDefault;
+    return mResult != nullptr;
+  }
+
+ private:
+  const char* mKey = nullptr;
+  const char* mDefault = nullptr;
+  const char* mResult = nullptr;
+};
+
 template <class R>
 class CUIRequestFactory final : public CRequestFactory {
  public:
@@ -123,12 +146,35 @@ class CUIRequestFactory final : public CRequestFactory {
   CBusRequest* create() override { return new R; }
 };
 
+// ---- console ----
+
+// The endpoint "ui" hands its lines to the service.
+class CUIConsole final : public CConsoleService {
+ public:
+  explicit CUIConsole(CUIService* owner) : CConsoleService("ui", "ui>"), mOwner(owner) {}
+  void handleLine(CConsoleSession* session, const char* line) override { mOwner->onConsoleLine(session, line); }
+
+ private:
+  CUIService* mOwner;
+};
+
+// A signed decimal number at the start of the text: an optional sign, then the
+// leading digits; 0 without any. Kept to 32 bits as it goes, so a typed number of
+// any length only wraps.
+uint32_t leadingNumber(const char* text) {
+  bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  uint32_t n = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) n = n * 10u + uint32_t(*text - '0');
+  return negative ? 0u - n : n;
+}
+
 }  // namespace
 
 // ---- CUIService: life ----
 
 CUIService::CUIService() : CService("UI") {
-  mConsole = new CConsoleService("ui", "ui>");
+  mConsole = new CUIConsole(this);
   gUIService = this;
   install(this);
   mTickTimer = new CCallbackTimer(kTickPeriod, true, &CUIService::tickCallback, this);
@@ -176,9 +222,11 @@ CUIService::~CUIService() {
 }
 
 void CUIService::registerRequests() {
-  // In the order of their codes' table: 4117, 4097, then those to come.
+  // In the order of their codes' table: 4117, 4097, 4098, 4120, 4126, 4127, 4128,
+  // 4129, 4131, 4134, 4135, 4137, 4139, 4142, 4143, each in its place as it comes.
   addRequestFactory(new CUIRequestFactory<CUIServiceReadFileRequest>);
   addRequestFactory(new CUIRequestFactory<CUIServiceMessageRequest>);
+  addRequestFactory(new CUIRequestFactory<CUIServiceStringRequest>);
   addRequestFactory(newOpenFileReadFactory());
   addRequestFactory(newOpenFileWriteFactory());
 }
@@ -447,4 +495,21 @@ void CUIService::tickCallback(void* self) { static_cast<CUIService*>(self)->onTi
 
 void CUIService::onTick() {
   if (gServiceBus) gServiceBus->deliverPostedEvents();
+}
+
+// ---- CUIService: console ----
+
+void CUIService::onConsoleLine(CConsoleSession* /*session*/, const char* line) {
+  if (!line) return;
+  CStringArray words = CString(line).split(' ');
+  if (words.getCount() == 0) return;
+  std::vector<std::string> arguments;
+  for (int i = 1; i < words.getCount(); ++i) arguments.emplace_back(words.textAt(i));
+  const char* command = words.textAt(0);
+  if (std::strcmp(command, "clock") == 0 && arguments.size() == 2 && arguments[0] == "advance" && gGameClock) {
+    uint32_t n = leadingNumber(arguments[1].c_str());
+    // The last two digits are minutes, and may pass 59.
+    gGameClock->advance(n / 100u * 3600000u + n % 100u * 60000u);
+  }
+  sendEvent(new CUICommandEventImpl(command, arguments));
 }

@@ -8,10 +8,16 @@
 #include <string>
 
 #include "core/archive_file_system.h"
+#include "core/debug_console.h"
 #include "core/native_file_system.h"
+#include "core/string_table.h"
 #include "interface/ui_service.h"
+#include "support/description_text.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
+#include "support/ui_fixture.h"
+#include "support/world_store.h"
+#include "ui/ui_manager.h"
 
 namespace {
 
@@ -115,10 +121,90 @@ TEST_F(UIRequestsTest, MessagesEndInTheLogAsOneLine) {
   EXPECT_EQ(log.text(), (std::vector<std::string>{"Unknown string constant lava", "100% sure", "two"}));
 }
 
+TEST_F(UIRequestsTest, StringsComeFromTheTableElseFromTheDefault) {
+  DescriptionText text(
+      "Items:Strings { Sword(\"A sword\"); Bare; }"
+      "Places:Strings { Sword(\"Swordfield\"); Inn(\"The inn\"); }");
+  CStringTable table;
+  table.addSection(text.root().findChild("Items"));
+  table.addSection(text.root().findChild("Places"));
+  const struct {
+    const char* key;
+    const char* fallback;
+    const char* result;  // null: execute answers false
+  } cases[] = {
+      {"Places.Sword", nullptr, "Swordfield"},
+      {"Sword", nullptr, "A sword"},  // a bare key: the first section that has it
+      {"Inn", nullptr, "The inn"},
+      {"Items.Inn", nullptr, nullptr},  // a named section only
+      {"Lava", nullptr, nullptr},
+      {"Lava", "<<lava>>", "<<lava>>"},
+      {"Items.Bare", "no text", "no text"},  // a key without a text is not found
+      {nullptr, "none", "none"},
+      {nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    CUIStringRequest* request = createUIRequest<CUIStringRequest>();
+    ASSERT_NE(request, nullptr);
+    *request->key() = c.key;
+    *request->defaultText() = c.fallback;
+    const char* shown = c.key ? c.key : "(null)";
+    EXPECT_EQ(request->execute(), c.result != nullptr) << shown;
+    EXPECT_STREQ(request->resultText(), c.result) << shown;
+    delete request;
+  }
+}
+
 TEST(UIRequests, NoneWithoutTheUIService) {
   CServiceBus bus;
   EXPECT_EQ(createUIRequest<CUIMessageRequest>(), nullptr);
   EXPECT_EQ(createUIRequest<CUIReadFileRequest>(), nullptr);
+  EXPECT_EQ(createUIRequest<CUIStringRequest>(), nullptr);
+}
+
+// ---- in the running program ----
+
+class UIMessageProgramTest : public UITest {};
+
+class RecordingTerminal : public CConsoleTerminal {
+ public:
+  RecordingTerminal() : CConsoleTerminal("tester") {}
+  void print(const char* line) override { printed.push_back(line ? line : "(null)"); }
+  std::vector<std::string> printed;
+};
+
+// A log line is the message line's whole effect: the screen, the forms and a
+// terminal on the console endpoint "ui" see none of it.
+TEST_F(UIMessageProgramTest, AMessageIsLoggedAndShownNowhere) {
+  ASSERT_TRUE(writeEmptyWorldStore(home.path()));
+  // The game's data readers log the files this folder lacks as it starts.
+  LogCapture log;
+  ASSERT_TRUE(start(240, true));
+  ASSERT_NE(gDebugConsole, nullptr);
+  RecordingTerminal terminal;
+  terminal.connect(gDebugConsole->findService("ui"));
+  ASSERT_TRUE(terminal.isConnected());
+  const CRect screenRect(CPoint(), CSize(240, 320));
+  Screenshot before, after;
+  int forms = -1;
+  driver.act("logs a line", [&] {
+    log.reset();
+    gUIManager->redraw();
+    readScreen(screenRect, before);
+    forms = gUIManager->getFormList().getCount();
+    CUIMessageRequest* request = createUIRequest<CUIMessageRequest>();
+    request->setText("rtUITrade failed");
+    EXPECT_TRUE(request->execute());
+    delete request;
+  });
+  driver.wait(200).act("looks again", [&] { readScreen(screenRect, after); });
+  EXPECT_TRUE(driver.run());
+  EXPECT_EQ(log.text(), std::vector<std::string>{"rtUITrade failed"});
+  EXPECT_EQ(terminal.printed, std::vector<std::string>{});
+  EXPECT_EQ(terminal.session()->queuedLines(), 0);
+  EXPECT_EQ(gUIManager->getFormList().getCount(), forms);
+  ASSERT_EQ(after.pixels.size(), 240u * 320u);
+  EXPECT_EQ(after.pixels, before.pixels);
 }
 
 }  // namespace

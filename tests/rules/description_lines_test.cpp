@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "data_files.h"
-#include "rules/ui_requests.h"
+#include "core/string_table.h"
 #include "rules/affects.h"
 #include "rules/weapon_types.h"
+#include "support/description_text.h"
 
 namespace {
 
@@ -21,34 +22,14 @@ std::vector<std::string> linesOf(const CStringList& list) {
 
 using Lines = std::vector<std::string>;
 
-// A string table that knows two affect names.
-class CTextService : public CService {
+// A string table that knows two affect names, which the UI service looks texts up in.
+class AffectTexts {
  public:
-  CTextService() : CService("texts") { addRequestFactory(new Factory); }
+  AffectTexts() { table.addSection(text.root().findChild("AffectNames")); }
 
  private:
-  class Request final : public CUIStringRequest {
-   public:
-    const char** key() override { return &mKey; }
-    const char** defaultText() override { return &mDefault; }
-    const char* resultText() override { return mResult; }
-    bool execute() override {
-      mResult = mDefault;
-      if (mKey && std::strcmp(mKey, "AffectNames.Poison") == 0) mResult = "poisoned";
-      if (mKey && std::strcmp(mKey, "AffectNames.Rain") == 0) mResult = "rain";
-      return mResult != nullptr;
-    }
-
-   private:
-    const char* mKey = nullptr;
-    const char* mDefault = nullptr;
-    const char* mResult = nullptr;
-  };
-  class Factory final : public CRequestFactory {
-   public:
-    Factory() : CRequestFactory(rtUIString) {}
-    CBusRequest* create() override { return new Request; }
-  };
+  DescriptionText text{"AffectNames:Strings { Poison(\"poisoned\"); Rain(\"rain\"); }"};
+  CStringTable table;
 };
 
 TEST(DescriptionLines, Ranges) {
@@ -138,7 +119,7 @@ TEST(DescriptionLines, ListsJoinLinesAndHeadings) {
 
 TEST(DescriptionLines, AffectNamesAreDisplayTextsJoinedWithCommas) {
   DataFiles files;
-  CTextService texts;
+  AffectTexts texts;
   CStringList list;
   list.append("Cures:", false, ' ');
   const int16_t affects[] = {3, 42, -1, 0};  // Poison, no affect, no affect, Blind
