@@ -13,7 +13,8 @@
 
 namespace {
 
-// The commands it hears, as "name arg arg ...", read through the accessor level.
+// The commands it hears, as "name arg arg ...", read through the accessor level; the
+// argument at the count must read as null.
 class CommandListener : public CService {
  public:
   CommandListener() : CService("Listener") {}
@@ -22,6 +23,7 @@ class CommandListener : public CService {
     if (!command) return;
     std::string line = command->commandName() ? command->commandName() : "(null)";
     for (int i = 0; i < command->argumentCount(); ++i) line += std::string(" ") + command->argument(i);
+    if (command->argument(command->argumentCount())) line += " <argument past the count>";
     heard.push_back(line);
   }
   std::vector<std::string> heard;
