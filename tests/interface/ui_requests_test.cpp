@@ -4,12 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/archive_file_system.h"
 #include "core/debug_console.h"
 #include "core/native_file_system.h"
+#include "core/settings.h"
+#include "core/stream.h"
 #include "core/string_table.h"
 #include "interface/ui_service.h"
 #include "support/description_text.h"
@@ -18,6 +21,8 @@
 #include "support/ui_fixture.h"
 #include "support/world_store.h"
 #include "ui/ui_manager.h"
+#include "world/area.h"
+#include "world/world_service.h"
 
 namespace {
 
@@ -208,3 +213,161 @@ TEST_F(UIMessageProgramTest, AMessageIsLoggedAndShownNowhere) {
 }
 
 }  // namespace
+
+// ---- save files ----
+
+// rtUIOpenFileRead and rtUIOpenFileWrite over the UI service's own stores: the
+// program over an empty World store, with a cache store made, and the area
+// "Meadow" in the World.
+class UISaveFilesTest : public UITest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(writeEmptyWorldStore(home.path()));
+    ASSERT_TRUE(start(240, true));
+    ASSERT_NE(gWorldService, nullptr);
+    gUIService->createCacheStore();
+    ASSERT_NE(gUIService->cacheFolder(), nullptr);
+    CAreaCreation record;
+    record.name = "Meadow";
+    meadow = CArea::create(record);
+    ASSERT_NE(meadow, nullptr);
+    gWorldService->addArea(meadow);
+  }
+
+  static void setDesigner(bool on) {
+    gSettings->setBoolean("System", on);
+    gSettings->setBoolean("Designer", on);
+  }
+
+  // The bytes rtUIOpenFileRead gives, "<failed>" when it answers false.
+  static std::string readVia(const CUniqueId* area, const char* name) {
+    std::unique_ptr<CUIOpenFileReadRequest> request(createUIRequest<CUIOpenFileReadRequest>());
+    if (!request) return "<no request>";
+    if (area) *request->areaId() = *area;
+    *request->fileName() = name;
+    if (!request->execute()) return "<failed>";
+    std::string bytes;
+    char chunk[64];
+    while (uint32_t n = request->read(chunk, sizeof chunk)) bytes.append(chunk, n);
+    return bytes;
+  }
+
+  static bool writeVia(const CUniqueId* area, const char* name, const std::string& bytes) {
+    std::unique_ptr<CUIOpenFileWriteRequest> request(createUIRequest<CUIOpenFileWriteRequest>());
+    if (!request) return false;
+    if (area) *request->areaId() = *area;
+    *request->fileName() = name;
+    if (!request->execute()) return false;
+    return request->write(bytes.data(), uint32_t(bytes.size())) == bytes.size();
+  }
+
+  // The file at the path of the store's root; "<none>" when it is not there.
+  static std::string fileIn(CDirectory* root, const char* path) {
+    CFileEntry* file = root ? root->findFile(path, false) : nullptr;
+    std::unique_ptr<CInputStream> in(file ? file->openRead() : nullptr);
+    if (!in) return "<none>";
+    std::string bytes(in->getSize(), '\0');
+    if (!bytes.empty()) bytes.resize(in->read(bytes.data(), uint32_t(bytes.size())));
+    return bytes;
+  }
+
+  static void put(CDirectory* root, const char* folder, const char* name, const std::string& bytes) {
+    CDirectory* into = root->makeDirectory(folder);
+    ASSERT_NE(into, nullptr);
+    CFileEntry* file = into->makeFile(name, 0);
+    ASSERT_NE(file, nullptr);
+    std::unique_ptr<COutputStream> out(file->openWrite(true));
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->write(bytes.data(), uint32_t(bytes.size())), bytes.size());
+  }
+
+  // Every folder and file below the root, as paths.
+  static std::string listing(CDirectory* root) {
+    std::string out;
+    std::function<void(CDirectory*, const std::string&)> walk = [&](CDirectory* dir, const std::string& at) {
+      for (int i = 0; i < dir->files().getCount(); ++i) out += at + dir->files().at(i)->name().c_str() + " ";
+      for (int i = 0; i < dir->subdirectories().getCount(); ++i) {
+        CDirectory* sub = dir->subdirectories().at(i);
+        out += at + sub->name().c_str() + "/ ";
+        walk(sub, at + sub->name().c_str() + "/");
+      }
+    };
+    if (root) walk(root, "");
+    return out;
+  }
+
+  CDirectory* world() const { return gUIService->worldFolder(); }
+  CDirectory* cache() const { return gUIService->cacheFolder(); }
+
+  // The game's data readers log the files this folder lacks as it starts.
+  LogCapture log;
+  CArea* meadow = nullptr;
+  const CUniqueId none{};
+};
+
+// Reading takes the cache store's folder, else the World store's; writing goes to
+// the cache store's; the designer reads and writes the World store's.
+TEST_F(UISaveFilesTest, TheFolderFollowsTheStoresAndTheMode) {
+  const struct {
+    const char* what;
+    bool designer, cacheHasVoid, withCache;
+    const char* read;
+  } cases[] = {
+      {"the cache's own", false, true, true, "cache"},
+      {"the World's when the cache has none", false, false, true, "world"},
+      {"the World's without a cache store", false, false, false, "world"},
+      {"the designer's", true, true, true, "world"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setDesigner(c.designer);
+    gUIService->createCacheStore();
+    put(world(), "Void", "gameinfo.sav", "world");
+    if (c.cacheHasVoid) put(cache(), "Void", "gameinfo.sav", "cache");
+    if (!c.withCache) gUIService->deleteCacheStore();
+    EXPECT_EQ(readVia(&none, "gameinfo.sav"), c.read);
+    if (c.withCache) put(cache(), "Areas/Meadow", "aiinfo.sav", "cache area");
+    put(world(), "Areas/Meadow", "aiinfo.sav", "world area");
+    EXPECT_EQ(readVia(&meadow->id(), "aiinfo.sav"), c.withCache && !c.designer ? "cache area" : "world area");
+  }
+  // Writing, and reading back what was written.
+  for (bool designer : {false, true}) {
+    SCOPED_TRACE(designer ? "designer" : "game");
+    setDesigner(designer);
+    gUIService->createCacheStore();
+    put(world(), "Void", "gameinfo.sav", "world");
+    put(world(), "Areas/Meadow", "aiinfo.sav", "world area");
+    EXPECT_TRUE(writeVia(&none, "gameinfo.sav", "NEW VOID"));
+    EXPECT_TRUE(writeVia(&meadow->id(), "aiinfo.sav", "NEW AREA"));
+    CDirectory* written = designer ? world() : cache();
+    EXPECT_EQ(fileIn(written, "Void/gameinfo.sav"), "NEW VOID");
+    EXPECT_EQ(fileIn(written, "Areas/Meadow/aiinfo.sav"), "NEW AREA");
+    if (!designer) {
+      EXPECT_EQ(fileIn(world(), "Void/gameinfo.sav"), "world");
+      EXPECT_EQ(fileIn(world(), "Areas/Meadow/aiinfo.sav"), "world area");
+    }
+    EXPECT_EQ(readVia(&none, "gameinfo.sav"), "NEW VOID");
+    EXPECT_EQ(readVia(&meadow->id(), "aiinfo.sav"), "NEW AREA");
+  }
+  // A game without a cache store has nowhere to write.
+  setDesigner(false);
+  gUIService->deleteCacheStore();
+  put(world(), "Void", "gameinfo.sav", "world");
+  EXPECT_FALSE(writeVia(&none, "gameinfo.sav", "LOST"));
+  EXPECT_EQ(fileIn(world(), "Void/gameinfo.sav"), "world");
+}
+
+// A missing file reads as empty, and neither store gains a file or a folder for it.
+TEST_F(UISaveFilesTest, AMissingFileReadsEmptyAndMakesNothing) {
+  put(world(), "Void", "World", "clock");
+  for (bool withCache : {true, false}) {
+    SCOPED_TRACE(withCache ? "with a cache store" : "without a cache store");
+    if (!withCache) gUIService->deleteCacheStore();
+    const std::string worldBefore = listing(world()), cacheBefore = listing(cache());
+    EXPECT_EQ(readVia(&none, "gameinfo.sav"), "");
+    EXPECT_EQ(readVia(&meadow->id(), "gameinfo.sav"), "");
+    EXPECT_EQ(listing(world()), worldBefore);
+    EXPECT_EQ(listing(cache()), cacheBefore);
+  }
+  EXPECT_EQ(listing(world()), "Void/ Void/World ");
+}
