@@ -49,10 +49,17 @@
 //                                "outline C", "skirt", "weapon sword|staff|none"
 //   icons NAME W H               an icon family of cells W x H: "icon NAME" starts a
 //                                grid, "key X C" gives the grid letter X a colour ('.'
-//                                is clear), "outline C" rings every icon
+//                                is clear), "outline C" rings every icon, "set NAME"
+//                                puts the family in a graphics set of that name (else
+//                                "Icons")
 //   effect NAME W H              a skill effect: "style sparkle|flame", "colour C",
 //                                "frames N"
 //   texture NAME W H             an area ground picture, with the keys of a floor
+//   frame NAME W H               a looks' frame, drawn as nine parts: "colour C" (the
+//                                middle), "rim C" (the outer line), "light C" and
+//                                "dark C" (the bevel's top-left and bottom-right),
+//                                "border N" (the rim and bevel, 1 to 8 wide),
+//                                "states" (a button's three faces, one under another)
 //   font NAME                    "glyph CH ROW ROW ..." per character (CH a character,
 //                                or its code of two or more digits), "tracking N";
 //                                '#' is ink and '.' ground
@@ -1147,7 +1154,13 @@ bool drawIcons(const Entry& entry) {
   }
   const Line* ring = entry.key("outline");
   Image sheet(cw * s * int(entry.grids.size()), ch * s);
-  FamilyOut family{"Icons", entry.name, cw, ch, {}};
+  const std::string set = wordKey(entry, "set", "Icons");
+  if (set.empty() || set.size() > 40 || set == "Effects" ||
+      !std::all_of(set.begin(), set.end(), [](unsigned char c) { return std::isalnum(c) != 0; })) {
+    fail(head, "\"" + set + "\" is no set for a family: letters and digits, not Effects");
+    return false;
+  }
+  FamilyOut family{set, entry.name, cw, ch, {}};
   for (size_t i = 0; i < entry.grids.size(); ++i) {
     Image icon = drawGrid(entry, entry.grids[i].second, s);
     if (icon.width > cw * s || icon.height > ch * s)
@@ -1315,6 +1328,44 @@ bool drawFont(const Entry& entry) {
 }
 
 // ---- textures and splash ----
+
+// A frame: a one-pixel rim, then the bevel's light and dark sides, then the middle;
+// a look's Bevel of "border" keeps the edges whole. "states" stacks a button's three
+// faces: as drawn, pressed (the bevel's sides swapped) and disabled (greyed).
+bool drawFrame(const Entry& entry) {
+  const Line& head = entry.head;
+  if (head.words.size() != 4) {
+    fail(head, "frame needs a name, a width and a height");
+    return false;
+  }
+  const int s = gScale, w = int(numberAt(head, 2)), h = int(numberAt(head, 3));
+  const int border = int(numberKey(entry, "border", 2));
+  if (border < 1 || border > 8 || w < 2 * border + 1 || h < 2 * border + 1 || w > 64 || h > 64) {
+    fail(head, "a frame is up to 64 pixels each way, more than twice its border of 1 to 8");
+    return false;
+  }
+  const Rgba middle = opaque(colourKey(entry, "colour", Rgb{96, 96, 96}));
+  const Rgba rim = opaque(colourKey(entry, "rim", Rgb{0, 0, 0}));
+  const Rgba light = opaque(colourKey(entry, "light", Rgb{200, 200, 200}));
+  const Rgba dark = opaque(colourKey(entry, "dark", Rgb{40, 40, 40}));
+  const int states = entry.key("states") ? 3 : 1;
+  const int fh = h * s;
+  Image image(w * s, fh * states);
+  for (int state = 0; state < states; ++state)
+    for (int y = 0; y < fh; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const int inX = std::min(x, image.width - 1 - x), inY = std::min(y, fh - 1 - y);
+        const int in = std::min(inX, inY);
+        const bool lit = (inX == x && inX <= inY) || (inY == y && inY <= inX);
+        Rgba c = in < s ? rim : in < border * s ? ((lit != (state == 1)) ? light : dark) : middle;
+        if (state == 2) {
+          const uint8_t grey = uint8_t((c.r + c.g + c.b) / 3);
+          c = Rgba{uint8_t((c.r + grey) / 2), uint8_t((c.g + grey) / 2), uint8_t((c.b + grey) / 2), 255};
+        }
+        image.at(x, state * fh + y) = c;
+      }
+  return writeRgba("frames/" + entry.name + ".png", entry.name, image, false);
+}
 
 bool drawTexture(const Entry& entry) {
   const Line& head = entry.head;
@@ -1513,8 +1564,12 @@ std::string describe(const std::vector<std::string>& tileSets) {
     d << "    Portraits:IconFamily(ipHorizontal, " << m.portrait << ") { .Bitmap:PortableNG; Normal; Selected; }\n";
     d << "  }\n";
   }
-  for (const char* set : {"Icons", "Effects"}) {
-    d << "  " << set << "(\"" << (set[0] == 'I' ? "icons" : "effects") << "\") {\n";
+  // Families of the sets "Icons" and "Effects", then of the sets icons entries name.
+  std::vector<std::string> familySets = {"Icons", "Effects"};
+  for (const FamilyOut& f : gFamilies)
+    if (std::find(familySets.begin(), familySets.end(), f.set) == familySets.end()) familySets.push_back(f.set);
+  for (const std::string& set : familySets) {
+    d << "  " << set << "(\"" << (set == "Effects" ? "effects" : "icons") << "\") {\n";
     for (const FamilyOut& f : gFamilies) {
       if (f.set != set) continue;
       d << "    " << f.name << ":IconFamily(ipHorizontal, " << f.cellWidth << ") { .Bitmap:PortableNG;";
@@ -1627,6 +1682,7 @@ int build(const char* sources, const char* out, const char* splash, const char* 
       {"floor", {"colour", "accent", "pattern"}},
       {"roof", {"colour", "accent", "pattern"}},
       {"texture", {"colour", "accent", "pattern"}},
+      {"frame", {"colour", "rim", "light", "dark", "border", "states"}},
       {"carpet", {"colour", "accent", "pattern", "rim"}},
       {"wall", {"colour", "beam", "top", "frame", "glass", "height", "style"}},
       {"object", {"height", "box", "ball", "column", "outline"}},
@@ -1634,7 +1690,7 @@ int build(const char* sources, const char* out, const char* splash, const char* 
       {"item", {"key", "outline"}},
       {"model",
        {"build", "height", "width", "clothes", "skin", "hair", "boots", "metal", "outline", "skirt", "weapon"}},
-      {"icons", {"key", "outline"}},
+      {"icons", {"key", "outline", "set"}},
       {"effect", {"style", "colour", "frames"}},
       {"font", {"glyph", "tracking"}},
       {"splash", {"title", "font"}},
@@ -1685,6 +1741,9 @@ int build(const char* sources, const char* out, const char* splash, const char* 
     } else if (k == "texture") {
       uses("Textures");
       ok = drawTexture(entry) && ok;
+    } else if (k == "frame") {
+      uses("Frames");
+      ok = drawFrame(entry) && ok;
     } else if (k == "model") {
       ok = drawModel(entry) && ok;
     } else if (k == "icons") {

@@ -68,9 +68,9 @@ std::string nameOf(CFileEntry* file) {
 // The format each kind of picture is written in.
 int expectedFormat(const std::string& path) {
   if (path.find("models/") != std::string::npos && path.find("Portraits") == std::string::npos) return pfPalette;
-  // Fonts have no alpha, nor the ground pictures behind an area.
+  // Fonts have no alpha, nor the ground pictures behind an area, nor the looks' frames.
   if (path.find("fonts/") != std::string::npos || path.find("textures/") != std::string::npos ||
-      path.find("Splash") != std::string::npos)
+      path.find("frames/") != std::string::npos || path.find("Splash") != std::string::npos)
     return pfRGB888;
   return pfRGBA8888;
 }
@@ -304,7 +304,7 @@ void checkSplash(const Folder& folder, Seen& seen) {
 // The program over a copy of the folder, looked into at its first idle moment.
 Seen run(const Folder& folder) {
   TempFolder copy;
-  for (const char* file : {"Data.wad", "Interface.wad", "Splash.wad", "Preferences.dat", "Strings.dat", "Templates.dat",
+  for (const char* file : {"Data.wad", "Interface.wad", "Splash.wad", "Interface.dat", "Preferences.dat", "Strings.dat", "Templates.dat",
                            "World.idx", "World.img"})
     TempFolder::write(copy / file, TempFolder::read(std::string(folder.path) + "/" + file));
   setenv("VELDMARIS_HOME", copy.path().c_str(), 1);

@@ -1,0 +1,263 @@
+// The interface's own descriptions in both program folders, loaded as start-up
+// loads them: the program runs on the headless host over a copy of each folder;
+// at its first idle moment the scheme "Style" is examined, every name of the
+// interface's name table is looked up, and the please-wait form, a message box
+// and a user dialog are shown, checked and saved as PNG pictures beside the
+// test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/description_registry.h"
+#include "core/host/headless_host.h"
+#include "core/host/host.h"
+#include "core/host/host_system.h"
+#include "core/platform/program.h"
+#include "core/string_table.h"
+#include "core/strings.h"
+#include "interface/splash_forms.h"
+#include "interface/ui_service.h"
+#include "interface_names.h"
+#include "media/color.h"
+#include "media/font.h"
+#include "media/graphics.h"
+#include "media/picture.h"
+#include "media/sound_manager.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
+#include "ui/button_look.h"
+#include "ui/form.h"
+#include "ui/look.h"
+#include "ui/look_registry.h"
+#include "ui/message_box.h"
+#include "ui/ui_manager.h"
+#include "ui/user_dialog.h"
+
+namespace {
+
+struct Folder {
+  const char* path;
+  const char* screen;
+  int scale;
+};
+
+const Folder kFolders[] = {{VELDMARIS_PROGRAM_FOLDER, "240", 1}, {VELDMARIS_FOLDER_480, "480", 2}};
+
+struct Seen {
+  bool ran = false;
+  std::vector<std::string> startUpLines;
+  std::vector<std::string> faults;
+  std::vector<std::string> shown;  // the forms shown and checked
+};
+
+// Every picture and font a look's node names, in its state styles and scroll
+// bar parts too, is found.
+void checkLookNode(const std::string& look, const CDescriptionNode& node, Seen& seen) {
+  for (int i = 0; i < node.childCount(); ++i) {
+    const CDescriptionNode& key = *node.childAt(i);
+    const std::string name = key.name() ? key.name() : "";
+    const char* value = key.value(0);
+    if (name == "Font" && !gGraphicsRegistry->findFont(value))
+      seen.faults.push_back(look + " finds no font " + (value ? value : ""));
+    else if ((name == "Bitmap" || name == "ButtonBitmap" || name == "DecButton" || name == "IncButton" ||
+              name == "Pane" || name == "Slider") &&
+             !gGraphicsRegistry->findBitmap(value))
+      seen.faults.push_back(look + " finds no picture " + (value ? value : ""));
+    else if (name == "Sound" && !gSoundManager->findSound(value))
+      seen.faults.push_back(look + " finds no sound " + (value ? value : ""));
+    if (key.childCount()) checkLookNode(look, key, seen);
+  }
+}
+
+void checkScheme(Seen& seen) {
+  CLookScheme* scheme = gLookRegistry->findScheme("Style");
+  CDescriptionNode* node = gDescriptionRegistry->findNode("Style", "Style");
+  if (!scheme || !node) {
+    seen.faults.push_back("no scheme Style");
+    return;
+  }
+  for (int i = 0; i < node->childCount(); ++i) {
+    const CDescriptionNode& child = *node->childAt(i);
+    const std::string name = child.name();
+    checkLookNode(name, child, seen);
+    if (name == "Window") continue;
+    CLook* look = scheme->findLook(name.c_str());
+    if (!look)
+      seen.faults.push_back("the scheme has no look " + name);
+    else if (!look->getFont())
+      seen.faults.push_back(name + " has no font");
+    // A button's picture is its three faces, each as high as the button.
+    auto* button = dynamic_cast<CButtonLook*>(look);
+    if (button && button->getBitmap() && button->getBitmap()->getHeight() != 3 * button->getButtonHeight())
+      seen.faults.push_back(name + "'s picture is not three faces high");
+  }
+}
+
+void checkNames(Seen& seen) {
+  using interface_names::Kind;
+  CLookScheme* scheme = gLookRegistry->findScheme("Style");
+  for (const interface_names::Name& entry : interface_names::kNames) {
+    const char* n = entry.name;
+    bool found = false;
+    switch (entry.kind) {
+      case Kind::kNode:
+        found = gDescriptionRegistry->findNode(n) != nullptr;
+        break;
+      case Kind::kLook:
+        found = scheme && scheme->findLook(n);
+        break;
+      case Kind::kString:
+        found = gStringTable && gStringTable->lookup(n, nullptr) != nullptr;
+        break;
+      case Kind::kBitmap:
+        found = gGraphicsRegistry->findBitmap(n) != nullptr;
+        break;
+      case Kind::kFamily:
+        found = gGraphicsRegistry->findIconFamily(n) != nullptr;
+        break;
+      case Kind::kIcon:
+        found = gGraphicsRegistry->findIcon(n) != nullptr;
+        break;
+      case Kind::kFont:
+        found = gGraphicsRegistry->findFont(n) != nullptr;
+        break;
+      case Kind::kSound:
+        found = gSoundManager->findSound(n) != nullptr;
+        break;
+    }
+    if (!found) seen.faults.push_back(std::string("no ") + n);
+  }
+}
+
+bool inside(const CRect& inner, const CRect& outer) {
+  return inner.width() > 0 && inner.height() > 0 && inner.left() >= outer.left() && inner.top() >= outer.top() &&
+         inner.right() <= outer.right() && inner.bottom() <= outer.bottom();
+}
+
+// The form drawn on the screen: inside the screen, each text part inside the
+// form within its border, showing ink of its text colour, a one-line text as
+// wide as its part at most. The form's rectangle is saved as NAME-SCREEN.png.
+void checkShown(const char* name, CForm* form, std::initializer_list<const char*> parts, const Folder& folder,
+                Seen& seen) {
+  if (!form) {
+    seen.faults.push_back(std::string(name) + " is not built");
+    return;
+  }
+  gUIManager->redraw();
+  const CRect screen(CPoint(), CSize(int16_t(240 * folder.scale), int16_t(320 * folder.scale)));
+  const CRect rect = form->getScreenRect();
+  if (!inside(rect, screen)) {
+    seen.faults.push_back(std::string(name) + " is not on the screen");
+    return;
+  }
+  const CRect client = form->getLook() ? rect.deflated(form->getLook()->getBorder()) : rect;
+  if (form->getLook() &&
+      form->getLook()->getBorder().innerRect(CRect(CPoint(), CSize(20, 20))).width() != 20 - 6 * folder.scale)
+    seen.faults.push_back(std::string(name) + " has not the dialog's border");
+  std::vector<uint16_t> pixels;
+  host::headless()->readScreen(rect.left(), rect.top(), rect.width(), rect.height(), pixels);
+  const std::string file = std::string(VELDMARIS_TEST_OUTPUT) + "/" + name + "-" + folder.screen + ".png";
+  host::savePng(file.c_str(), pixels.data(), rect.width(), rect.height(), rect.width());
+  for (const char* partName : parts) {
+    const std::string what = std::string(name) + "." + partName;
+    CControl* part = form->findChild(partName, nullptr);
+    if (!part || !part->isShowing(true)) {
+      seen.faults.push_back(what + " is not shown");
+      continue;
+    }
+    const CRect area = part->getScreenRect();
+    if (!inside(area, client)) {
+      seen.faults.push_back(what + " leaves its frame");
+      continue;
+    }
+    CLook* look = part->getLook();
+    CFont* font = look ? look->getFont() : nullptr;
+    const char* caption = part->getCaption();
+    if (!font || !caption || !*caption) {
+      seen.faults.push_back(what + " has no font or no text");
+      continue;
+    }
+    const bool wraps = std::string(partName) == "Message" || std::string(partName) == "Text";
+    if (!wraps && font->textWidth(caption) > area.width()) seen.faults.push_back(what + " is wider than its part");
+    const uint16_t ink = look->getTextColor().toRGB565();
+    int inked = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        inked += pixels[size_t(y - rect.top()) * size_t(rect.width()) + size_t(x - rect.left())] == ink;
+    if (inked < 10 * folder.scale) seen.faults.push_back(what + " shows no text");
+  }
+  seen.shown.push_back(name);
+}
+
+void checkForms(const Folder& folder, Seen& seen) {
+  if (gPleaseWait) gPleaseWait->show();
+  checkShown("PleaseWait", gPleaseWait, {"Text"}, folder, seen);
+  if (gPleaseWait) gPleaseWait->hide();
+
+  auto* box = new CMessageBox("Help", "There is no help on this page. Try the map instead.", nullptr, mbClose);
+  box->setModal(false);
+  box->Open();
+  checkShown("MessageBox", box, {"Message", "CloseButton"}, folder, seen);
+  delete box;
+
+  CStringArray options;
+  options.appendText("Take the ferry");
+  options.appendText("Walk round");
+  auto* dialog = new CUserDialog("The river", "The bridge has fallen. How does the party cross?", options);
+  dialog->setModal(false);
+  dialog->Open();
+  checkShown("UserDialog", dialog, {"Caption", "Text"}, folder, seen);
+  delete dialog;
+}
+
+Seen run(const Folder& folder) {
+  TempFolder copy;
+  for (const char* file : {"Data.wad", "Interface.wad", "Splash.wad", "Interface.dat", "Preferences.dat", "Strings.dat",
+                           "Templates.dat", "World.idx", "World.img"})
+    TempFolder::write(copy / file, TempFolder::read(std::string(folder.path) + "/" + file));
+  setenv("VELDMARIS_HOME", copy.path().c_str(), 1);
+  setenv("VELDMARIS_SCREEN", folder.screen, 1);
+  host::useHeadless();
+  host::CHeadlessHost* machine = host::headless();
+  Seen seen;
+  LogCapture log;
+  if (!machine->loadScriptText("wait 10\nquit\n")) return seen;
+  machine->setIdleHook([&](host::CHeadlessHost&) {
+    if (seen.ran || !gUIService || !gUIManager || !gLookRegistry) return true;
+    seen.ran = true;
+    seen.startUpLines = log.text();
+    checkScheme(seen);
+    checkNames(seen);
+    checkForms(folder, seen);
+    return true;
+  });
+  runProgram();
+  unsetenv("VELDMARIS_HOME");
+  unsetenv("VELDMARIS_SCREEN");
+  return seen;
+}
+
+class StarterInterface : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const Folder& folder : kFolders) sSeen.push_back(run(folder));
+  }
+  static std::vector<Seen> sSeen;
+};
+
+std::vector<Seen> StarterInterface::sSeen;
+
+}  // namespace
+
+TEST_F(StarterInterface, EachFolderLoadsTheLooksAndShowsTheDialogsTextInsideTheirFrames) {
+  for (size_t i = 0; i < sSeen.size(); ++i) {
+    const Seen& seen = sSeen[i];
+    SCOPED_TRACE(kFolders[i].screen);
+    ASSERT_TRUE(seen.ran);
+    EXPECT_EQ(seen.startUpLines, std::vector<std::string>{});
+    EXPECT_EQ(seen.faults, std::vector<std::string>{});
+    EXPECT_EQ(seen.shown, (std::vector<std::string>{"PleaseWait", "MessageBox", "UserDialog"}));
+  }
+}
