@@ -58,8 +58,10 @@
 //   frame NAME W H               a looks' frame, drawn as nine parts: "colour C" (the
 //                                middle), "rim C" (the outer line), "light C" and
 //                                "dark C" (the bevel's top-left and bottom-right),
-//                                "border N" (the rim and bevel, 1 to 8 wide),
-//                                "states" (a button's three faces, one under another)
+//                                "border N" (the rim and bevel, 1 to 8 wide), "faces
+//                                WORD ..." (faces one under another: normal, pressed,
+//                                disabled, lit, equipped, equippedlit), "clear" (no
+//                                middle: written with alpha)
 //   font NAME                    "glyph CH ROW ROW ..." per character (CH a character,
 //                                or its code of two or more digits), "tracking N";
 //                                '#' is ink and '.' ground
@@ -1330,8 +1332,14 @@ bool drawFont(const Entry& entry) {
 // ---- textures and splash ----
 
 // A frame: a one-pixel rim, then the bevel's light and dark sides, then the middle;
-// a look's Bevel of "border" keeps the edges whole. "states" stacks a button's three
-// faces: as drawn, pressed (the bevel's sides swapped) and disabled (greyed).
+// a look's Bevel of "border" keeps the edges whole. "faces" stacks several faces,
+// one under another, each drawn as its word says: normal, pressed (the bevel's
+// sides swapped), disabled (greyed), lit (brighter), equipped (the middle lighter),
+// equippedlit (both). "clear" leaves the middle see-through.
+Rgba shade(const Rgba& c, double factor) {
+  return Rgba{clampChannel(c.r * factor), clampChannel(c.g * factor), clampChannel(c.b * factor), c.a};
+}
+
 bool drawFrame(const Entry& entry) {
   const Line& head = entry.head;
   if (head.words.size() != 4) {
@@ -1344,27 +1352,46 @@ bool drawFrame(const Entry& entry) {
     fail(head, "a frame is up to 64 pixels each way, more than twice its border of 1 to 8");
     return false;
   }
+  std::vector<std::string> faces = {"normal"};
+  if (const Line* line = entry.key("faces")) faces.assign(line->words.begin() + 1, line->words.end());
+  static const char* kFaces[] = {"normal", "pressed", "disabled", "lit", "equipped", "equippedlit"};
+  for (const std::string& face : faces)
+    if (std::find(std::begin(kFaces), std::end(kFaces), face) == std::end(kFaces)) {
+      fail(head, "no face \"" + face + "\"");
+      return false;
+    }
+  if (faces.empty() || faces.size() > 8) {
+    fail(head, "a frame has 1 to 8 faces");
+    return false;
+  }
+  const bool clear = entry.key("clear") != nullptr;
   const Rgba middle = opaque(colourKey(entry, "colour", Rgb{96, 96, 96}));
   const Rgba rim = opaque(colourKey(entry, "rim", Rgb{0, 0, 0}));
   const Rgba light = opaque(colourKey(entry, "light", Rgb{200, 200, 200}));
   const Rgba dark = opaque(colourKey(entry, "dark", Rgb{40, 40, 40}));
-  const int states = entry.key("states") ? 3 : 1;
   const int fh = h * s;
-  Image image(w * s, fh * states);
-  for (int state = 0; state < states; ++state)
+  Image image(w * s, fh * int(faces.size()));
+  for (size_t f = 0; f < faces.size(); ++f) {
+    const std::string& face = faces[f];
     for (int y = 0; y < fh; ++y)
       for (int x = 0; x < image.width; ++x) {
         const int inX = std::min(x, image.width - 1 - x), inY = std::min(y, fh - 1 - y);
         const int in = std::min(inX, inY);
         const bool lit = (inX == x && inX <= inY) || (inY == y && inY <= inX);
-        Rgba c = in < s ? rim : in < border * s ? ((lit != (state == 1)) ? light : dark) : middle;
-        if (state == 2) {
+        const bool inner = in >= border * s;
+        Rgba c = in < s ? rim : !inner ? ((lit != (face == "pressed")) ? light : dark) : middle;
+        if (inner && (face == "equipped" || face == "equippedlit"))
+          c = Rgba{uint8_t((c.r + light.r) / 2), uint8_t((c.g + light.g) / 2), uint8_t((c.b + light.b) / 2), 255};
+        if (face == "lit" || face == "equippedlit") c = shade(c, 1.3);
+        if (face == "disabled") {
           const uint8_t grey = uint8_t((c.r + c.g + c.b) / 3);
           c = Rgba{uint8_t((c.r + grey) / 2), uint8_t((c.g + grey) / 2), uint8_t((c.b + grey) / 2), 255};
         }
-        image.at(x, state * fh + y) = c;
+        if (inner && clear) c = Rgba{};
+        image.at(x, int(f) * fh + y) = c;
       }
-  return writeRgba("frames/" + entry.name + ".png", entry.name, image, false);
+  }
+  return writeRgba("frames/" + entry.name + ".png", entry.name, image, clear);
 }
 
 bool drawTexture(const Entry& entry) {
@@ -1682,7 +1709,7 @@ int build(const char* sources, const char* out, const char* splash, const char* 
       {"floor", {"colour", "accent", "pattern"}},
       {"roof", {"colour", "accent", "pattern"}},
       {"texture", {"colour", "accent", "pattern"}},
-      {"frame", {"colour", "rim", "light", "dark", "border", "states"}},
+      {"frame", {"colour", "rim", "light", "dark", "border", "faces", "clear"}},
       {"carpet", {"colour", "accent", "pattern", "rim"}},
       {"wall", {"colour", "beam", "top", "frame", "glass", "height", "style"}},
       {"object", {"height", "box", "ball", "column", "outline"}},

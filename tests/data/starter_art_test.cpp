@@ -68,9 +68,11 @@ std::string nameOf(CFileEntry* file) {
 // The format each kind of picture is written in.
 int expectedFormat(const std::string& path) {
   if (path.find("models/") != std::string::npos && path.find("Portraits") == std::string::npos) return pfPalette;
-  // Fonts have no alpha, nor the ground pictures behind an area, nor the looks' frames.
+  // Fonts have no alpha, nor the ground pictures behind an area, nor the looks'
+  // frames but the see-through rune ring.
   if (path.find("fonts/") != std::string::npos || path.find("textures/") != std::string::npos ||
-      path.find("frames/") != std::string::npos || path.find("Splash") != std::string::npos)
+      (path.find("frames/") != std::string::npos && path.find("RuneSlot") == std::string::npos) ||
+      path.find("Splash") != std::string::npos)
     return pfRGB888;
   return pfRGBA8888;
 }

@@ -131,6 +131,22 @@ void checkNames(Seen& seen) {
   }
 }
 
+// Pictures cut into square tiles one under another: a slot's five, the trash can's
+// two, the rune ring's one, each a slot wide.
+void checkStrips(int scale, Seen& seen) {
+  const struct {
+    const char* name;
+    int tiles;
+  } kStrips[] = {{"Frames.SlotStrip", 5}, {"Frames.TrashCan", 2}, {"RuneSlot", 1}};
+  for (const auto& strip : kStrips) {
+    CPicture* picture = gGraphicsRegistry->findBitmap(strip.name);
+    if (picture && (picture->getWidth() != 24 * scale || picture->getHeight() != strip.tiles * 24 * scale))
+      seen.faults.push_back(std::string(strip.name) + " is not " + std::to_string(strip.tiles) + " slot tiles");
+  }
+  CPicture* rune = gGraphicsRegistry->findBitmap("RuneSlot");
+  if (rune && !rune->hasAlpha()) seen.faults.push_back("RuneSlot hides the slot's picture");
+}
+
 bool inside(const CRect& inner, const CRect& outer) {
   return inner.width() > 0 && inner.height() > 0 && inner.left() >= outer.left() && inner.top() >= outer.top() &&
          inner.right() <= outer.right() && inner.bottom() <= outer.bottom();
@@ -230,6 +246,7 @@ Seen run(const Folder& folder) {
     seen.startUpLines = log.text();
     checkScheme(seen);
     checkNames(seen);
+    checkStrips(folder.scale, seen);
     checkForms(folder, seen);
     return true;
   });
