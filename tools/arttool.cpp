@@ -61,7 +61,8 @@
 //                                "border N" (the rim and bevel, 1 to 8 wide), "faces
 //                                WORD ..." (faces one under another: normal, pressed,
 //                                disabled, lit, equipped, equippedlit), "clear" (no
-//                                middle: written with alpha)
+//                                middle: written with alpha), "family NAME ..." (an
+//                                icon family of "Icons" instead, a name a face)
 //   font NAME                    "glyph CH ROW ROW ..." per character (CH a character,
 //                                or its code of two or more digits), "tracking N";
 //                                '#' is ink and '.' ground
@@ -1391,7 +1392,27 @@ bool drawFrame(const Entry& entry) {
         image.at(x, int(f) * fh + y) = c;
       }
   }
-  return writeRgba("frames/" + entry.name + ".png", entry.name, image, clear);
+  // As a family the faces stand side by side, one icon a face.
+  const Line* names = entry.key("family");
+  if (!names) return writeRgba("frames/" + entry.name + ".png", entry.name, image, clear);
+  if (names->words.size() != faces.size() + 1) {
+    fail(*names, "a family names each face once");
+    return false;
+  }
+  Image row(image.width * int(faces.size()), fh);
+  FamilyOut family{"Icons", entry.name, w, h, {}};
+  for (size_t f = 0; f < faces.size(); ++f) {
+    const std::string& icon = names->words[f + 1];
+    if (icon.size() > 40 || !std::all_of(icon.begin(), icon.end(), [](unsigned char c) { return std::isalnum(c); })) {
+      fail(*names, "\"" + icon + "\" is no icon name: letters and digits only");
+      return false;
+    }
+    for (int y = 0; y < fh; ++y)
+      for (int x = 0; x < image.width; ++x) row.at(int(f) * image.width + x, y) = image.at(x, int(f) * fh + y);
+    family.icons.push_back(icon);
+  }
+  gFamilies.push_back(family);
+  return writeRgba("icons/" + entry.name + ".png", entry.name, row);
 }
 
 bool drawTexture(const Entry& entry) {
@@ -1709,7 +1730,7 @@ int build(const char* sources, const char* out, const char* splash, const char* 
       {"floor", {"colour", "accent", "pattern"}},
       {"roof", {"colour", "accent", "pattern"}},
       {"texture", {"colour", "accent", "pattern"}},
-      {"frame", {"colour", "rim", "light", "dark", "border", "faces", "clear"}},
+      {"frame", {"colour", "rim", "light", "dark", "border", "faces", "clear", "family"}},
       {"carpet", {"colour", "accent", "pattern", "rim"}},
       {"wall", {"colour", "beam", "top", "frame", "glass", "height", "style"}},
       {"object", {"height", "box", "ball", "column", "outline"}},

@@ -91,6 +91,8 @@ constexpr Name kNames[] = {
     {Kind::kFamily, "Footprints"},
     {Kind::kIcon, "Footprints.N"},
     {Kind::kFamily, "Compass"},
+    {Kind::kIcon, "Cards.Normal"},
+    {Kind::kIcon, "Cards.Selected"},
     {Kind::kFamily, "Tasks"},
     {Kind::kIcon, "Tasks.Console"},
     {Kind::kIcon, "Tasks.Clock"},

@@ -65,6 +65,8 @@ void checkLookNode(const std::string& look, const CDescriptionNode& node, Seen& 
               name == "Pane" || name == "Slider") &&
              !gGraphicsRegistry->findBitmap(value))
       seen.faults.push_back(look + " finds no picture " + (value ? value : ""));
+    else if (name == "Background" && !gGraphicsRegistry->findIconFamily(value))
+      seen.faults.push_back(look + " finds no family " + (value ? value : ""));
     else if (name == "Sound" && !gSoundManager->findSound(value))
       seen.faults.push_back(look + " finds no sound " + (value ? value : ""));
     if (key.childCount()) checkLookNode(look, key, seen);
