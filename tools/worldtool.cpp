@@ -21,8 +21,8 @@
 // replaces the old pair only when both are complete.
 //
 // With --game the build also runs the game service over the new store, as the
-// designer does: each area gets its battle record and a game twin for each of its
-// characters, and the game saves its side of every area and of "Void" into the
+// designer does: each area gets its battle record, a game twin for each of its
+// characters and a game group for each of its parties, and the game saves its side of every area and of "Void" into the
 // store through the interface's own save-file requests.
 //
 // Sections: ---- usage ----, ---- the tool's World ----, ---- the game side ----,
@@ -46,11 +46,14 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/memory_block.h"
+#include "game/game_manager.h"
 #include "game/game_service.h"
 #include "interface/ui_file_requests.h"
 #include "media/graphics.h"
 #include "media/graphics_set.h"
 #include "media/picture.h"
+#include "rules/game_character.h"
+#include "rules/game_group.h"
 #include "rules/ui_requests.h"
 #include "tool_support.h"
 #include "world/area.h"
@@ -86,8 +89,9 @@ const char* kUsage =
     "carpets, walls, roofs, objects, races, jobs, models), \"Formations\" and \"Coords\".\n"
     "build makes STORE from every SRC/*.area file (in name order) and a new game clock;\n"
     "With --game DIR (the game's data files) the game side is packed too: every area's\n"
-    "\"Areas/NAME/gameinfo.sav\" holds its record and its characters, and\n"
-    "\"Void/gameinfo.sav\" names every area.\n"
+    "\"Areas/NAME/gameinfo.sav\" holds its record, its characters and a group for each\n"
+    "party, and \"Void/gameinfo.sav\" names every area. A character that carries an\n"
+    "object stops it: the game has no twin of the object.\n"
     "dump prints the area AREA of STORE in the same form.\n"
     "\n"
     "An .area file, one statement a line; '#' starts a comment line; a word holding\n"
@@ -109,10 +113,11 @@ const char* kUsage =
     "                          FACING 0 to 3 (a Wall object: the side of its wall);\n"
     "                          text is a sign's\n"
     "  character CLASS NAME COLUMN ROW FACING [name=DISPLAY] [model=M] [race=R]\n"
-    "            [job=J] [level=N] [color=R,G,B] [translucent]\n"
+    "            [job=J] [level=N] [color=R,G,B] [translucent] [carries=TEMPLATE]...\n"
     "                          CLASS Apprentice, Master, NPC or Traveller; NAME the\n"
     "                          identifier, unique in the world; FACING 0 to 7 (0 north,\n"
-    "                          2 east); name defaults to NAME, level to 1\n"
+    "                          2 east); name defaults to NAME, level to 1; carries\n"
+    "                          puts an object of TEMPLATE in the inventory\n"
     "  party LEADER [MEMBER]... [formation=NAME]\n"
     "                          characters of the area by NAME; formation defaults to\n"
     "                          \"Standard\"\n"
@@ -346,6 +351,19 @@ bool packGameSides(CToolWorld& tool) {
       tool.world().sendEvent(new CWorldCharacterPlacedEvent(c));
     }
   }
+  // Each World party's twin is the game group of its id, made as a load makes one:
+  // without notification, so neither the World nor the AI hears of it.
+  for (int i = 0; gGameManager && i < areas.getCount(); ++i) {
+    CObjectList<CParty>& parties = areas.at(i)->parties();
+    for (int k = 0; k < parties.getCount(); ++k) {
+      CParty* party = parties.at(k);
+      auto* group = new CGameGroup(party->id());
+      for (int m = 0; m < party->members().getCount(); ++m)
+        group->addMember(gGameManager->findCharacter(party->members().at(m)->id()), false);
+      if (party->leader()) group->setLeader(party->leader()->id(), false);
+      gGameManager->mGroups.add(group);
+    }
+  }
   bool saved = true;
   for (int i = 0; i <= areas.getCount(); ++i) {
     auto* save = createToolRequest<CGameSaveRequest>();
@@ -355,6 +373,25 @@ bool packGameSides(CToolWorld& tool) {
     delete save;
   }
   return saved;
+}
+
+// A carried object would have no game twin: the step stops at the first one.
+bool carriesNothing(CToolWorld& tool, const std::string& index) {
+  CObjectList<CArea>& areas = tool.world().areas();
+  for (int i = 0; i < areas.getCount(); ++i) {
+    CCharacterList& characters = areas.at(i)->characters();
+    for (int k = 0; k < characters.getCount(); ++k) {
+      CCharacter* c = characters.at(k);
+      if (c->inventory().getCount() == 0) continue;
+      CObjectTemplate* carried = c->inventory().at(0)->objectTemplate();
+      report(kTool, index,
+             (std::string(c->identifierName().c_str()) + " carries the " + (carried ? carried->name() : "object") +
+              ", which the game has no twin of")
+                 .c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 bool packGame(CToolWorld& tool) {
@@ -736,6 +773,7 @@ bool CBuilder::character(const CSourceLine& source, CArea& area) {
   mNames[w[2]] = mFile + ":" + std::to_string(source.line);
   std::string display = w[2], model, race, job;
   long level = 1;
+  std::vector<CObjectTemplate*> carried;
   CCharacterCreation record;
   for (size_t i = 6; i < w.size(); ++i) {
     size_t equals = w[i].find('=');
@@ -756,6 +794,10 @@ bool CBuilder::character(const CSourceLine& source, CArea& area) {
         return fail(source.line, "a colour is R,G,B, each 0 to 255");
       record.hasColor = 1;
       record.color = CColor(uint8_t(rgb[0]), uint8_t(rgb[1]), uint8_t(rgb[2]));
+    } else if (key == "carries" && !value.empty()) {
+      CObjectTemplate* objectTemplate;
+      if (!find(source.line, "object", value, &CWorldService::findObjectTemplate, objectTemplate)) return false;
+      carried.push_back(objectTemplate);
     } else {
       return fail(source.line, "no such key: " + w[i]);
     }
@@ -778,6 +820,14 @@ bool CBuilder::character(const CSourceLine& source, CArea& area) {
     mWorld.characters().remove(character);
     delete character;
     return fail(source.line, w[2] + " cannot stand there: no cell, or a character or an object that blocks is on it");
+  }
+  for (CObjectTemplate* objectTemplate : carried) {
+    CWorldObject* object = mWorld.createObject(objectTemplate);
+    if (!object) return fail(source.line, "out of memory");
+    if (!character->inventory().add(object, CObjectCollection::kNoSlot)) {
+      mWorld.deleteObject(object);
+      return fail(source.line, w[2] + " cannot carry that many objects");
+    }
   }
   return true;
 }
@@ -971,6 +1021,7 @@ int build(const std::string& source, const std::string& store, const std::vector
       }
       ok = ok && linkExits(areas);
       ok = ok && writeSections(tool, blockStore->root(), index);
+      ok = ok && (!gameFiles || carriesNothing(tool, index));
       if (ok && gameFiles && !packGame(tool)) {
         report(kTool, index, "has no room for the game's side of the areas");
         ok = false;

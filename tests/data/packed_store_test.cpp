@@ -1,16 +1,22 @@
 // The game's side of the built World store: every area's gameinfo.sav holds the
-// area's record and its characters' twins, and the one of "Void" names every area.
+// area's record, its characters' twins and a group for each of its parties, and the
+// one of "Void" names every area. A character that carries an object stops the step.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/block_store.h"
 #include "core/host/host_files.h"
 #include "core/memory.h"
 #include "core/stream.h"
+#include "core/unique_id.h"
 #include "game/game_info.h"
 #include "game/game_manager.h"
 #include "game/game_snapshot.h"
@@ -39,6 +45,40 @@ std::string bytesOf(CFileEntry* file) {
   return bytes;
 }
 
+// A party as the World stores it, or a group as the game saves it: id, leader and
+// the members in order.
+struct Party {
+  CUniqueId id, leader;
+  std::vector<CUniqueId> members;
+  bool operator==(const Party& other) const {
+    if (!id.equals(other.id) || !leader.equals(other.leader) || members.size() != other.members.size()) return false;
+    for (size_t i = 0; i < members.size(); ++i)
+      if (!members[i].equals(other.members[i])) return false;
+    return true;
+  }
+};
+
+// The area's "Parties" file; empty when the file is missing or cut short.
+std::vector<Party> storedParties(CDirectory* area) {
+  std::string bytes = bytesOf(area->fileNamed("Parties"));
+  CMemoryStream in(bytes.data(), uint32_t(bytes.size()));
+  std::vector<Party> parties;
+  if (bytesLeft(in) < 2) return parties;
+  parties.resize(in.readU16());
+  for (Party& party : parties) {
+    if (bytesLeft(in) < 10) return {};
+    party.id.read(in);
+    uint16_t length = in.readU16();  // the formation's name, with its NUL
+    if (bytesLeft(in) < uint32_t(length) + 10) return {};
+    in.seek(length, CStreamBase::kFromPosition);
+    party.leader.read(in);
+    party.members.resize(in.readU16());
+    if (bytesLeft(in) < party.members.size() * 8) return {};
+    for (CUniqueId& member : party.members) member.read(in);
+  }
+  return parties;
+}
+
 TEST(PackedStore, EveryAreaHoldsItsRecordAndItsCharactersTwins) {
   std::string world = std::string(VELDMARIS_PROGRAM_FOLDER) + "/World";
   CMemoryStream* index = wholeFile(world + ".idx");
@@ -51,7 +91,7 @@ TEST(PackedStore, EveryAreaHoldsItsRecordAndItsCharactersTwins) {
 
   CGameManager game;
   std::set<std::string> names;
-  int characters = 0;
+  int characters = 0, parties = 0;
   for (int i = 0; i < areas->subdirectories().getCount(); ++i) {
     CDirectory* area = areas->subdirectories().at(i);
     std::string name = area->name().c_str();
@@ -68,9 +108,26 @@ TEST(PackedStore, EveryAreaHoldsItsRecordAndItsCharactersTwins) {
     for (int k = 0; k < game.mCharacters.getCount(); ++k)
       EXPECT_TRUE(game.mCharacters.at(k)->mBattleId.equals(record->mAreaId)) << name;
     characters += game.mCharacters.getCount();
+
+    // One group per World party, of its id, leader and members, and each member's
+    // twin names its group.
+    std::vector<Party> expected = storedParties(area), groups;
+    for (int g = 0; g < game.mGroups.getCount(); ++g) {
+      CGameGroup* group = game.mGroups.at(g);
+      Party saved{group->mId, group->mLeader, {}};
+      for (int m = 0; m < group->count(); ++m) {
+        saved.members.push_back(group->member(m)->mId);
+        EXPECT_TRUE(group->member(m)->mGroupId.equals(group->mId)) << name;
+      }
+      groups.push_back(saved);
+    }
+    EXPECT_TRUE(groups == expected) << name << ": " << groups.size() << " groups for " << expected.size()
+                                    << " parties";
+    parties += int(expected.size());
     game.reset();
   }
   EXPECT_GT(characters, 0);
+  EXPECT_GT(parties, 0);
 
   // "Void": no objects, then the tail, whose id-to-name table names every area.
   std::string bytes = bytesOf(store->root()->findFile("Void/gameinfo.sav", false));
@@ -92,6 +149,35 @@ TEST(PackedStore, EveryAreaHoldsItsRecordAndItsCharactersTwins) {
     std::free(name);
   }
   EXPECT_EQ(named, names);
+}
+
+}  // namespace
+
+namespace {
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(PackedStore, ACharacterCarryingAnObjectStopsTheStepNamingBoth) {
+  const std::filesystem::path folder = std::filesystem::path(VELDMARIS_TEST_OUTPUT) / "carrying";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "src");
+  std::ofstream(folder / "src" / "Yard.area") << "area Yard\nsize 3 3\nlegend\ng floor=Grass\ngrid\nggg\nggg\nggg\n"
+                                                 "character Traveller Pedlar 1 1 2 carries=Coins\n";
+  const std::string data = VELDMARIS_DATA_SOURCE;
+  const std::string command = std::string("\"") + VELDMARIS_WORLDTOOL + "\" build \"" + (folder / "src").string() +
+                              "\" \"" + (folder / "World").string() + "\" --data \"" + data + "\" --game \"" + data +
+                              "/game\" 2>\"" + (folder / "errors").string() + "\"";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  const std::string errors = readText((folder / "errors").string());
+  // The template loaders' own notes come first; the step's line is the one and last.
+  const size_t line = errors.rfind('\n', errors.size() > 1 ? errors.size() - 2 : 0);
+  const std::string last = errors.substr(line == std::string::npos ? 0 : line + 1);
+  EXPECT_NE(last.find("Pedlar carries the Coins"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("carries"), errors.rfind("carries")) << errors;
+  EXPECT_FALSE(std::filesystem::exists(folder / "World.idx"));
 }
 
 }  // namespace
