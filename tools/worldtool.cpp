@@ -22,8 +22,9 @@
 //
 // With --game the build also runs the game service over the new store, as the
 // designer does: each area gets its battle record, a game twin for each of its
-// characters and a game group for each of its parties, and the game saves its side of every area and of "Void" into the
-// store through the interface's own save-file requests.
+// characters and a game group for each of its parties, and the game saves its side
+// of every area and of "Void" into the store through the interface's own save-file
+// requests.
 //
 // Sections: ---- usage ----, ---- the tool's World ----, ---- the game side ----,
 // ---- words ----,
