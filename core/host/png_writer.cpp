@@ -29,16 +29,15 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void noFlush(png_structp) {}
 
-bool encode(const PngImage& image, std::vector<png_byte>& out) {
+// The palette is made by the caller: nothing the setjmp frame holds may change
+// between the jump's setting and its return.
+bool encode(const PngImage& image, const std::vector<png_color>& palette, std::vector<png_byte>& out) {
   static const int kColorTypes[] = {PNG_COLOR_TYPE_PALETTE, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA};
   static const int kBytesPerPixel[] = {1, 3, 4};
   const int kind = int(image.kind);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = false;  // read after a libpng error jumps back
-  std::vector<png_color> palette(image.kind == PngImage::kPalette ? size_t(image.paletteCount) : 0);
-  for (size_t i = 0; i < palette.size(); ++i)
-    palette[i] = png_color{image.palette[i * 3], image.palette[i * 3 + 1], image.palette[i * 3 + 2]};
   if (png && info && setjmp(png_jmpbuf(png)) == 0) {
     png_set_write_fn(png, &out, appendBytes, noFlush);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, kColorTypes[kind],
@@ -55,6 +54,13 @@ bool encode(const PngImage& image, std::vector<png_byte>& out) {
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
   return ok;
+}
+
+std::vector<png_color> paletteOf(const PngImage& image) {
+  std::vector<png_color> palette(image.kind == PngImage::kPalette ? size_t(image.paletteCount) : 0);
+  for (size_t i = 0; i < palette.size(); ++i)
+    palette[i] = png_color{image.palette[i * 3], image.palette[i * 3 + 1], image.palette[i * 3 + 2]};
+  return palette;
 }
 
 // 0, or the system's error code.
@@ -104,7 +110,7 @@ bool savePngImage(const char* path, const PngImage& image, int* error) {
   std::vector<png_byte> bytes;
   int code = 0;
   struct stat st {};
-  if (!encode(image, bytes)) {
+  if (!encode(image, paletteOf(image), bytes)) {
     code = ENOMEM;
   } else if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
     int fd = ::open(path, O_WRONLY | O_CLOEXEC);
