@@ -4,12 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/archive_file_system.h"
+#include "core/block_store.h"
 #include "core/description_registry.h"
 #include "core/file_system.h"
+#include "core/native_file_system.h"
 #include "core/stream.h"
+#include "interface/ui_service.h"
 #include "media/graphics.h"
 #include "rules/affects.h"
 #include "rules/body_slots.h"
@@ -35,6 +40,30 @@ inline CMemoryStream* readWhole(CDirectory* root, const char* name) {
   delete in;
   if (got != bytes.size()) return nullptr;
   return new CMemoryStream(bytes.data(), uint32_t(bytes.size()));
+}
+
+// The program folder as the battle tests start from it: Data.wad mounted for the UI
+// service's reads, the descriptions loaded, and the World store opened from memory.
+// Returns the store's root, null without one.
+inline CDirectory* openStarterFolder(CUIService& ui, std::unique_ptr<CNativeFileSystem>& program,
+                                     COverlayFileSystem& archives, std::unique_ptr<CArchiveFileSystem>& archive,
+                                     CDescriptionRegistry& descriptions, std::unique_ptr<CBlockFileSystem>& store) {
+  program = std::make_unique<CNativeFileSystem>(VELDMARIS_PROGRAM_FOLDER);
+  CFileEntry* wad = program->root()->findFile("Data.wad", false);
+  if (wad) {
+    archive = std::make_unique<CArchiveFileSystem>(wad->openRead());
+    archives.mount(archive.get());
+  }
+  ui.setArchives(&archives);
+  descriptions.loadFiles(program->root());
+  descriptions.finishLoading();
+  CMemoryStream* index = readWhole(program->root(), "World.idx");
+  CMemoryStream* blocks = index ? readWhole(program->root(), "World.img") : nullptr;
+  if (blocks)
+    store.reset(CBlockFileSystem::open(index, blocks));
+  else
+    delete index;
+  return store ? store->root() : nullptr;
 }
 
 // The graphics sets of every "Graphics" node, their files below `folder`, as

@@ -35,22 +35,7 @@ namespace {
 class StarterRequestBattleTest : public ::testing::Test {
  protected:
   StarterRequestBattleTest() {
-    program = std::make_unique<CNativeFileSystem>(VELDMARIS_PROGRAM_FOLDER);
-    CFileEntry* wad = program->root()->findFile("Data.wad", false);
-    if (wad) {
-      archive = std::make_unique<CArchiveFileSystem>(wad->openRead());
-      archives.mount(archive.get());
-    }
-    ui.setArchives(&archives);
-    descriptions.loadFiles(program->root());
-    descriptions.finishLoading();
-    CMemoryStream* index = readWhole(program->root(), "World.idx");
-    CMemoryStream* blocks = index ? readWhole(program->root(), "World.img") : nullptr;
-    if (blocks)
-      store.reset(CBlockFileSystem::open(index, blocks));
-    else
-      delete index;
-    form.world = store ? store->root() : nullptr;
+    form.world = openStarterFolder(ui, program, archives, archive, descriptions, store);
     world = std::make_unique<CWorldService>();
     world->loadAreas();
     world->loadSections();
