@@ -16,10 +16,6 @@
 
 namespace {
 
-void drawBitmap(CPicture* bitmap, const CControl& control, const CMargins& bevel) {
-  if (bitmap) bitmap->drawFramed(CRect(CPoint(), control.getExtent()), bevel);
-}
-
 int32_t screenWidth() { return gUIManager ? gUIManager->getScreenWidth() : 0; }
 int32_t screenHeight() { return gUIManager ? gUIManager->getScreenHeight() : 0; }
 
@@ -320,7 +316,7 @@ bool CComboBoxLook::loadProperty(const CDescriptionNode& node) {
 }
 
 void CComboBoxLook::draw(const CControl& control) {
-  drawBitmap(mBitmap, control, getBevel());
+  drawOwnBitmap(control);
   const auto* box = dynamic_cast<const CComboBox*>(&control);
   CDropDownList* list = box ? box->getList() : nullptr;
   CDropDownItem* entry = list ? list->getSelected() : nullptr;
@@ -341,7 +337,7 @@ void CComboBoxLook::draw(const CControl& control) {
     entry->getIcon()->drawCentredInRect(CRect(client.topLeft(), CSize(mIconSpace, client.height())));
 }
 
-void CDropDownListLook::draw(const CControl& control) { drawBitmap(mBitmap, control, getBevel()); }
+void CDropDownListLook::draw(const CControl& control) { drawOwnBitmap(control); }
 
 bool CDropDownItemLook::loadProperty(const CDescriptionNode& node) {
   if (CLook::loadProperty(node)) return true;

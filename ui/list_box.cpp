@@ -172,7 +172,7 @@ bool CListItem::penDown(const CPenEvent& /*event*/) {
 // ---- looks ----
 
 void CListBoxLook::draw(const CControl& control) {
-  if (mBitmap) mBitmap->drawFramed(CRect(CPoint(), control.getExtent()), getBevel());
+  drawOwnBitmap(control);
 }
 
 CListItemLook::CListItemLook(const CStyle& base, const CDescriptionNode& node) : CLook(base, node) {

@@ -150,3 +150,7 @@ void CLook::draw(const CControl& control) {
 }
 
 bool CLook::matches(const char* name) const { return namesEqual(mName, name); }
+
+void CLook::drawOwnBitmap(const CControl& control) const {
+  if (mBitmap) mBitmap->drawFramed(CRect(CPoint(), control.getExtent()), getBevel());
+}

@@ -123,6 +123,8 @@ class CLook : public CStyle {
  protected:
   // For look classes whose Border has a default of their own, before the keys load.
   void setBorder(const CMargins& border) { mBorder = border; }
+  // The look's Bitmap, when it has one, framed by the Bevel over the whole control.
+  void drawOwnBitmap(const CControl& control) const;
 
  private:
   // A state style from the look's fields as they are now, then the node's keys.

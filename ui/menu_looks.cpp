@@ -8,14 +8,6 @@
 #include "ui/control.h"
 #include "ui/menu.h"
 
-namespace {
-
-void drawBitmap(CPicture* bitmap, const CControl& control, const CMargins& bevel) {
-  if (bitmap) bitmap->drawFramed(CRect(CPoint(), control.getExtent()), bevel);
-}
-
-}  // namespace
-
 // ---- CMenuBarLook ----
 
 CMenuBarLook::CMenuBarLook(const CStyle& base, const CDescriptionNode& node) : CLook(base, node) {
@@ -29,11 +21,11 @@ bool CMenuBarLook::loadProperty(const CDescriptionNode& node) {
   return true;
 }
 
-void CMenuBarLook::draw(const CControl& control) { drawBitmap(mBitmap, control, getBevel()); }
+void CMenuBarLook::draw(const CControl& control) { drawOwnBitmap(control); }
 
 // ---- CPopupMenuLook ----
 
-void CPopupMenuLook::draw(const CControl& control) { drawBitmap(mBitmap, control, getBevel()); }
+void CPopupMenuLook::draw(const CControl& control) { drawOwnBitmap(control); }
 
 // ---- CMenuBarItemLook ----
 
