@@ -41,18 +41,11 @@ CGameManager* gGameManager = nullptr;
 
 namespace {
 
-char* copyText(const char* text) {
-  size_t size = std::strlen(text) + 1;
-  char* copy = static_cast<char*>(std::malloc(size));
-  if (copy) std::memcpy(copy, text, size);
-  return copy;
-}
-
 // Appends one name and value to a pair of parallel C runtime arrays; false, with
 // nothing changed, when memory runs out or the int16 count is full.
 bool appendEntry(char**& names, int16_t*& values, int16_t& count, const char* name, int16_t value) {
   if (count == INT16_MAX) return false;
-  char* copy = copyText(name);
+  char* copy = duplicateString(name);
   auto* grownNames = static_cast<char**>(std::realloc(names, sizeof(char*) * size_t(count + 1)));
   if (grownNames) names = grownNames;
   auto* grownValues = grownNames ? static_cast<int16_t*>(std::realloc(values, sizeof(int16_t) * size_t(count + 1)))
@@ -250,7 +243,7 @@ CGameProgress& CGameManager::progress() const {
 // ---- CAreaName ----
 
 CAreaName::CAreaName(const CUniqueId& areaId, const char* areaName)
-    : id(areaId), name(copyText(areaName ? areaName : "")) {}
+    : id(areaId), name(duplicateString(areaName ? areaName : "")) {}
 
 CAreaName::~CAreaName() { std::free(name); }
 
