@@ -4,16 +4,14 @@
 #include <cstring>
 
 #include "rules/service_calls.h"
+#include "rules/token_reader.h"
 
 CActionsChangedEvent::CActionsChangedEvent(const CUniqueId& id) : CCharacterChangedEvent(etGameActionsChanged, id) {
   gameLog("Changed actions");
 }
 
 CGameOverEvent::CGameOverEvent(int32_t outcome, const char* text) : CBusEvent(etGameOver), mOutcome(outcome) {
-  if (!text) return;
-  size_t n = std::strlen(text) + 1;
-  mText = static_cast<char*>(std::malloc(n));
-  if (mText) std::memcpy(mText, text, n);
+  mText = duplicateString(text);
 }
 
 CGameOverEvent::~CGameOverEvent() { std::free(mText); }
