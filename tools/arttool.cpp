@@ -38,9 +38,11 @@
 //                                "box|ball|column U V Z  SU SV SZ  C" (centre and half
 //                                sizes; U and V in cells of the footprint, Z and the
 //                                sizes in pixels), "outline C"; one view, four when W
-//                                and H differ
+//                                and H differ; its first view alone goes to the
+//                                set "Previews"
 //   door NAME                    the door that hangs in a doorway: "colour C",
-//                                "frame C", "height N" (the wall's)
+//                                "frame C", "height N" (the wall's); a preview as
+//                                for objects
 //   item NAME                    an item lying on the ground, from its grid ("key" and
 //                                "outline" as for icons); its icon joins "ItemIcons"
 //   model NAME                   a character: "build human|beast", "height N", "width N",
@@ -52,6 +54,11 @@
 //                                is clear), "outline C" rings every icon, "set NAME"
 //                                puts the family in a graphics set of that name (else
 //                                "Icons")
+//   compass NAME W H             an icon family of four cells W x H, one a view
+//                                rotation, named by where north points then:
+//                                UpLeft, DownLeft, DownRight, UpRight; "north C"
+//                                and "needle C" (the arms), "ring C", "hub C",
+//                                "outline C" and "set NAME" as for icons
 //   effect NAME W H              a skill effect: "style sparkle|flame", "colour C",
 //                                "frames N"
 //   texture NAME W H             an area ground picture, with the keys of a floor
@@ -62,7 +69,9 @@
 //                                WORD ..." (faces one under another: normal, pressed,
 //                                disabled, lit, equipped, equippedlit), "clear" (no
 //                                middle: written with alpha), "family NAME ..." (an
-//                                icon family of "Icons" instead, a name a face)
+//                                icon family of "Icons" instead, a name a face),
+//                                "title N C" (a band N high of C under the top
+//                                border, for a title bar; its last row is rim)
 //   font NAME                    "glyph CH ROW ROW ..." per character (CH a character,
 //                                or its code of two or more digits), "tracking N";
 //                                '#' is ink and '.' ground
@@ -700,6 +709,15 @@ bool drawWall(const Entry& entry) {
   return writeRgba("walls/" + entry.name + ".png", entry.name, sheet);
 }
 
+// An object's picture in lists and dialogs: its first view alone, in the set
+// "Previews", since its own picture may hold several views side by side.
+bool writePreview(const std::string& name, const Image& sheet, int width) {
+  Image view(std::min(width, sheet.width), sheet.height);
+  for (int y = 0; y < view.height; ++y)
+    for (int x = 0; x < view.width; ++x) view.at(x, y) = sheet.at(x, y);
+  return writeRgba("previews/" + name + ".png", name, view);
+}
+
 // A door fills a doorway's opening, one picture a view side.
 bool drawDoor(const Entry& entry) {
   const int c = cellPixels(), s = gScale;
@@ -727,7 +745,7 @@ bool drawDoor(const Entry& entry) {
       }
     }
   }
-  return writeRgba("objects/" + entry.name + ".png", entry.name, sheet);
+  return writeRgba("objects/" + entry.name + ".png", entry.name, sheet) && writePreview(entry.name, sheet, 2 * c);
 }
 
 // ---- objects ----
@@ -800,7 +818,7 @@ bool drawObject(const Entry& entry) {
   if (a == b) {
     Image view = drawObjectView(shapes, materials, a, b, rise);
     outline(view, edge, 1);
-    return writeRgba("objects/" + entry.name + ".png", entry.name, view);
+    return writeRgba("objects/" + entry.name + ".png", entry.name, view) && writePreview(entry.name, view, view.width);
   }
   // Four views side by side, each turned a quarter further.
   std::vector<Image> views;
@@ -821,7 +839,8 @@ bool drawObject(const Entry& entry) {
   }
   Image sheet(views[0].width * 4, views[0].height);
   for (int k = 0; k < 4; ++k) sheet.blit(views[size_t(k)], k * views[0].width, 0);
-  return writeRgba("objects/" + entry.name + ".png", entry.name, sheet);
+  return writeRgba("objects/" + entry.name + ".png", entry.name, sheet) &&
+         writePreview(entry.name, sheet, views[0].width);
 }
 
 // A grid drawn with `cell` pixels a grid square; '.' stays clear.
@@ -1144,6 +1163,17 @@ bool drawModel(const Entry& entry) {
 
 // ---- icons and effects ----
 
+// The graphics set a family goes to: "set NAME", else "Icons".
+bool familySet(const Entry& entry, std::string& set) {
+  set = wordKey(entry, "set", "Icons");
+  if (set.empty() || set.size() > 40 || set == "Effects" ||
+      !std::all_of(set.begin(), set.end(), [](unsigned char c) { return std::isalnum(c) != 0; })) {
+    fail(entry.head, "\"" + set + "\" is no set for a family: letters and digits, not Effects");
+    return false;
+  }
+  return true;
+}
+
 bool drawIcons(const Entry& entry) {
   const Line& head = entry.head;
   if (head.words.size() != 4) {
@@ -1157,12 +1187,8 @@ bool drawIcons(const Entry& entry) {
   }
   const Line* ring = entry.key("outline");
   Image sheet(cw * s * int(entry.grids.size()), ch * s);
-  const std::string set = wordKey(entry, "set", "Icons");
-  if (set.empty() || set.size() > 40 || set == "Effects" ||
-      !std::all_of(set.begin(), set.end(), [](unsigned char c) { return std::isalnum(c) != 0; })) {
-    fail(head, "\"" + set + "\" is no set for a family: letters and digits, not Effects");
-    return false;
-  }
+  std::string set;
+  if (!familySet(entry, set)) return false;
   FamilyOut family{set, entry.name, cw, ch, {}};
   for (size_t i = 0; i < entry.grids.size(); ++i) {
     Image icon = drawGrid(entry, entry.grids[i].second, s);
@@ -1176,6 +1202,71 @@ bool drawIcons(const Entry& entry) {
     }
     sheet.blit(cell, int(i) * cw * s, 0);
     family.icons.push_back(entry.grids[i].first);
+  }
+  gFamilies.push_back(family);
+  return writeRgba("icons/" + entry.name + ".png", entry.name, sheet);
+}
+
+// A compass: four arms along the tile edges of the area view, one icon a view
+// rotation. The cell projection sends the world's north up left in rotation 0,
+// down left in 1, down right in 2 and up right in 3; the icons are named so, and
+// the arm that points there is the north arm. An arm is a kite from the hub to its
+// tip; a flat ring, the shape of a circle on the ground, lies under the arms.
+bool drawCompass(const Entry& entry) {
+  const Line& head = entry.head;
+  if (head.words.size() != 4) {
+    fail(head, "compass needs a name, a cell width and a height");
+    return false;
+  }
+  const int s = gScale, cw = int(numberAt(head, 2)), ch = int(numberAt(head, 3));
+  if (cw < 8 || ch < 6 || cw > 64 || ch > 64) {
+    fail(head, "a compass cell is 8 to 64 pixels wide and 6 to 64 high");
+    return false;
+  }
+  std::string set;
+  if (!familySet(entry, set)) return false;
+  const Rgba north = opaque(colourKey(entry, "north", Rgb{220, 40, 40}));
+  const Rgba needle = opaque(colourKey(entry, "needle", Rgb{250, 250, 246}));
+  const Line* ringKey = entry.key("ring");
+  const Line* hubKey = entry.key("hub");
+  const Line* ink = entry.key("outline");
+  static const char* kNames[4] = {"UpLeft", "DownLeft", "DownRight", "UpRight"};
+  static const int kArms[4][2] = {{-2, -1}, {-2, 1}, {2, 1}, {2, -1}};  // screen steps, two across to one down
+  // Arm length in steps of (2, 1): the tips stay a pixel inside the cell and its outline.
+  const double reach = std::min((cw - 3) / 4.0, (ch - 3) / 2.0) * s;
+  const double cx = cw * s / 2.0, cy = ch * s / 2.0, half = std::max(1.6 * s, 0.3 * reach);
+  Image sheet(cw * s * 4, ch * s);
+  FamilyOut family{set, entry.name, cw, ch, {}};
+  for (int r = 0; r < 4; ++r) {
+    Image cell(cw * s, ch * s);
+    for (int y = 0; y < cell.height; ++y)
+      for (int x = 0; x < cell.width; ++x) {
+        const double px = x + 0.5 - cx, py = y + 0.5 - cy;
+        if (ringKey) {
+          const double e = std::hypot(px / (reach * 1.6), py / (reach * 0.8));
+          if (std::fabs(e - 1.0) * reach * 0.8 < 0.5 * s) {
+            size_t k = 1;
+            cell.at(x, y) = opaque(colourAt(*ringKey, k));
+          }
+        }
+        for (int a = 0; a < 4; ++a) {
+          const double len = std::hypot(kArms[a][0], kArms[a][1]);
+          const double ux = kArms[a][0] / len, uy = kArms[a][1] / len, tip = reach * len;
+          const double along = px * ux + py * uy, across = std::fabs(px * uy - py * ux);
+          if (along >= -half && along <= tip && across <= half * (1.0 - std::max(along, 0.0) / tip))
+            cell.at(x, y) = (a == r) ? north : needle;
+        }
+        if (hubKey && std::hypot(px, py) <= 1.0 * s) {
+          size_t k = 1;
+          cell.at(x, y) = opaque(colourAt(*hubKey, k));
+        }
+      }
+    if (ink) {
+      size_t k = 1;
+      outline(cell, opaque(colourAt(*ink, k)), s);
+    }
+    sheet.blit(cell, r * cw * s, 0);
+    family.icons.push_back(kNames[r]);
   }
   gFamilies.push_back(family);
   return writeRgba("icons/" + entry.name + ".png", entry.name, sheet);
@@ -1366,6 +1457,18 @@ bool drawFrame(const Entry& entry) {
     return false;
   }
   const bool clear = entry.key("clear") != nullptr;
+  // A title band: "title N C", N rows of C under the top border, its last row rim.
+  int band = 0;
+  Rgba bandColour;
+  if (const Line* title = entry.key("title")) {
+    band = int(numberAt(*title, 1));
+    size_t k = 2;
+    bandColour = opaque(colourAt(*title, k));
+    if (band < 2 || h < 2 * border + band + 1) {
+      fail(*title, "a title band is 2 rows or more and leaves a middle row");
+      return false;
+    }
+  }
   const Rgba middle = opaque(colourKey(entry, "colour", Rgb{96, 96, 96}));
   const Rgba rim = opaque(colourKey(entry, "rim", Rgb{0, 0, 0}));
   const Rgba light = opaque(colourKey(entry, "light", Rgb{200, 200, 200}));
@@ -1381,6 +1484,7 @@ bool drawFrame(const Entry& entry) {
         const bool lit = (inX == x && inX <= inY) || (inY == y && inY <= inX);
         const bool inner = in >= border * s;
         Rgba c = in < s ? rim : !inner ? ((lit != (face == "pressed")) ? light : dark) : middle;
+        if (inner && y < (border + band) * s) c = y < (border + band - 1) * s ? bandColour : rim;
         if (inner && (face == "equipped" || face == "equippedlit"))
           c = Rgba{uint8_t((c.r + light.r) / 2), uint8_t((c.g + light.g) / 2), uint8_t((c.b + light.b) / 2), 255};
         if (face == "lit" || face == "equippedlit") c = shade(c, 1.3);
@@ -1730,7 +1834,7 @@ int build(const char* sources, const char* out, const char* splash, const char* 
       {"floor", {"colour", "accent", "pattern"}},
       {"roof", {"colour", "accent", "pattern"}},
       {"texture", {"colour", "accent", "pattern"}},
-      {"frame", {"colour", "rim", "light", "dark", "border", "faces", "clear", "family"}},
+      {"frame", {"colour", "rim", "light", "dark", "border", "faces", "clear", "family", "title"}},
       {"carpet", {"colour", "accent", "pattern", "rim"}},
       {"wall", {"colour", "beam", "top", "frame", "glass", "height", "style"}},
       {"object", {"height", "box", "ball", "column", "outline"}},
@@ -1739,6 +1843,7 @@ int build(const char* sources, const char* out, const char* splash, const char* 
       {"model",
        {"build", "height", "width", "clothes", "skin", "hair", "boots", "metal", "outline", "skirt", "weapon"}},
       {"icons", {"key", "outline", "set"}},
+      {"compass", {"north", "needle", "ring", "hub", "outline", "set"}},
       {"effect", {"style", "colour", "frames"}},
       {"font", {"glyph", "tracking"}},
       {"splash", {"title", "font"}},
@@ -1779,9 +1884,11 @@ int build(const char* sources, const char* out, const char* splash, const char* 
       ok = drawWall(entry) && ok;
     } else if (k == "object") {
       uses("Objects");
+      uses("Previews");
       ok = drawObject(entry) && ok;
     } else if (k == "door") {
       uses("Objects");
+      uses("Previews");
       ok = drawDoor(entry) && ok;
     } else if (k == "item") {
       uses("Objects");
@@ -1796,6 +1903,8 @@ int build(const char* sources, const char* out, const char* splash, const char* 
       ok = drawModel(entry) && ok;
     } else if (k == "icons") {
       ok = drawIcons(entry) && ok;
+    } else if (k == "compass") {
+      ok = drawCompass(entry) && ok;
     } else if (k == "effect") {
       ok = drawEffect(entry) && ok;
     } else if (k == "font") {

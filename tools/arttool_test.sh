@@ -45,6 +45,18 @@ end
 sound Test.Beep
   notes A4:1 R:1
 end
+compass Rose 24 14
+  north 220 40 40
+  ring 1 2 3
+end
+frame Titled 16 24
+  border 3
+  title 14 10 20 30
+end
+object Crate 2 1
+  height 8
+  box 1 0.5 4  0.8 0.4 4  100 80 60
+end
 ART
 
 for scale in 1 2; do
@@ -61,6 +73,23 @@ same "$("$gfxtool" info "$work/out1/models/Guard/WalkNorth.png" | cut -d' ' -f3-
 same "$("$gfxtool" pixel "$work/out1/models/Guard/WalkNorth.png" 0 0)" "0 0 0 0" "clear around a figure"
 same "$(od -An -tx1 -j36 -N4 "$work/out1/sounds/Test/Beep.wav" | tr -d ' ')" "64617461" "the samples follow the 44-byte header"
 grep -q 'Guard("models/Guard")' "$work/out1/Graphics.dat" || fail "the model's set is not described"
+# A compass: one icon a view rotation, the north arm up left in the first.
+same "$("$gfxtool" info "$work/out1/icons/Rose.png" "$work/out2/icons/Rose.png" | cut -d' ' -f4)" "96x14
+192x28" "a compass is four cells"
+grep -q 'Rose:IconFamily(ipHorizontal, 24) { .Bitmap:PortableNG; UpLeft; DownLeft; DownRight; UpRight; }' \
+  "$work/out1/Graphics.dat" || fail "the compass's icons are not described"
+same "$("$gfxtool" pixel "$work/out1/icons/Rose.png" 6 4)" "220 40 40 255" "north up left in rotation 0"
+same "$("$gfxtool" pixel "$work/out2/icons/Rose.png" 12 8)" "220 40 40 255" "north up left at scale 2"
+same "$("$gfxtool" pixel "$work/out1/icons/Rose.png" 30 4)" "250 250 246 255" "a plain arm up left in rotation 1"
+same "$("$gfxtool" pixel "$work/out1/icons/Rose.png" 30 10)" "220 40 40 255" "north down left in rotation 1"
+# A title band below the top border, its last row the rim.
+same "$("$gfxtool" pixel "$work/out1/frames/Titled.png" 8 3 | cut -d' ' -f1-3)" "10 20 30" "the band under the border"
+same "$("$gfxtool" pixel "$work/out2/frames/Titled.png" 16 33 | cut -d' ' -f1-3)" "0 0 0" "the band's last row"
+same "$("$gfxtool" pixel "$work/out1/frames/Titled.png" 8 17 | cut -d' ' -f1-3)" "96 96 96" "the middle under the band"
+# An object's preview is its first view.
+same "$("$gfxtool" info "$work/out1/objects/Crate.png" "$work/out1/previews/Crate.png" | cut -d' ' -f4)" "376x56
+94x56" "a preview is one view"
+grep -q 'Previews("previews") { .Bitmaps; }' "$work/out1/Graphics.dat" || fail "the previews' set is not described"
 grep -q 'Icon(200, 100)' "$work/out2/Scale.dat" || fail "the icon ratio of 480 x 640"
 
 refuse "bad.art:1: colour 2 is too close to the clothes' key colour" "model Blue
@@ -81,6 +110,12 @@ end"
 refuse "a sound lasts at most ten seconds" "sound Long.Note
   tempo 10
   notes C4:100
+end"
+refuse "bad.art:3: a title band is 2 rows or more and leaves a middle row" "frame Tall 16 20
+  border 3
+  title 14 1 2 3
+end"
+refuse "a compass cell is 8 to 64 pixels wide" "compass Tiny 4 4
 end"
 refuse "grid letter 'x' has no key" "item Odd
   | .x.
