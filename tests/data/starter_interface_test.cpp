@@ -1,12 +1,15 @@
 // The interface's own descriptions in both program folders, loaded as start-up
 // loads them: the program runs on the headless host over a copy of each folder;
 // at its first idle moment the scheme "Style" is examined, every name of the
-// interface's name table is looked up, and the please-wait form, a message box
+// interface's name table is looked up, and the please-wait form, message boxes
 // and a user dialog are shown, checked and saved as PNG pictures beside the
 // test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,11 +26,14 @@
 #include "media/color.h"
 #include "media/font.h"
 #include "media/graphics.h"
+#include "media/icon_family.h"
 #include "media/picture.h"
 #include "media/sound_manager.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "ui/button_look.h"
+#include "ui/dialog.h"
+#include "ui/dialog_look.h"
 #include "ui/form.h"
 #include "ui/look.h"
 #include "ui/look_registry.h"
@@ -149,6 +155,48 @@ void checkStrips(int scale, Seen& seen) {
   if (rune && !rune->hasAlpha()) seen.faults.push_back("RuneSlot hides the slot's picture");
 }
 
+// Each compass has an icon a view rotation, 0 to 3, its red north arm pointing
+// where the cell projection puts the world's north then: up left, down left, down
+// right, up right.
+void checkCompasses(Seen& seen) {
+  const int kNorth[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+  for (const char* name : {"Compass", "CompassRose"}) {
+    CIconFamily* family = gGraphicsRegistry->findIconFamily(name);
+    if (!family || family->getIcons().getCount() != 4) {
+      seen.faults.push_back(std::string(name) + " has not an icon a rotation");
+      continue;
+    }
+    for (int r = 0; r < 4; ++r) {
+      CIcon* icon = family->iconAt(r);
+      double x = 0, y = 0;
+      int red = 0;
+      for (int16_t py = 0; py < icon->getHeight(); ++py)
+        for (int16_t px = 0; px < icon->getWidth(); ++px) {
+          const CColor c = icon->colorAt(px, py);
+          if (icon->alphaAt(px, py) < 128 || c.red < 150 || c.green > 100) continue;
+          x += px + 0.5 - icon->getWidth() / 2.0;
+          y += py + 0.5 - icon->getHeight() / 2.0;
+          ++red;
+        }
+      if (red == 0 || x * kNorth[r][0] <= 0 || y * kNorth[r][1] <= 0)
+        seen.faults.push_back(std::string(name) + " " + std::to_string(r) + " points north elsewhere");
+    }
+  }
+}
+
+// The contrast of two colours as the ratio of their lightness, 1 to 21.
+double contrast(const CColor& a, const CColor& b) {
+  auto lightness = [](const CColor& c) {
+    auto channel = [](uint8_t v) {
+      const double x = v / 255.0;
+      return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red) + 0.7152 * channel(c.green) + 0.0722 * channel(c.blue);
+  };
+  const double la = lightness(a), lb = lightness(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 bool inside(const CRect& inner, const CRect& outer) {
   return inner.width() > 0 && inner.height() > 0 && inner.left() >= outer.left() && inner.top() >= outer.top() &&
          inner.right() <= outer.right() && inner.bottom() <= outer.bottom();
@@ -178,6 +226,26 @@ void checkShown(const char* name, CForm* form, std::initializer_list<const char*
   host::headless()->readScreen(rect.left(), rect.top(), rect.width(), rect.height(), pixels);
   const std::string file = std::string(VELDMARIS_TEST_OUTPUT) + "/" + name + "-" + folder.screen + ".png";
   host::savePng(file.c_str(), pixels.data(), rect.width(), rect.height(), rect.width());
+  // A dialog's caption is inked on its title bar in a colour that stands well apart
+  // from the ground there, the title bar's commonest colour.
+  auto* dialog = dynamic_cast<CDialog*>(form);
+  CTitleBar* title = dialog ? dialog->getTitleBar() : nullptr;
+  auto* titleLook = title ? dynamic_cast<CTitleBarLook*>(title->getLook()) : nullptr;
+  if (dialog && (!titleLook || !titleLook->getActiveStyle() || !inside(title->getScreenRect(), rect))) {
+    seen.faults.push_back(std::string(name) + " has no title bar with a caption colour");
+  } else if (titleLook) {
+    const CRect bar = title->getScreenRect();
+    const uint16_t ink = titleLook->getActiveStyle()->getTextColor().toRGB565();
+    std::map<uint16_t, int> counts;
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+      for (int x = bar.left(); x <= bar.right(); ++x)
+        ++counts[pixels[size_t(y - rect.top()) * size_t(rect.width()) + size_t(x - rect.left())]];
+    const auto ground = std::max_element(counts.begin(), counts.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (counts[ink] < 10 * folder.scale) seen.faults.push_back(std::string(name) + " shows no caption");
+    if (contrast(CColor::fromPixel(ink), CColor::fromPixel(ground->first)) < 4.5)
+      seen.faults.push_back(std::string(name) + "'s caption stands out too little from its title bar");
+  }
   for (const char* partName : parts) {
     const std::string what = std::string(name) + "." + partName;
     CControl* part = form->findChild(partName, nullptr);
@@ -220,6 +288,26 @@ void checkForms(const Folder& folder, Seen& seen) {
   checkShown("MessageBox", box, {"Message", "CloseButton"}, folder, seen);
   delete box;
 
+  // "NoHelp" as the UI service shows it, with its picture to the left of the text.
+  const CDescriptionNode* messages = gDescriptionRegistry->findNode("Messages");
+  const CDescriptionNode* noHelp = messages ? messages->findChild("NoHelp") : nullptr;
+  CDrawable* picture = noHelp ? gGraphicsRegistry->findDrawable(noHelp->value(2)) : nullptr;
+  if (!picture) {
+    seen.faults.push_back("NoHelp has no picture");
+  } else {
+    box = new CMessageBox(noHelp->value(0), noHelp->value(1), picture, mbNoButton);
+    box->setModal(false);
+    box->Open();
+    checkShown("NoHelp", box, {"Message"}, folder, seen);
+    CControl* image = box->findChild("Image", nullptr);
+    CControl* message = box->findChild("Message", nullptr);
+    const CRect client = box->getScreenRect().deflated(box->getLook()->getBorder());
+    if (!image || !image->isShowing(true) || !inside(image->getScreenRect(), client) || !message ||
+        image->getScreenRect().right() >= message->getScreenRect().left())
+      seen.faults.push_back("NoHelp's picture is not shown beside its text");
+    delete box;
+  }
+
   CStringArray options;
   options.appendText("Take the ferry");
   options.appendText("Walk round");
@@ -249,6 +337,7 @@ Seen run(const Folder& folder) {
     checkScheme(seen);
     checkNames(seen);
     checkStrips(folder.scale, seen);
+    checkCompasses(seen);
     checkForms(folder, seen);
     return true;
   });
@@ -277,6 +366,6 @@ TEST_F(StarterInterface, EachFolderLoadsTheLooksAndShowsTheDialogsTextInsideThei
     ASSERT_TRUE(seen.ran);
     EXPECT_EQ(seen.startUpLines, std::vector<std::string>{});
     EXPECT_EQ(seen.faults, std::vector<std::string>{});
-    EXPECT_EQ(seen.shown, (std::vector<std::string>{"PleaseWait", "MessageBox", "UserDialog"}));
+    EXPECT_EQ(seen.shown, (std::vector<std::string>{"PleaseWait", "MessageBox", "NoHelp", "UserDialog"}));
   }
 }
