@@ -146,7 +146,7 @@ void checkModels(Seen& seen) {
   }
 }
 
-// Every template finds what it names: tiles and objects their bitmaps, items, skills
+// Every template finds what it names: tiles and objects their bitmaps, objects, skills
 // and affects their pictures, skills their effects and sounds.
 template <class List>
 void expectBitmaps(List& list, const char* what, Seen& seen) {
@@ -185,8 +185,8 @@ void checkTemplates(int scale, Seen& seen) {
     if (bitmap && (bitmap->getWidth() != views * width || bitmap->getHeight() < c * (object->kind() == 5 ? 1 : cells)))
       seen.faults.push_back(std::string("object ") + object->name() + " is " + std::to_string(bitmap->getWidth()) +
                             "x" + std::to_string(bitmap->getHeight()));
-    if (object->templateName() && !object->picture())
-      seen.faults.push_back(std::string("item ") + object->name() + " has no picture");
+    // Items show their icon, scenery its first view, in lists and dialogs.
+    if (!object->picture()) seen.faults.push_back(std::string("object ") + object->name() + " has no picture");
   }
   for (auto* list : {&world.characterAffects(), &world.globalAffects()})
     for (int i = 0; i < list->getCount(); ++i)
