@@ -1227,8 +1227,8 @@ bool drawCompass(const Entry& entry) {
   if (!familySet(entry, set)) return false;
   const Rgba north = opaque(colourKey(entry, "north", Rgb{220, 40, 40}));
   const Rgba needle = opaque(colourKey(entry, "needle", Rgb{250, 250, 246}));
-  const Line* ringKey = entry.key("ring");
-  const Line* hubKey = entry.key("hub");
+  const bool hasRing = entry.key("ring") != nullptr, hasHub = entry.key("hub") != nullptr;
+  const Rgba ring = opaque(colourKey(entry, "ring", Rgb{})), hub = opaque(colourKey(entry, "hub", Rgb{}));
   const Line* ink = entry.key("outline");
   static const char* kNames[4] = {"UpLeft", "DownLeft", "DownRight", "UpRight"};
   static const int kArms[4][2] = {{-2, -1}, {-2, 1}, {2, 1}, {2, -1}};  // screen steps, two across to one down
@@ -1242,12 +1242,9 @@ bool drawCompass(const Entry& entry) {
     for (int y = 0; y < cell.height; ++y)
       for (int x = 0; x < cell.width; ++x) {
         const double px = x + 0.5 - cx, py = y + 0.5 - cy;
-        if (ringKey) {
+        if (hasRing) {
           const double e = std::hypot(px / (reach * 1.6), py / (reach * 0.8));
-          if (std::fabs(e - 1.0) * reach * 0.8 < 0.5 * s) {
-            size_t k = 1;
-            cell.at(x, y) = opaque(colourAt(*ringKey, k));
-          }
+          if (std::fabs(e - 1.0) * reach * 0.8 < 0.5 * s) cell.at(x, y) = ring;
         }
         for (int a = 0; a < 4; ++a) {
           const double len = std::hypot(kArms[a][0], kArms[a][1]);
@@ -1256,10 +1253,7 @@ bool drawCompass(const Entry& entry) {
           if (along >= -half && along <= tip && across <= half * (1.0 - std::max(along, 0.0) / tip))
             cell.at(x, y) = (a == r) ? north : needle;
         }
-        if (hubKey && std::hypot(px, py) <= 1.0 * s) {
-          size_t k = 1;
-          cell.at(x, y) = opaque(colourAt(*hubKey, k));
-        }
+        if (hasHub && std::hypot(px, py) <= 1.0 * s) cell.at(x, y) = hub;
       }
     if (ink) {
       size_t k = 1;
