@@ -44,6 +44,8 @@ class CAreaSprite {
   CRect& cellRect() { return mCellRect; }
   const CRect& cellRect() const { return mCellRect; }
   const CRect& screenRect() const { return mScreenRect; }
+  // The view scrolled by `delta`.
+  void moveScreenRect(const CPoint& delta) { mScreenRect += delta; }
   bool isDimmed() const { return mDimmed != 0; }
   void setDimmed(bool flag) { mDimmed = flag ? 1 : 0; }
 

@@ -45,15 +45,48 @@ CPoint CCellViewGeometry::cellToScreen(const CPoint& p) const {
   }
 }
 
-CRect CCellViewGeometry::cellRect(const CCellPos& cell, int16_t lift, int16_t height) const {
-  // The corner of the cell that is the tile's top vertex in each rotation.
-  static const int kTop[4][2] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
+CPoint CCellViewGeometry::screenToCell(const CPoint& p) const {
+  int qx = p.x + (mMapSize.width - mExtent.width) / 2 + mScrollOrigin.x;
+  int qy = p.y + (mMapSize.height - mExtent.height) / 2 + mScrollOrigin.y;
+  int c = mCellSize, columns = mColumns, rows = mRows;
+  int d = qx / 2;
+  // Without a cell size there is no staircase to pick a row of.
+  int m = c ? qy % c : 0;
+  int e = d % 2 == m % 2 ? qy - 1 : qy;
+  switch (mRotation) {
+    case 0:
+      return CPoint(int16_t((columns * c - e + d - 1) / 2), int16_t((e - columns * c + d + 1) / 2));
+    case 1:
+      return CPoint(int16_t(((rows + 2 * columns) * c - e - d - 2) / 2), int16_t((rows * c - e + d - 1) / 2));
+    case 2:
+      return CPoint(int16_t((columns * c - d + e - 1) / 2), int16_t(((columns + 2 * rows) * c - e - d - 2) / 2));
+    case 3:
+      return CPoint(int16_t((e - rows * c + d + 1) / 2), int16_t((rows * c - d + e - 1) / 2));
+    default:
+      return CPoint();
+  }
+}
+
+namespace {
+
+// The corner of a cell that is the tile's top vertex in each rotation.
+const int kTop[4][2] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
+
+}  // namespace
+
+CRect CCellViewGeometry::tileRectAt(const CPoint& p) const {
   const int* t = kTop[mRotation & 3];
   int c = mCellSize;
-  CPoint corner(int16_t(cell.column() * c + (c - 1) * t[0]), int16_t(cell.row() * c + (c - 1) * t[1]));
-  CPoint s = cellToScreen(corner);
-  return CRect(CPoint(int16_t(s.x - 2 * c + 2), int16_t(s.y - lift - height)),
-               CSize(mTileSize.width, int16_t(mTileSize.height + height)));
+  CPoint s = cellToScreen(CPoint(int16_t(p.x + (c - 1) * t[0]), int16_t(p.y + (c - 1) * t[1])));
+  return CRect(CPoint(int16_t(s.x - 2 * c + 2), s.y), mTileSize);
+}
+
+CRect CCellViewGeometry::cellRect(const CCellPos& cell, int16_t lift, int16_t height) const {
+  int c = mCellSize;
+  CRect rect = tileRectAt(CPoint(int16_t(cell.column() * c), int16_t(cell.row() * c)));
+  rect.topLeft().y = int16_t(rect.top() - lift - height);
+  rect.setHeight(int16_t(mTileSize.height + height));
+  return rect;
 }
 
 CRect CCellViewGeometry::cellSpaceRectToScreen(const CRect& rect) const {

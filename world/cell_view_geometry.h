@@ -13,6 +13,12 @@
 //   rotation 1: X = Bx + 2(C*c - px + py) - 2,        Y = By + (C + R)*c - px - py - 2
 //   rotation 2: X = Bx + 2((C + R)*c - px - py) - 4,  Y = By + R*c + px - py - 1
 //   rotation 3: X = Bx + 2(R*c + px - py) - 2,        Y = By + px + py
+//
+// View to cell space inverts it: with Q = P + (map size - extent) / 2 + scroll
+// origin, d = Qx / 2 and m = Qy mod c, the row e is Qy - 1 when d and m have the same
+// parity (remainders signed as their operands) and Qy otherwise, which picks the row
+// of the two-pixel staircase the tile edges are drawn with. It is exact for every
+// point of the grid when c is even.
 // Values are signed 16-bit; sums are computed in integers and cut back; every
 // division by 2 truncates toward zero.
 #pragma once
@@ -50,9 +56,13 @@ class CCellViewGeometry {
   const CPoint& scrollOrigin() const { return mScrollOrigin; }
 
   CPoint cellToScreen(const CPoint& p) const;
+  // The cell-space point under a view point, which may lie off the grid.
+  CPoint screenToCell(const CPoint& p) const;
   // The view rectangle of a cell's tile, lifted by `lift` and extended upward by
   // `height` (walls, objects and roofs stand above their tile).
   CRect cellRect(const CCellPos& cell, int16_t lift, int16_t height) const;
+  // The tile rectangle of a tile whose unrotated top-left lies at a cell-space point.
+  CRect tileRectAt(const CPoint& p) const;
   // The view rectangle that covers a cell-space rectangle: the bounding box of its
   // four projected corners, 2 wider and 2 higher.
   CRect cellSpaceRectToScreen(const CRect& rect) const;

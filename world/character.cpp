@@ -479,6 +479,7 @@ bool CCharacter::advanceStep() {
     updateSpeechPosition();
     if (CWorldView* view = areaView()) {
       view->sortSprites();
+      view->updateSeeThrough(true);
       if (isControlled()) view->followCharacter(this);
     }
   }

@@ -53,6 +53,9 @@ class CWorldView {
   virtual void forgetCharacter(CCharacter* character) = 0;
   // Scrolls so the character, which has just moved, stays in sight.
   virtual void followCharacter(CCharacter* character) = 0;
+  // Re-decides which sprites and roofs are drawn see-through over the controlled
+  // character after something moved; `repaint` repaints those that changed.
+  virtual void updateSeeThrough(bool /*repaint*/) {}
 
  protected:
   ~CWorldView() = default;
