@@ -21,6 +21,7 @@
 #include "core/stream.h"
 #include "core/string_table.h"
 #include "core/timer.h"
+#include "interface/area_view.h"
 #include "interface/splash_forms.h"
 #include "interface/ui_event_classes.h"
 #include "interface/ui_file_requests.h"
@@ -379,6 +380,8 @@ CDirectory* CUIService::dataFolder() const { return mDataFolder ? mDataFolder->r
 CDirectory* CUIService::cacheFolder() { return mCacheStore ? mCacheStore->root() : nullptr; }
 
 CDirectory* CUIService::worldFolder() { return mWorldStore ? mWorldStore->root() : nullptr; }
+
+CWorldView* CUIService::areaView() { return gAreaView; }
 
 bool CUIService::isSystemMode() { return gSettings && gSettings->getBoolean("System", false); }
 

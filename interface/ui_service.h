@@ -95,6 +95,8 @@ class CUIService : public CService, public CGameInterface {
   void copySlotToCache(const char* slot);
 
   // ---- area form ----
+  // The area view while there is one.
+  CWorldView* areaView() override;
   // The area form's current character; null drops it. The World clears it before it
   // deletes that character.
   CCharacter* controlledCharacter() override { return mCharacter; }

@@ -1,0 +1,475 @@
+#include "interface/area_view.h"
+
+#include "core/description.h"
+#include "core/system_event.h"
+#include "media/canvas.h"
+#include "media/filter.h"
+#include "media/picture.h"
+#include "ui/form.h"
+#include "ui/ui_manager.h"
+#include "world/area.h"
+#include "world/area_cell.h"
+#include "world/area_exit.h"
+#include "world/area_sprite.h"
+#include "world/carpet_template.h"
+#include "world/character.h"
+#include "world/character_tasks.h"
+#include "world/placement.h"
+#include "world/tile_templates.h"
+#include "world/wall_sprite.h"
+#include "world/world_object.h"
+
+// Sections: ---- life ----, ---- timer, keys, paint ----, ---- painting the cells ----,
+// ---- the draw list ----, ---- see-through and following ----,
+// ---- switches, highlights, picks ----
+
+CAreaView* gAreaView = nullptr;
+
+namespace {
+
+constexpr int32_t kKeyEnter = 13;
+constexpr uint8_t kSeeThroughOpacity = 128;
+
+// The area's carpets as the carpet frames ask for their neighbours.
+class CAreaCarpets final : public CCarpetGrid {
+ public:
+  explicit CAreaCarpets(const CArea& area) : mArea(area) {}
+  uint8_t columns() const override { return mArea.columns(); }
+  uint8_t rows() const override { return mArea.rows(); }
+  bool carpetAt(uint8_t column, uint8_t row, const CCarpetTemplate*& carpet) const override {
+    const CAreaCell* cell = mArea.cellAt(column, row);
+    carpet = cell ? cell->carpet() : nullptr;
+    return cell != nullptr;
+  }
+
+ private:
+  const CArea& mArea;
+};
+
+uint32_t areaOf(const CRect& rect) {
+  return rect.isEmpty() ? 0 : uint32_t(rect.width()) * uint32_t(rect.height());
+}
+
+// The part two rectangles share, 0 when they do not meet.
+uint32_t overlapOf(const CRect& a, const CRect& b) { return areaOf(a & b); }
+
+// Whether an overlap of `shared` pixels covers more than a third of either.
+bool coversThird(uint32_t first, uint32_t second, uint32_t shared) {
+  return shared != 0 && (first < 3 * shared || second < 3 * shared);
+}
+
+// A positive remainder, for tiling from a negative offset.
+int wrap(int value, int size) {
+  int r = value % size;
+  return r < 0 ? r + size : r;
+}
+
+}  // namespace
+
+// ---- life ----
+
+CAreaView::CAreaView(CFrame* parent, const CDescriptionNode& node) : CCellView(parent, node) {
+  editGeometry().setCellHeight(node.findAttributeOrDefault("CellHeight")->int16Value(0));
+  gAreaView = this;
+}
+
+CAreaView::~CAreaView() {
+  if (gAreaView == this) gAreaView = nullptr;
+}
+
+void CAreaView::load(const CDescriptionNode& node) {
+  CCellView::load(node);
+  mCompass = findChild("Compass", nullptr);
+  mNotesFrame = findChild("NotesFrame", nullptr);
+  if (mCompass) mCompass->hide();
+}
+
+CCharacter* CAreaView::currentCharacter() { return CGameInterface::current().controlledCharacter(); }
+
+bool CAreaView::isPlacedHere(const CCharacter* character) const {
+  return character && character->location() && area() && character->location()->area() == area();
+}
+
+// ---- timer, keys, paint ----
+
+void CAreaView::onTimer() {
+  CCellView::onTimer();
+  CForm* form = getForm();
+  if (!form || !form->isShowing(false)) return;
+  ++mAnimationTick;
+  if (!area()) return;
+  if (mFlashCounter != 0) {
+    --mFlashCounter;
+    invalidate();
+  }
+  // A sprite may leave the list, or delete itself, while it ticks: those that have
+  // left by their turn are not ticked.
+  if (!mTicking.assign(mSprites)) return;
+  for (int i = 0; i < mTicking.getCount(); ++i) {
+    CAreaSprite* sprite = mTicking.at(i);
+    if (mSprites.indexOf(sprite) >= 0) sprite->tick();
+  }
+  mTicking.removeAll();
+}
+
+bool CAreaView::keyDown(const CKeyEvent& event) {
+  if (CCellView::keyDown(event)) return true;
+  if (event.key() != kKeyEnter || mMode != vmPlay) return false;
+  if (gUIManager && gUIManager->getModalDepth() != 0) return false;
+  CCharacter* character = currentCharacter();
+  if (!isPlacedHere(character)) return false;
+  centerOnCell(character->location()->cell(), true);
+  return true;
+}
+
+void CAreaView::paint() {
+  CCellView::paint();
+  CCanvas* canvas = currentCanvas;
+  if (!canvas || mFlashCounter == 0 || !(mFlashFade || (mFlashCounter & 2) == 0)) return;
+  canvas->setFilter(nullptr);
+  canvas->setBackColor(mFlashColor);
+  canvas->setOpacity(mFlashFade ? uint8_t(mFlashCounter * 10) : kSeeThroughOpacity);
+  canvas->fill(CRect(CPoint(), getExtent()));
+  canvas->setOpacity(255);
+}
+
+void CAreaView::onResize() {
+  updateAllBounds();
+  CCellView::onResize();
+  if (!area()) return;
+  CCharacterList& characters = area()->characters();
+  for (int i = 0; i < characters.getCount(); ++i) characters.at(i)->updateSpeechPosition();
+}
+
+void CAreaView::onAreaChanged() { rebuildSprites(); }
+
+void CAreaView::onRotationChanged() {
+  sortSprites();
+  updateAllBounds();
+  updateSeeThrough(false);
+  if (mCompass) mCompass->invalidate();
+}
+
+void CAreaView::onScrolled(const CPoint& delta) {
+  for (int i = 0; i < mSprites.getCount(); ++i) mSprites.at(i)->moveScreenRect(delta);
+  if (!area()) return;
+  CCharacterList& characters = area()->characters();
+  for (int i = 0; i < characters.getCount(); ++i) characters.at(i)->updateSpeechPosition();
+}
+
+// ---- painting the cells ----
+
+void CAreaView::paintCells() {
+  CCanvas* canvas = currentCanvas;
+  if (!canvas) return;
+  canvas->setFilter(nullptr);
+  canvas->setOpacity(255);
+  if (!area()) {
+    canvas->setBackColor(gBlackColor);
+    canvas->fill(CRect(CPoint(), getExtent()));
+    return;
+  }
+  paintBackground();
+  CRect saved = canvas->getClipRect();
+  uint8_t columnCount = columns(), rowCount = rows();
+  for (uint8_t column = 0; column < columnCount; ++column)
+    for (uint8_t row = 0; row < rowCount; ++row) {
+      CCellPos position(column, row);
+      CRect tile = cellRect(position, 0, 0);
+      if (!tile.intersects(saved) || !canvas->setClip(saved & tile)) continue;
+      canvas->setOrigin(tile.topLeft());
+      paintCell(position);
+    }
+  for (int i = 0; i < mSprites.getCount(); ++i) {
+    canvas->setClip(saved);
+    mSprites.at(i)->paint();
+  }
+  paintRoofs(saved);
+  canvas->setClip(saved);
+  canvas->setOpacity(255);
+  canvas->setFilter(nullptr);
+}
+
+void CAreaView::paintBackground() {
+  CCanvas* canvas = currentCanvas;
+  CRect whole(CPoint(), getExtent());
+  canvas->resetOrigin();
+  CPicture* ground = area()->texture();
+  int w = ground ? ground->getWidth() : 0, h = ground ? ground->getHeight() : 0;
+  if (w <= 0 || h <= 0) {
+    canvas->setBackColor(gBlackColor);
+    canvas->fill(whole);
+    return;
+  }
+  // The ground moves with the map: its tiles start at minus the scroll offset.
+  const CRect& clip = canvas->getClipRect();
+  int startX = -wrap(scrollOrigin().x - getWidth() / 2, w);
+  int startY = -wrap(scrollOrigin().y - getHeight() / 2, h);
+  for (int y = startY; y < getHeight(); y += h) {
+    if (y + h <= clip.top() || y > clip.bottom()) continue;
+    for (int x = startX; x < getWidth(); x += w) {
+      if (x + w <= clip.left() || x > clip.right()) continue;
+      ground->draw(int16_t(x), int16_t(y));
+    }
+  }
+}
+
+void CAreaView::paintCell(const CCellPos& position) {
+  CCanvas* canvas = currentCanvas;
+  CArea* shown = area();
+  CAreaCell* cell = shown->cellAtPos(position);
+  if (cell) {
+    if (CFloorTemplate* floor = cell->floor()) floor->draw();
+    if (CCarpetTemplate* carpet = cell->carpet()) carpet->drawAutotiled(CAreaCarpets(*shown), position);
+  }
+  if (mMode == vmAdvanced) {
+    if (mSelectionVisible && mSelection.contains(position)) fillDiamond(gBlackColor);
+    CObjectList<CAreaExit>& exits = shown->exits();
+    for (int i = 0; i < exits.getCount(); ++i)
+      if (exits.at(i)->cellRect().contains(position)) fillDiamond(exits.at(i)->color());
+  }
+  CCharacter* current = currentCharacter();
+  if (current && current->task()) {
+    current->task()->drawTrail(position);
+    canvas->setFilter(nullptr);
+    canvas->setOpacity(255);
+  }
+  if (mBounds && cell) {
+    if (CWorldObject* object = cell->object()) {
+      const CPlacement* placement = object->areaPlacement();
+      fillDiamond(object->mapColor(placement ? placement->toLocal(position) : CCellPos()));
+    }
+    if (CCharacter* character = cell->character()) fillDiamond(character->color());
+  }
+  if (cell && mGrid) drawGridOutline();
+}
+
+void CAreaView::paintRoofs(const CRect& saved) {
+  CCanvas* canvas = currentCanvas;
+  CArea* shown = area();
+  CCharacter* current = currentCharacter();
+  bool sheltered = false;
+  if (isPlacedHere(current)) {
+    CAreaCell* under = shown->cellAtPos(current->location()->cell());
+    sheltered = under && under->hasRoof();
+  }
+  uint8_t columnCount = columns(), rowCount = rows();
+  for (uint8_t column = 0; column < columnCount; ++column)
+    for (uint8_t row = 0; row < rowCount; ++row) {
+      CAreaCell* cell = shown->cellAt(column, row);
+      if (!cell || !cell->hasRoof()) continue;
+      CRect roof = roofRect(cell->position());
+      if (!roof.intersects(saved) || !canvas->setClip(saved & roof)) continue;
+      canvas->setOrigin(roof.topLeft());
+      bool half = sheltered || mAllSeeThrough || cell->isRoofTransparent();
+      canvas->setOpacity(half ? kSeeThroughOpacity : 255);
+      cell->roof()->draw();
+    }
+  canvas->setOpacity(255);
+}
+
+CRect CAreaView::roofRect(const CCellPos& position) const {
+  CRect rect = cellRect(position, 0, 0);
+  rect.topLeft().y = int16_t(rect.top() - cellHeight());
+  return rect;
+}
+
+void CAreaView::fillDiamond(const CColor& colour) {
+  CCanvas* canvas = currentCanvas;
+  int c = cellSize();
+  canvas->setForeColor(colour);
+  canvas->setFilter(gAlphaFilter);
+  for (int i = 0; i < c; ++i) {
+    int16_t run = int16_t(4 * i + 2);
+    canvas->hline(int16_t(2 * c - 2 * i - 2), int16_t(i), run);
+    canvas->hline(int16_t(2 * (c - i - 1)), int16_t(2 * c - 1 - i), run);
+  }
+  canvas->setFilter(nullptr);
+}
+
+void CAreaView::drawGridOutline() {
+  CCanvas* canvas = currentCanvas;
+  int c = cellSize();
+  canvas->setForeColor(gWhiteColor);
+  for (int i = 0; i < c; i += 2) {
+    canvas->hline(int16_t(2 * c - 2 * i - 2), int16_t(i), 2);
+    canvas->hline(int16_t(2 * (i + c) - 2), int16_t(i), 2);
+    canvas->hline(int16_t(2 * (c - i - 1)), int16_t(2 * c - 1 - i), 2);
+    canvas->hline(int16_t(2 * (i + c) - 2), int16_t(2 * c - 1 - i), 2);
+  }
+}
+
+// ---- the draw list ----
+
+void CAreaView::rebuildSprites() {
+  mSprites.removeAll();
+  if (CArea* shown = area()) {
+    CCharacterList& characters = shown->characters();
+    for (int i = 0; i < characters.getCount(); ++i) mSprites.add(characters.at(i));
+    CWorldObjectList& objects = shown->objects();
+    for (int i = 0; i < objects.getCount(); ++i) mSprites.add(objects.at(i));
+    for (uint8_t column = 0; column < shown->columns(); ++column)
+      for (uint8_t row = 0; row < shown->rows(); ++row)
+        if (CAreaCell* cell = shown->cellAt(column, row))
+          for (int side = 0; side < 4; ++side)
+            if (CWallSprite* wall = cell->wall(side)) mSprites.add(wall);
+  }
+  sortSprites();
+  updateAllBounds();
+}
+
+void CAreaView::updateAllBounds() {
+  for (int i = 0; i < mSprites.getCount(); ++i) mSprites.at(i)->updateBounds();
+}
+
+void CAreaView::removeSprite(CAreaSprite* sprite) { mSprites.remove(sprite); }
+
+void CAreaView::spriteChanged(CAreaSprite* sprite) {
+  if (!sprite) return;
+  sprite->updateBounds();
+  insertSprite(sprite);
+}
+
+// ---- see-through and following ----
+
+void CAreaView::updateSeeThrough(bool repaint) {
+  CCharacter* current = currentCharacter();
+  CRect hidden = current ? current->screenRect() : CRect();
+  uint32_t hiddenArea = areaOf(hidden);
+  for (int i = 0; i < mSprites.getCount(); ++i) {
+    CAreaSprite* sprite = mSprites.at(i);
+    if (!sprite->canDim()) continue;
+    bool flag = mAllSeeThrough != 0;
+    if (!flag && current && sprite != current) {
+      uint32_t shared = overlapOf(sprite->screenRect(), hidden);
+      flag = coversThird(areaOf(sprite->screenRect()), hiddenArea, shared) && compare(current, sprite) < 0;
+    }
+    if (flag == sprite->isDimmed()) continue;
+    sprite->setDimmed(flag);
+    if (repaint) setDirty(sprite->screenRect());
+  }
+  CArea* shown = area();
+  if (!shown) return;
+  for (uint8_t column = 0; column < shown->columns(); ++column)
+    for (uint8_t row = 0; row < shown->rows(); ++row) {
+      CAreaCell* cell = shown->cellAt(column, row);
+      if (!cell || !cell->hasRoof()) continue;
+      CRect roof = roofRect(cell->position());
+      bool flag = mAllSeeThrough != 0;
+      if (!flag && current) flag = coversThird(areaOf(roof), hiddenArea, overlapOf(roof, hidden));
+      if (flag == cell->isRoofTransparent()) continue;
+      cell->setRoofTransparent(flag);
+      if (repaint) repaintRect(roof);
+    }
+}
+
+void CAreaView::keepInView(CCharacter* character) {
+  if (mMode != vmPlay || !isPlacedHere(character)) return;
+  const CCellPos& cell = character->location()->cell();
+  int c = cellSize();
+  CPoint s = cellToScreen(CPoint(int16_t(cell.column() * c + c / 2), int16_t(cell.row() * c + c / 2)));
+  int w = getWidth(), h = getHeight();
+  if (s.x >= w / 3 && s.x <= 2 * w / 3 && s.y >= h / 3 && s.y <= 2 * h / 3) return;
+  centerOnCell(cell, true);
+}
+
+// ---- switches, highlights, picks ----
+
+void CAreaView::setHighlightedRegion(CAreaExit* exit) {
+  mHighlightedRegion = exit;
+  repaint();
+}
+
+void CAreaView::setAllSeeThrough(bool flag) {
+  mAllSeeThrough = flag ? 1 : 0;
+  updateSeeThrough(true);
+  repaint();
+}
+
+void CAreaView::setGrid(bool flag) {
+  mGrid = flag ? 1 : 0;
+  repaint();
+}
+
+void CAreaView::setShowBounds(bool flag) {
+  mBounds = flag ? 1 : 0;
+  repaint();
+}
+
+void CAreaView::setSelection(const CCellRect& cells, bool visible) {
+  mSelection = cells;
+  mSelectionVisible = visible ? 1 : 0;
+  repaint();
+}
+
+void CAreaView::setCompassVisible(bool flag) {
+  if (mCompass) mCompass->setVisible(flag);
+}
+
+void CAreaView::addAreaNote(const char* /*text*/) {}
+
+void CAreaView::flash(const CColor& colour, bool fade) {
+  mFlashColor = colour;
+  mFlashFade = fade ? 1 : 0;
+  mFlashCounter = fade ? kFadeFlashTicks : kPlainFlashTicks;
+  invalidate();
+}
+
+bool CAreaView::isObjectHighlighted(const CWorldObject* object) const {
+  return object && mHighlightedObjects.indexOf(object) >= 0;
+}
+
+bool CAreaView::isCharacterHighlighted(const CCharacter* character) const {
+  return character && mHighlightedCharacters.indexOf(character) >= 0;
+}
+
+bool CAreaView::isHighlighted(const CAreaSprite* sprite) const {
+  if (!sprite) return false;
+  if (sprite->isWorldObject()) return isObjectHighlighted(static_cast<const CWorldObject*>(sprite));
+  if (sprite->isCharacter()) return isCharacterHighlighted(static_cast<const CCharacter*>(sprite));
+  return false;
+}
+
+CFilter* CAreaView::highlightFilter() const { return gLightFilter; }
+
+void CAreaView::setObjectHighlighted(CWorldObject* object, bool on) {
+  if (!object) return;
+  if (on) {
+    if (mHighlightedObjects.indexOf(object) < 0) mHighlightedObjects.add(object);
+  } else {
+    mHighlightedObjects.remove(object);
+  }
+  setDirty(object->screenRect());
+}
+
+void CAreaView::setCharacterHighlighted(CCharacter* character, bool on) {
+  if (!character) return;
+  if (on) {
+    if (mHighlightedCharacters.indexOf(character) < 0) mHighlightedCharacters.add(character);
+  } else {
+    mHighlightedCharacters.remove(character);
+  }
+  setDirty(character->screenRect());
+}
+
+void CAreaView::forgetObject(CWorldObject* object) {
+  mHighlightedObjects.remove(object);
+  if (mPickedObject == object) mPickedObject = nullptr;
+}
+
+void CAreaView::forgetCharacter(CCharacter* character) {
+  mHighlightedCharacters.remove(character);
+  if (mPickedCharacter == character) mPickedCharacter = nullptr;
+}
+
+// ---- draw order (until the shared one lands) ----
+
+int CAreaView::compare(const CAreaSprite* /*a*/, const CAreaSprite* /*b*/) const { return 0; }
+
+void CAreaView::sortSprites() {}
+
+void CAreaView::insertSprite(CAreaSprite* sprite) {
+  if (!sprite) return;
+  mSprites.remove(sprite);
+  mSprites.add(sprite);
+}

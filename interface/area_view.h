@@ -1,0 +1,172 @@
+// The area view ("AreaView"): the isometric view of an area in the game form and the
+// designer. There is one; its constructor makes it the global area view and its
+// destructor clears that, and the World reaches it as its CWorldView.
+//
+// What a paint of the cells draws, in this order (paintCells):
+//   1. the ground texture tiled over the view so that it moves with the map, else
+//      black;
+//   2. per cell, columns outer and rows inner, clipped to the tile: floor, carpet,
+//      the design overlays (selection and regions in vmAdvanced), the current
+//      character's task overlay, the bounds tint, the grid outline;
+//   3. the sprites, in the draw list's order (characters, objects and walls);
+//   4. the roofs, lifted by the cell height, half transparent while the current
+//      character stands under a roof (or the designer asks for it, or the roof
+//      covers the character).
+// The draw list is kept in draw order: a full sort when the area or the rotation
+// changes, one re-insertion when a sprite moves.
+//
+// See-through: a dimmable sprite drawn after the current character whose overlap
+// with it is more than a third of either's bounds is drawn at opacity 128; so is a
+// roof over the character. The character itself never is.
+//
+// Sections: ---- CAreaView ----, ---- the World's view ----
+#pragma once
+
+#include <cstdint>
+
+#include "core/ptr_list.h"
+#include "interface/cell_view.h"
+#include "media/color.h"
+#include "world/cell_position.h"
+#include "world/game_interface.h"
+
+class CAreaExit;
+class CAreaSprite;
+class CCharacter;
+class CWorldObject;
+
+// ---- CAreaView ----
+
+class CAreaView : public CCellView, public CWorldView {
+ public:
+  enum ViewMode : int32_t { vmPlay = 0, vmScroll = 1, vmBasic = 2, vmAdvanced = 3 };
+  static constexpr uint8_t kFadeFlashTicks = 20;
+  static constexpr uint8_t kPlainFlashTicks = 10;
+
+  // The cell view's construction, then "CellHeight"; becomes the global area view.
+  CAreaView(CFrame* parent, const CDescriptionNode& node);
+  ~CAreaView() override;
+
+  // The frame's load, then the children "Compass" (hidden) and "NotesFrame".
+  void load(const CDescriptionNode& node) override;
+  // The surface, then the flash.
+  void paint() override;
+  void onResize() override;
+  // The cell view's timer; then, while the form is shown, the animation tick, the
+  // flash count down and every sprite's tick.
+  void onTimer() override;
+  // The arrows; Enter centres on the current character in play.
+  bool keyDown(const CKeyEvent& event) override;
+
+  void paintCells() override;
+  // Rebuilds the draw list.
+  void onAreaChanged() override;
+  void onRotationChanged() override;
+  void onScrolled(const CPoint& delta) override;
+
+  int32_t mode() const { return mMode; }
+  void setMode(int32_t mode) { mMode = mode; }
+  int32_t cellHeight() const { return geometry().cellHeight(); }
+  uint16_t animationTick() const override { return mAnimationTick; }
+
+  // ---- designer switches, each repainting the view ----
+  void setHighlightedRegion(CAreaExit* exit);
+  CAreaExit* highlightedRegion() const { return mHighlightedRegion; }
+  // Also re-decides every see-through flag.
+  void setAllSeeThrough(bool flag);
+  bool isAllSeeThrough() const { return mAllSeeThrough != 0; }
+  void setGrid(bool flag);
+  bool isGridShown() const { return mGrid != 0; }
+  void setShowBounds(bool flag);
+  bool areBoundsShown() const { return mBounds != 0; }
+  // The selection of cells tinted in vmAdvanced while it is visible.
+  void setSelection(const CCellRect& cells, bool visible);
+  const CCellRect& selection() const { return mSelection; }
+  bool isSelectionVisible() const { return mSelectionVisible != 0; }
+
+  void setCompassVisible(bool flag);
+  // Area notes are not shown yet: nothing is made.
+  void addAreaNote(const char* text);
+  // The whole view in the colour: fading from opacity 200 over 20 ticks, or
+  // blinking at 128 for 10.
+  void flash(const CColor& colour, bool fade);
+  uint8_t flashCounter() const { return mFlashCounter; }
+
+  // ---- the draw list ----
+  const CPtrList<CAreaSprite>& sprites() const { return mSprites; }
+  // The area's characters, objects and walls, sorted, their bounds updated.
+  void rebuildSprites();
+  // Negative: a is drawn before b; positive: after; 0: no order.
+  int compare(const CAreaSprite* a, const CAreaSprite* b) const;
+  void sortSprites() override;
+  void updateAllBounds();
+  void insertSprite(CAreaSprite* sprite) override;
+  void removeSprite(CAreaSprite* sprite) override;
+  // New bounds, then its place in the draw list.
+  void spriteChanged(CAreaSprite* sprite);
+  // Decides which sprites and roofs are drawn see-through; `repaint` repaints those
+  // that changed.
+  void updateSeeThrough(bool repaint) override;
+  // In play, scrolls smoothly onto the character once its cell leaves the middle
+  // third of the view.
+  void keepInView(CCharacter* character);
+
+  // ---- highlights and picks ----
+  bool isObjectHighlighted(const CWorldObject* object) const;
+  bool isCharacterHighlighted(const CCharacter* character) const;
+  // Either way the sprite's bounds are repainted.
+  void setObjectHighlighted(CWorldObject* object, bool on);
+  void setCharacterHighlighted(CCharacter* character, bool on);
+  CWorldObject* pickedObject() const { return mPickedObject; }
+  CCharacter* pickedCharacter() const { return mPickedCharacter; }
+  void setPickedObject(CWorldObject* object) { mPickedObject = object; }
+  void setPickedCharacter(CCharacter* character) { mPickedCharacter = character; }
+
+  // ---- the World's view ----
+  const CCellViewGeometry& geometry() const override { return CCellView::geometry(); }
+  void setDirty(const CRect& rect) override { CCellView::setDirty(rect); }
+  void repaint() override { CCellView::repaint(); }
+  bool isHighlighted(const CAreaSprite* sprite) const override;
+  CFilter* highlightFilter() const override;
+  void forgetObject(CWorldObject* object) override;
+  void forgetCharacter(CCharacter* character) override;
+  void followCharacter(CCharacter* character) override { keepInView(character); }
+
+ private:
+  // The current character of the game form, null for none.
+  static CCharacter* currentCharacter();
+  // Whether the character stands in the area shown here; its cell then.
+  bool isPlacedHere(const CCharacter* character) const;
+  void paintBackground();
+  // With the origin at the tile's top-left and the clip on the tile.
+  void paintCell(const CCellPos& position);
+  void paintRoofs(const CRect& savedClip);
+  void fillDiamond(const CColor& colour);
+  void drawGridOutline();
+  // The view rectangle of a roof over the cell.
+  CRect roofRect(const CCellPos& position) const;
+
+  CControl* mNotesFrame = nullptr;
+  CControl* mCompass = nullptr;
+  CPtrList<CAreaSprite> mSprites;
+  // The sprites of a tick, so that a sprite may leave the list while it ticks.
+  CPtrList<CAreaSprite> mTicking;
+  int32_t mMode = vmPlay;
+  CAreaExit* mHighlightedRegion = nullptr;
+  uint8_t mAllSeeThrough = 0;
+  uint8_t mGrid = 0;
+  uint8_t mSelectionVisible = 0;
+  uint8_t mBounds = 0;
+  CCellRect mSelection;
+  CPtrList<CWorldObject> mHighlightedObjects;
+  CPtrList<CCharacter> mHighlightedCharacters;
+  CWorldObject* mPickedObject = nullptr;
+  CCharacter* mPickedCharacter = nullptr;
+  CColor mFlashColor;
+  uint8_t mFlashCounter = 0;
+  uint8_t mFlashFade = 0;
+  uint16_t mAnimationTick = 0;
+};
+
+// The area view while there is one.
+extern CAreaView* gAreaView;
