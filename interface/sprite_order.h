@@ -1,0 +1,50 @@
+// The area view's draw order of its sprites (first drawn first).
+//
+// Two sprites are compared on their footprints (cell-plane rectangles), each shrunk
+// first: a side above 1 loses 1, and when still above 1 loses 1 more from its start,
+// so neighbours that merely touch do not count as overlapping. Footprints that still
+// overlap by 2 pixels or more are drawn by layer, then by drawOffset; the others by
+// where they lie as seen in the view's rotation. The order is not transitive, so the
+// full sort is a topological one over the n x n table of comparisons; sprites caught
+// in a cycle keep their list order after all the others rather than being lost.
+//
+// A sprite that moves is put back with one scan (insertSprite) instead of a sort.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ptr_list.h"
+
+class CAreaSprite;
+
+class CSpriteOrder {
+ public:
+  CSpriteOrder() = default;
+  ~CSpriteOrder();
+  CSpriteOrder(const CSpriteOrder&) = delete;
+  CSpriteOrder& operator=(const CSpriteOrder&) = delete;
+
+  // Negative: a is drawn before b; positive: after; 0: no order between them.
+  // Rotations outside 0 to 3 give 0 unless the footprints overlap.
+  static int compare(const CAreaSprite& a, const CAreaSprite& b, int32_t rotation);
+
+  // Sorts the whole list. The table is kept for the next sort and grows only when
+  // a longer list comes; false when it cannot be had, and the list is unchanged.
+  bool sortSprites(CPtrList<CAreaSprite>& list, int32_t rotation);
+
+  // Takes the sprite out when it is in the list, puts it just after the last sprite
+  // it must follow, and moves after it each sprite before that one which must follow
+  // it. Allocates only when a sprite new to a full list makes the list grow; false
+  // when it cannot (the list is unchanged).
+  static bool insertSprite(CPtrList<CAreaSprite>& list, CAreaSprite* sprite, int32_t rotation);
+
+ private:
+  bool reserve(int count);
+
+  // count x count comparisons, then the counts, the taken flags and the new order.
+  int8_t* mTable = nullptr;
+  uint16_t* mCounts = nullptr;
+  uint8_t* mTaken = nullptr;
+  CAreaSprite** mOrder = nullptr;
+  int mReserved = 0;
+};

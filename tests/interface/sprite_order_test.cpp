@@ -1,0 +1,183 @@
+// The area view's draw order: comparisons on shrunk footprints, the full sort with
+// sprites caught in a cycle kept, and the one-scan re-insertion of a moved sprite.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interface/sprite_order.h"
+#include "world/area_sprite.h"
+
+namespace {
+
+constexpr int16_t kCell = 16;
+
+class Sprite : public CAreaSprite {
+ public:
+  Sprite(const char* name, int16_t x, int16_t y, int16_t w, int16_t h, int32_t layer = 1, int16_t offset = 0)
+      : name(name), layer(layer), offset(offset) {
+    mCellRect.set(x, y, w, h);
+  }
+  int32_t drawLayer() const override { return layer; }
+  int16_t drawOffset() const override { return offset; }
+  void draw() override {}
+
+  std::string name;
+  int32_t layer;
+  int16_t offset;
+};
+
+std::unique_ptr<Sprite> cellSprite(const char* name, int column, int row) {
+  return std::make_unique<Sprite>(name, int16_t(column * kCell), int16_t(row * kCell), kCell, kCell);
+}
+
+std::string names(const CPtrList<CAreaSprite>& list) {
+  std::string s;
+  for (int i = 0; i < list.getCount(); ++i) {
+    if (i) s += ' ';
+    s += static_cast<Sprite*>(list.at(i))->name;
+  }
+  return s;
+}
+
+TEST(SpriteOrder, FootprintsOverlappingByOnePixelGoByRotationNotLayer) {
+  // Shrunk, a 16 x 16 footprint at 0 covers 1..14; the high-layer sprite's corner
+  // meets the low one's in one pixel, or in two when it reaches one row higher.
+  Sprite high("high", 0, 0, 16, 16, 2);
+  Sprite onePixel("one", 13, 13, 16, 16, 0);
+  Sprite twoPixels("two", 13, 12, 16, 16, 0);
+  struct Case {
+    int rotation;
+    int vsOnePixel;
+  } cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    EXPECT_EQ(CSpriteOrder::compare(high, onePixel, c.rotation), c.vsOnePixel);
+    EXPECT_EQ(CSpriteOrder::compare(high, twoPixels, c.rotation), 1);
+    EXPECT_EQ(CSpriteOrder::compare(twoPixels, high, c.rotation), -1);
+  }
+}
+
+TEST(SpriteOrder, OverlappingFootprintsGoByLayerThenOffset) {
+  Sprite low("low", 0, 0, 16, 16, 1, 5);
+  Sprite lifted("lifted", 4, 4, 16, 16, 1, 6);
+  Sprite same("same", 4, 4, 16, 16, 1, 5);
+  for (int rotation = 0; rotation < 4; ++rotation) {
+    EXPECT_EQ(CSpriteOrder::compare(low, lifted, rotation), -1);
+    EXPECT_EQ(CSpriteOrder::compare(lifted, low, rotation), 1);
+    EXPECT_EQ(CSpriteOrder::compare(low, same, rotation), 0);
+  }
+}
+
+TEST(SpriteOrder, OneCellFurtherAlongTheRowIsDrawnAfterInRotationZero) {
+  auto front = cellSprite("front", 3, 5);
+  auto back = cellSprite("back", 3, 4);
+  EXPECT_EQ(CSpriteOrder::compare(*front, *back, 0), 1);
+  EXPECT_EQ(CSpriteOrder::compare(*back, *front, 0), -1);
+
+  CPtrList<CAreaSprite> list;
+  list.add(front.get());
+  list.add(back.get());
+  CSpriteOrder order;
+  ASSERT_TRUE(order.sortSprites(list, 0));
+  EXPECT_EQ(names(list), "back front");
+  ASSERT_TRUE(CSpriteOrder::insertSprite(list, front.get(), 0));
+  EXPECT_EQ(names(list), "back front");
+  ASSERT_TRUE(CSpriteOrder::insertSprite(list, back.get(), 0));
+  EXPECT_EQ(names(list), "back front");
+}
+
+TEST(SpriteOrder, SpritesInACycleStayAfterTheOthersInListOrder) {
+  // a is drawn after b (layer), c after a (layer), b after c (b is a row further
+  // on): no order fits all three. d lies rows behind them all, so it comes first.
+  Sprite a("a", 0, 8, 16, 16, 1);
+  Sprite b("b", 0, 16, 16, 16, 0);
+  Sprite c("c", 0, 0, 16, 16, 2);
+  Sprite d("d", 0, -32, 16, 16, 1);
+  ASSERT_EQ(CSpriteOrder::compare(a, b, 0), 1);
+  ASSERT_EQ(CSpriteOrder::compare(c, a, 0), 1);
+  ASSERT_EQ(CSpriteOrder::compare(b, c, 0), 1);
+
+  CPtrList<CAreaSprite> list;
+  for (CAreaSprite* s : {static_cast<CAreaSprite*>(&a), static_cast<CAreaSprite*>(&b), static_cast<CAreaSprite*>(&c),
+                         static_cast<CAreaSprite*>(&d)})
+    list.add(s);
+  CSpriteOrder order;
+  ASSERT_TRUE(order.sortSprites(list, 0));
+  EXPECT_EQ(names(list), "d a b c");
+  // The kept table serves a shorter list as well.
+  list.remove(&d);
+  ASSERT_TRUE(order.sortSprites(list, 0));
+  EXPECT_EQ(names(list), "a b c");
+}
+
+// No sprite is drawn before one it must follow.
+void expectConsistent(const CPtrList<CAreaSprite>& list, int rotation) {
+  for (int i = 0; i < list.getCount(); ++i)
+    for (int j = i + 1; j < list.getCount(); ++j)
+      EXPECT_LE(CSpriteOrder::compare(*list.at(i), *list.at(j), rotation), 0)
+          << names(list) << ": " << static_cast<Sprite*>(list.at(i))->name << " before "
+          << static_cast<Sprite*>(list.at(j))->name;
+}
+
+struct Spec {
+  const char* name;
+  int16_t x, y, w, h;
+  int32_t layer;
+};
+
+// A layout drawn for rotation 0 is seen in rotation 1 mirrored top to bottom, in 2
+// both ways, in 3 left to right; each case holds in all four.
+Spec turned(Spec s, int rotation) {
+  constexpr int16_t kSide = 256;
+  if (rotation == 2 || rotation == 3) s.x = int16_t(kSide - s.x - s.w);
+  if (rotation == 1 || rotation == 2) s.y = int16_t(kSide - s.y - s.h);
+  return s;
+}
+
+TEST(SpriteOrder, InsertingASpriteMovesThoseItMustPrecedeAfterIt) {
+  // In rotation 0 a cell lower down or further left is drawn later. "n" spans the
+  // cells of j (layer 0), i1 and i2 (layer 2), so it follows j and precedes both i's,
+  // which lie apart from j; k lies apart from everything.
+  const Spec j{"j", 64, 0, 16, 16, 0}, i1{"i1", 80, 32, 16, 16, 2}, i2{"i2", 80, 48, 16, 16, 2},
+      k{"k", 128, 128, 16, 16, 1}, big{"n", 64, 0, 32, 64, 1}, far{"n", 0, 144, 16, 16, 1};
+  struct Case {
+    const char* what;
+    std::vector<Spec> list;
+    Spec to;  // where "n" goes; inserted new when the list lacks it
+    const char* expected;
+  } cases[] = {
+      {"two moved after it keep their order", {i1, i2, j, k}, big, "j n i1 i2 k"},
+      {"moving within the list", {i1, i2, j, k, far}, big, "j n i1 i2 k"},
+      {"one moved, one left", {i1, j, i2, k}, big, "j n i1 i2 k"},
+      {"following nothing goes first", {i1, i2, j, k}, {"n", 240, 0, 16, 16, 1}, "n i1 i2 j k"},
+      {"after the last it must follow", {j, i1, i2}, {"n", 32, 16, 16, 16, 1}, "j n i1 i2"},
+  };
+  for (int rotation = 0; rotation < 4; ++rotation) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", rotation " + std::to_string(rotation));
+      std::vector<std::unique_ptr<Sprite>> sprites;
+      CPtrList<CAreaSprite> list;
+      Sprite* mover = nullptr;
+      for (const Spec& s : c.list) {
+        Spec t = turned(s, rotation);
+        sprites.push_back(std::make_unique<Sprite>(t.name, t.x, t.y, t.w, t.h, t.layer));
+        list.add(sprites.back().get());
+        if (std::string(s.name) == "n") mover = sprites.back().get();
+      }
+      expectConsistent(list, rotation);
+      Spec to = turned(c.to, rotation);
+      if (!mover) {
+        sprites.push_back(std::make_unique<Sprite>(to.name, to.x, to.y, to.w, to.h, to.layer));
+        mover = sprites.back().get();
+      }
+      mover->cellRect().set(to.x, to.y, to.w, to.h);
+      ASSERT_TRUE(CSpriteOrder::insertSprite(list, mover, rotation));
+      EXPECT_EQ(names(list), c.expected);
+      expectConsistent(list, rotation);
+    }
+  }
+}
+
+}  // namespace
