@@ -1,0 +1,11 @@
+#include "interface/area_view.h"
+
+#include <gtest/gtest.h>
+
+#include "area_view_fixture.h"
+
+namespace {
+
+class AreaViewTest : public ViewFixture<CAreaView> {};
+
+}  // namespace
