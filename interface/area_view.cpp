@@ -2,6 +2,7 @@
 
 #include "core/description.h"
 #include "core/system_event.h"
+#include "interface/sprite_order.h"
 #include "media/canvas.h"
 #include "media/filter.h"
 #include "media/picture.h"
@@ -322,6 +323,16 @@ void CAreaView::updateAllBounds() {
   for (int i = 0; i < mSprites.getCount(); ++i) mSprites.at(i)->updateBounds();
 }
 
+int CAreaView::compare(const CAreaSprite* a, const CAreaSprite* b) const {
+  return a && b ? CSpriteOrder::compare(*a, *b, rotation()) : 0;
+}
+
+void CAreaView::sortSprites() { mOrder.sortSprites(mSprites, rotation()); }
+
+void CAreaView::insertSprite(CAreaSprite* sprite) {
+  if (sprite) CSpriteOrder::insertSprite(mSprites, sprite, rotation());
+}
+
 void CAreaView::removeSprite(CAreaSprite* sprite) { mSprites.remove(sprite); }
 
 void CAreaView::spriteChanged(CAreaSprite* sprite) {
@@ -462,14 +473,3 @@ void CAreaView::forgetCharacter(CCharacter* character) {
   if (mPickedCharacter == character) mPickedCharacter = nullptr;
 }
 
-// ---- draw order (until the shared one lands) ----
-
-int CAreaView::compare(const CAreaSprite* /*a*/, const CAreaSprite* /*b*/) const { return 0; }
-
-void CAreaView::sortSprites() {}
-
-void CAreaView::insertSprite(CAreaSprite* sprite) {
-  if (!sprite) return;
-  mSprites.remove(sprite);
-  mSprites.add(sprite);
-}

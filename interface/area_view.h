@@ -26,6 +26,7 @@
 
 #include "core/ptr_list.h"
 #include "interface/cell_view.h"
+#include "interface/sprite_order.h"
 #include "media/color.h"
 #include "world/cell_position.h"
 #include "world/game_interface.h"
@@ -149,6 +150,7 @@ class CAreaView : public CCellView, public CWorldView {
   CControl* mNotesFrame = nullptr;
   CControl* mCompass = nullptr;
   CPtrList<CAreaSprite> mSprites;
+  CSpriteOrder mOrder;
   // The sprites of a tick, so that a sprite may leave the list while it ticks.
   CPtrList<CAreaSprite> mTicking;
   int32_t mMode = vmPlay;
