@@ -60,14 +60,17 @@ class ViewInterface : public CGameInterface {
 inline const std::string kViewLibrary = "MoreRoofs:Roofs { Straw { Bitmap(Blue); } }";
 
 // The blend a canvas makes of `top` at `opacity` over `under`.
-inline uint16_t blended(uint16_t under, uint16_t top, uint8_t opacity) {
+inline uint16_t blended(uint16_t under, const CColor& top, uint8_t opacity) {
   CBufferCanvas canvas(CSize(1, 1));
   canvas.setBackColor(CColor::fromPixel(under));
   canvas.fill(CRect(CPoint(), CSize(1, 1)));
-  canvas.setBackColor(CColor::fromPixel(top));
+  canvas.setBackColor(top);
   canvas.setOpacity(opacity);
   canvas.fill(CRect(CPoint(), CSize(1, 1)));
   return *canvas.pixelAddress(0, 0);
+}
+inline uint16_t blended(uint16_t under, uint16_t top, uint8_t opacity) {
+  return blended(under, CColor::fromPixel(top), opacity);
 }
 
 }  // namespace views

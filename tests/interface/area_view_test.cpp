@@ -2,10 +2,282 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "area_view_fixture.h"
+#include "core/system_event.h"
+#include "media/filter.h"
+#include "support/counting_allocator.h"
+#include "world/area.h"
+#include "world/area_cell.h"
+#include "world/character.h"
+#include "world/wall_sprite.h"
+#include "world/world_object.h"
 
 namespace {
 
-class AreaViewTest : public ViewFixture<CAreaView> {};
+using views::blended;
+using views::kBlack;
+using views::kBlue;
+using views::kGreen;
+using views::kRed;
+
+class AreaViewTest : public ViewFixture<CAreaView> {
+ protected:
+  // Paints the whole view into its surface.
+  void paintAll() { view->repaint(); }
+  // A pixel of the form's canvas after the view painted itself onto it.
+  uint16_t shownAt(const CPoint& p) {
+    CBufferCanvas canvas(view->getExtent());
+    canvas.makeCurrent();
+    view->paint();
+    return *canvas.pixelAddress(p.x, p.y);
+  }
+};
+
+// A sprite that counts its ticks and may take another sprite away on its tick.
+class TickingSprite : public CAreaSprite {
+ public:
+  void draw() override {}
+  void tick() override {
+    ++ticks;
+    if (victim) {
+      delete victim;
+      victim = nullptr;
+    }
+  }
+  int ticks = 0;
+  TickingSprite* victim = nullptr;
+};
+
+// ---- painting ----
+
+TEST_F(AreaViewTest, TheGroundIsBlackWithoutATextureAndTiledWithTheMapWithOne) {
+  paintAll();
+  EXPECT_EQ(at(CPoint(0, 0)), kBlack) << "no area";
+
+  CArea* area = floored({"..", ".."});
+  view->setArea(area);
+  paintAll();
+  EXPECT_EQ(at(CPoint(0, 0)), kBlack);
+  EXPECT_EQ(at(tileMiddle(1, 1)), kRed) << "the floor";
+
+  // Blue with one red pixel, 5 x 3: the view's middle is the ground's (0, 0).
+  std::vector<uint16_t> pixels(15, kBlue);
+  pixels[0] = kRed;
+  std::unique_ptr<CPixelPicture> ground(CPixelPicture::rgb565("Ground", 5, 3, pixels));
+  CAreaEdit edit;
+  edit.name = "Test";
+  edit.columns = edit.rows = 2;
+  edit.texture = ground.get();
+  ASSERT_TRUE(area->edit(edit));
+  paintAll();
+  EXPECT_EQ(at(CPoint(120, 160)), kRed);
+  EXPECT_EQ(at(CPoint(0, 1)), kRed) << "160 rows above the middle: 2 into a tile";
+  EXPECT_EQ(at(CPoint(0, 0)), kBlue);
+  view->scrollTo(CPoint(1, 0), false);
+  EXPECT_EQ(at(CPoint(4, 1)), kRed) << "the ground moves with the map";
+  EXPECT_EQ(at(CPoint(0, 1)), kBlue);
+  edit.texture = nullptr;
+  area->edit(edit);
+}
+
+TEST_F(AreaViewTest, ACharacterUnderARoofMakesEveryRoofHalfTransparent) {
+  CArea* area = floored({"...."});
+  roof(area, 0, 0);
+  roof(area, 3, 0);
+  view->setArea(area);
+  CCharacter* hero = stand(area, 1, 0);
+  link.controlled = hero;
+  // The roof of cell 3 lies over the floor of its own cell.
+  CPoint far = tileMiddle(3, 0);
+  far.y = int16_t(far.y - view->cellHeight());
+
+  paintAll();
+  EXPECT_EQ(at(far), kBlue) << "in the open";
+  ASSERT_TRUE(hero->moveTo(area, CCellPos(0, 0), 4));
+  paintAll();
+  EXPECT_EQ(at(far), blended(kRed, kBlue, 128)) << "sheltered: every roof, even far away";
+  ASSERT_TRUE(hero->moveTo(area, CCellPos(2, 0), 4));
+  paintAll();
+  EXPECT_EQ(at(far), kBlue) << "in the open again";
+}
+
+TEST_F(AreaViewTest, ASpriteDrawnAfterTheCharacterAndCoveringAThirdIsSeeThrough) {
+  // No floors: what is not drawn stays black. The character stands on (1, 1); one
+  // table stands a row further along (drawn after it), one a row before.
+  CArea* area = world.area({"....", "....", "....", "...."});
+  view->setArea(area);
+  CCharacter* hero = stand(area, 1, 1);
+  CWorldObject* before = place(area, "Table", 1, 0);
+  CWorldObject* after = place(area, "Table", 1, 2);
+  link.controlled = hero;
+  ASSERT_GT(hero->screenRect().overlapArea(before->screenRect()) * 3, hero->screenRect().area());
+  ASSERT_GT(hero->screenRect().overlapArea(after->screenRect()) * 3, hero->screenRect().area());
+
+  view->updateSeeThrough(true);
+  EXPECT_TRUE(after->isDimmed());
+  EXPECT_FALSE(before->isDimmed()) << "drawn before the character";
+  EXPECT_FALSE(hero->isDimmed());
+  view->flushDirty();
+  CRect overlap = hero->screenRect() & after->screenRect();
+  EXPECT_EQ(at(overlap.topLeft()), blended(kGreen, kRed, 128)) << "the character shows through";
+  CPoint tableOnly(int16_t(overlap.right() + 4), overlap.top());
+  EXPECT_EQ(at(tableOnly), blended(kBlack, kRed, 128));
+
+  view->setAllSeeThrough(true);
+  EXPECT_TRUE(before->isDimmed());
+  EXPECT_FALSE(hero->isDimmed()) << "the character is never see-through";
+  view->setAllSeeThrough(false);
+  ASSERT_TRUE(hero->moveTo(area, CCellPos(3, 3), 4));
+  view->updateSeeThrough(true);
+  EXPECT_FALSE(after->isDimmed()) << "the character walked away";
+}
+
+TEST_F(AreaViewTest, PaintingTheCellsAllocatesNothing) {
+  CArea* area = floored({"...", "...", "..."});
+  roof(area, 1, 1);
+  view->setArea(area);
+  stand(area, 0, 0);
+  place(area, "Table", 1, 2);
+  view->setGrid(true);
+  view->setShowBounds(true);
+  view->setMode(CAreaView::vmAdvanced);
+  paintAll();
+  CMemoryCanvas* surface = view->surface();
+  surface->makeCurrent();
+  surface->beginDraw();
+  surface->resetClip();
+  CountingAllocator counting;
+  counting.makeCurrent();
+  view->paintCells();
+  EXPECT_EQ(counting.blocks, 0);
+  surface->endDraw();
+}
+
+// ---- flash ----
+
+TEST_F(AreaViewTest, AFadingFlashFadesFrom200AndAPlainOneBlinksInPairs) {
+  view->setArea(world.area({"."}));
+  paintAll();
+  CPoint corner(0, 0);
+  view->flash(gWhiteColor, true);
+  std::vector<uint16_t> fading;
+  for (int tick = 0; tick <= 20; ++tick) {
+    fading.push_back(shownAt(corner));
+    view->onTimer();
+  }
+  EXPECT_EQ(fading.front(), blended(kBlack, gWhiteColor, 200));
+  EXPECT_EQ(fading[10], blended(kBlack, gWhiteColor, 100));
+  EXPECT_EQ(fading[19], blended(kBlack, gWhiteColor, 10));
+  EXPECT_EQ(fading.back(), kBlack) << "gone after 20 ticks";
+
+  view->flash(gWhiteColor, false);
+  std::string blinks;
+  for (int tick = 0; tick <= 10; ++tick) {
+    uint16_t seen = shownAt(corner);
+    blinks += seen == kBlack ? '-' : seen == blended(kBlack, gWhiteColor, 128) ? '#' : '?';
+    view->onTimer();
+  }
+  EXPECT_EQ(blinks, "-##--##--#-");
+}
+
+// ---- keys and following ----
+
+TEST_F(AreaViewTest, EnterCentresOnTheCharacterOnlyInPlayAndWithoutADialog) {
+  CArea* area = floored(std::vector<std::string>(12, std::string(12, '.')));
+  view->setArea(area);
+  link.controlled = stand(area, 2, 9);
+  CForm dialog(flPopup, 0, 0, 20, 20);
+  const struct {
+    int32_t mode;
+    bool modal, taken;
+  } cases[] = {{CAreaView::vmPlay, false, true},    {CAreaView::vmScroll, false, false},
+               {CAreaView::vmBasic, false, false},  {CAreaView::vmAdvanced, false, false},
+               {CAreaView::vmPlay, true, false}};
+  for (const auto& c : cases) {
+    view->scrollTo(CPoint(), false);
+    view->setMode(c.mode);
+    if (c.modal) manager.pushModal(&dialog);
+    EXPECT_EQ(view->keyDown(CKeyDownEvent(13)), c.taken) << "mode " << c.mode << " modal " << c.modal;
+    EXPECT_EQ(view->smoothSteps(), c.taken ? 3 : 0) << "mode " << c.mode << " modal " << c.modal;
+    if (c.modal) manager.popModal(&dialog);
+    for (int i = 0; i < 3; ++i) view->onTimer();
+  }
+}
+
+TEST_F(AreaViewTest, TheCharacterIsFollowedOnlyOnceItLeavesTheMiddleThird) {
+  CArea* area = floored(std::vector<std::string>(20, std::string(20, '.')));
+  view->setArea(area);
+  // Cell (9, 10) lies at the middle, x 121; each column further is 16 pixels right
+  // and the middle third ends at 160.
+  CCharacter* hero = stand(area, 9, 10);
+  link.controlled = hero;
+  for (uint8_t column : {10, 11}) {
+    ASSERT_TRUE(hero->moveTo(area, CCellPos(column, 10), 2));
+    view->followCharacter(hero);
+    EXPECT_EQ(view->smoothSteps(), 0) << "column " << int(column);
+  }
+  ASSERT_TRUE(hero->moveTo(area, CCellPos(12, 10), 2));
+  view->followCharacter(hero);
+  EXPECT_EQ(view->smoothSteps(), 3);
+  for (int i = 0; i < 3; ++i) view->onTimer();
+  EXPECT_EQ(view->cellToScreen(CPoint(12 * 8 + 4, 10 * 8 + 4)), CPoint(120, 160)) << "its cell is centred";
+
+  view->setMode(CAreaView::vmBasic);
+  ASSERT_TRUE(hero->moveTo(area, CCellPos(19, 10), 2));
+  view->followCharacter(hero);
+  EXPECT_EQ(view->smoothSteps(), 0) << "the designer's modes do not follow";
+}
+
+// ---- the draw list ----
+
+TEST_F(AreaViewTest, TheListHoldsTheAreasSpritesAndTicksThemOverACopy) {
+  CArea* area = floored({"...", "..."});
+  area->cellAt(0, 0)->setWall(0, world.world->walls().findByName("Stone", true), false);
+  view->setArea(area);
+  CCharacter* hero = stand(area, 2, 1);
+  CWorldObject* table = place(area, "Table", 0, 1);
+  view->rebuildSprites();
+  ASSERT_EQ(view->sprites().getCount(), 3);
+  for (CAreaSprite* sprite : {static_cast<CAreaSprite*>(hero), static_cast<CAreaSprite*>(table),
+                              static_cast<CAreaSprite*>(area->cellAt(0, 0)->wall(0))})
+    EXPECT_GE(view->sprites().indexOf(sprite), 0);
+
+  auto* first = new TickingSprite;
+  auto* second = new TickingSprite;
+  first->victim = second;
+  view->insertSprite(first);
+  view->insertSprite(second);
+  view->onTimer();
+  EXPECT_EQ(first->ticks, 1);
+  EXPECT_EQ(view->sprites().indexOf(first) >= 0, true);
+  EXPECT_EQ(view->sprites().getCount(), 4) << "the deleted sprite left the list, and was not ticked";
+  EXPECT_EQ(view->animationTick(), 1);
+  delete first;
+}
+
+TEST_F(AreaViewTest, ForgettingDropsTheHighlightAndThePick) {
+  CArea* area = floored({"...", "..."});
+  view->setArea(area);
+  CCharacter* hero = stand(area, 2, 1);
+  CWorldObject* table = place(area, "Table", 0, 1);
+  view->setObjectHighlighted(table, true);
+  view->setCharacterHighlighted(hero, true);
+  view->setPickedObject(table);
+  view->setPickedCharacter(hero);
+  EXPECT_TRUE(view->isHighlighted(table));
+  EXPECT_TRUE(view->isHighlighted(hero));
+  EXPECT_EQ(view->highlightFilter(), gLightFilter);
+
+  view->forgetObject(table);
+  view->forgetCharacter(hero);
+  EXPECT_FALSE(view->isObjectHighlighted(table));
+  EXPECT_FALSE(view->isCharacterHighlighted(hero));
+  EXPECT_EQ(view->pickedObject(), nullptr);
+  EXPECT_EQ(view->pickedCharacter(), nullptr);
+}
 
 }  // namespace
