@@ -157,6 +157,44 @@ TEST_F(AreaViewTest, PaintingTheCellsAllocatesNothing) {
   surface->endDraw();
 }
 
+// The surface's pixels, row by row.
+std::vector<uint16_t> pixelsOf(CMemoryCanvas* surface) {
+  surface->beginDraw();
+  std::vector<uint16_t> pixels;
+  for (int16_t y = 0; y < surface->getSize().height; ++y)
+    for (int16_t x = 0; x < surface->getSize().width; ++x) pixels.push_back(*surface->pixelAddress(x, y));
+  surface->endDraw();
+  return pixels;
+}
+
+TEST_F(AreaViewTest, AScrollMovesThePixelsAndPaintsOnlyWhatCameIntoView) {
+  CArea* area = floored({"...x", "....", ".x..", "...."});
+  roof(area, 2, 3);
+  view->setArea(area);
+  stand(area, 1, 1);
+  place(area, "Table", 2, 1);
+  paintAll();
+  for (const CPoint& to : {CPoint(13, 7), CPoint(-40, 25), CPoint(300, 0)}) {
+    view->scrollTo(to, false);
+    std::vector<uint16_t> scrolled = pixelsOf(view->surface());
+    paintAll();
+    EXPECT_TRUE(scrolled == pixelsOf(view->surface())) << "to " << to.x << "," << to.y;
+  }
+}
+
+TEST_F(AreaViewTest, ACellChangedIsRepaintedAtTheNextTick) {
+  CArea* area = floored({"..", ".."});
+  view->setArea(area);
+  paintAll();
+  CAreaCell* cell = area->cellAt(1, 0);
+  cell->setFloor(nullptr);
+  cell->invalidate();
+  EXPECT_EQ(at(tileMiddle(1, 0)), kRed) << "not before the tick";
+  view->onTimer();
+  EXPECT_EQ(at(tileMiddle(1, 0)), kBlack);
+  EXPECT_TRUE(view->dirtyRegion().isEmpty());
+}
+
 // ---- flash ----
 
 TEST_F(AreaViewTest, AFadingFlashFadesFrom200AndAPlainOneBlinksInPairs) {
@@ -257,6 +295,22 @@ TEST_F(AreaViewTest, TheListHoldsTheAreasSpritesAndTicksThemOverACopy) {
   EXPECT_EQ(view->sprites().getCount(), 4) << "the deleted sprite left the list, and was not ticked";
   EXPECT_EQ(view->animationTick(), 1);
   delete first;
+}
+
+class AreaViewChildrenTest : public ViewFixture<CAreaView> {
+ protected:
+  AreaViewChildrenTest()
+      : ViewFixture(240, 320, "View:AreaView { .CellSize(8); Compass:Frame; NotesFrame:Frame; }") {}
+};
+
+TEST_F(AreaViewChildrenTest, TheCompassIsHiddenUntilAskedFor) {
+  CControl* compass = view->findChild("Compass", nullptr);
+  ASSERT_NE(compass, nullptr);
+  EXPECT_FALSE(compass->isShowing(false));
+  view->setCompassVisible(true);
+  EXPECT_TRUE(compass->isShowing(false));
+  view->addAreaNote("A note");
+  EXPECT_EQ(static_cast<CFrame*>(view->findChild("NotesFrame", nullptr))->getChildren().getCount(), 0) << "notes are not shown yet";
 }
 
 TEST_F(AreaViewTest, ForgettingDropsTheHighlightAndThePick) {

@@ -71,6 +71,19 @@ TEST_F(CellViewTest, ATurnKeepsThePointUnderTheCentre) {
   }
   view->TurnCCW();
   EXPECT_EQ(view->rotation(), 3);
+  for (const char* handler : {"TurnCW", "TurnCCW", "Center"}) EXPECT_NE(view->findHandler(handler), nullptr) << handler;
+}
+
+TEST_F(CellViewTest, TheCentreCrossInvertsFourDiagonalStrokes) {
+  view->setShowCenter(true);
+  CBufferCanvas canvas(view->getExtent());
+  canvas.makeCurrent();
+  view->paint();
+  // The surface is black: the strokes show white, the middle stays black.
+  for (const CPoint& p : {CPoint(110, 150), CPoint(118, 158), CPoint(130, 150), CPoint(122, 162), CPoint(110, 170)})
+    EXPECT_EQ(*canvas.pixelAddress(p.x, p.y), 0xFFFF) << p.x << "," << p.y;
+  for (const CPoint& p : {CPoint(120, 160), CPoint(119, 159), CPoint(109, 149), CPoint(120, 150)})
+    EXPECT_EQ(*canvas.pixelAddress(p.x, p.y), 0) << p.x << "," << p.y;
 }
 
 TEST_F(CellViewTest, ASmoothScrollTakesAThirdThenHalfTheRestThenTheRest) {
