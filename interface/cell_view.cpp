@@ -58,6 +58,13 @@ CCellView::~CCellView() {
   delete mSurface;
 }
 
+void CCellView::setForm(CForm* form) {
+  if (form == getForm()) return;
+  if (CForm* old = getForm()) old->removeKeyControl(this);
+  CFrame::setForm(form);
+  if (form) form->addKeyControl(this);
+}
+
 void CCellView::onShow() {
   fitSurface();
   repaint();

@@ -45,6 +45,8 @@ class CCellView : public CFrame {
   ~CCellView() override;
 
   bool isTransparent() const override { return false; }
+  // The key controls move with the view to its new form.
+  void setForm(CForm* form) override;
   // Copies the surface under the clip, then the centre cross when it is shown.
   void paint() override;
   void onShow() override;
