@@ -135,6 +135,8 @@ void CAreaView::paint() {
 }
 
 void CAreaView::onResize() {
+  // The bounds follow the map, which stays centred in the new extent.
+  editGeometry().setExtent(getExtent());
   updateAllBounds();
   CCellView::onResize();
   if (!area()) return;

@@ -182,6 +182,19 @@ TEST_F(AreaViewTest, AScrollMovesThePixelsAndPaintsOnlyWhatCameIntoView) {
   }
 }
 
+TEST_F(AreaViewTest, AResizeKeepsTheMapCentredUnderItsSprites) {
+  CArea* area = floored({"...", "..."});
+  view->setArea(area);
+  CCharacter* hero = stand(area, 1, 1);
+  CRect before = hero->screenRect();
+  form->setBounds(CPoint(), CSize(200, 300));
+  ASSERT_EQ(view->getExtent(), CSize(200, 300)) << "the view fills its form";
+  EXPECT_EQ(hero->screenRect(), before - CPoint(20, 10));
+  std::vector<uint16_t> resized = (view->onTimer(), pixelsOf(view->surface()));
+  paintAll();
+  EXPECT_TRUE(resized == pixelsOf(view->surface()));
+}
+
 TEST_F(AreaViewTest, ACellChangedIsRepaintedAtTheNextTick) {
   CArea* area = floored({"..", ".."});
   view->setArea(area);
