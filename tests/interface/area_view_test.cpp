@@ -12,6 +12,7 @@
 #include "support/counting_allocator.h"
 #include "world/area.h"
 #include "world/area_cell.h"
+#include "world/area_exit.h"
 #include "world/character.h"
 #include "world/wall_sprite.h"
 #include "world/world_object.h"
@@ -155,6 +156,38 @@ TEST_F(AreaViewTest, PaintingTheCellsAllocatesNothing) {
   view->paintCells();
   EXPECT_EQ(counting.blocks, 0);
   surface->endDraw();
+}
+
+// A colour laid through the alpha filter over a pixel, as the design overlays are.
+uint16_t tinted(uint16_t under, const CColor& colour) {
+  CBufferCanvas canvas(CSize(1, 1));
+  *canvas.pixelAddress(0, 0) = under;
+  canvas.setForeColor(colour);
+  canvas.setFilter(gAlphaFilter);
+  canvas.hline(0, 0, 1);
+  return *canvas.pixelAddress(0, 0);
+}
+
+TEST_F(AreaViewTest, TheDesignOverlaysTintTheTilesOverTheFloor) {
+  CArea* area = floored({"...."});
+  auto* gate = new CAreaExit("Gate", CCellRect(2, 0, 2, 1));
+  area->addExit(gate);
+  view->setArea(area);
+  view->setSelection(CCellRect(0, 0, 2, 1), true);
+  CPoint first = tileMiddle(0, 0), third = tileMiddle(2, 0);
+  CPoint vertex = view->cellRect(CCellPos(3, 0), 0, 0).topLeft() + CPoint(14, 0);
+  paintAll();
+  EXPECT_EQ(at(first), kRed) << "the selection shows in vmAdvanced only";
+  EXPECT_EQ(at(third), kRed);
+
+  view->setMode(CAreaView::vmAdvanced);
+  paintAll();
+  EXPECT_EQ(at(first), tinted(kRed, gBlackColor)) << "selected";
+  EXPECT_EQ(at(third), tinted(kRed, gate->color())) << "in a region";
+  EXPECT_EQ(at(vertex), tinted(kRed, gate->color()));
+  view->setGrid(true);
+  EXPECT_EQ(at(vertex), 0xFFFF) << "the outline's top run";
+  EXPECT_EQ(at(third), tinted(kRed, gate->color()));
 }
 
 // The surface's pixels, row by row.
