@@ -261,7 +261,8 @@ void CCellView::onTimer() {
   if (mSmoothSteps == 0) return;
   --mSmoothSteps;
   int parts = mSmoothSteps + 1;
-  CPoint by(int16_t((mScrollTarget.x - scrollOrigin().x) / parts), int16_t((mScrollTarget.y - scrollOrigin().y) / parts));
+  CPoint by(int16_t((mScrollTarget.x - scrollOrigin().x) / parts),
+            int16_t((mScrollTarget.y - scrollOrigin().y) / parts));
   scrollTo(scrollOrigin() + by, false);
 }
 

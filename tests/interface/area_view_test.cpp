@@ -356,7 +356,9 @@ TEST_F(AreaViewChildrenTest, TheCompassIsHiddenUntilAskedFor) {
   view->setCompassVisible(true);
   EXPECT_TRUE(compass->isShowing(false));
   view->addAreaNote("A note");
-  EXPECT_EQ(static_cast<CFrame*>(view->findChild("NotesFrame", nullptr))->getChildren().getCount(), 0) << "notes are not shown yet";
+  auto* notes = static_cast<CFrame*>(view->findChild("NotesFrame", nullptr));
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->getChildren().getCount(), 0) << "notes are not shown yet";
 }
 
 TEST_F(AreaViewTest, ForgettingDropsTheHighlightAndThePick) {
