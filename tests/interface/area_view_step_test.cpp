@@ -1,0 +1,113 @@
+// The area view over the starter data: a step's repaint of the dirty parts leaves
+// the surface as a full repaint paints it, and the home area's frames at both
+// screen sizes in two rotations, written as PNG files beside the test's build.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "busy_area.h"
+#include "core/host/host_system.h"
+#include "support/counting_allocator.h"
+
+namespace {
+
+struct Folder {
+  const char* path;
+  int width, height;
+  const char* tag;
+};
+
+const Folder kFolders[] = {{VELDMARIS_PROGRAM_FOLDER, 240, 320, "240"}, {VELDMARIS_FOLDER_480, 480, 640, "480"}};
+
+// How many pixels differ, and where the first one is.
+std::string difference(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int width) {
+  if (a.size() != b.size()) return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+  size_t count = 0, first = a.size();
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) {
+      if (!count) first = i;
+      ++count;
+    }
+  if (!count) return "";
+  return std::to_string(count) + " pixels, the first at " + std::to_string(first % size_t(width)) + "," +
+         std::to_string(first / size_t(width));
+}
+
+TEST(AreaViewStep, AStepsRepaintGivesAFullRepaintsPixels) {
+  busy::Stage stage;
+  ASSERT_TRUE(stage.open(VELDMARIS_FOLDER_480, 480, 640)) << stage.why;
+  CArea* area = stage.buildBusyArea();
+  ASSERT_NE(area, nullptr) << stage.why;
+  stage.show(area, stage.characters.front());
+  for (int rotation : {1, 0}) {
+    SCOPED_TRACE("rotation " + std::to_string(rotation));
+    stage.view->setRotation(rotation);
+    stage.view->centerOnCell(busy::stepFrom(), false);
+    stage.view->repaint();
+    for (bool back : {false, true}) {
+      std::vector<uint16_t> before = stage.surfacePixels();
+      stage.step(back);
+      std::vector<uint16_t> stepped = stage.surfacePixels();
+      EXPECT_NE(difference(before, stepped, 480), "") << "the step changed nothing";
+      stage.view->repaint();
+      EXPECT_EQ(difference(stepped, stage.surfacePixels(), 480), "");
+    }
+  }
+}
+
+// The dirty region keeps its rectangles as blocks of its own, so a step's flush is
+// left out; what paints allocates nothing.
+TEST(AreaViewStep, PaintingAllocatesNothing) {
+  busy::Stage stage;
+  ASSERT_TRUE(stage.open(VELDMARIS_FOLDER_480, 480, 640)) << stage.why;
+  CArea* area = stage.buildBusyArea();
+  ASSERT_NE(area, nullptr) << stage.why;
+  stage.show(area, stage.characters.front());
+  stage.view->setRotation(1);
+  stage.view->centerOnCell(busy::stepFrom(), false);
+  // Once over, so that the lists have grown to what a paint needs.
+  stage.view->repaint();
+  stage.paintOntoForm();
+  for (bool back : {false, true}) {
+    stage.step(back);
+    CountingAllocator counting;
+    stage.view->repaint();
+    stage.paintOntoForm();
+    EXPECT_EQ(counting.blocks, 0);
+  }
+}
+
+TEST(AreaViewFrames, TheHomeAreaAtBothSizesInTwoRotations) {
+  for (const Folder& folder : kFolders) {
+    SCOPED_TRACE(folder.tag);
+    busy::Stage stage;
+    ASSERT_TRUE(stage.open(folder.path, folder.width, folder.height)) << stage.why;
+    ASSERT_NE(stage.ui.world, nullptr) << "no World store in " << folder.path;
+    stage.world->loadAreas();
+    CArea* home = stage.world->findAreaByName("Millbrook");
+    ASSERT_NE(home, nullptr);
+    home->loadContents();
+    stage.show(home, nullptr);
+    std::vector<uint16_t> first;
+    for (int rotation : {0, 1}) {
+      stage.view->setRotation(rotation);
+      stage.view->repaint();
+      std::vector<uint16_t> pixels = stage.surfacePixels();
+      ASSERT_EQ(pixels.size(), size_t(folder.width) * size_t(folder.height));
+      size_t lit = 0;
+      for (uint16_t p : pixels) lit += p != 0;
+      // The village covers much of the view: far more than a few stray pixels.
+      EXPECT_GT(lit, pixels.size() / 5) << "rotation " << rotation;
+      if (first.empty())
+        first = pixels;
+      else
+        EXPECT_NE(first, pixels) << "the turn changed nothing";
+      std::string path = std::string(VELDMARIS_FRAMES_OUTPUT) + "/Millbrook-" + folder.tag + "-rotation" +
+                         std::to_string(rotation) + ".png";
+      EXPECT_TRUE(host::savePng(path.c_str(), pixels.data(), folder.width, folder.height, folder.width)) << path;
+    }
+  }
+}
+
+}  // namespace
