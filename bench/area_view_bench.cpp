@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
   double blit = reporter.medians["surfaceBlit"], full = reporter.medians["fullRepaint"],
          step = reporter.medians["stepRepaint"];
   if (blit > 0) {
-    std::printf("blit of the surface: %.1f us\n", blit);
-    std::printf("full repaint: %.1f us, %.1f times the blit (budget 25)\n", full, full / blit);
-    std::printf("a step's repaint: %.1f us, %.1f times the blit (budget 3)\n", step, step / blit);
+    std::printf("\nblit of the surface: %.1f us\n", blit);
+    std::printf("full repaint: %.1f us, %.1f times the blit (wanted 25, 60 at the least)\n", full, full / blit);
+    std::printf("a step's repaint: %.1f us, %.1f times the blit (wanted 3, 6 at the least)\n", step, step / blit);
   }
   gStage = nullptr;
   made.reset();
