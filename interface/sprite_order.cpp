@@ -6,31 +6,23 @@
 #include "core/memory.h"
 #include "world/area_sprite.h"
 
-namespace {
-
-// Edges of a shrunk footprint, inclusive, in plain integers.
-struct Footprint {
+// What a comparison reads of a sprite: the edges of its shrunk footprint (inclusive,
+// in plain integers), its layer and its offset.
+struct CSpriteOrder::Key {
   int x0, y0, x1, y1;
+  int32_t layer;
+  int16_t offset;
 };
+
+namespace {
 
 void shrink(int& start, int& size) {
   if (size > 1) --size;
   if (size > 1) --size, ++start;
 }
 
-Footprint footprintOf(const CAreaSprite& sprite) {
-  const CRect& r = sprite.cellRect();
-  int x = r.left(), y = r.top(), w = r.width(), h = r.height();
-  shrink(x, w);
-  shrink(y, h);
-  return {x, y, x + w - 1, y + h - 1};
-}
-
-int64_t overlapArea(const Footprint& a, const Footprint& b) {
-  int64_t w = int64_t(a.x1 < b.x1 ? a.x1 : b.x1) - (a.x0 > b.x0 ? a.x0 : b.x0) + 1;
-  int64_t h = int64_t(a.y1 < b.y1 ? a.y1 : b.y1) - (a.y0 > b.y0 ? a.y0 : b.y0) + 1;
-  return w > 0 && h > 0 ? w * h : 0;
-}
+// The pixels two spans [a0, a1] and [b0, b1] share, 0 or less when none.
+int64_t shared(int a0, int a1, int b0, int b1) { return int64_t(a1 < b1 ? a1 : b1) - (a0 > b0 ? a0 : b0) + 1; }
 
 }  // namespace
 
@@ -39,15 +31,22 @@ CSpriteOrder::~CSpriteOrder() {
   memFree(mCounts);
   memFree(mTaken);
   memFree(mOrder);
+  memFree(mKeys);
 }
 
-int CSpriteOrder::compare(const CAreaSprite& a, const CAreaSprite& b, int32_t rotation) {
-  Footprint A = footprintOf(a), B = footprintOf(b);
-  if (overlapArea(A, B) >= 2) {
-    int32_t la = a.drawLayer(), lb = b.drawLayer();
-    if (la != lb) return la < lb ? -1 : 1;
-    int16_t oa = a.drawOffset(), ob = b.drawOffset();
-    if (oa != ob) return oa < ob ? -1 : 1;
+CSpriteOrder::Key CSpriteOrder::keyOf(const CAreaSprite& sprite) {
+  const CRect& r = sprite.cellRect();
+  int x = r.left(), y = r.top(), w = r.width(), h = r.height();
+  shrink(x, w);
+  shrink(y, h);
+  return {x, y, x + w - 1, y + h - 1, sprite.drawLayer(), sprite.drawOffset()};
+}
+
+int CSpriteOrder::compareKeys(const Key& A, const Key& B, int32_t rotation) {
+  int64_t w = shared(A.x0, A.x1, B.x0, B.x1), h = shared(A.y0, A.y1, B.y0, B.y1);
+  if (w > 0 && h > 0 && w * h >= 2) {
+    if (A.layer != B.layer) return A.layer < B.layer ? -1 : 1;
+    if (A.offset != B.offset) return A.offset < B.offset ? -1 : 1;
     return 0;
   }
   switch (rotation) {
@@ -72,6 +71,10 @@ int CSpriteOrder::compare(const CAreaSprite& a, const CAreaSprite& b, int32_t ro
   }
 }
 
+int CSpriteOrder::compare(const CAreaSprite& a, const CAreaSprite& b, int32_t rotation) {
+  return compareKeys(keyOf(a), keyOf(b), rotation);
+}
+
 bool CSpriteOrder::reserve(int count) {
   if (count <= mReserved) return true;
   size_t n = size_t(count);
@@ -79,12 +82,13 @@ bool CSpriteOrder::reserve(int count) {
   auto* counts = static_cast<uint16_t*>(memAllocate(n * sizeof(uint16_t)));
   auto* taken = static_cast<uint8_t*>(memAllocate(n));
   auto* order = static_cast<CAreaSprite**>(memAllocate(n * sizeof(CAreaSprite*)));
-  if (!table || !counts || !taken || !order) {
-    memFree(table), memFree(counts), memFree(taken), memFree(order);
+  auto* keys = static_cast<Key*>(memAllocate(n * sizeof(Key)));
+  if (!table || !counts || !taken || !order || !keys) {
+    memFree(table), memFree(counts), memFree(taken), memFree(order), memFree(keys);
     return false;
   }
-  memFree(mTable), memFree(mCounts), memFree(mTaken), memFree(mOrder);
-  mTable = table, mCounts = counts, mTaken = taken, mOrder = order;
+  memFree(mTable), memFree(mCounts), memFree(mTaken), memFree(mOrder), memFree(mKeys);
+  mTable = table, mCounts = counts, mTaken = taken, mOrder = order, mKeys = keys;
   mReserved = count;
   return true;
 }
@@ -94,19 +98,22 @@ bool CSpriteOrder::sortSprites(CPtrList<CAreaSprite>& list, int32_t rotation) {
   if (n < 2) return true;
   if (!reserve(n)) return false;
   CAreaSprite** items = list.items();
-  // Row i holds compare(i, j): positive where sprite i must follow sprite j.
-  auto at = [this, n](int i, int j) -> int8_t& { return mTable[size_t(i) * size_t(n) + size_t(j)]; };
+  for (int i = 0; i < n; ++i) mKeys[i] = keyOf(*items[i]);
+  // Row i holds compare(i, j): positive where sprite i must follow sprite j. The
+  // table is antisymmetric, so row k also tells who must follow k (negative entries).
   for (int i = 0; i < n; ++i) {
-    at(i, i) = 0;
+    int8_t* r = mTable + size_t(i) * size_t(n);
+    r[i] = 0;
     for (int j = i + 1; j < n; ++j) {
-      int8_t c = int8_t(compare(*items[i], *items[j], rotation));
-      at(i, j) = c;
-      at(j, i) = int8_t(-c);
+      int8_t c = int8_t(compareKeys(mKeys[i], mKeys[j], rotation));
+      r[j] = c;
+      mTable[size_t(j) * size_t(n) + size_t(i)] = int8_t(-c);
     }
   }
   for (int i = 0; i < n; ++i) {
+    const int8_t* r = mTable + size_t(i) * size_t(n);
     uint16_t count = 0;
-    for (int j = 0; j < n; ++j) count = uint16_t(count + (at(i, j) > 0));
+    for (int j = 0; j < n; ++j) count = uint16_t(count + (r[j] > 0));
     mCounts[i] = count;
   }
   std::memset(mTaken, 0, size_t(n));
@@ -117,8 +124,8 @@ bool CSpriteOrder::sortSprites(CPtrList<CAreaSprite>& list, int32_t rotation) {
     if (k == n) break;  // nothing is free now, nor will be in a later pass
     mOrder[placed++] = items[k];
     mTaken[k] = 1;
-    for (int i = 0; i < n; ++i)
-      if (at(i, k) > 0) --mCounts[i];
+    const int8_t* r = mTable + size_t(k) * size_t(n);
+    for (int i = 0; i < n; ++i) mCounts[i] = uint16_t(mCounts[i] - (r[i] < 0));
   }
   // Sprites in a cycle never reach a count of 0: they follow the others, in list order.
   for (int i = 0; i < n && placed < n; ++i)
@@ -130,13 +137,14 @@ bool CSpriteOrder::sortSprites(CPtrList<CAreaSprite>& list, int32_t rotation) {
 bool CSpriteOrder::insertSprite(CPtrList<CAreaSprite>& list, CAreaSprite* sprite, int32_t rotation) {
   if (!sprite) return false;
   list.remove(sprite);
+  Key key = keyOf(*sprite);
   int j = list.getCount() - 1;
-  while (j >= 0 && compare(*sprite, *list.at(j), rotation) <= 0) --j;
+  while (j >= 0 && compareKeys(key, keyOf(*list.at(j)), rotation) <= 0) --j;
   int position = j + 1;
   if (!list.insertAt(position, sprite)) return false;
   if (position == list.getCount() - 1) return true;
   for (int i = j - 1; i >= 0; --i) {
-    if (compare(*sprite, *list.at(i), rotation) >= 0) continue;
+    if (compareKeys(key, keyOf(*list.at(i)), rotation) >= 0) continue;
     // Sprite i goes just after the new one, which slides down into the gap it leaves.
     list.move(i, position);
     --position;

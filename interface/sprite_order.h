@@ -39,12 +39,17 @@ class CSpriteOrder {
   static bool insertSprite(CPtrList<CAreaSprite>& list, CAreaSprite* sprite, int32_t rotation);
 
  private:
+  struct Key;
+  static Key keyOf(const CAreaSprite& sprite);
+  static int compareKeys(const Key& a, const Key& b, int32_t rotation);
   bool reserve(int count);
 
-  // count x count comparisons, then the counts, the taken flags and the new order.
+  // count x count comparisons, then the counts, the taken flags, the new order and
+  // each sprite's key, read once per sort.
   int8_t* mTable = nullptr;
   uint16_t* mCounts = nullptr;
   uint8_t* mTaken = nullptr;
   CAreaSprite** mOrder = nullptr;
+  Key* mKeys = nullptr;
   int mReserved = 0;
 };

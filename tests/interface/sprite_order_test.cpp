@@ -136,6 +136,27 @@ Spec turned(Spec s, int rotation) {
   return s;
 }
 
+TEST(SpriteOrder, SortingTakesEachSpriteOnceAllItFollowsAreDrawn) {
+  // In rotation 0 p, q and r lie one behind the other down a column; s lies apart
+  // from all three, so it is free from the start and keeps its place in the list.
+  const Spec r{"r", 32, 32, 16, 16, 1}, s{"s", 48, 48, 16, 16, 1}, q{"q", 32, 16, 16, 16, 1},
+      p{"p", 32, 0, 16, 16, 1};
+  for (int rotation = 0; rotation < 4; ++rotation) {
+    SCOPED_TRACE("rotation " + std::to_string(rotation));
+    std::vector<std::unique_ptr<Sprite>> sprites;
+    CPtrList<CAreaSprite> list;
+    for (const Spec& spec : {r, s, q, p}) {
+      Spec t = turned(spec, rotation);
+      sprites.push_back(std::make_unique<Sprite>(t.name, t.x, t.y, t.w, t.h, t.layer));
+      list.add(sprites.back().get());
+    }
+    CSpriteOrder order;
+    ASSERT_TRUE(order.sortSprites(list, rotation));
+    EXPECT_EQ(names(list), "s p q r");
+    expectConsistent(list, rotation);
+  }
+}
+
 TEST(SpriteOrder, InsertingASpriteMovesThoseItMustPrecedeAfterIt) {
   // In rotation 0 a cell lower down or further left is drawn later. "n" spans the
   // cells of j (layer 0), i1 and i2 (layer 2), so it follows j and precedes both i's,
