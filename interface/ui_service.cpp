@@ -1,5 +1,5 @@
 // Sections: start-up tables, requests, console, then CUIService: life, loading,
-// folders and modes, cache store, busy state, messages, tick, console (each a
+// folders and modes, area form, cache store, busy state, messages, tick, console (each a
 // "// ---- name ----" line).
 #include "interface/ui_service.h"
 
@@ -21,6 +21,7 @@
 #include "core/stream.h"
 #include "core/string_table.h"
 #include "core/timer.h"
+#include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/splash_forms.h"
 #include "interface/ui_event_classes.h"
@@ -386,6 +387,35 @@ CWorldView* CUIService::areaView() { return gAreaView; }
 bool CUIService::isSystemMode() { return gSettings && gSettings->getBoolean("System", false); }
 
 bool CUIService::isDesignerMode() { return isSystemMode() && gSettings->getBoolean("Designer", false); }
+
+// ---- CUIService: area form ----
+
+CArea* CUIService::shownArea() { return gAreaForm ? gAreaForm->area() : nullptr; }
+
+void CUIService::setShownArea(CArea* area) {
+  if (gAreaForm) gAreaForm->setArea(area);
+}
+
+CCharacter* CUIService::controlledCharacter() { return gAreaForm ? gAreaForm->character() : mCharacter; }
+
+void CUIService::setControlledCharacter(CCharacter* character) {
+  if (gAreaForm)
+    gAreaForm->setCharacter(character);
+  else
+    mCharacter = character;
+}
+
+bool CUIService::inBattle() { return gAreaForm && gAreaForm->inBattle(); }
+
+bool CUIService::isCamping() { return gAreaForm && gAreaForm->isCamping(); }
+
+void CUIService::toggleCamping() {
+  if (gAreaForm) gAreaForm->ToggleCamping();
+}
+
+void CUIService::refreshSkillIcons() {
+  if (gAreaForm) gAreaForm->updateSkillIcons();
+}
 
 // ---- CUIService: cache store ----
 

@@ -24,8 +24,8 @@
 // test that makes the service bare) nothing after step 7 is done.
 //
 // The service is also the game interface the World calls (world/game_interface.h)
-// for what is its own: the mode queries, the two stores, the busy state, the
-// message line and the area form's current character. It installs itself when made
+// for what is its own: the mode queries, the two stores, the busy state and the
+// message line; what belongs to the area form it hands on to the form. It installs itself when made
 // and removes itself when it goes, unless another has been installed since (a test's).
 //
 // Cache store: "Cache.idx"/"Cache.img" in the data folder's root, null while no
@@ -97,10 +97,18 @@ class CUIService : public CService, public CGameInterface {
   // ---- area form ----
   // The area view while there is one.
   CWorldView* areaView() override;
-  // The area form's current character; null drops it. The World clears it before it
-  // deletes that character.
-  CCharacter* controlledCharacter() override { return mCharacter; }
-  void setControlledCharacter(CCharacter* character) override { mCharacter = character; }
+  // The area form's, while it exists: its area, its current character (null drops
+  // it; the World clears it before it deletes that character), its battle and
+  // camping flags and its skill icons. Without the form the service keeps the
+  // character alone, and the rest answers the defaults.
+  CArea* shownArea() override;
+  void setShownArea(CArea* area) override;
+  CCharacter* controlledCharacter() override;
+  void setControlledCharacter(CCharacter* character) override;
+  bool inBattle() override;
+  bool isCamping() override;
+  void toggleCamping() override;
+  void refreshSkillIcons() override;
 
   // ---- busy state, messages ----
   // True counts up, false down (8 bits); the "PleaseWait" form shows exactly while

@@ -2,6 +2,7 @@
 // classes, look factories and filter factories. Each table keeps one fixed order,
 // and every class takes its place in it as it is built; a name registered later
 // than one of its own is never found, so the order decides.
+#include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/max_filter.h"
 #include "interface/splash_forms.h"
@@ -19,6 +20,7 @@
 void CUIService::registerClasses() {
   if (gUIManager) {
     // Forms.
+    gUIManager->addFormClass(new CFormClassOf<CAreaForm>("AreaForm"));
     gUIManager->addFormClass(new CFormClassOf<CPleaseWait>("PleaseWait"));
     gUIManager->addFormClass(new CFormClassOf<CSplashForm>("SplashForm"));
     // Controls.

@@ -21,6 +21,7 @@ constexpr Name kNames[] = {
     {Kind::kNode, "PleaseWait"},
     {Kind::kNode, "MessageBox"},
     {Kind::kNode, "UserDialog"},
+    {Kind::kNode, "AreaForm"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},

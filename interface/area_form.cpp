@@ -1,0 +1,360 @@
+// Sections: ---- life ----, ---- area and character ----, ---- pauses and the
+// clock ----, ---- battle ----, ---- user controls ----, ---- handlers ----,
+// ---- helpers ----
+#include "interface/area_form.h"
+
+#include "core/game_clock.h"
+#include "core/platform.h"
+#include "core/settings.h"
+#include "interface/ui_event_classes.h"
+#include "interface/ui_service.h"
+#include "media/sound_manager.h"
+#include "ui/button.h"
+#include "ui/signal.h"
+#include "world/area.h"
+#include "world/character.h"
+#include "world/game_requests.h"
+
+CAreaForm* gAreaForm = nullptr;
+
+namespace {
+
+constexpr uint32_t kCampingPeriod = 100;
+constexpr uint32_t kCampingMinute = 60000;
+constexpr const char* kNoArea = "(no area selected)";
+
+bool systemMode() { return gSettings && gSettings->getBoolean("System", false); }
+
+void setShown(CControl* control, bool flag) {
+  if (control) control->setVisible(flag);
+}
+
+void enable(CControl* control, bool flag) {
+  if (control) control->setEnabled(flag);
+}
+
+void playSound(const char* name) {
+  if (gSoundManager) gSoundManager->playByName(name, false);
+}
+
+void sendUIEvent(CBusEvent* event) {
+  if (gUIService)
+    gUIService->sendEvent(event);
+  else
+    delete event;
+}
+
+}  // namespace
+
+// ---- life ----
+
+CAreaForm::CAreaForm(const CDescriptionNode& node) : CForm(flWindow, node) {
+  gAreaForm = this;
+  // In this order; "OnControlSignal" receives the signalling control.
+  addHandler(CMethodHandler::bind<&CAreaForm::UpdateAreaInfo>("UpdateAreaInfo", this));
+  addHandler(CMethodHandler::bind<&CAreaForm::ShowArea>("ShowArea", this));
+  addHandler(CMethodHandler::bind<&CAreaForm::ShowAffects>("ShowAffects", this));
+  addHandler(CMethodHandler::bind<&CAreaForm::ShowScores>("ShowScores", this));
+  addHandler(CMethodHandler::bind<&CAreaForm::ShowQuests>("ShowQuests", this));
+  addHandler(CMethodHandler::bind<&CAreaForm::TurnCCW>("TurnCCW", this));
+  addHandler(CMethodHandler::bind<&CAreaForm::TurnCW>("TurnCW", this));
+  addHandler(CMethodHandler::bind<&CAreaForm::ToggleCamping>("ToggleCamping", this));
+  addHandler(CMethodHandler::bind<&CAreaForm::Flee>("Flee", this));
+  addHandler(CMethodHandler::bind<&CAreaForm::ToggleDesigner>("ToggleDesigner", this));
+  addHandler(CMethodHandler::bind<&CAreaForm::Minimize>("Minimize", this));
+  addHandler(CMethodHandler::bind<&CAreaForm::ShutDown>("ShutDown", this));
+  addHandler(CMethodHandler::bind<&CAreaForm::OnControlSignal>("OnControlSignal", this));
+  if (gUIManager) gUIManager->setPauseHook(&mPauseLink);
+}
+
+CAreaForm::~CAreaForm() {
+  if (gUIManager && gUIManager->getPauseHook() == &mPauseLink) gUIManager->setPauseHook(nullptr);
+  if (gAreaForm == this) gAreaForm = nullptr;
+}
+
+void CAreaForm::load(const CDescriptionNode& node) {
+  CForm::load(node);
+  mTitleLabel = child("TitleLabel");
+  mTaskBar = child("TaskBar");
+  mPartyBar = child("PartyBar");
+  mEnemyBar = child("EnemyBar");
+  mAffectButton = child("AffectButton");
+  mCampingButton = dynamic_cast<CButton*>(child("CampingButton"));
+  mFleeButton = child("FleeButton");
+  mDesignerButton = dynamic_cast<CButton*>(child("DesignerButton"));
+  mShortcutBar = child("ShortcutBar");
+  mTaskFrame = child("TaskFrame");
+  mTaskLabel = child("TaskLabel");
+  mDesignerFrame = child("DesignerFrame");
+  mCampingFrame = child("CampingFrame");
+  mAutoFrame = child("AutoFrame");
+  mSkillNote = child("SkillNote");
+  mControlBar = child("ControlBar");
+  mUserControlsFrame = child("UserControls");
+
+  if (mCampingButton) mCampingButton->setType(btToggle);
+  if (mDesignerButton) mDesignerButton->setType(btToggle);
+  for (CControl* hidden : {mAffectButton, mPartyBar, mEnemyBar, mControlBar, mDesignerFrame, mCampingFrame,
+                           mAutoFrame, mUserControlsFrame})
+    setShown(hidden, false);
+  mUserControls.removeAll();
+  if (mUserControlsFrame) mUserControlsFrame->collectDescendants(mUserControls, "UserControl", true);
+  for (int i = 0; i < mUserControls.getCount(); ++i) mUserControls.at(i)->hide();
+  setShown(mShortcutBar, false);
+  enable(mFleeButton, false);
+  setShown(mTaskFrame, false);
+  setShown(findChild("Designer", "TaskIcon"), systemMode());
+}
+
+void CAreaForm::onShow() {
+  CForm::onShow();
+  ShowArea();
+}
+
+void CAreaForm::onTimer() {
+  // One game minute per tick, on top of the clock's own progress.
+  if (mCamping && gGameClock && gGameClock->isRunning()) gGameClock->advance(kCampingMinute);
+}
+
+// ---- area and character ----
+
+void CAreaForm::reset() {
+  setArea(nullptr);
+  setCharacter(nullptr);
+  battleEnd();
+  if (mCamping) ToggleCamping();
+  if (mDesigner) ToggleDesigner();
+}
+
+void CAreaForm::setArea(CArea* area) {
+  // Speech closes even when the area stays.
+  if (mArea) {
+    CCharacterList& characters = mArea->characters();
+    for (int i = 0; i < characters.getCount(); ++i) characters.at(i)->closeSpeech();
+  }
+  if (area == mArea) return;
+  if (mDesigner) ToggleDesigner();
+  setCharacter(nullptr);
+  if (mArea) {
+    CCharacterList& characters = mArea->characters();
+    for (int i = 0; i < characters.getCount(); ++i) {
+      characters.at(i)->endTask();
+      characters.at(i)->endAction();
+    }
+  }
+  mArea = area;
+  // Loading builds the minimap data as well.
+  if (mArea) mArea->loadContents();
+  UpdateAreaInfo();
+  sendUIEvent(new CUIAreaSelectedEventImpl(mArea));
+}
+
+void CAreaForm::setCharacter(CCharacter* character) {
+  if (character == mCharacter) return;
+  mCharacter = character;
+  refreshActions();
+  updateSkillIcons();
+  // The designer edits what the current area holds: a character kept in another
+  // area leaves it.
+  bool designable = mCharacter && standsInCurrentArea(mCharacter);
+  enable(mDesignerButton, designable);
+  if (!designable && mDesigner) ToggleDesigner();
+}
+
+void CAreaForm::refreshActions() {
+  if (mCharacter) mCharacter->refreshSkills();
+}
+
+void CAreaForm::updateSkillIcons() {}
+
+// ---- pauses and the clock ----
+
+void CAreaForm::pause(bool on) {
+  if (on) {
+    if (mPauseDepth++ != 0) return;
+    mClockWasStopped = !gGameClock || !gGameClock->isRunning();
+    if (gGameClock && !mClockWasStopped) gGameClock->stop();
+    enable(mCampingButton, false);
+    return;
+  }
+  // An unmatched release changes nothing.
+  if (mPauseDepth == 0) return;
+  if (--mPauseDepth != 0) return;
+  if (gGameClock && !mClockWasStopped) gGameClock->start();
+  enable(mCampingButton, true);
+}
+
+void CAreaForm::pauseClock() {
+  if (gGameClock) gGameClock->stop();
+}
+
+void CAreaForm::resumeClock() {
+  if (gGameClock) gGameClock->start();
+}
+
+// ---- battle ----
+
+void CAreaForm::battleStartedBy(CCharacter* character) {
+  if (mInBattle || !character) return;
+  CParty* party = character->party();
+  if (party && party == shownParty()) return;
+  battleStart(party);
+}
+
+void CAreaForm::battleStart(CParty* /*party*/) {
+  if (mInBattle) return;
+  mInBattle = 1;
+  enable(mFleeButton, true);
+  enable(mCampingButton, true);
+  playSound("General.BattleStart");
+}
+
+void CAreaForm::battleEnd() {
+  if (!mInBattle) return;
+  mInBattle = 0;
+  enable(mFleeButton, false);
+  enable(mCampingButton, true);
+  playSound("General.BattleEnd");
+}
+
+// ---- user controls ----
+
+bool CAreaForm::addUserControl(const char* caption) {
+  if (mNextUserControl < 0 || mNextUserControl >= mUserControls.getCount()) return false;
+  CControl* control = mUserControls.at(mNextUserControl++);
+  auto text = std::make_unique<CString>();
+  text->assignText(caption);
+  control->setCaption(text->c_str());
+  mUserCaptions.push_back(std::move(text));
+  control->show();
+  if (CHandler* handler = findHandler("OnControlSignal")) control->connectDefault(handler);
+  setShown(mUserControlsFrame, true);
+  return true;
+}
+
+void CAreaForm::showShortcutBar(bool flag) { setShown(mShortcutBar, flag); }
+
+// ---- handlers ----
+
+void CAreaForm::UpdateAreaInfo() {
+  const char* title = mArea ? mArea->title().c_str() : kNoArea;
+  if (mTitleLabel) {
+    // A new pointer every time: a caption equal by pointer would not be taken.
+    mTitleSlot ^= 1;
+    mTitles[mTitleSlot].assignText(title ? title : "");
+    mTitleLabel->setCaption(mTitles[mTitleSlot].c_str());
+  }
+  setShown(mAffectButton, false);
+  if (!mArea) return;
+  auto* request = createGameRequest<CGameAreaAffectsRequest>();
+  if (!request) return;
+  *request->areaId() = mArea->id();
+  bool shown = request->execute() && *request->activeAffectCount() > 0;
+  delete request;
+  setShown(mAffectButton, shown);
+}
+
+void CAreaForm::ShowArea() {
+  UpdateAreaInfo();
+  resumeClock();
+}
+
+void CAreaForm::ShowScores() {
+  pause(true);
+  pause(false);
+}
+
+void CAreaForm::ShowQuests() {
+  pause(true);
+  pause(false);
+}
+
+void CAreaForm::TurnCCW() {}
+
+void CAreaForm::TurnCW() {}
+
+void CAreaForm::ToggleCamping() {
+  mCamping ^= 1;
+  auto* request = createGameRequest<CGameCampingRequest>();
+  bool accepted = false;
+  if (request) {
+    request->setStart(mCamping != 0);
+    request->setCharacter(mCharacter ? mCharacter->id() : CUniqueId());
+    accepted = request->execute();
+    delete request;
+  }
+  if (!accepted) mCamping ^= 1;
+  setPressed(mCampingButton, mCamping != 0);
+  setShown(mCampingFrame, mCamping != 0);
+  if (mCamping) {
+    setTimer(kCampingPeriod);
+    if (gGameClock) gGameClock->start();
+  } else {
+    killTimer();
+  }
+}
+
+void CAreaForm::Flee() {
+  auto* request = createGameRequest<CGameFleeRequest>();
+  if (!request) return;
+  request->setArea(mArea ? mArea->id() : CUniqueId());
+  request->ask();
+  // The game service settles the flight; its answer is not ours.
+  request->execute();
+  delete request;
+}
+
+void CAreaForm::ToggleDesigner() {
+  mDesigner ^= 1;
+  setPressed(mDesignerButton, mDesigner != 0);
+  setShown(mDesignerFrame, mDesigner != 0);
+  if (mDesigner)
+    pauseClock();
+  else
+    resumeClock();
+}
+
+void CAreaForm::Minimize() {
+  if (gGameClock) gGameClock->stop();
+  if (gPlatform) gPlatform->minimize();
+}
+
+void CAreaForm::ShutDown() {
+  if (gUIManager) gUIManager->ShutDown();
+}
+
+void CAreaForm::OnControlSignal(void* sender) {
+  int32_t index = mUserControls.indexOf(static_cast<CControl*>(sender));
+  sendUIEvent(new CUIControlSignalEventImpl(index));
+}
+
+// ---- helpers ----
+
+CParty* CAreaForm::shownParty() const { return mCharacter ? mCharacter->party() : nullptr; }
+
+CControl* CAreaForm::child(const char* name) const { return findChild(name, nullptr); }
+
+void CAreaForm::setPressed(CButton* button, bool down) {
+  if (!button || button->isDown() == down) return;
+  CSignal* signal = button->getDefaultSignal();
+  if (signal) signal->block();
+  if (down && !button->isEnabled(false)) {
+    // press ignores a disabled button; the state still follows the flag.
+    button->setEnabled(true);
+    button->press();
+    button->setEnabled(false);
+  } else {
+    button->toggle();
+  }
+  if (signal) signal->unblock();
+}
+
+bool CAreaForm::standsInCurrentArea(CCharacter* character) const {
+  if (!character || !mArea) return false;
+  auto* request = createGameRequest<CGameInventoryRequest>();
+  if (!request) return false;
+  *request->characterId() = character->id();
+  bool here = request->execute() && request->homeAreaId()->equals(mArea->id());
+  delete request;
+  return here;
+}

@@ -1,0 +1,180 @@
+// The area form ("AreaForm", layer 1): the screen of the running game. The area
+// view fills it; around it stand the title line, the task bar, the card bars, the
+// shortcut bar, the control bar with the camping, flee and designer buttons, and
+// the frames for user controls, the task label, camping and the designer.
+//
+// It holds the current area and the current (controlled) character, the battle,
+// camping and designer flags, and the pause counter that modal dialogs use. The
+// World reaches these through the UI service (CGameInterface), which hands them on
+// to the one area form while it exists.
+//
+// Order that matters:
+// - setArea always drops the character first, so a character is made current only
+//   after its area; setting the current area again only closes its characters'
+//   speech.
+// - Pauses nest: the first remembers whether the game clock stood still and stops
+//   it, the last restores that state. The form is the UI manager's pause hook, so a
+//   modal dialog over play pauses the game while the toolkit knows nothing of it.
+// - Camping runs a 100 ms form timer; each tick while the clock runs adds one game
+//   minute on top of the clock's own progress.
+// - Designer mode is left whenever the area changes, the designer button becomes
+//   disabled, or the form is reset.
+//
+// Parts built elsewhere (the card bars, the shortcut bar, the task bar, the views,
+// the dialogs, the clock panel) are reached through their layout children or
+// global pointers and skipped while they are absent.
+//
+// Sections: ---- CAreaForm ----
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ptr_list.h"
+#include "core/strings.h"
+#include "ui/form.h"
+#include "ui/ui_manager.h"
+
+class CArea;
+class CButton;
+class CCharacter;
+class CParty;
+
+// ---- CAreaForm ----
+
+class CAreaForm : public CForm {
+ public:
+  explicit CAreaForm(const CDescriptionNode& node);
+  ~CAreaForm() override;
+
+  // The form's load, then the named children, the toggle buttons, and what starts
+  // hidden or disabled.
+  void load(const CDescriptionNode& node) override;
+  void onShow() override;
+  void onHide() override {}
+  // Every 100 ms while camping.
+  void onTimer() override;
+
+  // ---- accessors ----
+  CArea* area() const { return mArea; }
+  CCharacter* character() const { return mCharacter; }
+  CControl* taskBar() const { return mTaskBar; }
+  CControl* partyBar() const { return mPartyBar; }
+  CControl* enemyBar() const { return mEnemyBar; }
+  CControl* controlBar() const { return mControlBar; }
+  CControl* shortcutBar() const { return mShortcutBar; }
+  CControl* skillNote() const { return mSkillNote; }
+  bool inBattle() const { return mInBattle != 0; }
+  bool isCamping() const { return mCamping != 0; }
+  bool isDesigning() const { return mDesigner != 0; }
+  int32_t targetSelection() const { return mTargetSelection; }
+  uint8_t pauseDepth() const { return mPauseDepth; }
+  const CPtrList<CControl>& userControls() const { return mUserControls; }
+
+  // ---- area and character ----
+  // Before a new game and a load: no area, no character, no battle, no camping, no
+  // designer mode.
+  void reset();
+  void setArea(CArea* area);
+  void setCharacter(CCharacter* character);
+  // The current character's skills listed again.
+  void refreshActions();
+  // The skill icons follow the current character's queued skill uses.
+  void updateSkillIcons();
+
+  // ---- pauses and the clock ----
+  // Nested: see the page above.
+  void pause(bool on);
+  void pauseClock();
+  void resumeClock();
+
+  // ---- battle ----
+  // A battle started by the character: nothing in battle or when it belongs to
+  // the party shown as the player's.
+  void battleStartedBy(CCharacter* character);
+  void battleStart(CParty* party);
+  void battleEnd();
+
+  // ---- user controls ----
+  // The next free user control of the layout shows the caption (copied) and
+  // signals "OnControlSignal"; false once every one is taken.
+  bool addUserControl(const char* caption);
+  void showShortcutBar(bool flag);
+
+  // ---- handlers ----
+  void UpdateAreaInfo();
+  void ShowArea();
+  void ShowAffects() {}
+  void ShowScores();
+  void ShowQuests();
+  void TurnCCW();
+  void TurnCW();
+  void ToggleCamping();
+  void Flee();
+  void ToggleDesigner();
+  void Minimize();
+  void ShutDown();
+  void OnControlSignal(void* sender);
+
+ private:
+  // The form's pause as the UI manager's pause hook.
+  class CPauseLink final : public CPauseHook {
+   public:
+    explicit CPauseLink(CAreaForm& form) : mForm(form) {}
+    void pause() override { mForm.pause(true); }
+    void release() override { mForm.pause(false); }
+
+   private:
+    CAreaForm& mForm;
+  };
+
+  // The party the player's bar shows: the current character's while there is no
+  // party bar of its own.
+  CParty* shownParty() const;
+  // The layout's child of that name; null when there is none.
+  CControl* child(const char* name) const;
+  // The button's pressed state set without its "Default" signal.
+  static void setPressed(CButton* button, bool down);
+  // Whether request 9 places the character in the current area.
+  bool standsInCurrentArea(CCharacter* character) const;
+
+  int32_t mTargetSelection = 0;
+  CArea* mArea = nullptr;
+  CCharacter* mCharacter = nullptr;
+  uint8_t mCamping = 0;
+  uint8_t mDesigner = 0;
+  uint8_t mClockWasStopped = 0;
+  uint8_t mInBattle = 0;
+  uint8_t mPauseDepth = 0;
+
+  CControl* mTitleLabel = nullptr;
+  CControl* mTaskBar = nullptr;
+  CControl* mPartyBar = nullptr;
+  CControl* mEnemyBar = nullptr;
+  CControl* mAffectButton = nullptr;
+  CButton* mCampingButton = nullptr;
+  CControl* mFleeButton = nullptr;
+  CButton* mDesignerButton = nullptr;
+  CControl* mShortcutBar = nullptr;
+  CControl* mTaskFrame = nullptr;
+  CControl* mTaskLabel = nullptr;
+  CControl* mDesignerFrame = nullptr;
+  CControl* mCampingFrame = nullptr;
+  CControl* mAutoFrame = nullptr;
+  CControl* mSkillNote = nullptr;
+  CControl* mControlBar = nullptr;
+  CControl* mUserControlsFrame = nullptr;
+
+  CPtrList<CControl> mUserControls;
+  int16_t mNextUserControl = 0;
+  // Captions point at texts that outlive them: the title line alternates between
+  // two copies, so a new text is always a new pointer, and each user control keeps
+  // its own.
+  CString mTitles[2];
+  uint8_t mTitleSlot = 0;
+  std::vector<std::unique_ptr<CString>> mUserCaptions;
+  CPauseLink mPauseLink{*this};
+};
+
+extern CAreaForm* gAreaForm;
