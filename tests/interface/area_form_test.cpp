@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,41 @@ TEST_F(AreaFormTest, LoadingHidesTheSidePartsDisablesFleeingAndMakesTheTwoToggle
   EXPECT_STREQ(form->userControls().at(0)->getName(), "First");
   EXPECT_STREQ(form->userControls().at(1)->getName(), "Second");
   EXPECT_EQ(manager.getPauseHook() != nullptr, true) << "the form pauses what dialogs pause";
+}
+
+// The program's own layout names every child the form looks for, and its buttons
+// reach the form's handlers.
+TEST(AreaFormLayout, TheProgramsLayoutHoldsEveryPartAndConnectsItsButtons) {
+  auto read = [](const char* name) {
+    std::ifstream in(std::string(VELDMARIS_PROGRAM_FOLDER) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  CServiceBus bus;
+  CUIManager manager;
+  CGameClock clock;
+  CUIService ui;
+  AreaFormGame game;
+  DescriptionText classes(read("Interface.dat"));
+  DescriptionText layout(read("AreaForm.dat"));
+  manager.loadClasses(classes.node("Classes"));
+  auto* form = dynamic_cast<CAreaForm*>(manager.createForm(layout.node("AreaForm")));
+  ASSERT_NE(form, nullptr);
+  for (const char* name : {"TitleLabel", "TaskBar", "PartyBar", "EnemyBar", "AffectButton", "CampingButton",
+                           "FleeButton", "DesignerButton", "ShortcutBar", "TaskFrame", "TaskLabel", "DesignerFrame",
+                           "CampingFrame", "AutoFrame", "SkillNote", "ControlBar", "UserControls"})
+    EXPECT_NE(form->findChild(name, nullptr), nullptr) << name;
+  EXPECT_EQ(form->userControls().getCount(), 4);
+  auto* camping = dynamic_cast<CButton*>(form->findChild("CampingButton", nullptr));
+  auto* designer = dynamic_cast<CButton*>(form->findChild("DesignerButton", nullptr));
+  ASSERT_TRUE(camping && designer);
+  camping->press();
+  EXPECT_TRUE(form->isCamping());
+  designer->setEnabled(true);
+  designer->press();
+  EXPECT_TRUE(form->isDesigning());
+  form->reset();
 }
 
 // ---- area and character ----
