@@ -19,6 +19,7 @@
 #include "rules/ui_events.h"
 #include "support/description_text.h"
 #include "ui/button.h"
+#include "ui/signal.h"
 #include "ui/ui_manager.h"
 #include "ui/user_dialog.h"
 #include "world/area.h"
@@ -152,6 +153,12 @@ TEST_F(AreaFormTest, LoadingHidesTheSidePartsDisablesFleeingAndMakesTheTwoToggle
   EXPECT_STREQ(form->userControls().at(0)->getName(), "First");
   EXPECT_STREQ(form->userControls().at(1)->getName(), "Second");
   EXPECT_EQ(manager.getPauseHook() != nullptr, true) << "the form pauses what dialogs pause";
+  std::vector<std::string> handlers;
+  for (int i = 0; i < form->getHandlers().getCount() && i < 13; ++i)
+    handlers.push_back(form->getHandlers().at(i)->getName());
+  EXPECT_EQ(handlers, (std::vector<std::string>{"UpdateAreaInfo", "ShowArea", "ShowAffects", "ShowScores", "ShowQuests",
+                                                "TurnCCW", "TurnCW", "ToggleCamping", "Flee", "ToggleDesigner",
+                                                "Minimize", "ShutDown", "OnControlSignal"}));
 }
 
 // The program's own layout names every child the form looks for, and its buttons
