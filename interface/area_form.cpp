@@ -6,6 +6,7 @@
 #include "core/game_clock.h"
 #include "core/platform.h"
 #include "core/settings.h"
+#include "interface/area_view.h"
 #include "interface/ui_event_classes.h"
 #include "interface/ui_service.h"
 #include "media/sound_manager.h"
@@ -146,12 +147,19 @@ void CAreaForm::setArea(CArea* area) {
   // Loading builds the minimap data as well.
   if (mArea) mArea->loadContents();
   UpdateAreaInfo();
+  if (gAreaView) gAreaView->setArea(mArea);
   sendUIEvent(new CUIAreaSelectedEventImpl(mArea));
 }
 
 void CAreaForm::setCharacter(CCharacter* character) {
   if (character == mCharacter) return;
   mCharacter = character;
+  // The view follows the character into its area; the form's own area stays.
+  CCharacterLocation* location = mCharacter ? mCharacter->location() : nullptr;
+  if (gAreaView && location && location->area()) {
+    gAreaView->setArea(location->area());
+    gAreaView->centerOnCell(location->cell(), true);
+  }
   refreshActions();
   updateSkillIcons();
   // The designer edits what the current area holds: a character kept in another
@@ -159,6 +167,7 @@ void CAreaForm::setCharacter(CCharacter* character) {
   bool designable = mCharacter && standsInCurrentArea(mCharacter);
   enable(mDesignerButton, designable);
   if (!designable && mDesigner) ToggleDesigner();
+  if (gAreaView) gAreaView->updateSeeThrough(true);
 }
 
 void CAreaForm::refreshActions() {
@@ -199,6 +208,8 @@ void CAreaForm::battleStartedBy(CCharacter* character) {
   CParty* party = character->party();
   if (party && party == shownParty()) return;
   battleStart(party);
+  CCharacterLocation* location = character->location();
+  if (gAreaView && location && location->area()) gAreaView->centerOnCell(location->cell(), false);
 }
 
 void CAreaForm::battleStart(CParty* /*party*/) {
@@ -255,6 +266,11 @@ void CAreaForm::UpdateAreaInfo() {
 }
 
 void CAreaForm::ShowArea() {
+  if (gAreaView) {
+    gAreaView->updateAllBounds();
+    gAreaView->repaint();
+    gAreaView->show();
+  }
   UpdateAreaInfo();
   resumeClock();
 }
@@ -269,9 +285,13 @@ void CAreaForm::ShowQuests() {
   pause(false);
 }
 
-void CAreaForm::TurnCCW() {}
+void CAreaForm::TurnCCW() {
+  if (gAreaView && gAreaView->isShowing(false)) gAreaView->TurnCCW();
+}
 
-void CAreaForm::TurnCW() {}
+void CAreaForm::TurnCW() {
+  if (gAreaView && gAreaView->isShowing(false)) gAreaView->TurnCW();
+}
 
 void CAreaForm::ToggleCamping() {
   mCamping ^= 1;
@@ -308,6 +328,7 @@ void CAreaForm::ToggleDesigner() {
   mDesigner ^= 1;
   setPressed(mDesignerButton, mDesigner != 0);
   setShown(mDesignerFrame, mDesigner != 0);
+  if (gAreaView) gAreaView->setMode(mDesigner ? CAreaView::vmBasic : CAreaView::vmPlay);
   if (mDesigner)
     pauseClock();
   else

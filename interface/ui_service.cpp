@@ -396,6 +396,10 @@ void CUIService::setShownArea(CArea* area) {
   if (gAreaForm) gAreaForm->setArea(area);
 }
 
+void CUIService::centerOnCell(const CCellPos& cell) {
+  if (gAreaView) gAreaView->centerOnCell(cell, false);
+}
+
 CCharacter* CUIService::controlledCharacter() { return gAreaForm ? gAreaForm->character() : mCharacter; }
 
 void CUIService::setControlledCharacter(CCharacter* character) {

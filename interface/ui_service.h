@@ -103,6 +103,8 @@ class CUIService : public CService, public CGameInterface {
   // character alone, and the rest answers the defaults.
   CArea* shownArea() override;
   void setShownArea(CArea* area) override;
+  // The area view scrolls there at once.
+  void centerOnCell(const CCellPos& cell) override;
   CCharacter* controlledCharacter() override;
   void setControlledCharacter(CCharacter* character) override;
   bool inBattle() override;

@@ -15,6 +15,7 @@
 #include "area_form_game.h"
 #include "core/game_clock.h"
 #include "core/service_bus.h"
+#include "interface/area_view.h"
 #include "interface/ui_service.h"
 #include "rules/ui_events.h"
 #include "support/description_text.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr const char* kLayout =
     "Classes { UserControl:Button; }\n"
     "AreaForm:AreaForm(0, 0, 240, 320) {\n"
+    "  AreaView:AreaView(0, 14, 240, 286) { .CellSize(8); }\n"
     "  TitleLabel:Label(0, 0, 200, 14);\n"
     "  AffectButton:Button(200, 0, 40, 14) { .Connect(Form.ShowAffects); }\n"
     "  ControlBar:Frame(0, 300, 240, 20) {\n"
@@ -209,14 +211,17 @@ TEST_F(AreaFormTest, SettingTheAreaAgainKeepsTheCharacterAndOnlyClosesSpeechANew
   other->say("Hi");
   ASSERT_EQ(ui.openSpeeches, 2);
   listener.heard.clear();
+  gAreaView->scrollTo(CPoint(12, -7), false);
 
   form->setArea(meadow);
   EXPECT_EQ(form->character(), hero);
+  EXPECT_EQ(gAreaView->scrollOrigin(), CPoint(12, -7));
   EXPECT_EQ(ui.openSpeeches, 0);
   EXPECT_TRUE(listener.heard.empty());
 
   form->setArea(ford);
   EXPECT_EQ(form->area(), ford);
+  EXPECT_EQ(gAreaView->area(), ford);
   EXPECT_EQ(form->character(), nullptr) << "a new area drops the character";
   form->setArea(nullptr);
   EXPECT_EQ(listener.heard, (std::vector<std::string>{"area " + std::to_string(ford->id().getSerial()), "area 0"}));
@@ -261,17 +266,48 @@ TEST_F(AreaFormTest, TheDesignerButtonIsEnabledOnlyForACharacterTheGameKeepsInTh
   EXPECT_TRUE(control("DesignerButton")->isEnabled(false));
   button("DesignerButton")->press();
   ASSERT_TRUE(form->isDesigning());
+  EXPECT_EQ(gAreaView->mode(), CAreaView::vmBasic);
   EXPECT_TRUE(button("DesignerButton")->isDown());
   EXPECT_TRUE(control("DesignerFrame")->isShowing(false));
 
   form->setCharacter(visitor);
   EXPECT_FALSE(control("DesignerButton")->isEnabled(false));
   EXPECT_FALSE(form->isDesigning()) << "designer mode is left with the button";
+  EXPECT_EQ(gAreaView->mode(), CAreaView::vmPlay);
   EXPECT_FALSE(button("DesignerButton")->isDown());
   EXPECT_FALSE(control("DesignerFrame")->isShowing(false));
 
   form->setCharacter(nullptr);
   EXPECT_FALSE(control("DesignerButton")->isEnabled(false));
+}
+
+TEST_F(AreaFormTest, ACharacterInAnotherAreaTakesTheViewThereAndItScrollsOntoHimSmoothly) {
+  CArea* meadow = area("Meadow");
+  CArea* ford = area("Ford");
+  form->Open();
+  form->setArea(meadow);
+  Hero* traveller = standing(ford, 5, 3, 2);
+  form->setCharacter(traveller);
+  EXPECT_EQ(form->area(), meadow) << "the form's area stays";
+  EXPECT_EQ(gAreaView->area(), ford);
+  EXPECT_EQ(gAreaView->smoothSteps(), 3) << "a smooth scroll is under way";
+  pass(300);
+  EXPECT_EQ(gAreaView->smoothSteps(), 0);
+  // The middle of the character's cell is the middle of the view.
+  CPoint middle(int16_t(3 * 8 + 4), int16_t(2 * 8 + 4));
+  EXPECT_EQ(gAreaView->cellToScreen(middle),
+            CPoint(int16_t(gAreaView->getWidth() / 2), int16_t(gAreaView->getHeight() / 2)));
+}
+
+TEST_F(AreaFormTest, TheTurnsTurnTheAreaViewWhileItIsShown) {
+  form->TurnCW();
+  EXPECT_EQ(gAreaView->rotation(), 1);
+  form->TurnCCW();
+  form->TurnCCW();
+  EXPECT_EQ(gAreaView->rotation(), 3);
+  gAreaView->hide();
+  form->TurnCW();
+  EXPECT_EQ(gAreaView->rotation(), 3);
 }
 
 TEST_F(AreaFormTest, TheWorldReachesTheFormThroughTheUIService) {
