@@ -370,6 +370,18 @@ TEST_F(AreaFormTest, CampingStartsAStoppedClockAndAddsNothingWhileTheClockStands
   EXPECT_EQ(clock.time(), before);
 }
 
+TEST_F(AreaFormTest, CampingToggledWhilePausedStillShowsOnTheDisabledButton) {
+  form->pause(true);
+  form->ToggleCamping();
+  EXPECT_TRUE(form->isCamping());
+  EXPECT_TRUE(button("CampingButton")->isDown());
+  EXPECT_FALSE(button("CampingButton")->isEnabled(false));
+  form->ToggleCamping();
+  EXPECT_FALSE(button("CampingButton")->isDown());
+  EXPECT_EQ(game.lines, (std::vector<std::string>{"camping 1 0", "camping 0 0"})) << "no click asked again";
+  form->pause(false);
+}
+
 // ---- pauses ----
 
 TEST_F(AreaFormTest, NestedPausesStopTheClockUntilTheLastReleaseRestoresItsState) {
