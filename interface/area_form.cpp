@@ -69,6 +69,11 @@ CAreaForm::CAreaForm(const CDescriptionNode& node) : CForm(flWindow, node) {
 }
 
 CAreaForm::~CAreaForm() {
+  // The children outlive the texts their captions point at.
+  if (mTitleLabel) mTitleLabel->setCaption(nullptr);
+  for (int i = 0; i < mNextUserControl && i < mUserControls.getCount(); ++i) mUserControls.at(i)->setCaption(nullptr);
+  for (int i = 0; i < mUserCaptions.getCount(); ++i) delete mUserCaptions.at(i);
+  mUserCaptions.removeAll();
   if (gUIManager && gUIManager->getPauseHook() == &mPauseLink) gUIManager->setPauseHook(nullptr);
   if (gAreaForm == this) gAreaForm = nullptr;
 }
@@ -174,6 +179,7 @@ void CAreaForm::refreshActions() {
   if (mCharacter) mCharacter->refreshSkills();
 }
 
+// No skill icon control is registered, so the view holds none to update.
 void CAreaForm::updateSkillIcons() {}
 
 // ---- pauses and the clock ----
@@ -232,11 +238,14 @@ void CAreaForm::battleEnd() {
 
 bool CAreaForm::addUserControl(const char* caption) {
   if (mNextUserControl < 0 || mNextUserControl >= mUserControls.getCount()) return false;
-  CControl* control = mUserControls.at(mNextUserControl++);
-  auto text = std::make_unique<CString>();
+  auto* text = new CString;
+  if (!text || !mUserCaptions.add(text)) {
+    delete text;
+    return false;
+  }
   text->assignText(caption);
+  CControl* control = mUserControls.at(mNextUserControl++);
   control->setCaption(text->c_str());
-  mUserCaptions.push_back(std::move(text));
   control->show();
   if (CHandler* handler = findHandler("OnControlSignal")) control->connectDefault(handler);
   setShown(mUserControlsFrame, true);

@@ -28,9 +28,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
-
 #include "core/ptr_list.h"
 #include "core/strings.h"
 #include "ui/form.h"
@@ -105,6 +102,7 @@ class CAreaForm : public CForm {
   // ---- handlers ----
   void UpdateAreaInfo();
   void ShowArea();
+  // The affects popup is not built: nothing opens.
   void ShowAffects() {}
   void ShowScores();
   void ShowQuests();
@@ -173,7 +171,7 @@ class CAreaForm : public CForm {
   // its own.
   CString mTitles[2];
   uint8_t mTitleSlot = 0;
-  std::vector<std::unique_ptr<CString>> mUserCaptions;
+  CPtrList<CString> mUserCaptions;  // owned
   CPauseLink mPauseLink{*this};
 };
 
