@@ -482,6 +482,15 @@ TEST_F(AreaFormTest, FleeingAsksTheGameForTheCurrentArea) {
   EXPECT_EQ(game.lines, std::vector<std::string>{"flee " + std::to_string(meadow->id().getSerial()) + " ask=1"});
 }
 
+TEST_F(AreaFormTest, MinimizingStopsTheClockAndShuttingDownEndsTheLoop) {
+  clock.start();
+  form->Minimize();
+  EXPECT_FALSE(clock.isRunning());
+  EXPECT_FALSE(manager.isShuttingDown());
+  form->ShutDown();
+  EXPECT_TRUE(manager.isShuttingDown());
+}
+
 // ---- user controls and reset ----
 
 TEST_F(AreaFormTest, UserControlsAreHandedOutInOrderUntilTheLayoutHasNoneLeft) {
