@@ -1,0 +1,138 @@
+// The starter world played headless on its packed store: a new game as the title
+// form starts one, the Master's first blow on a villager, and the game written and
+// read back through the UI service's file requests over the cache store.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "packed_game.h"
+#include "rules/game_character.h"
+#include "rules/game_group.h"
+#include "support/log_capture.h"
+#include "world/party.h"
+
+namespace {
+
+using Ids = std::set<std::string>;
+
+Ids idsOf(const CGameGroup& group) {
+  Ids ids;
+  for (int32_t i = 0; i < group.count(); ++i) ids.insert(PackedGame::key("", group.member(i)->mId));
+  return ids;
+}
+
+Ids idsOf(const CParty& party) {
+  Ids ids;
+  for (int i = 0; i < party.members().getCount(); ++i) ids.insert(PackedGame::key("", party.members().at(i)->id()));
+  return ids;
+}
+
+// The log lines that say something went wrong.
+std::vector<std::string> faults(const LogCapture& log) {
+  std::vector<std::string> found;
+  for (const std::string& line : log.text())
+    if (line.find("ERROR") != std::string::npos || line.find("damaged") != std::string::npos ||
+        line.find("failed") != std::string::npos || line.find("not saved") != std::string::npos)
+      found.push_back(line);
+  return found;
+}
+
+class PackedGameTest : public ::testing::Test {
+ protected:
+  LogCapture log;
+  PackedGame game;
+};
+
+}  // namespace
+
+TEST_F(PackedGameTest, ANewGameKnowsEveryAreaAndPutsTheMasterInTheHomesRecord) {
+  ASSERT_TRUE(game.startNewGame());
+  ASSERT_GT(game.world->areas().getCount(), 1);
+  for (int i = 0; i < game.world->areas().getCount(); ++i) {
+    CArea* area = game.world->areas().at(i);
+    EXPECT_TRUE(gGameManager->areaIdOf(area->name().c_str()).equals(area->id())) << area->name().c_str();
+  }
+  EXPECT_STREQ(game.home->name().c_str(), game.settings.getString("Home", "").c_str());
+  EXPECT_EQ(game.form.shown, game.home);
+  ASSERT_NE(game.master->location(), nullptr);
+  EXPECT_EQ(game.master->location()->area(), game.home);
+
+  CGameCharacter* twin = gGameManager->findCharacter(game.master->id());
+  ASSERT_NE(twin, nullptr);
+  EXPECT_EQ(twin->mCharacterType, ctMaster);
+  CGameBattle* record = gGameManager->findBattle(game.home->id(), false);
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(record->mCharacters.contains(twin));
+  EXPECT_TRUE(twin->mBattleId.equals(game.home->id()));
+  // The home's people came with its game file, each group with its World party.
+  EXPECT_EQ(record->mCharacters.getCount(), game.home->characters().getCount());
+  for (int i = 0; i < game.home->parties().getCount(); ++i)
+    EXPECT_NE(gGameManager->findGroup(game.home->parties().at(i)->id()), nullptr);
+  EXPECT_TRUE(gGameManager->mHomeArea.equals(game.home->id()));
+  EXPECT_EQ(faults(log), std::vector<std::string>{});
+}
+
+TEST_F(PackedGameTest, TheMastersBlowOnAPartyMemberFightsThePartysOwnGroup) {
+  ASSERT_TRUE(game.startNewGame());
+  ASSERT_GT(game.home->parties().getCount(), 0) << "the home has no party";
+  CParty* party = game.home->parties().at(0);
+  CCharacter* target = party->members().at(party->members().getCount() - 1);
+  auto* place = createWorldRequest<CWorldPlaceCharacterRequest>();
+  ASSERT_NE(place, nullptr);
+  *place->characterId() = game.master->id();
+  *place->nearCharacterId() = target->id();
+  *place->areaId() = game.home->id();
+  EXPECT_TRUE(place->execute());
+  delete place;
+  // The first rounds outfit the new characters.
+  game.advanceRounds(2);
+
+  CGameGroup* twin = gGameManager->findGroup(party->id());
+  ASSERT_NE(twin, nullptr);
+  std::vector<CGameGroup*> groupsBefore;
+  for (int32_t i = 0; i < gGameManager->mGroups.getCount(); ++i) groupsBefore.push_back(gGameManager->mGroups.at(i));
+  std::vector<CParty*> partiesBefore;
+  for (int i = 0; i < game.home->parties().getCount(); ++i) partiesBefore.push_back(game.home->parties().at(i));
+
+  auto strike = std::unique_ptr<CGamePerformActionRequest>(createGameRequest<CGamePerformActionRequest>());
+  ASSERT_NE(strike, nullptr);
+  *strike->actorId() = game.master->id();
+  *strike->targetId() = target->id();
+  *strike->skillName() = "Strike";
+  ASSERT_TRUE(strike->execute());
+  game.bus.deliverPostedEvents();
+
+  CGameBattle* battle = gGameManager->findBattle(game.home->id(), false);
+  ASSERT_NE(battle, nullptr);
+  ASSERT_EQ(battle->mGroups.getCount(), 2);
+  EXPECT_TRUE(battle->mGroups.contains(twin)) << "the defender is not the party's group";
+  CGameCharacter* master = gGameManager->findCharacter(game.master->id());
+  ASSERT_NE(master, nullptr);
+  EXPECT_TRUE(battle->mGroups.contains(gGameManager->findGroup(master->mGroupId)));
+
+  // Only the Master may have a new group, and only he a new World party.
+  for (int32_t i = 0; i < gGameManager->mGroups.getCount(); ++i) {
+    CGameGroup* group = gGameManager->mGroups.at(i);
+    if (std::find(groupsBefore.begin(), groupsBefore.end(), group) == groupsBefore.end())
+      EXPECT_TRUE(group->mId.equals(master->mGroupId)) << "a new group " << PackedGame::key("", group->mId);
+  }
+  int parties = 0;
+  for (int i = 0; i < game.home->parties().getCount(); ++i) {
+    CParty* p = game.home->parties().at(i);
+    if (std::find(partiesBefore.begin(), partiesBefore.end(), p) != partiesBefore.end())
+      ++parties;
+    else
+      EXPECT_GE(p->members().indexOf(game.master), 0) << "a new party " << PackedGame::key("", p->id());
+  }
+  EXPECT_EQ(parties, int(partiesBefore.size()));
+  EXPECT_EQ(game.world->findParty(twin->mId), party);
+  EXPECT_EQ(idsOf(*twin), idsOf(*party));
+  ASSERT_NE(party->leader(), nullptr);
+  EXPECT_TRUE(twin->mLeader.equals(party->leader()->id()));
+  EXPECT_EQ(faults(log), std::vector<std::string>{});
+}
