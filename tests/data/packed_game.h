@@ -9,7 +9,7 @@
 // 1, 08:00 and running, 4116 with the home's id, the home shown (its contents loaded,
 // 4114), and the Master made by the World and placed on the free cell nearest the
 // home's centre. saveGame and loadGame do what the UI service's do with the cache
-// store, without the view file. The clock runs but never ticks by itself: a test
+// store; the view file's area and character are the caller's to name. The clock runs but never ticks by itself: a test
 // advances it (advanceRounds) or steps the World (tick).
 #pragma once
 
@@ -174,19 +174,25 @@ class PackedGame {
     if (cacheStore) cacheStore->flush();
   }
 
-  // The game dropped (4117), the World cleared with its areas and sections read
-  // again, then the named areas loaded, as showing them or walking in would.
-  void loadGame(const std::vector<std::string>& areas) {
+  // As the UI service loads the running game from the cache store: the game
+  // dropped (4117), the World cleared with its areas and sections read again, the
+  // saved view's area shown (its contents, 4114) with the Master as the current
+  // character; then the other named areas loaded, as walking into them would.
+  void loadGame(const char* shown, const std::vector<std::string>& others = {}) {
     form.controlled = nullptr;
     form.shown = nullptr;
+    home = nullptr;
+    master = nullptr;
     ui.sendEvent(new CUIResetEvent);
     world->clear();
     world->loadAreas();
     world->loadSections();
-    for (const std::string& name : areas)
+    showArea(shown ? world->findAreaByName(shown) : nullptr);
+    master = world->findCharacterByName("Master", true);
+    form.controlled = master;
+    for (const std::string& name : others)
       if (CArea* area = world->findAreaByName(name.c_str())) area->loadContents();
-    home = nullptr;
-    master = nullptr;
+    home = world->findAreaByName(settings.getString("Home", "").c_str());
     bus.deliverPostedEvents();
   }
 

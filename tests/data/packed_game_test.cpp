@@ -136,3 +136,49 @@ TEST_F(PackedGameTest, TheMastersBlowOnAPartyMemberFightsThePartysOwnGroup) {
   EXPECT_TRUE(twin->mLeader.equals(party->leader()->id()));
   EXPECT_EQ(faults(log), std::vector<std::string>{});
 }
+
+TEST_F(PackedGameTest, SavingLoadingAndSavingAgainWritesTheSameBytes) {
+  ASSERT_TRUE(game.startNewGame());
+  // The home's record is the current one: loaded back it waits, like any area's,
+  // until the area form shows it again.
+  const std::string homePath = std::string("Areas/") + game.home->name().c_str() + "/gameinfo.sav";
+  const struct {
+    CUniqueId area;
+    std::string path;
+    CArea* shown;
+  } files[] = {{CUniqueId(), "Void/gameinfo.sav", nullptr}, {game.home->id(), homePath, game.home}};
+  for (const auto& file : files) {
+    ASSERT_TRUE(PackedGame::saveArea(file.area)) << file.path;
+    const std::string first = game.cacheFile(file.path.c_str());
+    EXPECT_GT(first.size(), 29u) << file.path;
+    ASSERT_TRUE(PackedGame::loadArea(file.area)) << file.path;
+    if (file.shown) {
+      game.showArea(nullptr);
+      game.showArea(file.shown);
+    }
+    ASSERT_TRUE(PackedGame::saveArea(file.area)) << file.path;
+    EXPECT_TRUE(game.cacheFile(file.path.c_str()) == first) << file.path;
+  }
+  EXPECT_EQ(faults(log), std::vector<std::string>{});
+}
+
+TEST_F(PackedGameTest, AGameSavedAndLoadedAgainHoldsTheSameCharactersGroupsAndRecords) {
+  ASSERT_TRUE(game.startNewGame());
+  game.advanceRounds(1);
+  const std::string home = game.home->name().c_str();
+  const std::vector<std::string> loaded = game.loadedAreas();
+  const auto before = PackedGame::gameObjects();
+  ASSERT_GT(before.size(), 0u);
+  game.saveGame();
+  game.loadGame(home.c_str(), loaded);
+  EXPECT_EQ(game.loadedAreas(), loaded);
+  ASSERT_NE(game.master, nullptr);
+  EXPECT_EQ(game.master->location() ? game.master->location()->area() : nullptr, game.home);
+  const auto after = PackedGame::gameObjects();
+  std::vector<std::string> keysBefore, keysAfter;
+  for (const auto& [key, record] : before) keysBefore.push_back(key);
+  for (const auto& [key, record] : after) keysAfter.push_back(key);
+  ASSERT_EQ(keysAfter, keysBefore);
+  for (const auto& [key, record] : before) EXPECT_TRUE(after.at(key) == record) << key;
+  EXPECT_EQ(faults(log), std::vector<std::string>{});
+}
