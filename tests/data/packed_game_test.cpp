@@ -42,6 +42,36 @@ std::vector<std::string> faults(const LogCapture& log) {
   return found;
 }
 
+// The Master placed next to the last member of the home's first party, then the two
+// rounds that outfit the new characters; that member, null without a party.
+CCharacter* besidePartyMember(PackedGame& game) {
+  if (game.home->parties().getCount() == 0) return nullptr;
+  CParty* party = game.home->parties().at(0);
+  CCharacter* target = party->members().at(party->members().getCount() - 1);
+  auto* place = createWorldRequest<CWorldPlaceCharacterRequest>();
+  if (!place) return nullptr;
+  *place->characterId() = game.master->id();
+  *place->nearCharacterId() = target->id();
+  *place->areaId() = game.home->id();
+  bool placed = place->execute();
+  delete place;
+  game.advanceRounds(2);
+  return placed ? target : nullptr;
+}
+
+// Code 19: the Master's "Strike" on the character.
+bool strike(PackedGame& game, const CCharacter* target) {
+  auto* request = createGameRequest<CGamePerformActionRequest>();
+  if (!request) return false;
+  *request->actorId() = game.master->id();
+  *request->targetId() = target->id();
+  *request->skillName() = "Strike";
+  bool done = request->execute();
+  delete request;
+  game.bus.deliverPostedEvents();
+  return done;
+}
+
 class PackedGameTest : public ::testing::Test {
  protected:
   LogCapture log;
@@ -79,19 +109,9 @@ TEST_F(PackedGameTest, ANewGameKnowsEveryAreaAndPutsTheMasterInTheHomesRecord) {
 
 TEST_F(PackedGameTest, TheMastersBlowOnAPartyMemberFightsThePartysOwnGroup) {
   ASSERT_TRUE(game.startNewGame());
-  ASSERT_GT(game.home->parties().getCount(), 0) << "the home has no party";
-  CParty* party = game.home->parties().at(0);
-  CCharacter* target = party->members().at(party->members().getCount() - 1);
-  auto* place = createWorldRequest<CWorldPlaceCharacterRequest>();
-  ASSERT_NE(place, nullptr);
-  *place->characterId() = game.master->id();
-  *place->nearCharacterId() = target->id();
-  *place->areaId() = game.home->id();
-  EXPECT_TRUE(place->execute());
-  delete place;
-  // The first rounds outfit the new characters.
-  game.advanceRounds(2);
-
+  CCharacter* target = besidePartyMember(game);
+  ASSERT_NE(target, nullptr) << "the home has no party, or the Master no place beside it";
+  CParty* party = target->party();
   CGameGroup* twin = gGameManager->findGroup(party->id());
   ASSERT_NE(twin, nullptr);
   std::vector<CGameGroup*> groupsBefore;
@@ -99,13 +119,7 @@ TEST_F(PackedGameTest, TheMastersBlowOnAPartyMemberFightsThePartysOwnGroup) {
   std::vector<CParty*> partiesBefore;
   for (int i = 0; i < game.home->parties().getCount(); ++i) partiesBefore.push_back(game.home->parties().at(i));
 
-  auto strike = std::unique_ptr<CGamePerformActionRequest>(createGameRequest<CGamePerformActionRequest>());
-  ASSERT_NE(strike, nullptr);
-  *strike->actorId() = game.master->id();
-  *strike->targetId() = target->id();
-  *strike->skillName() = "Strike";
-  ASSERT_TRUE(strike->execute());
-  game.bus.deliverPostedEvents();
+  ASSERT_TRUE(strike(game, target));
 
   CGameBattle* battle = gGameManager->findBattle(game.home->id(), false);
   ASSERT_NE(battle, nullptr);
@@ -164,7 +178,17 @@ TEST_F(PackedGameTest, SavingLoadingAndSavingAgainWritesTheSameBytes) {
 
 TEST_F(PackedGameTest, AGameSavedAndLoadedAgainHoldsTheSameCharactersGroupsAndRecords) {
   ASSERT_TRUE(game.startNewGame());
+  // A fight in progress, its round counter started again as a load's showing of the
+  // area starts it.
+  CCharacter* target = besidePartyMember(game);
+  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(strike(game, target));
   game.advanceRounds(1);
+  CGameBattle* fight = gGameManager->findBattle(game.home->id(), false);
+  ASSERT_NE(fight, nullptr);
+  ASSERT_EQ(fight->mGroups.getCount(), 2);
+  game.showArea(nullptr);
+  game.showArea(game.home);
   const std::string home = game.home->name().c_str();
   const std::vector<std::string> loaded = game.loadedAreas();
   const auto before = PackedGame::gameObjects();
