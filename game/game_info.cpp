@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/stream.h"
@@ -63,11 +65,31 @@ bool readCount(int16_t* count, uint32_t least, CInputStream& in) {
   return readSaveInt16(count, in) && *count >= 0 && uint64_t(*count) * least <= bytesLeft(in);
 }
 
+// The entries of a list by id, the first of an id winning as a search in list order
+// finds it. A list that only grows is indexed as far as it has grown at each lookup,
+// so a load finds what it read and what the game holds without a scan per lookup.
 template <class T>
-int32_t indexById(const COwningPtrList<T>& list, const CUniqueId& id) {
-  for (int32_t i = 0; i < list.getCount(); ++i)
-    if (list.at(i)->mId.equals(id)) return i;
-  return -1;
+class CIdIndex {
+ public:
+  T* find(const COwningPtrList<T>& list, const CUniqueId& id) {
+    for (; mIndexed < list.getCount(); ++mIndexed) mById.emplace(keyOf(list.at(mIndexed)->mId), list.at(mIndexed));
+    auto found = mById.find(keyOf(id));
+    return found == mById.end() ? nullptr : found->second;
+  }
+
+ private:
+  static uint64_t keyOf(const CUniqueId& id) { return uint64_t(id.getRandom()) << 32 | id.getSerial(); }
+
+  std::unordered_map<uint64_t, T*> mById;
+  int32_t mIndexed = 0;
+};
+
+template <class T>
+std::unordered_set<const void*> pointersOf(const COwningPtrList<T>& list) {
+  std::unordered_set<const void*> pointers;
+  pointers.reserve(size_t(list.getCount()));
+  for (int32_t i = 0; i < list.getCount(); ++i) pointers.insert(list.at(i));
+  return pointers;
 }
 
 // ---- the load in progress ----
@@ -104,29 +126,23 @@ struct CStagedObjects {
 // would change in the game waits for the load to be taken.
 class CLoadHooks final : public CRulesGameHooks {
  public:
+  // The game's lists stay as they are while the load reads; the staged ones grow.
   CLoadHooks(CGameManager& game, const CGameSnapshot& replaced, CStagedObjects& staged)
-      : mGame(game), mReplaced(replaced), mStaged(staged) {}
+      : mGame(game),
+        mReplaced(replaced),
+        mStaged(staged),
+        mReplacedCharacters(pointersOf(replaced.characters)),
+        mReplacedItems(pointersOf(replaced.items)),
+        mReplacedGroups(pointersOf(replaced.groups)) {}
 
-  CGameCharacter* character(const CUniqueId& id) const {
-    if (id.equalsInt(0)) return nullptr;
-    int32_t i = indexById(mStaged.characters, id);
-    if (i >= 0) return mStaged.characters.at(i);
-    CGameCharacter* c = mGame.findCharacter(id);
-    return c && !mReplaced.characters.contains(c) ? c : nullptr;
+  CGameCharacter* character(const CUniqueId& id) {
+    return find(id, mStaged.characters, mStagedCharacters, mGame.mCharacters, mGameCharacters, mReplacedCharacters);
   }
-  CGameItem* item(const CUniqueId& id) const {
-    if (id.equalsInt(0)) return nullptr;
-    int32_t i = indexById(mStaged.items, id);
-    if (i >= 0) return mStaged.items.at(i);
-    CGameItem* it = mGame.findItem(id);
-    return it && !mReplaced.items.contains(it) ? it : nullptr;
+  CGameItem* item(const CUniqueId& id) {
+    return find(id, mStaged.items, mStagedItems, mGame.mItems, mGameItems, mReplacedItems);
   }
-  CGameGroup* group(const CUniqueId& id) const {
-    if (id.equalsInt(0)) return nullptr;
-    int32_t i = indexById(mStaged.groups, id);
-    if (i >= 0) return mStaged.groups.at(i);
-    CGameGroup* g = mGame.findGroup(id);
-    return g && !mReplaced.groups.contains(g) ? g : nullptr;
+  CGameGroup* group(const CUniqueId& id) {
+    return find(id, mStaged.groups, mStagedGroups, mGame.mGroups, mGameGroups, mReplacedGroups);
   }
   bool hasBattle(const CUniqueId& area) const {
     for (int32_t i = 0; i < mStaged.battles.getCount(); ++i)
@@ -189,9 +205,24 @@ class CLoadHooks final : public CRulesGameHooks {
     mStaged.calls.push_back({kind, id, other, flag});
   }
 
+  // What was read so far, then the game's own objects but those being replaced.
+  template <class T>
+  static T* find(const CUniqueId& id, const COwningPtrList<T>& staged, CIdIndex<T>& stagedIndex,
+                 const COwningPtrList<T>& held, CIdIndex<T>& heldIndex,
+                 const std::unordered_set<const void*>& replaced) {
+    if (id.equalsInt(0)) return nullptr;
+    if (T* read = stagedIndex.find(staged, id)) return read;
+    T* found = heldIndex.find(held, id);
+    return found && !replaced.count(found) ? found : nullptr;
+  }
+
   CGameManager& mGame;
   const CGameSnapshot& mReplaced;
   CStagedObjects& mStaged;
+  const std::unordered_set<const void*> mReplacedCharacters, mReplacedItems, mReplacedGroups;
+  CIdIndex<CGameCharacter> mStagedCharacters, mGameCharacters;
+  CIdIndex<CGameItem> mStagedItems, mGameItems;
+  CIdIndex<CGameGroup> mStagedGroups, mGameGroups;
   std::vector<CGameItem*> mAreaItems;
 };
 
@@ -475,27 +506,47 @@ CGameSnapshot* CGameManager::snapshotOf(const CUniqueId& area) {
   return snapshot;
 }
 
+namespace {
+
+using CDropped = std::unordered_set<const void*>;
+
+// Every entry of the list that goes leaves it in one pass, the others keeping their
+// order; an owning list deletes what left it.
+template <class T>
+void removeDropped(COwningPtrList<T>& list, const CDropped& dropped) {
+  if (dropped.empty() || list.getCount() == 0) return;
+  std::vector<T*> kept, gone;
+  kept.reserve(size_t(list.getCount()));
+  for (int32_t i = 0; i < list.getCount(); ++i) (dropped.count(list.at(i)) ? gone : kept).push_back(list.at(i));
+  if (gone.empty()) return;
+  // The slots stay: adding the kept entries back cannot fail.
+  list.removeAll();
+  for (T* item : kept) list.add(item);
+  if (!list.ownsItems()) return;
+  // Each once, however often the list held it.
+  const std::unordered_set<T*> once(gone.begin(), gone.end());
+  for (T* item : once) delete item;
+}
+
+}  // namespace
+
 void CGameManager::dropSnapshot(CGameSnapshot& snapshot) {
   // What stays must not keep a pointer at what goes: records and groups of other
-  // areas, and inventories.
-  for (int32_t i = 0; i < snapshot.battles.getCount(); ++i) mBattles.remove(snapshot.battles.at(i));
-  for (int32_t i = 0; i < snapshot.groups.getCount(); ++i) {
-    CGameGroup* group = snapshot.groups.at(i);
-    for (int32_t b = 0; b < mBattles.getCount(); ++b) mBattles.at(b)->mGroups.remove(group);
-    mGroups.remove(group);
-  }
-  for (int32_t i = 0; i < snapshot.characters.getCount(); ++i) {
-    CGameCharacter* c = snapshot.characters.at(i);
-    for (int32_t b = 0; b < mBattles.getCount(); ++b) mBattles.at(b)->mCharacters.remove(c);
-    for (int32_t g = 0; g < mGroups.getCount(); ++g) mGroups.at(g)->mMembers.remove(c);
-    mCharacters.remove(c);
-  }
-  for (int32_t i = 0; i < snapshot.items.getCount(); ++i) {
-    CGameItem* item = snapshot.items.at(i);
-    for (int32_t c = 0; c < mCharacters.getCount(); ++c)
-      if (mCharacters.at(c)->mInventory) mCharacters.at(c)->mInventory->remove(item);
-    mItems.remove(item);
-  }
+  // areas, and inventories. Each list is passed once, so an area's drop costs what
+  // the game holds, not that times what the area holds.
+  const CDropped battles = pointersOf(snapshot.battles);
+  const CDropped groups = pointersOf(snapshot.groups);
+  const CDropped characters = pointersOf(snapshot.characters);
+  const CDropped items = pointersOf(snapshot.items);
+  removeDropped(mBattles, battles);
+  for (int32_t b = 0; b < mBattles.getCount(); ++b) removeDropped(mBattles.at(b)->mGroups, groups);
+  removeDropped(mGroups, groups);
+  for (int32_t b = 0; b < mBattles.getCount(); ++b) removeDropped(mBattles.at(b)->mCharacters, characters);
+  for (int32_t g = 0; g < mGroups.getCount(); ++g) removeDropped(mGroups.at(g)->mMembers, characters);
+  removeDropped(mCharacters, characters);
+  for (int32_t c = 0; c < mCharacters.getCount(); ++c)
+    if (mCharacters.at(c)->mInventory) removeDropped(*mCharacters.at(c)->mInventory, items);
+  removeDropped(mItems, items);
   snapshot.battles.removeAll();
   snapshot.groups.removeAll();
   snapshot.characters.removeAll();
