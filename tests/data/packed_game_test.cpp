@@ -153,14 +153,19 @@ TEST_F(PackedGameTest, TheMastersBlowOnAPartyMemberFightsThePartysOwnGroup) {
 
 TEST_F(PackedGameTest, SavingLoadingAndSavingAgainWritesTheSameBytes) {
   ASSERT_TRUE(game.startNewGame());
+  // Another area, loaded as walking in would load it, but not shown.
+  CArea* other = game.world->areas().at(game.world->areas().at(0) == game.home ? 1 : 0);
+  other->loadContents();
+  auto pathOf = [](CArea* area) { return std::string("Areas/") + area->name().c_str() + "/gameinfo.sav"; };
   // The home's record is the current one: loaded back it waits, like any area's,
   // until the area form shows it again.
-  const std::string homePath = std::string("Areas/") + game.home->name().c_str() + "/gameinfo.sav";
   const struct {
     CUniqueId area;
     std::string path;
     CArea* shown;
-  } files[] = {{CUniqueId(), "Void/gameinfo.sav", nullptr}, {game.home->id(), homePath, game.home}};
+  } files[] = {{CUniqueId(), "Void/gameinfo.sav", nullptr},
+               {game.home->id(), pathOf(game.home), game.home},
+               {other->id(), pathOf(other), nullptr}};
   for (const auto& file : files) {
     ASSERT_TRUE(PackedGame::saveArea(file.area)) << file.path;
     const std::string first = game.cacheFile(file.path.c_str());
