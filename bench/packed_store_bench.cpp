@@ -3,7 +3,7 @@
 // items among them in 6 groups of 5, and its record; code 44 writes the first area
 // and code 43 reads it back, both through the UI service's file requests over a
 // block store in memory, the World naming the area's folder. Each is timed in the
-// same run, medians of 5 repetitions; after the table the load's time is printed
+// same run, medians of 5 repetitions; after the table the load's CPU time is printed
 // against the save's (at most 4 times wanted).
 #include <benchmark/benchmark.h>
 
@@ -219,14 +219,15 @@ void loadArea(benchmark::State& state) {
 BENCHMARK(saveArea)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(loadArea)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the medians, to print the figures after the table.
+// Keeps the medians of the CPU time, which a busy machine disturbs less than the
+// wall clock, to print the figures after the table.
 class StoreReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.aggregate_name == "median")
         times[run.run_name.function_name] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     ConsoleReporter::ReportRuns(runs);
   }
   void figures() {

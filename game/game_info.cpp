@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/stream.h"
@@ -66,31 +65,63 @@ bool readCount(int16_t* count, uint32_t least, CInputStream& in) {
 }
 
 // The entries of a list by id, the first of an id winning as a search in list order
-// finds it. A list that only grows is indexed as far as it has grown at each lookup,
-// so a load finds what it read and what the game holds without a scan per lookup.
+// finds it, so a load finds what it read and what the game holds without a scan per
+// lookup. A list that only grows is indexed as far as it has grown at each lookup:
+// the new entries wait in a short tail that is searched as it is, and sorted into
+// the rest once it grows long.
 template <class T>
 class CIdIndex {
  public:
   T* find(const COwningPtrList<T>& list, const CUniqueId& id) {
-    for (; mIndexed < list.getCount(); ++mIndexed) mById.emplace(keyOf(list.at(mIndexed)->mId), list.at(mIndexed));
-    auto found = mById.find(keyOf(id));
-    return found == mById.end() ? nullptr : found->second;
+    for (; mIndexed < list.getCount(); ++mIndexed) mEntries.push_back({keyOf(list.at(mIndexed)->mId), mIndexed});
+    if (mEntries.size() - mSorted > kTail) {
+      std::sort(mEntries.begin() + std::ptrdiff_t(mSorted), mEntries.end());
+      std::inplace_merge(mEntries.begin(), mEntries.begin() + std::ptrdiff_t(mSorted), mEntries.end());
+      mSorted = mEntries.size();
+    }
+    const CEntry wanted{keyOf(id), -1};
+    int32_t first = -1;
+    auto sorted = std::lower_bound(mEntries.begin(), mEntries.begin() + std::ptrdiff_t(mSorted), wanted);
+    if (sorted != mEntries.begin() + std::ptrdiff_t(mSorted) && sorted->key == wanted.key) first = sorted->position;
+    for (size_t i = mSorted; i < mEntries.size(); ++i)
+      if (mEntries[i].key == wanted.key && (first < 0 || mEntries[i].position < first)) first = mEntries[i].position;
+    return first >= 0 ? list.at(first) : nullptr;
   }
 
  private:
+  static constexpr size_t kTail = 16;
+
+  struct CEntry {
+    uint64_t key;
+    int32_t position;
+    bool operator<(const CEntry& other) const {
+      return key != other.key ? key < other.key : position < other.position;
+    }
+  };
   static uint64_t keyOf(const CUniqueId& id) { return uint64_t(id.getRandom()) << 32 | id.getSerial(); }
 
-  std::unordered_map<uint64_t, T*> mById;
+  std::vector<CEntry> mEntries;
+  size_t mSorted = 0;
   int32_t mIndexed = 0;
 };
 
-template <class T>
-std::unordered_set<const void*> pointersOf(const COwningPtrList<T>& list) {
-  std::unordered_set<const void*> pointers;
-  pointers.reserve(size_t(list.getCount()));
-  for (int32_t i = 0; i < list.getCount(); ++i) pointers.insert(list.at(i));
-  return pointers;
-}
+// The objects of a list, sorted, for asking whether one is among them.
+class CPointerSet {
+ public:
+  template <class T>
+  explicit CPointerSet(const COwningPtrList<T>& list) {
+    mPointers.reserve(size_t(list.getCount()));
+    for (int32_t i = 0; i < list.getCount(); ++i) mPointers.push_back(list.at(i));
+    std::sort(mPointers.begin(), mPointers.end());
+  }
+  bool empty() const { return mPointers.empty(); }
+  bool contains(const void* pointer) const {
+    return std::binary_search(mPointers.begin(), mPointers.end(), pointer, std::less<const void*>());
+  }
+
+ private:
+  std::vector<const void*> mPointers;
+};
 
 // ---- the load in progress ----
 
@@ -131,9 +162,9 @@ class CLoadHooks final : public CRulesGameHooks {
       : mGame(game),
         mReplaced(replaced),
         mStaged(staged),
-        mReplacedCharacters(pointersOf(replaced.characters)),
-        mReplacedItems(pointersOf(replaced.items)),
-        mReplacedGroups(pointersOf(replaced.groups)) {}
+        mReplacedCharacters(replaced.characters),
+        mReplacedItems(replaced.items),
+        mReplacedGroups(replaced.groups) {}
 
   CGameCharacter* character(const CUniqueId& id) {
     return find(id, mStaged.characters, mStagedCharacters, mGame.mCharacters, mGameCharacters, mReplacedCharacters);
@@ -209,17 +240,17 @@ class CLoadHooks final : public CRulesGameHooks {
   template <class T>
   static T* find(const CUniqueId& id, const COwningPtrList<T>& staged, CIdIndex<T>& stagedIndex,
                  const COwningPtrList<T>& held, CIdIndex<T>& heldIndex,
-                 const std::unordered_set<const void*>& replaced) {
+                 const CPointerSet& replaced) {
     if (id.equalsInt(0)) return nullptr;
     if (T* read = stagedIndex.find(staged, id)) return read;
     T* found = heldIndex.find(held, id);
-    return found && !replaced.count(found) ? found : nullptr;
+    return found && !replaced.contains(found) ? found : nullptr;
   }
 
   CGameManager& mGame;
   const CGameSnapshot& mReplaced;
   CStagedObjects& mStaged;
-  const std::unordered_set<const void*> mReplacedCharacters, mReplacedItems, mReplacedGroups;
+  const CPointerSet mReplacedCharacters, mReplacedItems, mReplacedGroups;
   CIdIndex<CGameCharacter> mStagedCharacters, mGameCharacters;
   CIdIndex<CGameItem> mStagedItems, mGameItems;
   CIdIndex<CGameGroup> mStagedGroups, mGameGroups;
@@ -508,24 +539,23 @@ CGameSnapshot* CGameManager::snapshotOf(const CUniqueId& area) {
 
 namespace {
 
-using CDropped = std::unordered_set<const void*>;
-
 // Every entry of the list that goes leaves it in one pass, the others keeping their
 // order; an owning list deletes what left it.
 template <class T>
-void removeDropped(COwningPtrList<T>& list, const CDropped& dropped) {
+void removeDropped(COwningPtrList<T>& list, const CPointerSet& dropped) {
   if (dropped.empty() || list.getCount() == 0) return;
   std::vector<T*> kept, gone;
   kept.reserve(size_t(list.getCount()));
-  for (int32_t i = 0; i < list.getCount(); ++i) (dropped.count(list.at(i)) ? gone : kept).push_back(list.at(i));
+  for (int32_t i = 0; i < list.getCount(); ++i) (dropped.contains(list.at(i)) ? gone : kept).push_back(list.at(i));
   if (gone.empty()) return;
   // The slots stay: adding the kept entries back cannot fail.
   list.removeAll();
   for (T* item : kept) list.add(item);
   if (!list.ownsItems()) return;
   // Each once, however often the list held it.
-  const std::unordered_set<T*> once(gone.begin(), gone.end());
-  for (T* item : once) delete item;
+  std::sort(gone.begin(), gone.end(), std::less<T*>());
+  gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+  for (T* item : gone) delete item;
 }
 
 }  // namespace
@@ -534,10 +564,10 @@ void CGameManager::dropSnapshot(CGameSnapshot& snapshot) {
   // What stays must not keep a pointer at what goes: records and groups of other
   // areas, and inventories. Each list is passed once, so an area's drop costs what
   // the game holds, not that times what the area holds.
-  const CDropped battles = pointersOf(snapshot.battles);
-  const CDropped groups = pointersOf(snapshot.groups);
-  const CDropped characters = pointersOf(snapshot.characters);
-  const CDropped items = pointersOf(snapshot.items);
+  const CPointerSet battles(snapshot.battles);
+  const CPointerSet groups(snapshot.groups);
+  const CPointerSet characters(snapshot.characters);
+  const CPointerSet items(snapshot.items);
   removeDropped(mBattles, battles);
   for (int32_t b = 0; b < mBattles.getCount(); ++b) removeDropped(mBattles.at(b)->mGroups, groups);
   removeDropped(mGroups, groups);
