@@ -291,6 +291,43 @@ TEST_F(GameInfoTest, AnIdTheGameHasIsLoggedAndTheFilesObjectDeleted) {
   ASSERT_NE(manager->findCharacter(CUniqueId(1, 0)), nullptr);
 }
 
+TEST_F(GameInfoTest, ALoadOfManyObjectsFindsEachByItsIdAmongTheGamesOthers) {
+  // Forty characters of the area carrying an item each, in eight groups of five,
+  // beside forty of another area: more of every kind than a short list holds, their
+  // ids in no order.
+  CGameBattle* here = battle(40, 2);
+  CGameBattle* there = battle(41, 2);
+  for (uint32_t i = 0; i < 80; ++i) {
+    const uint32_t n = i * 37 % 80 + 1;
+    CGameCharacter* c = character(n, ctNPC, 1, n <= 40 ? "Here" : "There");
+    carried(c, 100 + n);
+    (n <= 40 ? here : there)->addCharacter(c);
+  }
+  for (uint32_t g = 0; g < 8; ++g) {
+    auto member = [&](uint32_t k) { return manager->findCharacter(CUniqueId(g * 5 + k, 0)); };
+    group(200 + g, {member(1), member(2), member(3), member(4), member(5)});
+  }
+  ASSERT_TRUE(save(kArea, true));
+  ASSERT_EQ(manager->mCharacters.getCount(), 40);
+  // Meanwhile the item of one of the file's ids came to a character of the other area.
+  CGameItem* mine = carried(manager->findCharacter(CUniqueId(77, 0)), 130);
+
+  ASSERT_TRUE(load(kArea));
+  EXPECT_EQ(logged("Dublicating item id while loading"), 1u);
+  EXPECT_EQ(manager->mCharacters.getCount(), 80);
+  EXPECT_EQ(manager->mItems.getCount(), 80);
+  for (uint32_t n = 1; n <= 40; ++n) {
+    CGameCharacter* c = manager->findCharacter(CUniqueId(n, 0));
+    ASSERT_NE(c, nullptr) << n;
+    ASSERT_EQ(c->mInventory->getCount(), 1) << n;
+    EXPECT_EQ(c->mInventory->at(0), n == 30 ? mine : manager->findItem(CUniqueId(100 + n, 0))) << n;
+    CGameGroup* g = manager->findGroup(CUniqueId(200 + (n - 1) / 5, 0));
+    ASSERT_NE(g, nullptr) << n;
+    EXPECT_EQ(g->member(int32_t((n - 1) % 5)), c) << n;
+  }
+  EXPECT_EQ(manager->findBattle(kArea, false)->mCharacters.getCount(), 40);
+}
+
 TEST_F(GameInfoTest, AFileThatCannotBeOpenedOrWrittenWholeAnswersFalse) {
   const CUniqueId noArea(0xFFFFFFFFu, 0);
   EXPECT_FALSE(save(noArea));
