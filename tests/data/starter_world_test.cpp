@@ -259,13 +259,19 @@ TEST_F(StarterWorldTest, ExitsJoinEveryAreaBothWays) {
   for (const auto& [area, exits] : links) {
     ASSERT_NE(world().findAreaByName(area.c_str()), nullptr) << area;
     EXPECT_FALSE(exits.empty()) << area << " has no exit";
+    bool wayOut = false;
     for (const auto& [exit, target] : exits) {
+      // A region that leads nowhere is a named place of the area, such as the
+      // Master's place at home.
+      if (target.empty()) continue;
+      wayOut = true;
       size_t slash = target.find('/');
-      ASSERT_NE(slash, std::string::npos) << area << "/" << exit << " leads nowhere";
+      ASSERT_NE(slash, std::string::npos) << area << "/" << exit << " leads to an area alone";
       ASSERT_EQ(links.count(target.substr(0, slash)), 1u) << area << "/" << exit << " leads to " << target;
       ASSERT_EQ(links[target.substr(0, slash)].count(target.substr(slash + 1)), 1u) << target;
       EXPECT_EQ(links[target.substr(0, slash)][target.substr(slash + 1)], area + "/" + exit) << "no way back";
     }
+    EXPECT_TRUE(wayOut) << area << " has no way out";
   }
   // Every area can be reached from the home area.
   std::set<std::string> reached = {w().settings.getString("Home", "").c_str()};
@@ -273,7 +279,7 @@ TEST_F(StarterWorldTest, ExitsJoinEveryAreaBothWays) {
     grew = false;
     for (const std::string& area : std::set<std::string>(reached))
       for (const auto& [exit, target] : links[area])
-        grew = reached.insert(target.substr(0, target.find('/'))).second || grew;
+        if (!target.empty()) grew = reached.insert(target.substr(0, target.find('/'))).second || grew;
   }
   EXPECT_EQ(reached.size(), links.size());
 }
