@@ -158,15 +158,19 @@ TEST_F(GameDataTest, TheProgramFolderLoadsWithoutAComplaintAndEveryAreaHasItsDes
   const CAreaDesc* huntingRules = areaDescriptor(recordOf(hunting->name().c_str())->mDescriptorIndex);
   ASSERT_EQ(huntingRules->npcGroups.getCount(), 1);
   const CNpcGroupDesc& pack = *huntingRules->npcGroups.at(0);
-  EXPECT_EQ(pack.initialCount, 2);
+  // One spawn of two wolves: a spawn makes one character of each entry.
+  EXPECT_EQ(pack.initialCount, 1);
   EXPECT_EQ(pack.repopTime, 3000);
-  ASSERT_EQ(pack.entries.getCount(), 1);
+  ASSERT_EQ(pack.entries.getCount(), 2);
+  for (int i = 0; i < pack.entries.getCount(); ++i) {
+    const CNpcEntry& entry = *pack.entries.at(i);
+    EXPECT_EQ(entry.templateIndex, findCharacterTemplate(gCharacterTemplates, "GreyWolf"));
+    EXPECT_EQ(entry.minimumLevel, 1);
+    EXPECT_EQ(entry.maximumLevel, 3);
+    EXPECT_EQ(entry.chance, 100);
+    EXPECT_EQ(entry.maximumCount, 4);
+  }
   const CNpcEntry& entry = *pack.entries.at(0);
-  EXPECT_EQ(entry.templateIndex, findCharacterTemplate(gCharacterTemplates, "GreyWolf"));
-  EXPECT_EQ(entry.minimumLevel, 1);
-  EXPECT_EQ(entry.maximumLevel, 3);
-  EXPECT_EQ(entry.chance, 100);
-  EXPECT_EQ(entry.maximumCount, 4);
   const uint8_t* rect = pack.placement;
   ASSERT_TRUE(rect[0] <= rect[2] && rect[1] <= rect[3] && rect[2] < hunting->columns() && rect[3] < hunting->rows());
   for (int i = 0; i < hunting->exits().getCount(); ++i) {
@@ -200,7 +204,7 @@ TEST_F(GameDataTest, ADamagedCopyShowsEachComplaintAndTheGameStillStarts) {
   // A template nobody defines, a stray word, an item nobody defines and a record
   // under a name no area has.
   ASSERT_TRUE(edit(areas, "Character GreyWolf ", "Character GreyHound "));
-  ASSERT_TRUE(edit(areas, "InitialCount 2", "InitialCount 2 Howl"));
+  ASSERT_TRUE(edit(areas, "InitialCount 1", "InitialCount 1 Howl"));
   ASSERT_TRUE(edit(areas, "  ExitRegion East\n",
                    "  ExitRegion East\n  #Container\n    Item Nothing 1 1 0\n    Placement 1 1 1 1\n  #END\n"));
   ASSERT_TRUE(edit(areas, "NAME Whisperwood", "NAME Whisperwold"));

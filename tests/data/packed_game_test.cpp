@@ -48,6 +48,9 @@ CCharacter* besidePartyMember(PackedGame& game) {
   if (game.home->parties().getCount() == 0) return nullptr;
   CParty* party = game.home->parties().at(0);
   CCharacter* target = party->members().at(party->members().getCount() - 1);
+  // The first rounds outfit the new characters and put the Master in his place at
+  // home; then he steps beside the target.
+  game.advanceRounds(2);
   auto* place = createWorldRequest<CWorldPlaceCharacterRequest>();
   if (!place) return nullptr;
   *place->characterId() = game.master->id();
@@ -55,7 +58,6 @@ CCharacter* besidePartyMember(PackedGame& game) {
   *place->areaId() = game.home->id();
   bool placed = place->execute();
   delete place;
-  game.advanceRounds(2);
   return placed ? target : nullptr;
 }
 
