@@ -42,14 +42,14 @@ std::vector<std::string> faults(const LogCapture& log) {
   return found;
 }
 
-// The Master placed next to the last member of the home's first party, then the two
-// rounds that outfit the new characters; that member, null without a party.
+// The two rounds that outfit the new characters, then the Master placed next to the
+// last member of the home's first party; that member, null without a party.
 CCharacter* besidePartyMember(PackedGame& game) {
   if (game.home->parties().getCount() == 0) return nullptr;
   CParty* party = game.home->parties().at(0);
   CCharacter* target = party->members().at(party->members().getCount() - 1);
-  // The first rounds outfit the new characters and put the Master in his place at
-  // home; then he steps beside the target.
+  // The rounds also put the Master in his place at home, so he steps beside the
+  // target after them.
   game.advanceRounds(2);
   auto* place = createWorldRequest<CWorldPlaceCharacterRequest>();
   if (!place) return nullptr;
