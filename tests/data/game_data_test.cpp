@@ -134,7 +134,8 @@ TEST_F(GameDataTest, TheProgramFolderLoadsWithoutAComplaintAndEveryAreaHasItsDes
   EXPECT_STREQ(gScoreBoard->difficulty().name(), "Normal");
 
   // Each area's record, as the store holds it, is bound to the descriptor of its name.
-  for (const char* name : {"Millbrook", "Greenway", "Whisperwood"}) {
+  for (int i = 0; i < gWorldService->areas().getCount(); ++i) {
+    const char* name = gWorldService->areas().at(i)->name().c_str();
     CGameBattle* record = recordOf(name);
     ASSERT_NE(record, nullptr) << name;
     const CAreaDesc* desc = areaDescriptor(record->mDescriptorIndex);
