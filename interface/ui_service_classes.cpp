@@ -4,6 +4,8 @@
 // than one of its own is never found, so the order decides.
 #include "interface/area_form.h"
 #include "interface/area_view.h"
+#include "interface/color_dialog.h"
+#include "interface/help_dialog.h"
 #include "interface/max_filter.h"
 #include "interface/splash_forms.h"
 #include "interface/ui_service.h"
@@ -21,6 +23,8 @@ void CUIService::registerClasses() {
   if (gUIManager) {
     // Forms.
     gUIManager->addFormClass(new CFormClassOf<CAreaForm>("AreaForm"));
+    gUIManager->addFormClass(new CFormClassOf<CColorDialog>("ColorDialog"));
+    gUIManager->addFormClass(new CFormClassOf<CHelpDialog>("HelpDialog"));
     gUIManager->addFormClass(new CFormClassOf<CPleaseWait>("PleaseWait"));
     gUIManager->addFormClass(new CFormClassOf<CSplashForm>("SplashForm"));
     // Controls.

@@ -22,6 +22,15 @@ constexpr Name kNames[] = {
     {Kind::kNode, "MessageBox"},
     {Kind::kNode, "UserDialog"},
     {Kind::kNode, "AreaForm"},
+    {Kind::kNode, "CommonDialog"},
+    {Kind::kNode, "PageButtons"},
+    {Kind::kNode, "ColorDialog"},
+    {Kind::kNode, "HelpDialog"},
+    {Kind::kNode, "RacesHelp"},
+    {Kind::kNode, "JobsHelp"},
+    {Kind::kNode, "DifficultyHelp"},
+    {Kind::kNode, "IntelligenceHelp"},
+    {Kind::kNode, "Stories"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},

@@ -635,3 +635,32 @@ TEST_F(StarterWorldTest, TheStarterPartyAndMonstersCanBeMade) {
   EXPECT_EQ(home->parties().getCount(), 1);
   EXPECT_EQ(world().characters().getCount(), 0);
 }
+
+TEST_F(StarterWorldTest, EveryRaceJobAndApprenticeHasAHelpTopicWithAPage) {
+  auto hasPage = [](const CDescriptionNode* topic) { return topic && topic->findChild(nullptr, "Page") != nullptr; };
+  Names apprentices;
+  for (int i = 0; i < gCharacterTemplates.getCount(); ++i) {
+    const CCharacterTemplate* t = gCharacterTemplates.at(i);
+    if (t->mCharacterType != ctApprentice) continue;
+    // The new-game panel lists an apprentice by its first level's name.
+    const CLevelInfo* first = t->levelInfoFor(1);
+    apprentices.insert(first && first->name ? first->name : t->mAlias);
+  }
+  EXPECT_FALSE(apprentices.empty());
+  const struct {
+    const char* topics;
+    Names names;
+  } groups[] = {
+      {"RacesHelp", namesOf(world().races())},
+      {"JobsHelp", namesOf(world().jobs())},
+      {"Stories", apprentices},
+  };
+  for (const auto& group : groups) {
+    const CDescriptionNode* topics = w().descriptions.findNode(group.topics);
+    ASSERT_NE(topics, nullptr) << group.topics;
+    for (const std::string& name : group.names)
+      EXPECT_TRUE(hasPage(topics->findChild(name.c_str()))) << group.topics << "." << name;
+  }
+  for (const char* topic : {"DifficultyHelp", "IntelligenceHelp"})
+    EXPECT_TRUE(hasPage(w().descriptions.findNode(topic))) << topic;
+}
