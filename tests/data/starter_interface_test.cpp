@@ -20,6 +20,8 @@
 #include "core/platform/program.h"
 #include "core/string_table.h"
 #include "core/strings.h"
+#include "interface/color_dialog.h"
+#include "interface/help_dialog.h"
 #include "interface/splash_forms.h"
 #include "interface/ui_service.h"
 #include "interface_names.h"
@@ -316,6 +318,21 @@ void checkForms(const Folder& folder, Seen& seen) {
   dialog->Open();
   checkShown("UserDialog", dialog, {"Caption", "Text"}, folder, seen);
   delete dialog;
+
+  // The colour and help dialogs as the title form opens them, but not modally.
+  if (gColorDialog) {
+    gColorDialog->setModal(false);
+    gColorDialog->UpdateColor();
+    gColorDialog->Open();
+  }
+  checkShown("ColorDialog", gColorDialog, {"ColorCheck", "RLabel", "GLabel", "BLabel", "AcceptButton"}, folder, seen);
+  if (gColorDialog) gColorDialog->Close();
+  if (gHelpDialog) {
+    gHelpDialog->setModal(false);
+    gHelpDialog->openTopic(*gDescriptionRegistry->findNodeOrDefault("DifficultyHelp"));
+  }
+  checkShown("HelpDialog", gHelpDialog, {"Text", "PageLabel", "AcceptButton"}, folder, seen);
+  if (gHelpDialog) gHelpDialog->Close();
 }
 
 Seen run(const Folder& folder) {
@@ -367,6 +384,6 @@ TEST_F(StarterInterface, EachFolderLoadsTheLooksAndShowsTheDialogsTextInsideThei
     ASSERT_TRUE(seen.ran);
     EXPECT_EQ(seen.startUpLines, std::vector<std::string>{});
     EXPECT_EQ(seen.faults, std::vector<std::string>{});
-    EXPECT_EQ(seen.shown, (std::vector<std::string>{"PleaseWait", "MessageBox", "NoHelp", "UserDialog"}));
+    EXPECT_EQ(seen.shown, (std::vector<std::string>{"PleaseWait", "MessageBox", "NoHelp", "UserDialog", "ColorDialog", "HelpDialog"}));
   }
 }
