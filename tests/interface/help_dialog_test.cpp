@@ -46,7 +46,7 @@ std::string text(const char* s) { return s ? s : ""; }
 
 // What the screen shows at one step.
 struct Seen {
-  std::string caption;         // the title bar's
+  std::string caption;          // the title bar's
   std::vector<int> shownPages;  // by index
   bool pageButtons = false;
   std::string pageLabel;
@@ -99,7 +99,8 @@ class HelpDialogTest : public DialogUITest {
     CPageButtons* buttons = help->getPageButtons();
     s.pageButtons = buttons->isShowing(false);
     s.pageLabel = text(dynamic_cast<CLabel*>(buttons->getPageLabel())->getShownText());
-    if (auto* box = dynamic_cast<CMessageBox*>(gUIManager->getModalTop())) s.box = text(box->getTitleBar()->getCaption());
+    if (auto* box = dynamic_cast<CMessageBox*>(gUIManager->getModalTop()))
+      s.box = text(box->getTitleBar()->getCaption());
     seen.push_back(s);
   }
   // Opens the topic; inside it `steps` (each a note after what it does), then the
