@@ -7,6 +7,7 @@
 #include "core/platform.h"
 #include "core/settings.h"
 #include "interface/area_view.h"
+#include "interface/task_kinds.h"
 #include "interface/ui_event_classes.h"
 #include "interface/ui_service.h"
 #include "media/sound_manager.h"
@@ -15,6 +16,7 @@
 #include "world/area.h"
 #include "world/character.h"
 #include "world/game_requests.h"
+#include "world/party.h"
 
 CAreaForm* gAreaForm = nullptr;
 
@@ -218,9 +220,10 @@ void CAreaForm::battleStartedBy(CCharacter* character) {
   if (gAreaView && location && location->area()) gAreaView->centerOnCell(location->cell(), false);
 }
 
-void CAreaForm::battleStart(CParty* /*party*/) {
+void CAreaForm::battleStart(CParty* party) {
   if (mInBattle) return;
   mInBattle = 1;
+  mEnemyPartyId = party ? party->id() : CUniqueId();
   enable(mFleeButton, true);
   enable(mCampingButton, true);
   playSound("General.BattleStart");
@@ -229,6 +232,7 @@ void CAreaForm::battleStart(CParty* /*party*/) {
 void CAreaForm::battleEnd() {
   if (!mInBattle) return;
   mInBattle = 0;
+  mEnemyPartyId = CUniqueId();
   enable(mFleeButton, false);
   enable(mCampingButton, true);
   playSound("General.BattleEnd");
@@ -281,7 +285,14 @@ void CAreaForm::ShowArea() {
     gAreaView->show();
   }
   UpdateAreaInfo();
+  for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gJournalTask)})
+    if (task) task->enable();
   resumeClock();
+}
+
+void CAreaForm::showJournalView() {
+  if (gClockTask) gClockTask->disable();
+  pauseClock();
 }
 
 void CAreaForm::ShowScores() {

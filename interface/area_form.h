@@ -30,6 +30,7 @@
 #include <cstdint>
 #include "core/ptr_list.h"
 #include "core/strings.h"
+#include "core/unique_id.h"
 #include "ui/form.h"
 #include "ui/ui_manager.h"
 
@@ -92,12 +93,17 @@ class CAreaForm : public CForm {
   void battleStartedBy(CCharacter* character);
   void battleStart(CParty* party);
   void battleEnd();
+  // The id of the party the enemy bar shows in battle; none outside it.
+  const CUniqueId& enemyPartyId() const { return mEnemyPartyId; }
 
   // ---- user controls ----
   // The next free user control of the layout shows the caption (copied) and
   // signals "OnControlSignal"; false once every one is taken.
   bool addUserControl(const char* caption);
   void showShortcutBar(bool flag);
+  // The journal in place of the area: the tasks it covers are disabled and the
+  // clock paused until ShowArea.
+  void showJournalView();
 
   // ---- handlers ----
   void UpdateAreaInfo();
@@ -145,6 +151,7 @@ class CAreaForm : public CForm {
   uint8_t mClockWasStopped = 0;
   uint8_t mInBattle = 0;
   uint8_t mPauseDepth = 0;
+  CUniqueId mEnemyPartyId;
 
   CControl* mTitleLabel = nullptr;
   CControl* mTaskBar = nullptr;

@@ -24,6 +24,7 @@
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/splash_forms.h"
+#include "interface/task.h"
 #include "interface/ui_event_classes.h"
 #include "interface/ui_file_requests.h"
 #include "media/canvas.h"
@@ -195,6 +196,8 @@ CUIService::CUIService() : CService("UI") {
   loadMedia();
   if (gLookRegistry) gLookRegistry->loadSchemes();
   loadForms();
+  mTasks = new CTaskRegistry;
+  if (mTasks && gDescriptionRegistry) mTasks->load(*gDescriptionRegistry->findNodeOrDefault("Tasks"));
   delete gSplashForm;
   // The Sound task turns it on.
   if (gSoundManager) gSoundManager->disable();
@@ -205,6 +208,8 @@ CUIService::~CUIService() {
   if (mWorldStore && isDesignerMode()) mWorldStore->flush();
   if (mTickTimer) mTickTimer->stopAndRelease();
   mTickTimer = nullptr;
+  delete mTasks;
+  mTasks = nullptr;
   if (mArchives == mOverlay) mArchives = nullptr;
   if (mOverlay) mOverlay->unmountAll();
   delete mOverlay;
@@ -514,10 +519,6 @@ void CUIService::showMessageBox(const char* name) {
   if (!message) return;
   CDrawable* picture = gGraphicsRegistry ? gGraphicsRegistry->findDrawable(message->value(2)) : nullptr;
   ::showMessageBox(message->value(0), message->value(1), picture, mbNoButton);
-}
-
-void CUIService::run() {
-  if (gApplication) gApplication->run();
 }
 
 void CUIService::showMessage(const char* text) {

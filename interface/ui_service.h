@@ -17,7 +17,8 @@
 //  13-24. the class derivations ("Classes"), the busy counter, the texts and the
 //      '@' references, the settings ("System" false, then every "Preferences"),
 //      the scales ("Scale"), the graphics and sound sets, the look schemes, the
-//      form layouts, the splash form's end and the sound manager disabled.
+//      form layouts, the tasks ("Tasks", linked to the area form's task bar, so
+//      after the layouts), the splash form's end and the sound manager disabled.
 // A missing "World.idx" or "World.img" ends the loading after step 11: the
 // platform's message box names the file, nothing is created, worldFolder stays
 // null and the program ends without running (runProgram). Without a platform (a
@@ -48,6 +49,7 @@ class CDirectory;
 class CFileEntry;
 class CFileSystem;
 class COverlayFileSystem;
+class CTaskRegistry;
 
 class CUIService : public CService, public CGameInterface {
  public:
@@ -57,8 +59,24 @@ class CUIService : public CService, public CGameInterface {
   CUIService();
   ~CUIService() override;
 
-  // Runs the application's loop until shutdown.
+  // ---- game flow (game_flow.cpp) ----
+  // The program's run: in the designer, or at the title form; then the loop until
+  // shutdown, etUIGameClosed and, in play, the save. A road whose form is missing
+  // says so in the platform's message box and only runs the loop: no game starts.
   void run();
+  // The running game from the cache files, and back into the cache store.
+  void loadGame();
+  void saveGame();
+  // A slot (a plain name) made the running game and loaded; in the designer the
+  // slot is not used. A slot whose index is refused is named in a message box and
+  // nothing changes.
+  void loadSlot(const char* slot);
+  // Saved, with its SaveInfo, and copied to the slot; nothing without a cache store.
+  void saveSlot(const char* slot);
+  // Back to the title form; the cache files stay, so the game can go on later.
+  void endGame();
+  // A won or lost game: its message, its hall of fame entry; the cache files go.
+  void gameOver(bool won, const char* text);
 
   // ---- stores and folders ----
   // The service's own overlay of the mounted archives; null without archives.
@@ -164,6 +182,7 @@ class CUIService : public CService, public CGameInterface {
   CCallbackTimer* mTickTimer = nullptr;
   uint8_t mBusy = 0;
   CCharacter* mCharacter = nullptr;
+  CTaskRegistry* mTasks = nullptr;
 };
 
 extern CUIService* gUIService;

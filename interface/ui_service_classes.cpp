@@ -8,6 +8,7 @@
 #include "interface/help_dialog.h"
 #include "interface/max_filter.h"
 #include "interface/splash_forms.h"
+#include "interface/task_bar.h"
 #include "interface/ui_service.h"
 #include "media/filter.h"
 #include "media/graphics.h"
@@ -31,6 +32,8 @@ void CUIService::registerClasses() {
     gUIManager->addControlClass(new CControlClassOf<CAreaView>("AreaView"));
     gUIManager->addControlClass(new CControlClassOf<CPageButtons>("PageButtons"));
     gUIManager->addControlClass(new CControlClassOf<CRollout>("Rollout"));
+    gUIManager->addControlClass(new CControlClassOf<CTaskBar>("TaskBar"));
+    gUIManager->addControlClass(new CControlClassOf<CTaskIcon>("TaskIcon"));
   }
   if (gLookRegistry) {
     gLookRegistry->addFactory(new CLookFactoryOf<CUserOptionLook>("UserOption"));
