@@ -23,20 +23,24 @@ CTask* makeTask(const CDescriptionNode& node) {
   return new Kind(node);
 }
 
-// One instance at a time, reached through `instance`.
+// One instance at a time, reached through `instance`: each kind sets it once it is
+// made and clears it as it goes (VELDMARIS_TASK_INSTANCE).
 template <class Kind>
 class CTaskOf : public CTask {
  public:
-  explicit CTaskOf(const CDescriptionNode& node) : CTask(node) { instance = static_cast<Kind*>(this); }
-  ~CTaskOf() override {
-    if (instance == this) instance = nullptr;
-  }
+  explicit CTaskOf(const CDescriptionNode& node) : CTask(node) {}
   static inline Kind* instance = nullptr;
 };
 
+#define VELDMARIS_TASK_INSTANCE(Kind)                                 \
+  explicit Kind(const CDescriptionNode& node) : CTaskOf(node) { instance = this; } \
+  ~Kind() override {                                                  \
+    if (instance == this) instance = nullptr;                         \
+  }
+
 class CClockTask final : public CTaskOf<CClockTask> {
  public:
-  using CTaskOf::CTaskOf;
+  VELDMARIS_TASK_INSTANCE(CClockTask)
 
  protected:
   void onActivate() override;
@@ -45,7 +49,7 @@ class CClockTask final : public CTaskOf<CClockTask> {
 
 class CCompassTask final : public CTaskOf<CCompassTask> {
  public:
-  using CTaskOf::CTaskOf;
+  VELDMARIS_TASK_INSTANCE(CCompassTask)
 
  protected:
   void onActivate() override;
@@ -54,7 +58,7 @@ class CCompassTask final : public CTaskOf<CCompassTask> {
 
 class CJournalTask final : public CTaskOf<CJournalTask> {
  public:
-  using CTaskOf::CTaskOf;
+  VELDMARIS_TASK_INSTANCE(CJournalTask)
 
  protected:
   void onActivate() override;
@@ -63,7 +67,7 @@ class CJournalTask final : public CTaskOf<CJournalTask> {
 
 class CQuestTask final : public CTaskOf<CQuestTask> {
  public:
-  using CTaskOf::CTaskOf;
+  VELDMARIS_TASK_INSTANCE(CQuestTask)
 
  protected:
   void onActivate() override;
@@ -71,7 +75,7 @@ class CQuestTask final : public CTaskOf<CQuestTask> {
 
 class CScoreTask final : public CTaskOf<CScoreTask> {
  public:
-  using CTaskOf::CTaskOf;
+  VELDMARIS_TASK_INSTANCE(CScoreTask)
 
  protected:
   void onActivate() override;
@@ -79,7 +83,7 @@ class CScoreTask final : public CTaskOf<CScoreTask> {
 
 class CSoundTask final : public CTaskOf<CSoundTask> {
  public:
-  using CTaskOf::CTaskOf;
+  VELDMARIS_TASK_INSTANCE(CSoundTask)
 
  protected:
   void onActivate() override;
@@ -91,7 +95,7 @@ class CSoundTask final : public CTaskOf<CSoundTask> {
 // reached by their handler names, when the title form is in the program.
 class CSystemTask final : public CTaskOf<CSystemTask> {
  public:
-  using CTaskOf::CTaskOf;
+  VELDMARIS_TASK_INSTANCE(CSystemTask)
 
  protected:
   void onActivate() override;
