@@ -31,6 +31,7 @@ constexpr Name kNames[] = {
     {Kind::kNode, "DifficultyHelp"},
     {Kind::kNode, "IntelligenceHelp"},
     {Kind::kNode, "Stories"},
+    {Kind::kNode, "Tasks"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},
