@@ -153,6 +153,7 @@ TEST_F(GameFlowTest, TheViewKeepsAreaTurnCharacterAndTheBattlesPartyExactlyInBat
   ASSERT_NE(gAreaForm->character(), nullptr);
   EXPECT_STREQ(gAreaForm->character()->identifierName().c_str(), "Hero1");
   EXPECT_TRUE(gAreaForm->inBattle());
+  EXPECT_EQ(gAreaForm->enemyPartyId(), partyId) << "the party comes back with its area";
   EXPECT_FALSE(game->linesOf("skills").empty()) << "the character's skills are listed again";
   gGameClock->stop();
 }
@@ -365,6 +366,14 @@ TEST_F(GameFlowTest, TheHallOfFameCountsItsEntriesAndAppendsTheNewOne) {
     expected = le16(count) + expected.substr(2) + entry(c.score, 0);
     EXPECT_EQ(fileBytes("Veldmaris.hsc"), expected) << c.score;
   }
+
+  // A file too short for its count starts again.
+  writeFile("Veldmaris.hsc", std::string(1, '\x7F'));
+  ASSERT_NE(character("Master", "Hero3", "Aldric"), nullptr);
+  game->categories = {3};
+  game->bonus = 0;
+  gUIService->gameOver(false, nullptr);
+  EXPECT_EQ(fileBytes("Veldmaris.hsc"), le16(1) + entry(3, 0));
 }
 
 // ---- the run ----

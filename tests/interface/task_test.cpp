@@ -150,6 +150,17 @@ TEST_F(TaskTest, TheInGameMenuOffersItsOptionsAndCancelOnlyDeactivatesTheTask) {
     EXPECT_EQ(gAreaForm->pauseDepth(), 0);
     EXPECT_FALSE(gAreaForm->isOpen() && answer != 4);
   }
+
+  // "End Game": the game is saved and the area form closes.
+  gUIService->createCacheStore();
+  gAreaForm->show();
+  Menu menu;
+  menu.answer = 2;
+  setUserDialogHook(&Menu::answerWith, &menu);
+  EXPECT_TRUE(tap(gSystemTask));
+  EXPECT_FALSE(gSystemTask->isActive());
+  EXPECT_FALSE(gAreaForm->isOpen());
+  EXPECT_NE(gUIService->cacheFolder()->findFile("Void/View", false), nullptr);
 }
 
 TEST_F(TaskTest, AnIconSetWithoutTheCombinedNameLeavesTheIconWithoutPicture) {
