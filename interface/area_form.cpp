@@ -1,6 +1,6 @@
-// Sections: ---- life ----, ---- area and character ----, ---- pauses and the
-// clock ----, ---- battle ----, ---- user controls ----, ---- handlers ----,
-// ---- helpers ----
+// Sections: ---- life ----, ---- area and character ----, ---- skill targets ----,
+// ---- pauses and the clock ----, ---- battle ----, ---- user controls ----,
+// ---- handlers ----, ---- helpers ----
 #include "interface/area_form.h"
 
 #include "core/game_clock.h"
@@ -17,6 +17,7 @@
 #include "world/character.h"
 #include "world/game_requests.h"
 #include "world/party.h"
+#include "world/skill_template.h"
 
 CAreaForm* gAreaForm = nullptr;
 
@@ -183,6 +184,46 @@ void CAreaForm::refreshActions() {
 
 // No skill icon control is registered, so the view holds none to update.
 void CAreaForm::updateSkillIcons() {}
+
+// ---- skill targets ----
+
+void CAreaForm::startSkill(CSkillTemplate* skill) {
+  if (!skill || !mCharacter) return;
+  if (skill->state() != 0) {
+    // Queued first: with five uses waiting, a target chosen now would go to
+    // another skill's use.
+    if (!mCharacter->queueAction(skill, nullptr)) return;
+    pauseClock();
+    mTargetSelection = 1;
+    if (mTaskLabel) mTaskLabel->setCaption("Select Target");
+    setShown(mTaskFrame, true);
+    updateSkillIcons();
+    while (mTargetSelection == 1)
+      if (!gUIManager || gUIManager->processEvents()) break;
+  } else {
+    mCharacter->useSkill(skill, nullptr);
+  }
+  resumeClock();
+}
+
+void CAreaForm::targetChosen(CCharacter* target) {
+  CCharacter* current = mCharacter;
+  int count = current ? current->pendingActions().getCount() : 0;
+  if (count == 0) return;
+  mTargetSelection = 0;
+  setShown(mTaskFrame, false);
+  CSkillTemplate* skill = current->pendingActions().at(count - 1)->skill;
+  current->dropPendingAction(count - 1);
+  updateSkillIcons();
+  current->useSkill(skill, target);
+}
+
+void CAreaForm::cancelTarget() {
+  mTargetSelection = 0;
+  setShown(mTaskFrame, false);
+  if (mCharacter) mCharacter->dropPendingAction(mCharacter->pendingActions().getCount() - 1);
+  updateSkillIcons();
+}
 
 // ---- pauses and the clock ----
 

@@ -38,6 +38,7 @@ class CArea;
 class CButton;
 class CCharacter;
 class CParty;
+class CSkillTemplate;
 
 // ---- CAreaForm ----
 
@@ -80,6 +81,17 @@ class CAreaForm : public CForm {
   void refreshActions();
   // The skill icons follow the current character's queued skill uses.
   void updateSkillIcons();
+
+  // ---- skill targets ----
+  // A skill that needs a target stops the clock, queues a use of it and runs the
+  // UI manager's loop until a target is chosen, the choice is cancelled or the
+  // program shuts down; any other skill is used on the character at once. Either
+  // way the clock runs afterwards. Nothing happens when the use cannot be queued.
+  void startSkill(CSkillTemplate* skill);
+  // The last queued use goes to the target.
+  void targetChosen(CCharacter* target);
+  // The last queued use is dropped.
+  void cancelTarget();
 
   // ---- pauses and the clock ----
   // Nested: see the page above.

@@ -75,6 +75,7 @@ CAreaView::CAreaView(CFrame* parent, const CDescriptionNode& node) : CCellView(p
 }
 
 CAreaView::~CAreaView() {
+  deleteActionMenu();
   if (gAreaView == this) gAreaView = nullptr;
 }
 
@@ -155,6 +156,7 @@ void CAreaView::onRotationChanged() {
 
 void CAreaView::onScrolled(const CPoint& delta) {
   for (int i = 0; i < mSprites.getCount(); ++i) mSprites.at(i)->moveScreenRect(delta);
+  walkAfterScroll();
   if (!area()) return;
   CCharacterList& characters = area()->characters();
   for (int i = 0; i < characters.getCount(); ++i) characters.at(i)->updateSpeechPosition();
@@ -468,6 +470,7 @@ void CAreaView::setCharacterHighlighted(CCharacter* character, bool on) {
 void CAreaView::forgetObject(CWorldObject* object) {
   mHighlightedObjects.remove(object);
   if (mPickedObject == object) mPickedObject = nullptr;
+  forgetPenObject(object);
 }
 
 void CAreaView::forgetCharacter(CCharacter* character) {

@@ -34,6 +34,7 @@
 class CAreaExit;
 class CAreaSprite;
 class CCharacter;
+class CObjectActionMenu;
 class CWorldObject;
 
 // ---- CAreaView ----
@@ -84,6 +85,8 @@ class CAreaView : public CCellView, public CWorldView {
   void setSelection(const CCellRect& cells, bool visible);
   const CCellRect& selection() const { return mSelection; }
   bool isSelectionVisible() const { return mSelectionVisible != 0; }
+  // Repaints the selection's cells.
+  void setSelectionVisible(bool flag);
 
   void setCompassVisible(bool flag);
   // Area notes are not shown yet: nothing is made.
@@ -123,6 +126,29 @@ class CAreaView : public CCellView, public CWorldView {
   void setPickedObject(CWorldObject* object) { mPickedObject = object; }
   void setPickedCharacter(CCharacter* character) { mPickedCharacter = character; }
 
+  // ---- the pen (area_view_pen.cpp) ----
+  // What a gesture does depends on the mode: see area_view_pen.cpp.
+  bool penDown(const CPenEvent& event) override;
+  bool penMove(const CPenEvent& event) override;
+  bool penUp(const CPenEvent& event) override;
+  bool tap(const CPoint& point) override;
+  bool doubleTap(const CPenEvent& event) override;
+  bool hold(const CPoint& point) override;
+  bool dragStart(const CPenEvent& event) override;
+  void penCancel() override;
+  // The front-most character or object under a view point, whose picture is not
+  // transparent there; at most one of the two is set. False when neither.
+  bool hitTest(const CPoint& point, CCharacter*& character, CWorldObject*& object) const;
+  // A tap on an object that waits for the pen to be lifted.
+  bool isTapHeld() const { return mTapHeld != 0; }
+  bool isWalkingDrag() const { return mWalkingDrag != 0; }
+  // The menu the last hold opened, while it exists.
+  CObjectActionMenu* actionMenu() const { return mActionMenu; }
+  // The menu is going away.
+  void forgetActionMenu(CObjectActionMenu* menu) {
+    if (mActionMenu == menu) mActionMenu = nullptr;
+  }
+
   // ---- the World's view ----
   const CCellViewGeometry& geometry() const override { return CCellView::geometry(); }
   void setDirty(const CRect& rect) override { CCellView::setDirty(rect); }
@@ -146,6 +172,20 @@ class CAreaView : public CCellView, public CWorldView {
   void drawGridOutline();
   // The view rectangle of a roof over the cell.
   CRect roofRect(const CCellPos& position) const;
+  // ---- pen helpers (area_view_pen.cpp) ----
+  // The cell under a screen point as (column, row); `floor` rounds a point left of
+  // or above the grid down to a negative cell, otherwise such a point has none.
+  bool cellUnder(const CPoint& screen, bool floor, CPoint& cell) const;
+  bool isInside(const CPoint& cell) const;
+  // The walking drag follows the scroll.
+  void walkAfterScroll();
+  void unpickObject();
+  void unpickCharacter();
+  void dropHeldTap();
+  bool runTap();
+  void deleteActionMenu();
+  // The object is going away: neither the held tap nor the menu keeps it.
+  void forgetPenObject(CWorldObject* object);
 
   CControl* mNotesFrame = nullptr;
   CControl* mCompass = nullptr;
@@ -164,6 +204,16 @@ class CAreaView : public CCellView, public CWorldView {
   CPtrList<CCharacter> mHighlightedCharacters;
   CWorldObject* mPickedObject = nullptr;
   CCharacter* mPickedCharacter = nullptr;
+  // The pen: the last point on the screen, the cell under it at pen down (column,
+  // row; either may be negative or past the grid), the drags and the held tap.
+  CPoint mPenPosition;
+  CPoint mPenCell;
+  CCellPos mSelectionStart;
+  CCellPos mSelectionEnd;
+  uint8_t mWalkingDrag = 0;
+  uint8_t mRectangleDrag = 0;
+  uint8_t mTapHeld = 0;
+  CObjectActionMenu* mActionMenu = nullptr;  // owned
   CColor mFlashColor;
   uint8_t mFlashCounter = 0;
   uint8_t mFlashFade = 0;

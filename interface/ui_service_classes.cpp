@@ -5,6 +5,7 @@
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/color_dialog.h"
+#include "interface/compass.h"
 #include "interface/help_dialog.h"
 #include "interface/max_filter.h"
 #include "interface/splash_forms.h"
@@ -30,6 +31,7 @@ void CUIService::registerClasses() {
     gUIManager->addFormClass(new CFormClassOf<CSplashForm>("SplashForm"));
     // Controls.
     gUIManager->addControlClass(new CControlClassOf<CAreaView>("AreaView"));
+    gUIManager->addControlClass(new CControlClassOf<CCompass>("Compass"));
     gUIManager->addControlClass(new CControlClassOf<CPageButtons>("PageButtons"));
     gUIManager->addControlClass(new CControlClassOf<CRollout>("Rollout"));
     gUIManager->addControlClass(new CControlClassOf<CTaskBar>("TaskBar"));
