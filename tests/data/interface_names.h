@@ -32,6 +32,7 @@ constexpr Name kNames[] = {
     {Kind::kNode, "IntelligenceHelp"},
     {Kind::kNode, "Stories"},
     {Kind::kNode, "Tasks"},
+    {Kind::kNode, "ObjectActionMenu"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},
