@@ -1,12 +1,19 @@
 // The area view under the pen in its four modes, through the UI manager's routing
 // and gesture timing: picks, walks, drags, taps, double taps, holds and the skill
-// target the area form waits for.
+// target the area form waits for; and a tap on the game screen over the home area,
+// whose frame is written as a PNG file beside the test's build.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "area_view_pen_fixture.h"
+#include "busy_area.h"
+#include "core/host/host_system.h"
+#include "interface/compass.h"
 #include "interface/object_action_menu.h"
+#include "support/screen_picture.h"
+#include "ui/control_class.h"
 #include "world/skill_template.h"
 
 namespace {
@@ -307,6 +314,106 @@ TEST_F(PlayTest, APenHeldOnAMemberWhoDeclinesSwitchesToItAtTheTap) {
   up(on(friendly));
   EXPECT_EQ(view->actionMenu(), nullptr);
   EXPECT_FALSE(view->isCharacterHighlighted(friendly));
+}
+
+// ---- the home area on the game screen ----
+
+// The World as the UI service shows it: through the area form.
+class FormInterface : public CGameInterface {
+ public:
+  explicit FormInterface(CDirectory* world) : mWorld(world) { install(this); }
+  ~FormInterface() override { install(nullptr); }
+  CWorldView* areaView() override { return gAreaView; }
+  CArea* shownArea() override { return gAreaForm ? gAreaForm->area() : nullptr; }
+  void setShownArea(CArea* area) override {
+    if (gAreaForm) gAreaForm->setArea(area);
+  }
+  CCharacter* controlledCharacter() override { return gAreaForm ? gAreaForm->character() : nullptr; }
+  void setControlledCharacter(CCharacter* character) override {
+    if (gAreaForm) gAreaForm->setCharacter(character);
+  }
+  CDirectory* worldFolder() override { return mWorld; }
+
+ private:
+  CDirectory* mWorld;
+};
+
+// A free cell two to four cells from the character, on screen, that the pen would
+// not pick anything on.
+bool freeCellNear(CAreaView& view, CArea& area, const CCellPos& from, CCellPos& found) {
+  for (int distance = 2; distance <= 4; ++distance)
+    for (int dx = -distance; dx <= distance; ++dx)
+      for (int dy = -distance; dy <= distance; ++dy) {
+        int x = from.column() + dx, y = from.row() + dy;
+        if (std::abs(dx) + std::abs(dy) != distance || x < 0 || y < 0 || x >= area.columns() || y >= area.rows())
+          continue;
+        CAreaCell* cell = area.cellAt(uint8_t(x), uint8_t(y));
+        if (!cell || cell->object() || cell->character()) continue;
+        bool walled = false;
+        for (int side = 0; side < 4; ++side) walled = walled || cell->wall(side);
+        if (walled) continue;
+        CPoint middle = view.cellRect(CCellPos(uint8_t(x), uint8_t(y)), 0, 0).center();
+        if (middle.x < 40 || middle.x > 200 || middle.y < 10 || middle.y > view.getHeight() - 60) continue;
+        CCharacter* character = nullptr;
+        CWorldObject* object = nullptr;
+        if (view.hitTest(middle, character, object)) continue;
+        found = CCellPos(uint8_t(x), uint8_t(y));
+        return true;
+      }
+  return false;
+}
+
+TEST(AreaFormPen, ATapOnAFreeCellOfTheHomeAreaWalksTheCurrentCharacterThere) {
+  busy::Stage stage;
+  ASSERT_TRUE(stage.open(VELDMARIS_PROGRAM_FOLDER, 240, 320)) << stage.why;
+  ASSERT_NE(stage.ui.world, nullptr);
+  // The game screen in place of the stage's own view.
+  delete stage.form;
+  stage.form = nullptr;
+  stage.view = nullptr;
+  FormInterface link(stage.ui.world);
+  gLookRegistry->loadSchemes();
+  stage.manager->addFormClass(new CFormClassOf<CAreaForm>("AreaForm"));
+  stage.manager->addControlClass(new CControlClassOf<CAreaView>("AreaView"));
+  stage.manager->addControlClass(new CControlClassOf<CCompass>("Compass"));
+  const CDescriptionNode* node = gDescriptionRegistry->findNode("AreaForm");
+  ASSERT_NE(node, nullptr);
+  auto* form = dynamic_cast<CAreaForm*>(stage.manager->createForm(*node));
+  ASSERT_NE(form, nullptr);
+  form->Open();
+  CAreaView* view = gAreaView;
+  ASSERT_NE(view, nullptr);
+
+  stage.world->loadAreas();
+  CArea* home = stage.world->findAreaByName("Millbrook");
+  ASSERT_NE(home, nullptr);
+  form->setArea(home);
+  ASSERT_GT(home->characters().getCount(), 0);
+  CCharacter* walker = home->characters().at(0);
+  form->setCharacter(walker);
+  for (int i = 0; i < 50; ++i) stage.manager->onTick(10);
+  ASSERT_NE(walker->location(), nullptr);
+  CCellPos target;
+  ASSERT_TRUE(freeCellNear(*view, *home, walker->location()->cell(), target));
+
+  CPoint at = view->getScreenRect().topLeft() + view->cellRect(target, 0, 0).center();
+  CPenDownEvent down(at);
+  stage.manager->dispatchPenDown(&down);
+  CPenUpEvent up(at);
+  stage.manager->dispatchPenUp(&up);
+  for (int i = 0; i < 1000 && !(walker->location()->cell() == target && !walker->task()); ++i)
+    stage.manager->onTick(10);
+  EXPECT_EQ(walker->location()->cell().column(), target.column());
+  EXPECT_EQ(walker->location()->cell().row(), target.row());
+
+  stage.manager->redraw();
+  Screenshot shot;
+  ASSERT_TRUE(readScreen(CRect(CPoint(), CSize(240, 320)), shot));
+  std::string path = std::string(VELDMARIS_FRAMES_OUTPUT) + "/Millbrook-tap-walk.png";
+  EXPECT_TRUE(host::savePng(path.c_str(), shot.pixels.data(), shot.width, shot.height, shot.width)) << path;
+
+  form->reset();
+  delete form;
 }
 
 }  // namespace
