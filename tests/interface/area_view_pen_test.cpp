@@ -277,17 +277,25 @@ TEST_F(PlayTest, ATapLiftedQuicklyOrAt400MsActsAsATap) {
   }
 }
 
-TEST_F(PlayTest, ADragFromAHeldTapDropsItAndThePick) {
+TEST_F(PlayTest, ADragOrAPenCancelDropsAHeldTapAndThePick) {
   form->showShortcutBar(true);
-  down(on(cup));
-  pass(300);
-  move(on(cup) + CPoint(10, 0));
-  up(on(cup) + CPoint(10, 0));
-  pass(1000);
-  EXPECT_EQ(task(hero), "none");
-  EXPECT_FALSE(view->isTapHeld());
-  EXPECT_FALSE(view->isObjectHighlighted(cup));
-  EXPECT_EQ(view->actionMenu(), nullptr);
+  for (bool drag : {true, false}) {
+    SCOPED_TRACE(drag ? "drag" : "cancel");
+    down(on(cup));
+    pass(300);
+    ASSERT_TRUE(view->isTapHeld());
+    if (drag)
+      move(on(cup) + CPoint(10, 0));
+    else
+      manager.cancelCapture();
+    up(on(cup) + CPoint(10, 0));
+    pass(1000);
+    EXPECT_EQ(task(hero), "none");
+    EXPECT_FALSE(view->isTapHeld());
+    EXPECT_FALSE(view->isObjectHighlighted(cup));
+    EXPECT_EQ(view->pickedObject(), nullptr);
+    EXPECT_EQ(view->actionMenu(), nullptr);
+  }
 }
 
 TEST_F(PlayTest, UseInTheObjectsMenuSendsTheCharacterToUseIt) {
