@@ -7,9 +7,13 @@
 #include "interface/color_dialog.h"
 #include "interface/compass.h"
 #include "interface/help_dialog.h"
+#include "interface/item_slot.h"
 #include "interface/max_filter.h"
+#include "interface/shortcut_bar.h"
+#include "interface/slot_look.h"
 #include "interface/splash_forms.h"
 #include "interface/task_bar.h"
+#include "interface/trash_can.h"
 #include "interface/ui_service.h"
 #include "media/filter.h"
 #include "media/graphics.h"
@@ -32,12 +36,24 @@ void CUIService::registerClasses() {
     // Controls.
     gUIManager->addControlClass(new CControlClassOf<CAreaView>("AreaView"));
     gUIManager->addControlClass(new CControlClassOf<CCompass>("Compass"));
+    auto* affectSlot = new CControlClassOf<CAffectSlot>("AffectSlot");
+    gUIManager->addControlClass(affectSlot);
+    gUIManager->addControlClass(affectSlot->derive("ResistSlot"));
+    gUIManager->addControlClass(new CControlClassOf<CObjectSlot>("ObjectSlot"));
     gUIManager->addControlClass(new CControlClassOf<CPageButtons>("PageButtons"));
     gUIManager->addControlClass(new CControlClassOf<CRollout>("Rollout"));
+    gUIManager->addControlClass(new CControlClassOf<CShortcutBar>("ShortcutBar"));
+    gUIManager->addControlClass(new CControlClassOf<CShortcutSlot>("ShortcutSlot"));
+    gUIManager->addControlClass(new CControlClassOf<CSkillSlot>("SkillSlot"));
     gUIManager->addControlClass(new CControlClassOf<CTaskBar>("TaskBar"));
     gUIManager->addControlClass(new CControlClassOf<CTaskIcon>("TaskIcon"));
+    gUIManager->addControlClass(new CControlClassOf<CTrashCan>("TrashCan"));
   }
   if (gLookRegistry) {
+    auto* slotLook = new CLookFactoryOf<CSlotLook>("AffectSlot");
+    gLookRegistry->addFactory(slotLook);
+    for (const char* name : {"ExamineSlot", "InteractSlot", "ObjectSlot", "ResistSlot", "ShortcutSlot", "SkillSlot"})
+      gLookRegistry->addFactory(slotLook->derive(name));
     gLookRegistry->addFactory(new CLookFactoryOf<CUserOptionLook>("UserOption"));
     gLookRegistry->addFactory(new CLookFactoryOf<CLook>("VitalityPopup"));
   }

@@ -332,7 +332,7 @@ class CCharacter : public CAreaSprite, public CConsoleService {
   // The skill list (request 21).
   void refreshSkills();
   CObjectList<CSkillEntry>& skills() { return mSkills; }
-  // The skill's usability value; 0 when the character has no such skill.
+  // The skill's usability value; -1 when the character has no such skill.
   int32_t skillData(const CSkillTemplate* skill) const;
   // The i-th item of the game's sorted inventory gets slot i (request 9).
   void refreshInventorySlots();

@@ -121,7 +121,8 @@ void CCharacter::refreshSkills() {
 int32_t CCharacter::skillData(const CSkillTemplate* skill) const {
   for (int i = 0; i < mSkills.getCount(); ++i)
     if (mSkills.at(i)->skill == skill) return mSkills.at(i)->usability;
-  return 0;
+  // Not the character's: nothing offers it for use.
+  return -1;
 }
 
 void CCharacter::refreshInventorySlots() {

@@ -90,6 +90,10 @@ TEST_F(CharacterGameTest, SkillsKeepTheirUsabilityAndLevelWithRecomputingOff) {
   EXPECT_EQ(hero->skillData(fireball), 1);
   EXPECT_EQ(hero->skillData(sword), -1);  // a weapon skill is always in effect
   EXPECT_EQ(hero->skillData(w.world->findSkill("Heal")), 0);
+  // A skill the character no longer has is offered for nothing.
+  script(hero).skills = {{"Sword", 0xFF, 30, 3}};
+  hero->refreshSkills();
+  EXPECT_EQ(hero->skillData(fireball), -1);
 }
 
 TEST_F(CharacterGameTest, TheInventoryRefreshSortsWithoutCollectingMoney) {
