@@ -22,6 +22,7 @@
 #include "core/strings.h"
 #include "interface/color_dialog.h"
 #include "interface/help_dialog.h"
+#include "interface/slot_look.h"
 #include "interface/splash_forms.h"
 #include "interface/ui_service.h"
 #include "interface_names.h"
@@ -102,6 +103,11 @@ void checkScheme(Seen& seen) {
     auto* button = dynamic_cast<CButtonLook*>(look);
     if (button && button->getBitmap() && button->getBitmap()->getHeight() != 3 * button->getButtonHeight())
       seen.faults.push_back(name + "'s picture is not three faces high");
+    // A slot's strip holds its five square tiles.
+    auto* slot = dynamic_cast<CSlotLook*>(look);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, "Slot") == 0 &&
+        (!slot || slot->size().width == 0 || slot->getBitmap()->getHeight() < 5 * slot->size().height))
+      seen.faults.push_back(name + " is no slot look of five square tiles");
   }
 }
 
