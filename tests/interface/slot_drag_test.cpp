@@ -9,11 +9,22 @@
 
 #include "media/canvas.h"
 #include "slot_fixture.h"
+#include "ui/signal.h"
 
 namespace slots {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// Counts a slot's "Select" signals; the slot owns it.
+class SelectCounter : public CHandler {
+ public:
+  explicit SelectCounter(int& count) : CHandler("Count"), mCount(count) {}
+  void invoke(void*) override { ++mCount; }
+
+ private:
+  int& mCount;
+};
 
 class SlotDragTest : public SlotTest {
  protected:
@@ -116,6 +127,26 @@ TEST_F(SlotDragTest, TheTrashCanLightsOnlyForThingsThatMayBeThrownAndNotWhileOve
   EXPECT_FALSE(can->isLit());
   up(centre("TrashCan"));
   EXPECT_EQ(itemSlot("Spell")->skill(), world->findSkill("Fireball"));
+}
+
+TEST_F(SlotDragTest, ASelectedTargetIsSelectedAgainAfterTheDropSoItsHandlersSeeTheNewContent) {
+  CWorldObject* apple = carried(hero, "Apple", "apple", 0, "Bag0");
+  down(centre("Short0"));
+  up(centre("Short0"));
+  ASSERT_TRUE(itemSlot("Short0")->isSelected());
+  int selects = 0;
+  auto* counter = new SelectCounter(selects);
+  itemSlot("Short0")->addHandler(counter);
+  ASSERT_TRUE(itemSlot("Short0")->connect("Select", counter));
+  drag("Bag0", "Short0");
+  EXPECT_EQ(itemSlot("Short0")->object(), apple);
+  EXPECT_TRUE(itemSlot("Short0")->isSelected());
+  // Off and on again.
+  EXPECT_EQ(selects, 2);
+  // A refused drop selects nothing again.
+  selects = 0;
+  drag(centre("Bag0"), {CPoint(120, 220)});
+  EXPECT_EQ(selects, 0);
 }
 
 TEST_F(SlotDragTest, ASkillsPictureIsGreyUnlessItIsUsableNow) {
