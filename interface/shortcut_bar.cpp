@@ -6,8 +6,9 @@
 #include "world/character.h"
 
 CShortcutBar::~CShortcutBar() {
+  // Nobody is told: the slots are going too.
+  mLink.forget(mLink.getCurrent());
   for (int i = 0; i < mSlots.getCount(); ++i) mSlots.at(i)->setLink(nullptr);
-  mLink.select(nullptr);
 }
 
 void CShortcutBar::load(const CDescriptionNode& node) {
