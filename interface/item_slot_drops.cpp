@@ -208,8 +208,12 @@ bool CObjectSlot::discard() {
 
 bool CSkillSlot::canDrag() const { return mSkill && skillUsability(mSkill) != -1; }
 
-// The area form does not start skills yet.
-bool CSkillSlot::activate() { return false; }
+// The area form chooses the target, when the skill needs one, and starts it.
+bool CSkillSlot::activate() {
+  if (!mSkill || !gAreaForm) return false;
+  gAreaForm->startSkill(mSkill);
+  return true;
+}
 
 // ---- CShortcutSlot ----
 
@@ -223,6 +227,7 @@ bool CShortcutSlot::activate() {
   CCharacter* player = controlled();
   if (!player) return false;
   if (mObject) player->useItem(mObject);
+  else if (mSkill && gAreaForm) gAreaForm->startSkill(mSkill);
   return true;
 }
 
