@@ -9,6 +9,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/description.h"
 #include "core/file_system.h"
 #include "core/log.h"
@@ -404,22 +408,6 @@ inline uint8_t withOpacity(uint8_t alpha, uint8_t opacity) {
   return opacity == 255 ? alpha : alpha == 255 ? opacity : uint8_t(alpha * opacity >> 8);
 }
 
-// blendPixel without a branch, for pictures whose alphas change from pixel to pixel:
-// alpha 0 weighs the old pixel 256 / 256, alpha 255 the new one whole, and 128 takes
-// the same exact half, so every result is blendPixel's.
-// The selections are arithmetic, as a compiler would turn them into jumps that the
-// scattered alphas of real pictures defeat.
-inline uint16_t blended(uint16_t value, uint16_t pixel, uint8_t alpha) {
-  int w = 255 - alpha + int(alpha == 0);
-  int red = detail::blendChannel(value >> 11, pixel >> 11, w);
-  int green = detail::blendChannel(value >> 5 & 0x3F, pixel >> 5 & 0x3F, w);
-  int blue = detail::blendChannel(value & 0x1F, pixel & 0x1F, w);
-  unsigned general = unsigned(red << 11 | green << 5 | blue);
-  unsigned half = ((value & 0xF7DFu) >> 1) + ((pixel & 0xF7DFu) >> 1);
-  unsigned isHalf = 0u - unsigned(alpha == 128);
-  return uint16_t((half & isHalf) | (general & ~isHalf));
-}
-
 template <int Format>
 inline void fetch(const uint8_t* pixel, const Run& run, uint16_t& value, uint8_t& alpha) {
   if constexpr (Format == pfPalette) {
@@ -472,62 +460,118 @@ inline U16x8 withOpacity8(U16x8 alpha, uint8_t opacity) {
   return (isFull & opacity) | (scaled & ~isFull);
 }
 
-// The values and alphas of eight pixels; false when this format is fetched one by one.
-template <int Format>
-inline bool fetch8(const uint8_t* pixel, U16x8& value, U16x8& alpha) {
-  if constexpr (Format == pfRGBA8888 && std::endian::native == std::endian::little) {
-    U32x8 bytes;
-    std::memcpy(&bytes, pixel, sizeof bytes);
-    U16x8 red = __builtin_convertvector(bytes & 0xFF, U16x8);
-    U16x8 green = __builtin_convertvector((bytes >> 8) & 0xFF, U16x8);
-    U16x8 blue = __builtin_convertvector((bytes >> 16) & 0xFF, U16x8);
-    alpha = __builtin_convertvector(bytes >> 24, U16x8);
-    value = ((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3);
-    return true;
+// Whether every lane of a comparison's result is set.
+inline bool allLanes(U16x8 mask) {
+#if defined(__SSE2__)
+  return _mm_movemask_epi8(__m128i(mask)) == 0xFFFF;
+#else
+  uint64_t halves[2];
+  std::memcpy(halves, &mask, sizeof halves);
+  return (halves[0] & halves[1]) == ~uint64_t(0);
+#endif
+}
+
+// Eight pixels at their final alphas onto the target. Pictures are mostly fully
+// transparent or fully opaque pixels, whose groups are picked lane by lane without a
+// branch (the edges of shapes defeat any guess); only a group with some other alpha
+// is blended, and blended8 gives 0 and 255 the same results.
+inline void put8(uint16_t* target, U16x8 value, U16x8 alpha) {
+  U16x8 old;
+  std::memcpy(&old, target, sizeof old);
+  U16x8 full = (U16x8)(alpha == 255);
+  U16x8 result = allLanes((U16x8)(alpha == 0) | full) ? (value & full) | (old & ~full) : blended8(value, old, alpha);
+  std::memcpy(target, &result, sizeof result);
+}
+
+// Packs the low three bytes of each lane (red, green, blue) to RGB565.
+inline U16x8 packed8(const U32x8& bytes) {
+  U32x8 value = ((bytes & 0xF8) << 8) | ((bytes >> 5) & 0x7E0) | ((bytes >> 19) & 0x1F);
+  return __builtin_convertvector(value, U16x8);
+}
+
+inline uint32_t le32(const uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint32_t value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
   } else {
-    (void)pixel, (void)value, (void)alpha;
-    return false;
+    return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
   }
+}
+
+template <int Format>
+constexpr int kPixelBytes = Format == pfPalette                                ? 1
+                            : Format == pfPaletteAlpha || Format == pfRGB565 ? 2
+                            : Format == pfRGBA8888                           ? 4
+                                                                             : 3;
+
+// Eight pixels from `pixel` on. For pfRGB888 each pixel is read as four bytes, so
+// the caller leaves at least one more pixel of the row after the eight.
+template <int Format>
+inline void draw8(const uint8_t* pixel, uint16_t* target, const Run& run) {
+  constexpr int kBytes = kPixelBytes<Format>;
+  U16x8 value, alpha;
+  if constexpr (Format == pfRGBA8888) {
+    U32x8 bytes;
+    if constexpr (std::endian::native == std::endian::little)
+      std::memcpy(&bytes, pixel, sizeof bytes);
+    else
+      for (int i = 0; i < 8; ++i) bytes[i] = le32(pixel + 4 * i);
+    value = packed8(bytes);
+    alpha = withOpacity8(__builtin_convertvector(bytes >> 24, U16x8), run.opacity);
+  } else if constexpr (Format == pfRGB888) {
+    U32x8 bytes;
+    for (int i = 0; i < 8; ++i) bytes[i] = le32(pixel + 3 * i);
+    value = packed8(bytes);
+    alpha = withOpacity8(U16x8{} + 255, run.opacity);
+  } else if constexpr (Format == pfRGB565) {
+    for (int i = 0; i < 8; ++i) value[i] = le16(pixel + 2 * i);
+    alpha = withOpacity8(U16x8{} + 255, run.opacity);
+  } else {
+    uint16_t values[8];
+    uint8_t alphas[8];
+    for (int i = 0; i < 8; ++i) fetch<Format>(pixel + i * kBytes, run, values[i], alphas[i]);
+    std::memcpy(&value, values, sizeof value);
+    for (int i = 0; i < 8; ++i) alpha[i] = alphas[i];
+  }
+  put8(target, value, alpha);
 }
 
 template <int Format, bool Filtered>
 void drawRun(const uint8_t* pixel, uint16_t* target, int count, const Run& run) {
-  constexpr int kBytes = Format == pfPalette ? 1 : Format == pfPaletteAlpha || Format == pfRGB565 ? 2
-                         : Format == pfRGBA8888                                          ? 4
-                                                                                         : 3;
+  constexpr int kBytes = kPixelBytes<Format>;
+  // Four-byte reads of three-byte pixels stop one pixel short of the row's end.
+  constexpr int kAfter = Format == pfRGB888 ? 1 : 0;
   int x = 0;
   if constexpr (!Filtered) {
-    for (; x + 8 <= count; x += 8, pixel += 8 * kBytes) {
-      U16x8 value, alpha, old;
-      if (fetch8<Format>(pixel, value, alpha)) {
-        alpha = withOpacity8(alpha, run.opacity);
-      } else {
-        uint16_t values[8];
-        uint8_t alphas[8];
-        for (int i = 0; i < 8; ++i) fetch<Format>(pixel + i * kBytes, run, values[i], alphas[i]);
-        std::memcpy(&value, values, sizeof value);
-        for (int i = 0; i < 8; ++i) alpha[i] = alphas[i];
-      }
-      std::memcpy(&old, target + x, sizeof old);
-      U16x8 result = blended8(value, old, alpha);
-      std::memcpy(target + x, &result, sizeof result);
-    }
+    for (; x + 8 + kAfter <= count; x += 8, pixel += 8 * kBytes) draw8<Format>(pixel, target + x, run);
+  }
+  if constexpr (!Filtered) {
+    // The rest as one group whose missing lanes are transparent.
+    int rest = count - x;
+    if (rest <= 0) return;
+    uint16_t values[8] = {}, olds[8] = {};
+    uint8_t alphas[8] = {};
+    for (int i = 0; i < rest; ++i, pixel += kBytes) fetch<Format>(pixel, run, values[i], alphas[i]);
+    U16x8 value, alpha;
+    std::memcpy(&value, values, sizeof value);
+    for (int i = 0; i < 8; ++i) alpha[i] = alphas[i];
+    std::memcpy(olds, target + x, size_t(rest) * 2);
+    put8(olds, value, alpha);
+    std::memcpy(target + x, olds, size_t(rest) * 2);
+    return;
   }
   for (; x < count; ++x, pixel += kBytes) {
     uint16_t value;
     uint8_t alpha;
     fetch<Format>(pixel, run, value, alpha);
-    if constexpr (Filtered) {
-      // The filter sees only the pixels that are drawn.
-      if (alpha == 0) continue;
-      run.filter->filterPixel(value);
-      if (alpha == 255)
-        target[x] = value;
-      else
-        blendPixel(&target[x], value, alpha);
-    } else {
-      target[x] = blended(value, target[x], alpha);
-    }
+    // The filter sees only the pixels that are drawn.
+    if (alpha == 0) continue;
+    run.filter->filterPixel(value);
+    if (alpha == 255)
+      target[x] = value;
+    else
+      blendPixel(&target[x], value, alpha);
   }
 }
 
@@ -563,6 +607,7 @@ void CPicture::drawRect(const CRect& source, const CPoint& destination) {
   const uint8_t* data = mPixels->getData();
   CFilter* filter = canvas->getFilter();
   uint8_t opacity = canvas->getOpacity();
+  if (opacity == 0) return;  // every alpha becomes 0
 
   if (mFormat == pfRGB565 && !filter && opacity == 255) {
     for (int row = 0; row < to.height(); ++row) {

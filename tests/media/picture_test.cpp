@@ -403,3 +403,111 @@ TEST(PictureBlending, EveryAlphaAndOpacityDrawsAsBlendPixelDoes) {
     EXPECT_EQ(wrong, 0);
   }
 }
+
+// Every format, opacity, filter and cut draws each pixel as the plain rule does: the
+// value and alpha of the source pixel, the alpha at the opacity, nothing at 0, the
+// filter on what is drawn, stored at 255 and blended otherwise. The rows mix runs of
+// clear and opaque pixels with other alphas, in groups of eight and a shorter rest.
+TEST(PictureBlending, FastPathsDrawAsThePlainRuleDoes) {
+  CHostMovableMemory memory;
+  const int16_t width = 29, height = 3;
+  auto alphaOf = [](int x, int y) -> uint8_t {
+    int k = (x + 5 * y) % 29;
+    if (k < 9) return 0;      // a clear run
+    if (k < 19) return 255;   // an opaque run
+    if (k < 22) return uint8_t(k * 11);
+    return k % 2 ? 0 : 255;   // alternating
+  };
+  std::vector<uint8_t> rgba, rgb, rgb565, rgb565a, indexed, indexedAlpha;
+  std::vector<uint16_t> entries;
+  std::vector<uint8_t> tableAlphas;
+  for (int i = 0; i < 256; ++i) entries.push_back(uint16_t(i * 2654435761u >> 13));
+  for (int i = 0; i < 256; ++i) tableAlphas.push_back(alphaOf(i % 29, 0));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t r = uint8_t(x * 37 + y), g = uint8_t(x * 91 + 7 * y), b = uint8_t(255 - x - y), a = alphaOf(x, y);
+      uint16_t v = CColor(r, g, b).toRGB565();
+      uint8_t index = uint8_t(x + 29 * y);
+      rgba.insert(rgba.end(), {r, g, b, a});
+      rgb.insert(rgb.end(), {r, g, b});
+      rgb565.insert(rgb565.end(), {uint8_t(v), uint8_t(v >> 8)});
+      rgb565a.insert(rgb565a.end(), {uint8_t(v), uint8_t(v >> 8), a});
+      indexed.push_back(index);
+      indexedAlpha.insert(indexedAlpha.end(), {index, a});
+    }
+  std::vector<uint8_t> table;
+  for (uint16_t e : entries) table.insert(table.end(), {uint8_t(e), uint8_t(e >> 8)});
+  std::vector<uint8_t> withTable = table;
+  withTable.insert(withTable.end(), tableAlphas.begin(), tableAlphas.end());
+  withTable.insert(withTable.end(), indexed.begin(), indexed.end());
+  std::vector<uint8_t> withoutTable = table;
+  withoutTable.insert(withoutTable.end(), indexed.begin(), indexed.end());
+  table.insert(table.end(), indexedAlpha.begin(), indexedAlpha.end());
+  std::vector<std::unique_ptr<CPicture>> pictures;
+  pictures.emplace_back(CPixelPicture::raw("RGBA", pfRGBA8888, width, height, 0, 0, rgba));
+  pictures.emplace_back(CPixelPicture::raw("RGB", pfRGB888, width, height, 0, 0, rgb));
+  pictures.emplace_back(CPixelPicture::raw("565", pfRGB565, width, height, 0, 0, rgb565));
+  pictures.emplace_back(CPixelPicture::raw("565A", pfRGB565Alpha, width, height, 0, 0, rgb565a));
+  pictures.emplace_back(CPixelPicture::raw("Keyed", pfPalette, width, height, 256, 256, withTable));
+  pictures.emplace_back(CPixelPicture::raw("Indexed", pfPalette, width, height, 256, 0, withoutTable));
+  pictures.emplace_back(CPixelPicture::raw("IndexedA", pfPaletteAlpha, width, height, 256, 0, table));
+
+  struct Cut {
+    const char* name;
+    CRect source;
+    CPoint destination, origin;
+    CRect clip;
+  };
+  const CRect all(CPoint(0, 0), CSize(40, 5));
+  const Cut cuts[] = {
+      {"whole", CRect(CPoint(0, 0), CSize(width, height)), CPoint(3, 1), CPoint(0, 0), all},
+      {"clipped left and top", CRect(CPoint(0, 0), CSize(width, height)), CPoint(0, 0), CPoint(0, 0),
+       CRect(CPoint(5, 1), CSize(30, 4))},
+      {"clipped right", CRect(CPoint(0, 0), CSize(width, height)), CPoint(20, 0), CPoint(0, 0), all},
+      {"a part, through the origin", CRect(CPoint(3, 1), CSize(17, 2)), CPoint(-2, 0), CPoint(4, 2), all},
+      {"off the left", CRect(CPoint(0, 0), CSize(width, height)), CPoint(-11, 0), CPoint(0, 0), all},
+  };
+  CLightFilter light;
+  for (const auto& picture : pictures)
+    for (int opacity : {255, 128, 100, 0})
+      for (CFilter* filter : {static_cast<CFilter*>(nullptr), static_cast<CFilter*>(&light)})
+        for (const Cut& cut : cuts) {
+          SCOPED_TRACE(std::string(picture->getName()) + " at " + std::to_string(opacity) +
+                       (filter ? " filtered " : " ") + cut.name);
+          CBufferCanvas canvas(all.size());
+          for (int16_t y = 0; y < all.height(); ++y)
+            for (int16_t x = 0; x < all.width(); ++x) *canvas.pixelAddress(x, y) = uint16_t((x + 40 * y) * 40503u);
+          const uint16_t* first = canvas.pixelAddress(0, 0);
+          std::vector<uint16_t> expected(first, first + all.width() * all.height());
+          canvas.makeCurrent();
+          ASSERT_TRUE(canvas.setClip(cut.clip));
+          canvas.setOrigin(cut.origin);
+          canvas.setOpacity(uint8_t(opacity));
+          canvas.setFilter(filter);
+          picture->drawRect(cut.source, cut.destination);
+          canvas.setFilter(nullptr);
+          const CRect shown = cut.source & CRect(CPoint(0, 0), CSize(width, height));
+          for (int y = 0; y < all.height(); ++y)
+            for (int x = 0; x < all.width(); ++x) {
+              int sx = x - cut.origin.x - cut.destination.x + shown.left();
+              int sy = y - cut.origin.y - cut.destination.y + shown.top();
+              if (!cut.clip.contains(CPoint(int16_t(x), int16_t(y))) ||
+                  !shown.contains(CPoint(int16_t(sx), int16_t(sy))))
+                continue;
+              uint8_t alpha = picture->alphaAt(int16_t(sx), int16_t(sy));
+              if (opacity != 255) alpha = alpha == 255 ? uint8_t(opacity) : uint8_t(alpha * opacity >> 8);
+              if (alpha == 0) continue;
+              uint16_t value = picture->colorAt(int16_t(sx), int16_t(sy)).toRGB565();
+              if (filter) filter->filterPixel(value);
+              blendPixel(&expected[size_t(y * all.width() + x)], value, alpha);
+            }
+          int wrong = 0;
+          for (int y = 0; y < all.height(); ++y)
+            for (int x = 0; x < all.width(); ++x) {
+              uint16_t got = *canvas.pixelAddress(int16_t(x), int16_t(y));
+              uint16_t want = expected[size_t(y * all.width() + x)];
+              if (got != want && wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " for " << want;
+            }
+          EXPECT_EQ(wrong, 0);
+        }
+}
