@@ -1,5 +1,8 @@
 #include "interface/area_view.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "core/description.h"
 #include "core/system_event.h"
 #include "interface/sprite_order.h"
@@ -57,6 +60,42 @@ uint32_t overlapOf(const CRect& a, const CRect& b) { return areaOf(a & b); }
 // Whether an overlap of `shared` pixels covers more than a third of either.
 bool coversThird(uint32_t first, uint32_t second, uint32_t shared) {
   return shared != 0 && (first < 3 * shared || second < 3 * shared);
+}
+
+int floorDivide(int a, int b) { return a >= 0 ? a / b : -((b - 1 - a) / b); }
+int ceilDivide(int a, int b) { return -floorDivide(-a, b); }
+
+// Cuts [first, last] to the integers r with low < start + r * step < high.
+void keepBetween(int start, int step, int low, int high, int& first, int& last) {
+  if (step == 0) {
+    if (!(low < start && start < high)) last = first - 1;
+    return;
+  }
+  int from, to;
+  if (step > 0) {
+    from = floorDivide(low - start, step) + 1;
+    to = ceilDivide(high - start, step) - 1;
+  } else {
+    from = floorDivide(start - high, -step) + 1;
+    to = ceilDivide(start - low, -step) - 1;
+  }
+  first = std::max(first, from);
+  last = std::min(last, to);
+}
+
+// The rows of a column whose rectangles (`rectOf(row)`, a tile or a roof) can meet
+// `clip`. Down a column each tile moves by the same step, 2c across and c up or down,
+// so those rows are one range; where 16-bit coordinates broke that, all rows.
+template <class RectOf>
+void rowsMeeting(const RectOf& rectOf, int rows, int c, const CRect& clip, int& first, int& last) {
+  first = 0;
+  last = rows - 1;
+  if (rows < 2) return;
+  CRect a = rectOf(0), b = rectOf(last);
+  int n = last, dx = b.left() - a.left(), dy = b.top() - a.top();
+  if (4 * c * n >= 32768 || dx % n || dy % n || std::abs(dx / n) != 2 * c || std::abs(dy / n) != c) return;
+  keepBetween(a.left(), dx / n, clip.left() - a.width(), clip.left() + clip.width(), first, last);
+  keepBetween(a.top(), dy / n, clip.top() - a.height(), clip.top() + clip.height(), first, last);
 }
 
 // A positive remainder, for tiling from a negative offset.
@@ -176,18 +215,25 @@ void CAreaView::paintCells() {
   }
   paintBackground();
   CRect saved = canvas->getClipRect();
-  uint8_t columnCount = columns(), rowCount = rows();
-  for (uint8_t column = 0; column < columnCount; ++column)
-    for (uint8_t row = 0; row < rowCount; ++row) {
-      CCellPos position(column, row);
+  uint8_t columnCount = columns();
+  for (uint8_t column = 0; column < columnCount; ++column) {
+    int first, last;
+    rowsMeeting([&](int row) { return cellRect(CCellPos(column, uint8_t(row)), 0, 0); }, rows(), cellSize(), saved,
+                first, last);
+    for (int row = first; row <= last; ++row) {
+      CCellPos position(column, uint8_t(row));
       CRect tile = cellRect(position, 0, 0);
       if (!tile.intersects(saved) || !canvas->setClip(saved & tile)) continue;
       canvas->setOrigin(tile.topLeft());
       paintCell(position);
     }
+  }
   for (int i = 0; i < mSprites.getCount(); ++i) {
+    // A sprite draws only where it meets the clip.
+    CAreaSprite* sprite = mSprites.at(i);
+    if (!saved.intersects(sprite->screenRect())) continue;
     canvas->setClip(saved);
-    mSprites.at(i)->paint();
+    sprite->paint();
   }
   paintRoofs(saved);
   canvas->setClip(saved);
@@ -258,10 +304,13 @@ void CAreaView::paintRoofs(const CRect& saved) {
     CAreaCell* under = shown->cellAtPos(current->location()->cell());
     sheltered = under && under->hasRoof();
   }
-  uint8_t columnCount = columns(), rowCount = rows();
-  for (uint8_t column = 0; column < columnCount; ++column)
-    for (uint8_t row = 0; row < rowCount; ++row) {
-      CAreaCell* cell = shown->cellAt(column, row);
+  uint8_t columnCount = columns();
+  for (uint8_t column = 0; column < columnCount; ++column) {
+    int first, last;
+    rowsMeeting([&](int row) { return roofRect(CCellPos(column, uint8_t(row))); }, rows(), cellSize(), saved, first,
+                last);
+    for (int row = first; row <= last; ++row) {
+      CAreaCell* cell = shown->cellAt(column, uint8_t(row));
       if (!cell || !cell->hasRoof()) continue;
       CRect roof = roofRect(cell->position());
       if (!roof.intersects(saved) || !canvas->setClip(saved & roof)) continue;
@@ -270,6 +319,7 @@ void CAreaView::paintRoofs(const CRect& saved) {
       canvas->setOpacity(half ? kSeeThroughOpacity : 255);
       cell->roof()->draw();
     }
+  }
   canvas->setOpacity(255);
 }
 
@@ -365,17 +415,25 @@ void CAreaView::updateSeeThrough(bool repaint) {
   }
   CArea* shown = area();
   if (!shown) return;
-  for (uint8_t column = 0; column < shown->columns(); ++column)
+  for (uint8_t column = 0; column < shown->columns(); ++column) {
+    // Only roofs that meet the character's bounds can hide it.
+    int first = 0, last = -1;
+    if (current)
+      rowsMeeting([&](int row) { return roofRect(CCellPos(column, uint8_t(row))); }, shown->rows(), cellSize(),
+                  hidden, first, last);
     for (uint8_t row = 0; row < shown->rows(); ++row) {
       CAreaCell* cell = shown->cellAt(column, row);
       if (!cell || !cell->hasRoof()) continue;
-      CRect roof = roofRect(cell->position());
       bool flag = mAllSeeThrough != 0;
-      if (!flag && current) flag = coversThird(areaOf(roof), hiddenArea, overlapOf(roof, hidden));
+      if (!flag && row >= first && row <= last) {
+        CRect roof = roofRect(cell->position());
+        flag = coversThird(areaOf(roof), hiddenArea, overlapOf(roof, hidden));
+      }
       if (flag == cell->isRoofTransparent()) continue;
       cell->setRoofTransparent(flag);
-      if (repaint) repaintRect(roof);
+      if (repaint) repaintRect(roofRect(cell->position()));
     }
+  }
 }
 
 void CAreaView::keepInView(CCharacter* character) {
