@@ -79,6 +79,9 @@ uint32_t CPicture::getSizeInBytes() { return mPixels ? mPixels->getSize() : 0; }
 void CPicture::releasePixels() {
   if (mPixels) mPixels->release();
   mPixels = nullptr;
+  delete[] mSpans;
+  mSpans = nullptr;
+  mSpansTried = 0;
 }
 
 uint8_t* CPicture::allocatePixels() {
@@ -591,6 +594,24 @@ RunFunction runFor(int format) {
 
 }  // namespace
 
+const uint16_t* CPicture::visibleSpans(const uint8_t* first) {
+  if (mSpansTried) return mSpans;
+  mSpansTried = 1;
+  if (mFormat != pfRGBA8888 && mFormat != pfRGB565Alpha && mFormat != pfPaletteAlpha) return nullptr;
+  const int bpp = bytesPerPixel(mFormat), width = mSize.width;
+  mSpans = new (std::nothrow) uint16_t[2 * size_t(mSize.height)];
+  if (!mSpans) return nullptr;
+  for (int y = 0; y < mSize.height; ++y) {
+    const uint8_t* alpha = first + y * mStride + bpp - 1;
+    int from = 0, to = width;
+    while (from < width && alpha[from * bpp] == 0) ++from;
+    while (to > from && alpha[(to - 1) * bpp] == 0) --to;
+    mSpans[2 * y] = uint16_t(from);
+    mSpans[2 * y + 1] = uint16_t(to);
+  }
+  return mSpans;
+}
+
 void CPicture::drawRect(const CRect& source, const CPoint& destination) {
   load();
   CCanvas* canvas = currentCanvas;
@@ -635,9 +656,17 @@ void CPicture::drawRect(const CRect& source, const CPoint& destination) {
   }
   Run run{colours, alphas, filter, opacity};
   RunFunction draw = filter ? runFor<true>(mFormat) : runFor<false>(mFormat);
+  // Clear pixels draw nothing, so each row starts and ends where its span does.
+  const uint16_t* spans = visibleSpans(first);
   for (int row = 0; row < to.height(); ++row) {
-    const uint8_t* pixel = first + (sourceY + row) * mStride + sourceX * bpp;
-    draw(pixel, canvas->pixelAddress(to.left(), int16_t(to.top() + row)), to.width(), run);
+    int y = sourceY + row, from = sourceX, end = sourceX + to.width();
+    if (spans) {
+      from = std::max(from, int(spans[2 * y]));
+      end = std::min(end, int(spans[2 * y + 1]));
+      if (from >= end) continue;
+    }
+    const uint8_t* pixel = first + y * mStride + from * bpp;
+    draw(pixel, canvas->pixelAddress(int16_t(to.left() + from - sourceX), int16_t(to.top() + row)), end - from, run);
   }
 }
 

@@ -148,4 +148,12 @@ class CPicture : public CDrawable, public CCachedResource {
   void pixelAt(const uint8_t* data, const uint8_t* pixel, uint16_t& value, uint8_t& alpha) const;
   void colourAt(const uint8_t* data, const uint8_t* pixel, CColor& colour, uint8_t& alpha) const;
   void scalePixels(const uint8_t* old, const CSize& oldSize, uint16_t oldStride, uint8_t* data);
+  // For the formats with an alpha byte per pixel, made on the first draw after the
+  // pixels came: per row the first pixel whose alpha is not 0 and the one after the
+  // last, so that drawing passes over clear edges; null for the other formats or
+  // when it cannot be had.
+  const uint16_t* visibleSpans(const uint8_t* first);
+
+  uint16_t* mSpans = nullptr;  // owned, thrown away with the pixels
+  uint8_t mSpansTried = 0;
 };

@@ -407,11 +407,13 @@ TEST(PictureBlending, EveryAlphaAndOpacityDrawsAsBlendPixelDoes) {
 // Every format, opacity, filter and cut draws each pixel as the plain rule does: the
 // value and alpha of the source pixel, the alpha at the opacity, nothing at 0, the
 // filter on what is drawn, stored at 255 and blended otherwise. The rows mix runs of
-// clear and opaque pixels with other alphas, in groups of eight and a shorter rest.
+// clear and opaque pixels with other alphas, in groups of eight and a shorter rest;
+// the last row is clear.
 TEST(PictureBlending, FastPathsDrawAsThePlainRuleDoes) {
   CHostMovableMemory memory;
-  const int16_t width = 29, height = 3;
+  const int16_t width = 29, height = 4;
   auto alphaOf = [](int x, int y) -> uint8_t {
+    if (y == 3) return 0;
     int k = (x + 5 * y) % 29;
     if (k < 9) return 0;      // a clear run
     if (k < 19) return 255;   // an opaque run
