@@ -508,8 +508,7 @@ constexpr int kPixelBytes = Format == pfPalette                                ?
                             : Format == pfRGBA8888                           ? 4
                                                                              : 3;
 
-// Eight pixels from `pixel` on. For pfRGB888 each pixel is read as four bytes, so
-// the caller leaves at least one more pixel of the row after the eight.
+// Eight pixels from `pixel` on.
 template <int Format>
 inline void draw8(const uint8_t* pixel, uint16_t* target, const Run& run) {
   constexpr int kBytes = kPixelBytes<Format>;
@@ -523,8 +522,11 @@ inline void draw8(const uint8_t* pixel, uint16_t* target, const Run& run) {
     value = packed8(bytes);
     alpha = withOpacity8(__builtin_convertvector(bytes >> 24, U16x8), run.opacity);
   } else if constexpr (Format == pfRGB888) {
+    // Four bytes a pixel, the last one read from a byte earlier so that nothing past
+    // the eight pixels is read.
     U32x8 bytes;
-    for (int i = 0; i < 8; ++i) bytes[i] = le32(pixel + 3 * i);
+    for (int i = 0; i < 7; ++i) bytes[i] = le32(pixel + 3 * i);
+    bytes[7] = le32(pixel + 20) >> 8;
     value = packed8(bytes);
     alpha = withOpacity8(U16x8{} + 255, run.opacity);
   } else if constexpr (Format == pfRGB565) {
@@ -543,11 +545,9 @@ inline void draw8(const uint8_t* pixel, uint16_t* target, const Run& run) {
 template <int Format, bool Filtered>
 void drawRun(const uint8_t* pixel, uint16_t* target, int count, const Run& run) {
   constexpr int kBytes = kPixelBytes<Format>;
-  // Four-byte reads of three-byte pixels stop one pixel short of the row's end.
-  constexpr int kAfter = Format == pfRGB888 ? 1 : 0;
   int x = 0;
   if constexpr (!Filtered) {
-    for (; x + 8 + kAfter <= count; x += 8, pixel += 8 * kBytes) draw8<Format>(pixel, target + x, run);
+    for (; x + 8 <= count; x += 8, pixel += 8 * kBytes) draw8<Format>(pixel, target + x, run);
   }
   if constexpr (!Filtered) {
     // The rest as one group whose missing lanes are transparent.
