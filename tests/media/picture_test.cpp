@@ -468,6 +468,7 @@ TEST(PictureBlending, FastPathsDrawAsThePlainRuleDoes) {
       {"clipped right", CRect(CPoint(0, 0), CSize(width, height)), CPoint(20, 0), CPoint(0, 0), all},
       {"a part, through the origin", CRect(CPoint(3, 1), CSize(17, 2)), CPoint(-2, 0), CPoint(4, 2), all},
       {"off the left", CRect(CPoint(0, 0), CSize(width, height)), CPoint(-11, 0), CPoint(0, 0), all},
+      {"groups ending at the far edge", CRect(CPoint(5, 0), CSize(24, height)), CPoint(1, 1), CPoint(0, 0), all},
   };
   CLightFilter light;
   for (const auto& picture : pictures)
