@@ -508,11 +508,10 @@ constexpr int kPixelBytes = Format == pfPalette                                ?
                             : Format == pfRGBA8888                           ? 4
                                                                              : 3;
 
-// Eight pixels from `pixel` on.
+// The values and final alphas of eight pixels from `pixel` on.
 template <int Format>
-inline void draw8(const uint8_t* pixel, uint16_t* target, const Run& run) {
+inline void fetch8(const uint8_t* pixel, const Run& run, U16x8& value, U16x8& alpha) {
   constexpr int kBytes = kPixelBytes<Format>;
-  U16x8 value, alpha;
   if constexpr (Format == pfRGBA8888) {
     U32x8 bytes;
     if constexpr (std::endian::native == std::endian::little)
@@ -539,24 +538,35 @@ inline void draw8(const uint8_t* pixel, uint16_t* target, const Run& run) {
     std::memcpy(&value, values, sizeof value);
     for (int i = 0; i < 8; ++i) alpha[i] = alphas[i];
   }
-  put8(target, value, alpha);
 }
+
+inline bool clearOrOpaque(U16x8 alpha) { return allLanes((U16x8)(alpha == 0) | (U16x8)(alpha == 255)); }
 
 template <int Format, bool Filtered>
 void drawRun(const uint8_t* pixel, uint16_t* target, int count, const Run& run) {
   constexpr int kBytes = kPixelBytes<Format>;
   int x = 0;
   if constexpr (!Filtered) {
-    for (; x + 8 <= count; x += 8, pixel += 8 * kBytes) draw8<Format>(pixel, target + x, run);
-  }
-  if constexpr (!Filtered) {
-    // The rest as one group whose missing lanes are transparent.
+    U16x8 value = {}, alpha = {};
+    for (; x + 8 <= count; x += 8, pixel += 8 * kBytes) {
+      fetch8<Format>(pixel, run, value, alpha);
+      put8(target + x, value, alpha);
+    }
     int rest = count - x;
     if (rest <= 0) return;
+    // The last eight pixels of the run again, when every one of them is clear or
+    // opaque: those drawn already come out the same a second time.
+    if (count >= 8) {
+      fetch8<Format>(pixel - (8 - rest) * kBytes, run, value, alpha);
+      if (clearOrOpaque(alpha)) {
+        put8(target + count - 8, value, alpha);
+        return;
+      }
+    }
+    // Else the rest as one group whose missing lanes are clear.
     uint16_t values[8] = {}, olds[8] = {};
     uint8_t alphas[8] = {};
     for (int i = 0; i < rest; ++i, pixel += kBytes) fetch<Format>(pixel, run, values[i], alphas[i]);
-    U16x8 value, alpha;
     std::memcpy(&value, values, sizeof value);
     for (int i = 0; i < 8; ++i) alpha[i] = alphas[i];
     std::memcpy(olds, target + x, size_t(rest) * 2);
