@@ -54,8 +54,13 @@ uint32_t areaOf(const CRect& rect) {
   return rect.isEmpty() ? 0 : uint32_t(rect.width()) * uint32_t(rect.height());
 }
 
-// The part two rectangles share, 0 when they do not meet.
-uint32_t overlapOf(const CRect& a, const CRect& b) { return areaOf(a & b); }
+// The part two rectangles share, 0 when they do not meet: the area of a & b, worked
+// out in line as it runs for every sprite and roof on every step.
+uint32_t overlapOf(const CRect& a, const CRect& b) {
+  int w = int16_t(std::min(a.left() + a.width(), b.left() + b.width()) - std::max<int>(a.left(), b.left()));
+  int h = int16_t(std::min(a.top() + a.height(), b.top() + b.height()) - std::max<int>(a.top(), b.top()));
+  return w > 0 && h > 0 ? uint32_t(w) * uint32_t(h) : 0;
+}
 
 // Whether an overlap of `shared` pixels covers more than a third of either.
 bool coversThird(uint32_t first, uint32_t second, uint32_t shared) {
