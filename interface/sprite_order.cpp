@@ -71,6 +71,20 @@ int CSpriteOrder::compareKeys(const Key& A, const Key& B, int32_t rotation) {
   }
 }
 
+int CSpriteOrder::compareWith(const Key& a, const CAreaSprite& other, int32_t rotation) {
+  const CRect& r = other.cellRect();
+  int x = r.left(), y = r.top(), w = r.width(), h = r.height();
+  shrink(x, w);
+  shrink(y, h);
+  Key b{x, y, x + w - 1, y + h - 1, 0, 0};
+  int64_t sw = shared(a.x0, a.x1, b.x0, b.x1), sh = shared(a.y0, a.y1, b.y0, b.y1);
+  if (sw > 0 && sh > 0 && sw * sh >= 2) {
+    b.layer = other.drawLayer();
+    b.offset = other.drawOffset();
+  }
+  return compareKeys(a, b, rotation);
+}
+
 int CSpriteOrder::compare(const CAreaSprite& a, const CAreaSprite& b, int32_t rotation) {
   return compareKeys(keyOf(a), keyOf(b), rotation);
 }
@@ -139,12 +153,12 @@ bool CSpriteOrder::insertSprite(CPtrList<CAreaSprite>& list, CAreaSprite* sprite
   list.remove(sprite);
   Key key = keyOf(*sprite);
   int j = list.getCount() - 1;
-  while (j >= 0 && compareKeys(key, keyOf(*list.at(j)), rotation) <= 0) --j;
+  while (j >= 0 && compareWith(key, *list.at(j), rotation) <= 0) --j;
   int position = j + 1;
   if (!list.insertAt(position, sprite)) return false;
   if (position == list.getCount() - 1) return true;
   for (int i = j - 1; i >= 0; --i) {
-    if (compareKeys(key, keyOf(*list.at(i)), rotation) >= 0) continue;
+    if (compareWith(key, *list.at(i), rotation) >= 0) continue;
     // Sprite i goes just after the new one, which slides down into the gap it leaves.
     list.move(i, position);
     --position;

@@ -42,6 +42,9 @@ class CSpriteOrder {
   struct Key;
   static Key keyOf(const CAreaSprite& sprite);
   static int compareKeys(const Key& a, const Key& b, int32_t rotation);
+  // compareKeys against the other's key, whose layer and offset are read only when
+  // the footprints overlap, as only then do they count.
+  static int compareWith(const Key& a, const CAreaSprite& other, int32_t rotation);
   bool reserve(int count);
 
   // count x count comparisons, then the counts, the taken flags, the new order and
