@@ -362,6 +362,8 @@ void CAreaView::drawGridOutline() {
 // ---- the draw list ----
 
 void CAreaView::rebuildSprites() {
+  // A new area, or cells changed: the next see-through pass visits every roof.
+  mSeeThroughKnown = 0;
   mSprites.removeAll();
   if (CArea* shown = area()) {
     CCharacterList& characters = shown->characters();
@@ -420,25 +422,37 @@ void CAreaView::updateSeeThrough(bool repaint) {
   }
   CArea* shown = area();
   if (!shown) return;
+  // A roof can turn see-through only where it meets the character's bounds, and one
+  // outside the box of those left see-through is not: the rest need no visit.
+  const bool skipping = mSeeThroughKnown && !mAllSeeThrough;
+  int left = 255, top = 255, right = -1, bottom = -1;
   for (uint8_t column = 0; column < shown->columns(); ++column) {
-    // Only roofs that meet the character's bounds can hide it.
     int first = 0, last = -1;
     if (current)
       rowsMeeting([&](int row) { return roofRect(CCellPos(column, uint8_t(row))); }, shown->rows(), cellSize(),
                   hidden, first, last);
+    bool boxed = column >= mSeeThroughLeft && column <= mSeeThroughRight;
     for (uint8_t row = 0; row < shown->rows(); ++row) {
+      bool reached = row >= first && row <= last;
+      if (skipping && !reached && !(boxed && row >= mSeeThroughTop && row <= mSeeThroughBottom)) continue;
       CAreaCell* cell = shown->cellAt(column, row);
       if (!cell || !cell->hasRoof()) continue;
       bool flag = mAllSeeThrough != 0;
-      if (!flag && row >= first && row <= last) {
+      if (!flag && reached) {
         CRect roof = roofRect(cell->position());
         flag = coversThird(areaOf(roof), hiddenArea, overlapOf(roof, hidden));
+      }
+      if (flag) {
+        left = std::min(left, int(column)), right = std::max(right, int(column));
+        top = std::min(top, int(row)), bottom = std::max(bottom, int(row));
       }
       if (flag == cell->isRoofTransparent()) continue;
       cell->setRoofTransparent(flag);
       if (repaint) repaintRect(roofRect(cell->position()));
     }
   }
+  mSeeThroughKnown = 1;
+  mSeeThroughLeft = left, mSeeThroughTop = top, mSeeThroughRight = right, mSeeThroughBottom = bottom;
 }
 
 void CAreaView::keepInView(CCharacter* character) {

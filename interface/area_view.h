@@ -218,6 +218,10 @@ class CAreaView : public CCellView, public CWorldView {
   uint8_t mFlashCounter = 0;
   uint8_t mFlashFade = 0;
   uint16_t mAnimationTick = 0;
+  // The columns and rows (inclusive) that hold every roof left see-through, once a
+  // pass over the shown area has found them: no roof outside is see-through.
+  uint8_t mSeeThroughKnown = 0;
+  int mSeeThroughLeft = 0, mSeeThroughTop = 0, mSeeThroughRight = -1, mSeeThroughBottom = -1;
 };
 
 // The area view while there is one.

@@ -106,6 +106,38 @@ TEST_F(AreaViewTest, ACharacterUnderARoofMakesEveryRoofHalfTransparent) {
   EXPECT_EQ(at(far), kBlue) << "in the open again";
 }
 
+TEST_F(AreaViewTest, ARoofCoveringTheCharacterIsSeeThroughUntilItWalksAway) {
+  // One column of six rows, roofed at both ends.
+  CArea* area = floored({".", ".", ".", ".", ".", "."});
+  roof(area, 0, 0);
+  roof(area, 0, 5);
+  view->setArea(area);
+  CCharacter* hero = stand(area, 0, 0);
+  link.controlled = hero;
+  CAreaCell* first = area->cellAt(0, 0);
+  CAreaCell* last = area->cellAt(0, 5);
+  CRect covered = view->cellRect(CCellPos(0, 0), int16_t(view->cellHeight()), 0);
+  ASSERT_GT(hero->screenRect().overlapArea(covered) * 3, hero->screenRect().area());
+
+  // Each pass clears the roofs left see-through by the one before.
+  const struct {
+    uint8_t row;
+    bool first, last;
+  } walk[] = {{0, true, false}, {5, false, true}, {2, false, false}, {0, true, false}};
+  for (const auto& step : walk) {
+    SCOPED_TRACE("on row " + std::to_string(step.row));
+    ASSERT_TRUE(hero->moveTo(area, CCellPos(0, step.row), 4));
+    view->updateSeeThrough(true);
+    EXPECT_EQ(first->isRoofTransparent(), step.first);
+    EXPECT_EQ(last->isRoofTransparent(), step.last);
+  }
+  view->setAllSeeThrough(true);
+  EXPECT_TRUE(last->isRoofTransparent());
+  view->setAllSeeThrough(false);
+  EXPECT_TRUE(first->isRoofTransparent());
+  EXPECT_FALSE(last->isRoofTransparent()) << "every roof is decided again";
+}
+
 TEST_F(AreaViewTest, ASpriteDrawnAfterTheCharacterAndCoveringAThirdIsSeeThrough) {
   // No floors: what is not drawn stays black. The character stands on (1, 1); one
   // table stands a row further along (drawn after it), one a row before.
