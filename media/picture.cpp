@@ -475,13 +475,18 @@ inline bool allLanes(U16x8 mask) {
 }
 
 // Eight pixels at their final alphas onto the target. Pictures are mostly fully
-// transparent or fully opaque pixels, whose groups are picked lane by lane without a
+// transparent or fully opaque pixels: a wholly opaque group is stored, as the inside
+// of a shape is; a group of clear and opaque pixels is picked lane by lane without a
 // branch (the edges of shapes defeat any guess); only a group with some other alpha
 // is blended, and blended8 gives 0 and 255 the same results.
 inline void put8(uint16_t* target, U16x8 value, U16x8 alpha) {
+  U16x8 full = (U16x8)(alpha == 255);
+  if (allLanes(full)) {
+    std::memcpy(target, &value, sizeof value);
+    return;
+  }
   U16x8 old;
   std::memcpy(&old, target, sizeof old);
-  U16x8 full = (U16x8)(alpha == 255);
   U16x8 result = allLanes((U16x8)(alpha == 0) | full) ? (value & full) | (old & ~full) : blended8(value, old, alpha);
   std::memcpy(target, &result, sizeof result);
 }
