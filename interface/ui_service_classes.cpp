@@ -8,7 +8,10 @@
 #include "interface/compass.h"
 #include "interface/help_dialog.h"
 #include "interface/item_slot.h"
+#include "interface/main_form.h"
 #include "interface/max_filter.h"
+#include "interface/model_bar.h"
+#include "interface/model_view.h"
 #include "interface/shortcut_bar.h"
 #include "interface/slot_look.h"
 #include "interface/splash_forms.h"
@@ -31,6 +34,7 @@ void CUIService::registerClasses() {
     gUIManager->addFormClass(new CFormClassOf<CAreaForm>("AreaForm"));
     gUIManager->addFormClass(new CFormClassOf<CColorDialog>("ColorDialog"));
     gUIManager->addFormClass(new CFormClassOf<CHelpDialog>("HelpDialog"));
+    gUIManager->addFormClass(new CFormClassOf<CMainForm>("MainForm"));
     gUIManager->addFormClass(new CFormClassOf<CPleaseWait>("PleaseWait"));
     gUIManager->addFormClass(new CFormClassOf<CSplashForm>("SplashForm"));
     // Controls.
@@ -39,6 +43,8 @@ void CUIService::registerClasses() {
     auto* affectSlot = new CControlClassOf<CAffectSlot>("AffectSlot");
     gUIManager->addControlClass(affectSlot);
     gUIManager->addControlClass(affectSlot->derive("ResistSlot"));
+    gUIManager->addControlClass(new CControlClassOf<CModelBar>("ModelBar"));
+    gUIManager->addControlClass(new CControlClassOf<CModelView>("ModelView"));
     gUIManager->addControlClass(new CControlClassOf<CObjectSlot>("ObjectSlot"));
     gUIManager->addControlClass(new CControlClassOf<CPageButtons>("PageButtons"));
     gUIManager->addControlClass(new CControlClassOf<CRollout>("Rollout"));
