@@ -13,6 +13,8 @@
 #include "core/settings.h"
 #include "core/stream.h"
 #include "interface/area_form.h"
+#include "interface/color_dialog.h"
+#include "interface/help_dialog.h"
 #include "interface/model_bar.h"
 #include "interface/model_view.h"
 #include "interface/ui_event_classes.h"
@@ -112,6 +114,8 @@ CMainForm::CMainForm(const CDescriptionNode& node) : CForm(flBackground, node) {
   addHandler(CMethodHandler::bind<&CMainForm::ShowDiffInfo>("ShowDiffInfo", this));
   addHandler(CMethodHandler::bind<&CMainForm::ShowIntelInfo>("ShowIntelInfo", this));
   addHandler(CMethodHandler::bind<&CMainForm::ShowStory>("ShowStory", this));
+  // The game flow reaches the form by its handlers' names.
+  addHandler(CMethodHandler::bind<&CMainForm::fillChoices>("fillChoices", this));
 }
 
 CMainForm::~CMainForm() {
@@ -323,7 +327,9 @@ void CMainForm::UpdateModels() {
 }
 
 void CMainForm::SelectColor() {
-  // The colour dialog is built separately; nothing opens without it.
+  if (!gColorDialog) return;
+  gColorDialog->UpdateColor();
+  gColorDialog->show();
 }
 
 // ---- new game ----
@@ -458,9 +464,11 @@ void CMainForm::Load() {
   if (gMaster && gAreaForm) gAreaForm->pause(false);
   ensureGameLoaded();
   if (gGameClock) gGameClock->start();
+  if (gUIService) gUIService->loadSlot(selectedSlot());
 }
 
 void CMainForm::Save() {
+  if (gUIService) gUIService->saveSlot(selectedSlot());
   Close();
   showAreaForm();
   if (gAreaForm) gAreaForm->pause(false);
@@ -502,8 +510,8 @@ void CMainForm::showFame(int highlight) {
 
 // ---- help ----
 
-void CMainForm::openHelp(const CDescriptionNode& /*topic*/) {
-  // The help dialog is built separately; nothing opens without it.
+void CMainForm::openHelp(const CDescriptionNode& topic) {
+  if (gHelpDialog) gHelpDialog->openTopic(topic);
 }
 
 bool CMainForm::apprenticeRaceAndJob(CString& race, CString& job) const {
@@ -571,6 +579,7 @@ void CMainForm::Continue() {
   ensureGameLoaded();
   if (gGameClock) gGameClock->start();
   showAreaForm();
+  if (gUIService) gUIService->loadGame();
 }
 
 void CMainForm::Quit() {

@@ -13,9 +13,10 @@
 // the hall of fame are read from the program data folder (the UI service's, unless
 // a folder is set).
 //
-// Parts built elsewhere (the colour dialog, the help dialog, the tutorial, the game
-// flow's loading and saving) are reached through their global pointers and skipped
-// while they are absent.
+// The colour and help dialogs are reached through their global pointers and
+// skipped while they are absent; a new game starts without a tutorial. Besides the
+// twenty handlers of the layout, "fillChoices" lets the game flow fill the choices
+// by name.
 //
 // Sections: ---- CMainForm ----
 #pragma once

@@ -6,12 +6,13 @@
 
 #include <cstdint>
 
+#include "interface/color_dialog.h"
 #include "media/color.h"
 #include "ui/control.h"
 
 class CModelTemplate;
 
-class CModelView : public CControl {
+class CModelView : public CControl, public CColorTarget {
  public:
   static constexpr uint32_t kPosePeriod = 100;
 
@@ -22,7 +23,8 @@ class CModelView : public CControl {
   void setModel(CModelTemplate* model);
   bool isColoured() const { return mColoured != 0; }
   const CColor& colour() const { return mColour; }
-  void setColor(bool coloured, const CColor& colour);
+  // The colour dialog's choice: shown at the next tick.
+  void setColor(bool coloured, const CColor& colour) override;
   int32_t poseKind() const { return mPoseKind; }
   int32_t direction() const { return mDirection; }
 
