@@ -17,8 +17,9 @@ int16_t portraitWidth(const CModelTemplate* model) {
 // ---- CModelBar ----
 
 CModelBar::~CModelBar() {
-  // The buttons leave the link before it goes.
-  clear();
+  // The buttons leave the link before it goes; the frame deletes them later.
+  for (int i = 0; i < getChildren().getCount(); ++i) getChildren().at(i)->setLink(nullptr);
+  mLink.forget(mLink.getCurrent());
 }
 
 void CModelBar::addModel(CModelTemplate* model) {
@@ -49,9 +50,6 @@ CModelButton::CModelButton(CModelBar* bar, CModelTemplate* model)
   setLink(&bar->link());
 }
 
-CModelButton::~CModelButton() {
-  if (getLink()) getLink()->forget(this);
-}
 
 void CModelButton::paint() {
   if (!currentCanvas || !mModel || !mModel->portraits()) return;

@@ -50,7 +50,6 @@ class CModelBar : public CFrame {
 class CModelButton : public CControl {
  public:
   CModelButton(CModelBar* bar, CModelTemplate* model);
-  ~CModelButton() override;
 
   CModelTemplate* model() const { return mModel; }
   void paint() override;
