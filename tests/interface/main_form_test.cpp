@@ -25,6 +25,7 @@
 #include "core/stream.h"
 #include "core/system_event.h"
 #include "interface/area_form.h"
+#include "interface/area_view.h"
 #include "interface/model_bar.h"
 #include "interface/model_view.h"
 #include "interface/ui_service.h"
@@ -52,7 +53,14 @@ constexpr const char* kTemplates =
     "Races:Races { Human { AllowMaster; } Wolf; Elf { AllowMaster; } }\n"
     "Jobs:Jobs { Warrior { AllowMaster; } Mage { AllowMaster; } Villager; }\n"
     "Models:Models { Hero; Heroine; Pup; }\n"
-    "AreaForm:AreaForm(0, 0, 240, 320);\n";
+    "AreaForm:AreaForm(0, 0, 240, 320) { AreaView:AreaView(0, 0, 240, 320) { .CellSize(8); } }\n";
+
+// A home area of 5 x 5 cells with a barrel on its centre.
+constexpr const char* kHome =
+    "area Home2\nsize 5 5\nlegend\ng floor=Grass\ngrid\nggggg\nggggg\nggggg\nggggg\nggggg\n"
+    "object Barrel 2 2 0\n";
+constexpr const char* kLibrary =
+    "Floors:Floors { Grass; }\nObjects:Objects { Barrel:Fixed { Symmetry(stPoint); Height(14); } }\n";
 
 std::string programFile(const char* name) {
   std::ifstream in(std::string(VELDMARIS_PROGRAM_FOLDER) + "/" + name);
@@ -339,6 +347,59 @@ TEST_F(MainFormTest, CancelOnTheLoadMenuGoesBackToTheMenuOrToTheRunningGame) {
   EXPECT_FALSE(form->isOpen());
   EXPECT_TRUE(areaForm->isOpen());
   EXPECT_EQ(areaForm->pauseDepth(), 1);
+}
+
+// A World store built from the home area by the project's tool.
+class MainFormHomeTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    std::filesystem::create_directories(folder / "src");
+    std::filesystem::create_directories(folder / "data");
+    ASSERT_TRUE(TempFolder::write(folder / "src/Home2.area", kHome));
+    ASSERT_TRUE(TempFolder::write(folder / "data/Library.dat", kLibrary));
+    add(kLibrary);
+    world = std::make_unique<CWorldService>();
+    std::string command = std::string("\"") + VELDMARIS_WORLDTOOL + "\" build \"" + (folder / "src") + "\" \"" +
+                          (folder / "World") + "\" --data \"" + (folder / "data") + "\" >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    storeFiles = std::make_unique<CNativeFileSystem>(folder.path().c_str());
+    CFileEntry* index = storeFiles->root()->fileNamed("World.idx");
+    CFileEntry* blocks = storeFiles->root()->fileNamed("World.img");
+    ASSERT_TRUE(index && blocks);
+    store.reset(CBlockFileSystem::open(index->openReadWrite(false), blocks->openReadWrite(false)));
+    ASSERT_NE(store, nullptr);
+    ui.world = store->root();
+  }
+  void TearDown() override {
+    if (areaForm) areaForm->reset();
+    world.reset();
+    ui.world = nullptr;
+  }
+
+  std::unique_ptr<CNativeFileSystem> storeFiles;
+  std::unique_ptr<CBlockFileSystem> store;
+};
+
+TEST_F(MainFormHomeTest, TheMasterStandsOnTheFreeCellNearestTheHomeCentreWithTheViewOnHim) {
+  form->ShowNewGameMenu();
+  form->StartNewGame();
+  ASSERT_NE(gMaster, nullptr);
+  ASSERT_NE(gMaster->location(), nullptr);
+  CArea* home = gMaster->location()->area();
+  ASSERT_NE(home, nullptr);
+  EXPECT_STREQ(home->name().c_str(), "Home2");
+  EXPECT_EQ(areaForm->area(), home);
+  EXPECT_EQ(areaForm->character(), gMaster);
+  const CCellPos& cell = gMaster->location()->cell();
+  int dx = std::abs(int(cell.column()) - 2), dy = std::abs(int(cell.row()) - 2);
+  EXPECT_EQ(std::max(dx, dy), 1) << "next to the barrel on the centre";
+  ASSERT_NE(gAreaView, nullptr);
+  CPoint origin = gAreaView->scrollOrigin();
+  gAreaView->centerOnCell(cell, false);
+  EXPECT_EQ(gAreaView->scrollOrigin(), origin) << "already centred on the Master";
+  ASSERT_EQ(game.newGames.size(), 1u);
+  EXPECT_EQ(game.newGames[0].homeSerial, home->id().getSerial());
 }
 
 // ---- slots ----
