@@ -50,9 +50,11 @@ CString stringSetting(const char* key, const char* defaultText) {
   return gSettings ? gSettings->getString(key, defaultText) : CString(defaultText);
 }
 
-CDropDownItem* selectedItem(CComboBox* combo) { return combo ? combo->getList()->getSelected() : nullptr; }
+CDropDownItem* selectedItem(CComboBox* combo) {
+  return combo && combo->getList() ? combo->getList()->getSelected() : nullptr;
+}
 
-int selectedIndex(CComboBox* combo) { return combo ? combo->getList()->getSelectedIndex() : -1; }
+int selectedIndex(CComboBox* combo) { return combo && combo->getList() ? combo->getList()->getSelectedIndex() : -1; }
 
 const char* shownName(const CTemplate* entry) {
   return entry->displayName() ? entry->displayName() : entry->name();
@@ -121,7 +123,8 @@ CMainForm::CMainForm(const CDescriptionNode& node) : CForm(flBackground, node) {
 CMainForm::~CMainForm() {
   // The rows leave the links, and the entries their names, before the children go.
   for (int p : {kLoadMenu, kSaveMenu, kFameMenu}) emptyContent(mPanels[p]);
-  if (mApprenticeCombo) mApprenticeCombo->getList()->clearItems();
+  // The lists are forms of their own, which may have gone first.
+  if (mApprenticeCombo && mApprenticeCombo->getList()) mApprenticeCombo->getList()->clearItems();
   for (int i = 0; i < mApprenticeNames.getCount(); ++i) delete mApprenticeNames.at(i);
   mApprenticeNames.removeAll();
   if (gMainForm == this) gMainForm = nullptr;
@@ -130,6 +133,11 @@ CMainForm::~CMainForm() {
 void CMainForm::load(const CDescriptionNode& node) {
   CForm::load(node);
   auto find = [this](const char* name) { return findChild(name, nullptr); };
+  // A combo box without its list is no choice at all.
+  auto combo = [&find](const char* name) {
+    auto* box = dynamic_cast<CComboBox*>(find(name));
+    return box && box->getList() ? box : nullptr;
+  };
   for (int p = 0; p < kPanelCount; ++p) mPanels[p] = find(kPanelNames[p]);
   mMasterFrame = find("MasterFrame");
   mApprenticeFrame = find("ApprenticeFrame");
@@ -147,13 +155,13 @@ void CMainForm::load(const CDescriptionNode& node) {
   mApprenticeBar = dynamic_cast<CModelBar*>(find("ApprenticeBar"));
   mMasterView = dynamic_cast<CModelView*>(find("MasterView"));
   mApprenticeView = dynamic_cast<CModelView*>(find("ApprenticeView"));
-  mRaceCombo = dynamic_cast<CComboBox*>(find("RaceCombo"));
-  mJobCombo = dynamic_cast<CComboBox*>(find("JobCombo"));
+  mRaceCombo = combo("RaceCombo");
+  mJobCombo = combo("JobCombo");
   mTutorialCheck = dynamic_cast<CCheckBox*>(find("TutorialCheck"));
   mNameEdit = dynamic_cast<CEditBox*>(find("NameEdit"));
-  mApprenticeCombo = dynamic_cast<CComboBox*>(find("ApprenticeCombo"));
-  mDifficultyCombo = dynamic_cast<CComboBox*>(find("DifficultyCombo"));
-  mIntelligenceCombo = dynamic_cast<CComboBox*>(find("IntelligenceCombo"));
+  mApprenticeCombo = combo("ApprenticeCombo");
+  mDifficultyCombo = combo("DifficultyCombo");
+  mIntelligenceCombo = combo("IntelligenceCombo");
   mRaceLabel = dynamic_cast<CLabel*>(find("RaceLabel"));
   mJobLabel = dynamic_cast<CLabel*>(find("JobLabel"));
   mNameLabel = dynamic_cast<CLabel*>(find("NameLabel"));
@@ -483,6 +491,8 @@ void CMainForm::showFame(int highlight) {
   CDirectory* root = dataFolder();
   CFileEntry* file = root ? root->fileNamed("Veldmaris.hsc") : nullptr;
   CInputStream* in = file ? file->openRead() : nullptr;
+  CFameRecord* remembered = nullptr;
+  if (content) content->setScrollOffset(CPoint());
   if (content && in) {
     const CDescriptionNode* found = gDescriptionRegistry ? gDescriptionRegistry->findNode("FameRecord") : nullptr;
     const CDescriptionNode& node = found ? *found : CDescriptionNode::emptyNode();
@@ -492,20 +502,20 @@ void CMainForm::showFame(int highlight) {
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&entries](size_t a, size_t b) { return entries[a].score < entries[b].score; });
-    CFameRecord* remembered = nullptr;
     for (size_t i : order) {
       auto* row = new CFameRecord(content, entries[i]);
       row->load(node);
       row->setLink(&mFameLink);
       if (highlight >= 0 && i == size_t(highlight)) remembered = row;
     }
-    if (remembered) {
-      mFameLink.select(remembered);
-      remembered->scrollIntoView();
-    }
   }
   delete in;
   showPanel(fame);
+  // Scrolled once the panel is laid out where it shows.
+  if (remembered) {
+    mFameLink.select(remembered);
+    remembered->scrollIntoView();
+  }
 }
 
 // ---- help ----

@@ -31,6 +31,9 @@ constexpr Name kNames[] = {
     {Kind::kNode, "DifficultyHelp"},
     {Kind::kNode, "IntelligenceHelp"},
     {Kind::kNode, "Stories"},
+    {Kind::kNode, "FameRecord"},
+    {Kind::kNode, "GameRecord"},
+    {Kind::kNode, "MainForm"},
     {Kind::kNode, "Tasks"},
     {Kind::kNode, "ObjectActionMenu"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the

@@ -1,0 +1,95 @@
+// The title form's panels as the program shows them at both screen sizes, from a
+// scratch copy of each program folder with a saved slot and a hall of fame of its
+// own; one PNG per panel is written beside the test's build.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/geometry.h"
+#include "core/host/host_system.h"
+#include "interface/main_form.h"
+#include "slot_files.h"
+#include "support/headless_program.h"
+#include "support/screen_picture.h"
+#include "support/temp_folder.h"
+#include "ui/frame.h"
+#include "ui/ui_manager.h"
+
+using namespace slot_files;
+
+namespace {
+
+struct Folder {
+  const char* tag;
+  const char* path;
+  int width;
+};
+
+const Folder kFolders[] = {{"240", VELDMARIS_PROGRAM_FOLDER, 240}, {"480", VELDMARIS_FOLDER_480, 480}};
+
+// The program's data files, without the executables beside them; the title form
+// needs no tasks, so their layout stays out.
+bool copyProgramFolder(const std::string& from, const std::string& to) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(from, error)) {
+    std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || entry.path().filename() == "Tasks.dat" ||
+        (extension != ".dat" && extension != ".wad" && extension != ".idx" && extension != ".img"))
+      continue;
+    std::filesystem::copy_file(entry.path(), std::filesystem::path(to) / entry.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) return false;
+  }
+  return !error;
+}
+
+}  // namespace
+
+TEST(MainFormFrames, EveryPanelAtBothSizes) {
+  for (const Folder& folder : kFolders) {
+    SCOPED_TRACE(folder.tag);
+    TempFolder home;
+    ASSERT_TRUE(copyProgramFolder(folder.path, home.path()));
+    const std::string info = saveInfo("Aldric", 25u * 3600000u);
+    ASSERT_TRUE(writeSlot(home.path(), "Saved", &info));
+    ASSERT_TRUE(TempFolder::write(home / "Veldmaris.hsc",
+                                  fameFile(2, {{"Aldric", "General", 700, 49}, {"Bryn", "General", 50, 3}})));
+    HeadlessProgram program;
+    ASSERT_TRUE(program.start(home.path(), folder.width, true));
+    ASSERT_NE(gMainForm, nullptr);
+    gMainForm->fillChoices();
+    gMainForm->show();
+    struct Step {
+      const char* name;
+      void (*show)(CMainForm&);
+    } steps[] = {
+        {"main", [](CMainForm& f) { f.ShowMainMenu(); }},
+        {"new-master", [](CMainForm& f) { f.ShowNewGameMenu(); }},
+        {"new-apprentice", [](CMainForm& f) { f.ShowApprentice(); }},
+        {"load", [](CMainForm& f) { f.ShowLoadMenu(); }},
+        {"save", [](CMainForm& f) { f.ShowSaveMenu(); }},
+        {"fame", [](CMainForm& f) { f.showFame(1); }},
+        {"game-over", [](CMainForm& f) { f.showGameOver(); }},
+        {"victory", [](CMainForm& f) { f.showVictory(); }},
+    };
+    for (const Step& step : steps) {
+      step.show(*gMainForm);
+      EXPECT_TRUE(gMainForm->shownPanel() && gMainForm->shownPanel()->isShowing(true)) << step.name;
+      if (std::string(step.name) == "fame") {
+        // The entry just appended is chosen and in view wherever it sorts.
+        auto* chosen = static_cast<CControl*>(gMainForm->fameLink().getCurrent());
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_FALSE(chosen->getVisibleRect().isEmpty());
+        EXPECT_EQ(chosen->getParent()->getScrollOffset().y, 0);
+      }
+      gUIManager->redraw();
+      std::string path =
+          std::string(VELDMARIS_FRAMES_OUTPUT) + "/MainForm-" + folder.tag + "-" + step.name + ".png";
+      Screenshot shot;
+      ASSERT_TRUE(readScreen(CRect(CPoint(0, 0), CSize(int16_t(folder.width), int16_t(folder.width * 4 / 3))), shot));
+      EXPECT_TRUE(host::savePng(path.c_str(), shot.pixels.data(), shot.width, shot.height, shot.width)) << path;
+    }
+    program.stop();
+  }
+}
