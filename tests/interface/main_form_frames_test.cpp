@@ -28,13 +28,12 @@ struct Folder {
 
 const Folder kFolders[] = {{"240", VELDMARIS_PROGRAM_FOLDER, 240}, {"480", VELDMARIS_FOLDER_480, 480}};
 
-// The program's data files, without the executables beside them; the title form
-// needs no tasks, so their layout stays out.
+// The program's data files, without the executables beside them.
 bool copyProgramFolder(const std::string& from, const std::string& to) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(from, error)) {
     std::string extension = entry.path().extension().string();
-    if (!entry.is_regular_file() || entry.path().filename() == "Tasks.dat" ||
+    if (!entry.is_regular_file() ||
         (extension != ".dat" && extension != ".wad" && extension != ".idx" && extension != ".img"))
       continue;
     std::filesystem::copy_file(entry.path(), std::filesystem::path(to) / entry.path().filename(),
