@@ -8,11 +8,14 @@
 
 #include "core/geometry.h"
 #include "core/host/host_system.h"
+#include "core/host/headless_host.h"
 #include "interface/main_form.h"
+#include "interface/ui_service.h"
 #include "slot_files.h"
 #include "support/headless_program.h"
 #include "support/screen_picture.h"
 #include "support/temp_folder.h"
+#include "ui/combo_box.h"
 #include "ui/frame.h"
 #include "ui/ui_manager.h"
 
@@ -91,4 +94,23 @@ TEST(MainFormFrames, EveryPanelAtBothSizes) {
     }
     program.stop();
   }
+}
+
+TEST(MainFormRun, PlayOpensOnTheTitleMenuWithItsChoicesFilled) {
+  TempFolder home;
+  ASSERT_TRUE(copyProgramFolder(VELDMARIS_PROGRAM_FOLDER, home.path()));
+  HeadlessProgram program;
+  ASSERT_TRUE(program.start(home.path(), 240, true));
+  ASSERT_TRUE(program.machine()->loadScriptText("wait 10\nquit\n"));
+  gUIService->run();
+  ASSERT_NE(gMainForm, nullptr);
+  EXPECT_TRUE(gMainForm->isOpen());
+  EXPECT_EQ(gMainForm->shownPanel(), gMainForm->panel("MainMenu"));
+  auto* races = dynamic_cast<CComboBox*>(gMainForm->findChild("RaceCombo", nullptr));
+  auto* apprentices = dynamic_cast<CComboBox*>(gMainForm->findChild("ApprenticeCombo", nullptr));
+  ASSERT_TRUE(races && apprentices);
+  EXPECT_GT(races->getList()->getItems().getCount(), 0);
+  EXPECT_GT(apprentices->getList()->getItems().getCount(), 0);
+  EXPECT_TRUE(program.machine()->messageBoxes().empty());
+  program.stop();
 }
