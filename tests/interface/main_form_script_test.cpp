@@ -1,0 +1,167 @@
+// The program run in-process on the headless host over a scratch copy of each
+// program folder, driven by taps at the centres of the controls it shows: a new
+// game without the tutorial, saved into "Saved" through the System task, loaded
+// again the same way, then quit. A PNG frame per step goes beside the test's build.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/geometry.h"
+#include "core/host/headless_host.h"
+#include "core/host/host_system.h"
+#include "core/platform/program.h"
+#include "interface/area_form.h"
+#include "interface/main_form.h"
+#include "support/scoped_setting.h"
+#include "support/screen_picture.h"
+#include "support/temp_folder.h"
+#include "ui/check_box.h"
+#include "ui/form.h"
+#include "ui/ui_manager.h"
+#include "world/character.h"
+#include "world/character_kinds.h"
+
+namespace {
+
+struct Folder {
+  const char* tag;
+  const char* path;
+  int width;
+};
+
+const Folder kFolders[] = {{"240", VELDMARIS_PROGRAM_FOLDER, 240}, {"480", VELDMARIS_FOLDER_480, 480}};
+
+bool copyProgramFolder(const std::string& from, const std::string& to) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(from, error)) {
+    std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() ||
+        (extension != ".dat" && extension != ".wad" && extension != ".idx" && extension != ".img"))
+      continue;
+    std::filesystem::copy_file(entry.path(), std::filesystem::path(to) / entry.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) return false;
+  }
+  return !error;
+}
+
+// A step waits until its condition holds, then does what it does (a tap, mostly).
+struct Step {
+  std::string name;
+  std::function<bool()> ready;
+  std::function<void(host::CHeadlessHost&)> act;
+};
+
+bool tapOn(host::CHeadlessHost& machine, CControl* control) {
+  if (!control) return false;
+  CPoint centre = control->getScreenRect().center();
+  machine.pushTap(centre.x, centre.y);
+  return true;
+}
+
+CControl* titleChild(const char* name) { return gMainForm ? gMainForm->findChild(name, nullptr) : nullptr; }
+
+bool titleShows(const char* panel) {
+  return gMainForm && gMainForm->isOpen() && gMainForm->shownPanel() == gMainForm->panel(panel);
+}
+
+CControl* firstRow(const char* panel) {
+  CControl* content = gMainForm ? gMainForm->panel(panel)->findChild("ContentFrame", nullptr) : nullptr;
+  auto* frame = dynamic_cast<CFrame*>(content);
+  return frame && frame->getChildren().getCount() ? frame->getChildren().at(0) : nullptr;
+}
+
+CControl* systemIcon() { return gAreaForm && gAreaForm->taskBar() ? gAreaForm->taskBar()->findChild("System", nullptr) : nullptr; }
+
+// The option of the open user dialog with that caption.
+CControl* option(const char* caption) {
+  if (!gUIManager || !gUIManager->getModalDepth()) return nullptr;
+  CPtrList<CControl> all;
+  gUIManager->getModalTop()->collectDescendants(all, nullptr, true);
+  for (int i = 0; i < all.getCount(); ++i)
+    if (all.at(i)->getCaption() && std::string(all.at(i)->getCaption()) == caption && all.at(i)->isShowing(true))
+      return all.at(i);
+  return nullptr;
+}
+
+bool playing() { return gAreaForm && gAreaForm->isOpen() && gMaster && gMaster->location() && !titleShows("SaveMenu"); }
+
+}  // namespace
+
+TEST(MainFormScript, ANewGameSavedIntoAFirstSlotAndLoadedAgainAtBothSizes) {
+  for (const Folder& folder : kFolders) {
+    SCOPED_TRACE(folder.tag);
+    TempFolder home;
+    ASSERT_TRUE(copyProgramFolder(folder.path, home.path()));
+    ScopedSetting where("VELDMARIS_HOME", home.path().c_str());
+    ScopedSetting screen("VELDMARIS_SCREEN", folder.width == 480 ? "480" : "240");
+    ScopedSetting script("VELDMARIS_SCRIPT", nullptr);
+    host::useHeadless();
+    host::CHeadlessHost* machine = host::headless();
+
+    CCellPos saved;
+    std::vector<std::string> frames;
+    auto shoot = [&](const std::string& name) {
+      Screenshot shot;
+      if (!readScreen(CRect(CPoint(0, 0), CSize(int16_t(folder.width), int16_t(folder.width * 4 / 3))), shot)) return;
+      std::string path = std::string(VELDMARIS_FRAMES_OUTPUT) + "/Script-" + folder.tag + "-" +
+                         std::to_string(frames.size()) + "-" + name + ".png";
+      if (host::savePng(path.c_str(), shot.pixels.data(), shot.width, shot.height, shot.width)) frames.push_back(path);
+    };
+    std::vector<Step> steps = {
+        {"title", [] { return titleShows("MainMenu"); }, [](auto& m) { tapOn(m, titleChild("NewGameButton")); }},
+        {"new-game", [] { return titleShows("NewGameMenu"); },
+         [](auto& m) { tapOn(m, titleChild("ApprenticeButton")); }},
+        {"apprentice", [] { return titleChild("StartButton") && titleChild("StartButton")->isShowing(true); },
+         [](auto& m) {
+           auto* check = dynamic_cast<CCheckBox*>(titleChild("TutorialCheck"));
+           if (check && check->isChecked()) tapOn(m, check);
+         }},
+        {"no-tutorial",
+         [] {
+           auto* check = dynamic_cast<CCheckBox*>(titleChild("TutorialCheck"));
+           return check && !check->isChecked();
+         },
+         [](auto& m) { tapOn(m, titleChild("StartButton")); }},
+        {"started", [] { return playing() && systemIcon(); }, [&](auto& m) {
+           saved = gMaster->location()->cell();
+           tapOn(m, systemIcon());
+         }},
+        {"system-menu", [] { return option("Save Game") != nullptr; }, [](auto& m) { tapOn(m, option("Save Game")); }},
+        {"save-menu", [] { return titleShows("SaveMenu") && firstRow("SaveMenu"); },
+         [](auto& m) { tapOn(m, firstRow("SaveMenu")); }},
+        {"slot-chosen", [] { return titleChild("SaveButton") && titleChild("SaveButton")->isEnabled(false); },
+         [](auto& m) { tapOn(m, titleChild("SaveButton")); }},
+        {"saved", [&] { return playing() && std::filesystem::exists(home / "Saved.idx"); },
+         [](auto& m) { tapOn(m, systemIcon()); }},
+        {"system-menu-again", [] { return option("Load Game") != nullptr; },
+         [](auto& m) { tapOn(m, option("Load Game")); }},
+        {"load-menu", [] { return titleShows("LoadMenu") && firstRow("LoadMenu"); },
+         [](auto& m) { tapOn(m, firstRow("LoadMenu")); }},
+        {"slot-to-load", [] { return titleChild("LoadButton") && titleChild("LoadButton")->isEnabled(false); },
+         [](auto& m) { tapOn(m, titleChild("LoadButton")); }},
+        {"loaded", [&] { return playing() && !gMainForm->isOpen() && gMaster->location()->cell() == saved; },
+         [](auto& m) { tapOn(m, systemIcon()); }},
+        {"quit-menu", [] { return option("Quit") != nullptr; }, [](auto& m) { tapOn(m, option("Quit")); }},
+    };
+    size_t next = 0;
+    uint32_t idleCalls = 0;
+    machine->setIdleHook([&](host::CHeadlessHost& m) {
+      // Time passes between asks; a step that never comes ends the run.
+      if (++idleCalls > 20000) return false;
+      if (next < steps.size() && steps[next].ready()) {
+        shoot(steps[next].name);
+        steps[next].act(m);
+        ++next;
+      }
+      return true;
+    });
+    EXPECT_EQ(runProgram(), 0);
+    machine->setIdleHook(nullptr);
+    EXPECT_EQ(next, steps.size()) << "stopped at " << (next < steps.size() ? steps[next].name : "the end");
+    for (const std::string& frame : frames) std::printf("frame %s\n", frame.c_str());
+  }
+}
