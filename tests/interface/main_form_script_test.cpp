@@ -103,6 +103,7 @@ TEST(MainFormScript, ANewGameSavedIntoAFirstSlotAndLoadedAgainAtBothSizes) {
     host::CHeadlessHost* machine = host::headless();
 
     CCellPos saved;
+    bool moved = false;
     std::vector<std::string> frames;
     auto shoot = [&](const std::string& name) {
       Screenshot shot;
@@ -136,7 +137,18 @@ TEST(MainFormScript, ANewGameSavedIntoAFirstSlotAndLoadedAgainAtBothSizes) {
         {"slot-chosen", [] { return titleChild("SaveButton") && titleChild("SaveButton")->isEnabled(false); },
          [](auto& m) { tapOn(m, titleChild("SaveButton")); }},
         {"saved", [&] { return playing() && std::filesystem::exists(home / "Saved.idx"); },
-         [](auto& m) { tapOn(m, systemIcon()); }},
+         [&](auto& m) {
+           // Walking by the pen is not built yet: the Master is put on a neighbouring
+           // cell instead, so that loading must bring him back.
+           CArea* area = gMaster->location()->area();
+           for (CCellPos next : {CCellPos(uint8_t(saved.column() + 1), saved.row()),
+                                 CCellPos(uint8_t(saved.column() - 1), saved.row()),
+                                 CCellPos(saved.column(), uint8_t(saved.row() + 1)),
+                                 CCellPos(saved.column(), uint8_t(saved.row() - 1))})
+             if (gMaster->moveTo(area, next, 4)) break;
+           moved = gMaster->location()->cell() != saved;
+           tapOn(m, systemIcon());
+         }},
         {"system-menu-again", [] { return option("Load Game") != nullptr; },
          [](auto& m) { tapOn(m, option("Load Game")); }},
         {"load-menu", [] { return titleShows("LoadMenu") && firstRow("LoadMenu"); },
@@ -161,6 +173,7 @@ TEST(MainFormScript, ANewGameSavedIntoAFirstSlotAndLoadedAgainAtBothSizes) {
     });
     EXPECT_EQ(runProgram(), 0);
     machine->setIdleHook(nullptr);
+    EXPECT_TRUE(moved) << "the Master left the saved cell before loading";
     EXPECT_EQ(next, steps.size()) << "stopped at " << (next < steps.size() ? steps[next].name : "the end");
     for (const std::string& frame : frames) std::printf("frame %s\n", frame.c_str());
   }
