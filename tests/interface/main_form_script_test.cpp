@@ -1,7 +1,8 @@
 // The program run in-process on the headless host over a scratch copy of each
-// program folder, driven by taps at the centres of the controls it shows: a new
-// game without the tutorial, saved into "Saved" through the System task, loaded
-// again the same way, then quit. A PNG frame per step goes beside the test's build.
+// program folder, driven by taps at the centres of the controls and cells it shows:
+// a new game without the tutorial, a walk to a free cell, a save into "Saved"
+// through the System task, a walk on, the load of "Saved" that puts the Master back
+// on the saved cell, then quit. A PNG frame per step goes beside the test's build.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/game_clock.h"
 #include "core/geometry.h"
 #include "core/host/headless_host.h"
 #include "core/host/host_system.h"
 #include "core/platform/program.h"
 #include "interface/area_form.h"
+#include "interface/area_view.h"
 #include "interface/main_form.h"
 #include "support/scoped_setting.h"
 #include "support/screen_picture.h"
@@ -21,6 +24,8 @@
 #include "ui/check_box.h"
 #include "ui/form.h"
 #include "ui/ui_manager.h"
+#include "world/area.h"
+#include "world/area_cell.h"
 #include "world/character.h"
 #include "world/character_kinds.h"
 
@@ -87,6 +92,45 @@ CControl* option(const char* caption) {
   return nullptr;
 }
 
+// A free, unwalled cell two to four steps from `from` whose centre on screen shows
+// clear ground well inside the view.
+bool freeCellNear(const CCellPos& from, CCellPos& found) {
+  CArea* area = gMaster && gMaster->location() ? gMaster->location()->area() : nullptr;
+  if (!area || !gAreaView) return false;
+  int16_t width = gAreaView->getWidth(), height = gAreaView->getHeight();
+  for (int distance = 2; distance <= 4; ++distance)
+    for (int dx = -distance; dx <= distance; ++dx)
+      for (int dy = -distance; dy <= distance; ++dy) {
+        int x = from.column() + dx, y = from.row() + dy;
+        if (std::abs(dx) + std::abs(dy) != distance || x < 0 || y < 0 || x >= area->columns() || y >= area->rows())
+          continue;
+        CAreaCell* cell = area->cellAt(uint8_t(x), uint8_t(y));
+        if (!cell || cell->object() || cell->character()) continue;
+        bool walled = false;
+        for (int side = 0; side < 4; ++side) walled = walled || cell->wall(side);
+        if (walled) continue;
+        CPoint middle = gAreaView->cellRect(CCellPos(uint8_t(x), uint8_t(y)), 0, 0).center();
+        if (middle.x < width / 6 || middle.x > width * 5 / 6 || middle.y < height / 8 || middle.y > height * 3 / 4)
+          continue;
+        CCharacter* character = nullptr;
+        CWorldObject* object = nullptr;
+        if (gAreaView->hitTest(middle, character, object)) continue;
+        found = CCellPos(uint8_t(x), uint8_t(y));
+        return true;
+      }
+  return false;
+}
+
+void tapOnCell(host::CHeadlessHost& machine, const CCellPos& cell) {
+  // The view's own origin: its visible rectangle may be clipped at the top.
+  CPoint at = gAreaView->getForm()->getTopLeft() + gAreaView->getOrigin() + gAreaView->cellRect(cell, 0, 0).center();
+  machine.pushTap(at.x, at.y);
+}
+
+bool standsOn(const CCellPos& cell) {
+  return gMaster && gMaster->location() && gMaster->location()->cell() == cell && !gMaster->task();
+}
+
 bool playing() { return gAreaForm && gAreaForm->isOpen() && gMaster && gMaster->location() && !titleShows("SaveMenu"); }
 
 }  // namespace
@@ -102,8 +146,9 @@ TEST(MainFormScript, ANewGameSavedIntoAFirstSlotAndLoadedAgainAtBothSizes) {
     host::useHeadless();
     host::CHeadlessHost* machine = host::headless();
 
-    CCellPos saved;
-    bool moved = false;
+    CCellPos saved, elsewhere;
+    CPoint lastOrigin;
+    int stillFor = 0;
     std::vector<std::string> frames;
     auto shoot = [&](const std::string& name) {
       Screenshot shot;
@@ -127,28 +172,21 @@ TEST(MainFormScript, ANewGameSavedIntoAFirstSlotAndLoadedAgainAtBothSizes) {
            return check && !check->isChecked();
          },
          [](auto& m) { tapOn(m, titleChild("StartButton")); }},
-        {"started", [] { return playing() && systemIcon(); }, [&](auto& m) {
-           saved = gMaster->location()->cell();
-           tapOn(m, systemIcon());
+        {"started", [&] { return playing() && systemIcon() && gAreaView && stillFor > 50; }, [&](auto& m) {
+           if (freeCellNear(gMaster->location()->cell(), saved)) tapOnCell(m, saved);
          }},
+        {"walked", [&] { return standsOn(saved); }, [](auto& m) { tapOn(m, systemIcon()); }},
         {"system-menu", [] { return option("Save Game") != nullptr; }, [](auto& m) { tapOn(m, option("Save Game")); }},
         {"save-menu", [] { return titleShows("SaveMenu") && firstRow("SaveMenu"); },
          [](auto& m) { tapOn(m, firstRow("SaveMenu")); }},
         {"slot-chosen", [] { return titleChild("SaveButton") && titleChild("SaveButton")->isEnabled(false); },
          [](auto& m) { tapOn(m, titleChild("SaveButton")); }},
-        {"saved", [&] { return playing() && std::filesystem::exists(home / "Saved.idx"); },
+        {"saved", [&] { return playing() && std::filesystem::exists(home / "Saved.idx") && stillFor > 50; },
          [&](auto& m) {
-           // Walking by the pen is not built yet: the Master is put on a neighbouring
-           // cell instead, so that loading must bring him back.
-           CArea* area = gMaster->location()->area();
-           for (CCellPos next : {CCellPos(uint8_t(saved.column() + 1), saved.row()),
-                                 CCellPos(uint8_t(saved.column() - 1), saved.row()),
-                                 CCellPos(saved.column(), uint8_t(saved.row() + 1)),
-                                 CCellPos(saved.column(), uint8_t(saved.row() - 1))})
-             if (gMaster->moveTo(area, next, 4)) break;
-           moved = gMaster->location()->cell() != saved;
-           tapOn(m, systemIcon());
+           if (freeCellNear(saved, elsewhere)) tapOnCell(m, elsewhere);
          }},
+        {"walked-on", [&] { return !(elsewhere == saved) && standsOn(elsewhere); },
+         [](auto& m) { tapOn(m, systemIcon()); }},
         {"system-menu-again", [] { return option("Load Game") != nullptr; },
          [](auto& m) { tapOn(m, option("Load Game")); }},
         {"load-menu", [] { return titleShows("LoadMenu") && firstRow("LoadMenu"); },
@@ -164,6 +202,12 @@ TEST(MainFormScript, ANewGameSavedIntoAFirstSlotAndLoadedAgainAtBothSizes) {
     machine->setIdleHook([&](host::CHeadlessHost& m) {
       // Time passes between asks; a step that never comes ends the run.
       if (++idleCalls > 20000) return false;
+      // The view may still scroll after the Master; cells are tapped once it rests.
+      if (gAreaView) {
+        CPoint origin = gAreaView->scrollOrigin();
+        stillFor = origin == lastOrigin ? stillFor + 1 : 0;
+        lastOrigin = origin;
+      }
       if (next < steps.size() && steps[next].ready()) {
         shoot(steps[next].name);
         steps[next].act(m);
@@ -173,7 +217,6 @@ TEST(MainFormScript, ANewGameSavedIntoAFirstSlotAndLoadedAgainAtBothSizes) {
     });
     EXPECT_EQ(runProgram(), 0);
     machine->setIdleHook(nullptr);
-    EXPECT_TRUE(moved) << "the Master left the saved cell before loading";
     EXPECT_EQ(next, steps.size()) << "stopped at " << (next < steps.size() ? steps[next].name : "the end");
     for (const std::string& frame : frames) std::printf("frame %s\n", frame.c_str());
   }
