@@ -81,9 +81,9 @@ class ViewFixture : public ::testing::Test {
   explicit ViewFixture(int16_t width = 240, int16_t height = 320,
                        const char* description = "View:AreaView { .CellSize(8); .CellHeight(4); }")
       : text(description) {
-    DescriptionText families("Body(ipHorizontal) { S; M; }");
+    families = std::make_unique<DescriptionText>("Body(ipHorizontal) { S; M; }");
     auto* set = new CGraphicsSet("Poses");
-    set->addIconFamily(new CIconFamily(families.node("Body"), CPixelPicture::filled(nullptr, 12, 10, views::kGreen)));
+    set->addIconFamily(new CIconFamily(families->node("Body"), CPixelPicture::filled(nullptr, 12, 10, views::kGreen)));
     world.graphics.addSet(set);
     models = std::make_unique<DescriptionText>(
         "Body { Height(10); Animation { Walk { North(Body); East(Body); South(Body); West(Body); } } }");
@@ -141,6 +141,8 @@ class ViewFixture : public ::testing::Test {
 
   CUIManager manager;
   views::WorldRegistryFirst registryFirst;
+  // Outlives the World's graphics, whose icon family names point into it.
+  std::unique_ptr<DescriptionText> families;
   CharacterWorld world{views::kViewLibrary};
   views::ViewInterface link{&world.view};
   DescriptionText text;
