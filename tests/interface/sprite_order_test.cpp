@@ -121,7 +121,7 @@ void expectConsistent(const CPtrList<CAreaSprite>& list, int rotation) {
           << static_cast<Sprite*>(list.at(j))->name;
 }
 
-struct Spec {
+struct Shape {
   const char* name;
   int16_t x, y, w, h;
   int32_t layer;
@@ -129,7 +129,7 @@ struct Spec {
 
 // A layout drawn for rotation 0 is seen in rotation 1 mirrored top to bottom, in 2
 // both ways, in 3 left to right; each case holds in all four.
-Spec turned(Spec s, int rotation) {
+Shape turned(Shape s, int rotation) {
   constexpr int16_t kSide = 256;
   if (rotation == 2 || rotation == 3) s.x = int16_t(kSide - s.x - s.w);
   if (rotation == 1 || rotation == 2) s.y = int16_t(kSide - s.y - s.h);
@@ -139,14 +139,14 @@ Spec turned(Spec s, int rotation) {
 TEST(SpriteOrder, SortingTakesEachSpriteOnceAllItFollowsAreDrawn) {
   // In rotation 0 p, q and r lie one behind the other down a column; s lies apart
   // from all three, so it is free from the start and keeps its place in the list.
-  const Spec r{"r", 32, 32, 16, 16, 1}, s{"s", 48, 48, 16, 16, 1}, q{"q", 32, 16, 16, 16, 1},
+  const Shape r{"r", 32, 32, 16, 16, 1}, s{"s", 48, 48, 16, 16, 1}, q{"q", 32, 16, 16, 16, 1},
       p{"p", 32, 0, 16, 16, 1};
   for (int rotation = 0; rotation < 4; ++rotation) {
     SCOPED_TRACE("rotation " + std::to_string(rotation));
     std::vector<std::unique_ptr<Sprite>> sprites;
     CPtrList<CAreaSprite> list;
-    for (const Spec& spec : {r, s, q, p}) {
-      Spec t = turned(spec, rotation);
+    for (const Shape& shape : {r, s, q, p}) {
+      Shape t = turned(shape, rotation);
       sprites.push_back(std::make_unique<Sprite>(t.name, t.x, t.y, t.w, t.h, t.layer));
       list.add(sprites.back().get());
     }
@@ -161,12 +161,12 @@ TEST(SpriteOrder, InsertingASpriteMovesThoseItMustPrecedeAfterIt) {
   // In rotation 0 a cell lower down or further left is drawn later. "n" spans the
   // cells of j (layer 0), i1 and i2 (layer 2), so it follows j and precedes both i's,
   // which lie apart from j; k lies apart from everything.
-  const Spec j{"j", 64, 0, 16, 16, 0}, i1{"i1", 80, 32, 16, 16, 2}, i2{"i2", 80, 48, 16, 16, 2},
+  const Shape j{"j", 64, 0, 16, 16, 0}, i1{"i1", 80, 32, 16, 16, 2}, i2{"i2", 80, 48, 16, 16, 2},
       k{"k", 128, 128, 16, 16, 1}, big{"n", 64, 0, 32, 64, 1}, far{"n", 0, 144, 16, 16, 1};
   struct Case {
     const char* what;
-    std::vector<Spec> list;
-    Spec to;  // where "n" goes; inserted new when the list lacks it
+    std::vector<Shape> list;
+    Shape to;  // where "n" goes; inserted new when the list lacks it
     const char* expected;
   } cases[] = {
       {"two moved after it keep their order", {i1, i2, j, k}, big, "j n i1 i2 k"},
@@ -181,14 +181,14 @@ TEST(SpriteOrder, InsertingASpriteMovesThoseItMustPrecedeAfterIt) {
       std::vector<std::unique_ptr<Sprite>> sprites;
       CPtrList<CAreaSprite> list;
       Sprite* mover = nullptr;
-      for (const Spec& s : c.list) {
-        Spec t = turned(s, rotation);
+      for (const Shape& s : c.list) {
+        Shape t = turned(s, rotation);
         sprites.push_back(std::make_unique<Sprite>(t.name, t.x, t.y, t.w, t.h, t.layer));
         list.add(sprites.back().get());
         if (std::string(s.name) == "n") mover = sprites.back().get();
       }
       expectConsistent(list, rotation);
-      Spec to = turned(c.to, rotation);
+      Shape to = turned(c.to, rotation);
       if (!mover) {
         sprites.push_back(std::make_unique<Sprite>(to.name, to.x, to.y, to.w, to.h, to.layer));
         mover = sprites.back().get();
