@@ -33,6 +33,7 @@
 #include "core/stream.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
+#include "interface/main_form.h"
 #include "interface/task_kinds.h"
 #include "interface/ui_event_classes.h"
 #include "interface/ui_service.h"
@@ -371,12 +372,20 @@ void CUIService::endGame() {
   setBusy(false);
 }
 
-void CUIService::gameOver(bool /*won*/, const char* text) {
+void CUIService::gameOver(bool won, const char* text) {
   if (gGameClock) gGameClock->stop();
   closeGameForms(*this);
-  if (CForm* title = titleForm()) title->show();
+  if (gMainForm) {
+    if (won)
+      gMainForm->showVictory();
+    else
+      gMainForm->showGameOver();
+    gMainForm->show();
+  }
   if (text) ::showMessageBox("Game Over", text, nullptr, mbNoButton);
 
+  // The file index of the appended entry; none when the file cannot be written.
+  int appended = -1;
   if (CDirectory* root = dataFolder()) {
     CFileEntry* file = root->fileNamed(kHallOfFame);
     if (!file) file = root->makeFile(kHallOfFame, 0);
@@ -406,9 +415,11 @@ void CUIService::gameOver(bool /*won*/, const char* text) {
       fame->writeU32(uint32_t(score));
       fame->writeU16(hours);
       delete fame;
+      appended = count - 1;
     }
   }
   sendEvent(new CUIResetEvent);
   dropTheWorld();
+  if (gMainForm) gMainForm->showFame(appended);
   deleteCacheStore();
 }

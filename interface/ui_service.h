@@ -75,7 +75,9 @@ class CUIService : public CService, public CGameInterface {
   void saveSlot(const char* slot);
   // Back to the title form; the cache files stay, so the game can go on later.
   void endGame();
-  // A won or lost game: its message, its hall of fame entry; the cache files go.
+  // A won or lost game: the title form on its victory or game-over panel, the
+  // message, the hall of fame entry, then the hall of fame with that entry chosen;
+  // the cache files go.
   void gameOver(bool won, const char* text);
 
   // ---- stores and folders ----
