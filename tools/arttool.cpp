@@ -67,7 +67,9 @@
 //                                "dark C" (the bevel's top-left and bottom-right),
 //                                "border N" (the rim and bevel, 1 to 8 wide), "faces
 //                                WORD ..." (faces one under another: normal, pressed,
-//                                disabled, lit, equipped, equippedlit), "clear" (no
+//                                disabled, lit, equipped, equippedlit; checked,
+//                                pressedchecked, disabledchecked add "mark C", a
+//                                square in the middle), "clear" (no
 //                                middle: written with alpha), "family NAME ..." (an
 //                                icon family of "Icons" instead, a name a face),
 //                                "title N C" (a band N high of C under the top
@@ -1421,7 +1423,9 @@ bool drawFont(const Entry& entry) {
 // a look's Bevel of "border" keeps the edges whole. "faces" stacks several faces,
 // one under another, each drawn as its word says: normal, pressed (the bevel's
 // sides swapped), disabled (greyed), lit (brighter), equipped (the middle lighter),
-// equippedlit (both). "clear" leaves the middle see-through.
+// equippedlit (both). A face ending in "checked" is that face (normal for the word
+// alone) with the "mark" colour filling the middle one pixel in from the bevel.
+// "clear" leaves the middle see-through.
 Rgba shade(const Rgba& c, double factor) {
   return Rgba{clampChannel(c.r * factor), clampChannel(c.g * factor), clampChannel(c.b * factor), c.a};
 }
@@ -1440,7 +1444,9 @@ bool drawFrame(const Entry& entry) {
   }
   std::vector<std::string> faces = {"normal"};
   if (const Line* line = entry.key("faces")) faces.assign(line->words.begin() + 1, line->words.end());
-  static const char* kFaces[] = {"normal", "pressed", "disabled", "lit", "equipped", "equippedlit"};
+  static const char* kFaces[] = {"normal",   "pressed", "disabled",       "lit",
+                                 "equipped", "equippedlit", "checked", "pressedchecked",
+                                 "disabledchecked"};
   for (const std::string& face : faces)
     if (std::find(std::begin(kFaces), std::end(kFaces), face) == std::end(kFaces)) {
       fail(head, "no face \"" + face + "\"");
@@ -1467,10 +1473,14 @@ bool drawFrame(const Entry& entry) {
   const Rgba rim = opaque(colourKey(entry, "rim", Rgb{0, 0, 0}));
   const Rgba light = opaque(colourKey(entry, "light", Rgb{200, 200, 200}));
   const Rgba dark = opaque(colourKey(entry, "dark", Rgb{40, 40, 40}));
+  const Rgba mark = opaque(colourKey(entry, "mark", Rgb{0, 0, 0}));
   const int fh = h * s;
   Image image(w * s, fh * int(faces.size()));
   for (size_t f = 0; f < faces.size(); ++f) {
-    const std::string& face = faces[f];
+    std::string face = faces[f];
+    const size_t suffix = face.size() >= 7 ? face.size() - 7 : face.size();
+    const bool checked = face.compare(suffix, std::string::npos, "checked") == 0;
+    if (checked) face = suffix ? face.substr(0, suffix) : "normal";
     for (int y = 0; y < fh; ++y)
       for (int x = 0; x < image.width; ++x) {
         const int inX = std::min(x, image.width - 1 - x), inY = std::min(y, fh - 1 - y);
@@ -1479,6 +1489,7 @@ bool drawFrame(const Entry& entry) {
         const bool inner = in >= border * s;
         Rgba c = in < s ? rim : !inner ? ((lit != (face == "pressed")) ? light : dark) : middle;
         if (inner && y < (border + band) * s) c = y < (border + band - 1) * s ? bandColour : rim;
+        if (checked && in >= (border + 1) * s) c = mark;
         if (inner && (face == "equipped" || face == "equippedlit"))
           c = Rgba{uint8_t((c.r + light.r) / 2), uint8_t((c.g + light.g) / 2), uint8_t((c.b + light.b) / 2), 255};
         if (face == "lit" || face == "equippedlit") c = shade(c, 1.3);
@@ -1828,7 +1839,7 @@ int build(const char* sources, const char* out, const char* splash, const char* 
       {"floor", {"colour", "accent", "pattern"}},
       {"roof", {"colour", "accent", "pattern"}},
       {"texture", {"colour", "accent", "pattern"}},
-      {"frame", {"colour", "rim", "light", "dark", "border", "faces", "clear", "family", "title"}},
+      {"frame", {"colour", "rim", "light", "dark", "border", "faces", "clear", "family", "title", "mark"}},
       {"carpet", {"colour", "accent", "pattern", "rim"}},
       {"wall", {"colour", "beam", "top", "frame", "glass", "height", "style"}},
       {"object", {"height", "box", "ball", "column", "outline"}},

@@ -53,6 +53,12 @@ frame Titled 16 24
   border 3
   title 14 10 20 30
 end
+frame Box 12 12
+  colour 250 250 250
+  border 2
+  mark 5 6 7
+  faces normal checked disabledchecked
+end
 object Crate 2 1
   height 8
   box 1 0.5 4  0.8 0.4 4  100 80 60
@@ -86,6 +92,12 @@ same "$("$gfxtool" pixel "$work/out1/icons/Rose.png" 30 10)" "220 40 40 255" "no
 same "$("$gfxtool" pixel "$work/out1/frames/Titled.png" 8 3 | cut -d' ' -f1-3)" "10 20 30" "the band under the border"
 same "$("$gfxtool" pixel "$work/out2/frames/Titled.png" 16 33 | cut -d' ' -f1-3)" "0 0 0" "the band's last row"
 same "$("$gfxtool" pixel "$work/out1/frames/Titled.png" 8 17 | cut -d' ' -f1-3)" "96 96 96" "the middle under the band"
+# Checked faces carry the mark in their middle, the unchecked none.
+same "$("$gfxtool" info "$work/out2/frames/Box.png" | cut -d' ' -f4)" "24x72" "three boxes, one under another"
+same "$("$gfxtool" pixel "$work/out1/frames/Box.png" 6 6 | cut -d' ' -f1-3)" "250 250 250" "no mark unchecked"
+same "$("$gfxtool" pixel "$work/out1/frames/Box.png" 6 18 | cut -d' ' -f1-3)" "5 6 7" "the mark checked"
+same "$("$gfxtool" pixel "$work/out2/frames/Box.png" 5 29 | cut -d' ' -f1-3)" "250 250 250" "the mark a pixel in from the bevel"
+same "$("$gfxtool" pixel "$work/out2/frames/Box.png" 6 30 | cut -d' ' -f1-3)" "5 6 7" "the mark at scale 2"
 # An object's preview is its first view.
 same "$("$gfxtool" info "$work/out1/objects/Crate.png" "$work/out1/previews/Crate.png" | cut -d' ' -f4)" "376x56
 94x56" "a preview is one view"

@@ -35,6 +35,7 @@
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "ui/button_look.h"
+#include "ui/check_box.h"
 #include "ui/dialog.h"
 #include "ui/dialog_look.h"
 #include "ui/form.h"
@@ -285,6 +286,36 @@ void checkShown(const char* name, CForm* form, std::initializer_list<const char*
   seen.shown.push_back(name);
 }
 
+// A check box's strip holds a box a row, six rows, as wide as it is high; drawn,
+// the box is inked round its rim in both states and in its middle only checked.
+void checkBoxStates(CCheckBox* box, const Folder& folder, Seen& seen) {
+  auto* look = box ? dynamic_cast<CCheckBoxLook*>(box->getLook()) : nullptr;
+  CPicture* strip = look ? look->getBitmap() : nullptr;
+  const int side = 12 * folder.scale;
+  if (!strip || look->getBoxHeight() != side || strip->getWidth() != side || strip->getHeight() != 6 * side) {
+    seen.faults.push_back("the check box's strip is not six boxes");
+    return;
+  }
+  const bool was = box->isChecked();
+  for (bool checked : {false, true}) {
+    const std::string what = std::string("the check box ") + (checked ? "checked" : "unchecked");
+    box->setChecked(checked);
+    gUIManager->redraw();
+    const CRect rect = box->getScreenRect();
+    std::vector<uint16_t> pixels;
+    host::headless()->readScreen(rect.left(), rect.top(), int16_t(side), int16_t(side), pixels);
+    auto dark = [&](int x, int y) {
+      const CColor c = CColor::fromPixel(pixels[size_t(y) * size_t(side) + size_t(x)]);
+      return c.red + c.green + c.blue < 3 * 64;
+    };
+    int rim = 0;
+    for (int i = 0; i < side; ++i) rim += dark(i, 0) + dark(i, side - 1) + dark(0, i) + dark(side - 1, i);
+    if (rim < 4 * side - 4) seen.faults.push_back(what + " has no rim");
+    if (dark(side / 2, side / 2) != checked) seen.faults.push_back(what + " shows the other state's middle");
+  }
+  box->setChecked(was);
+}
+
 void checkForms(const Folder& folder, Seen& seen) {
   if (gPleaseWait) gPleaseWait->show();
   checkShown("PleaseWait", gPleaseWait, {"Text"}, folder, seen);
@@ -332,6 +363,8 @@ void checkForms(const Folder& folder, Seen& seen) {
     gColorDialog->Open();
   }
   checkShown("ColorDialog", gColorDialog, {"ColorCheck", "RLabel", "GLabel", "BLabel", "AcceptButton"}, folder, seen);
+  checkBoxStates(gColorDialog ? dynamic_cast<CCheckBox*>(gColorDialog->findChild("ColorCheck", nullptr)) : nullptr,
+                 folder, seen);
   if (gColorDialog) gColorDialog->Close();
   if (gHelpDialog) {
     gHelpDialog->setModal(false);
