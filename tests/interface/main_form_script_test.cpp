@@ -1,8 +1,8 @@
 // The program run in-process on the headless host over a scratch copy of each
 // program folder, driven by taps at the centres of the controls and cells it shows:
-// a new game without the tutorial, a walk to a free cell, a save into "Saved"
-// through the System task, a walk on, the load of "Saved" that puts the Master back
-// on the saved cell, then quit. A PNG frame per step goes beside the test's build.
+// the name typed on the title's keyboard, a new game without the tutorial, a walk
+// to a free cell, a save into "Saved" through the System task, a walk on, the load
+// of "Saved" that puts the Master back on the saved cell, then quit. A PNG frame per step goes beside the test's build.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +22,7 @@
 #include "support/screen_picture.h"
 #include "support/temp_folder.h"
 #include "ui/check_box.h"
+#include "ui/edit_box.h"
 #include "ui/form.h"
 #include "ui/ui_manager.h"
 #include "world/area.h"
@@ -71,6 +72,11 @@ CControl* titleChild(const char* name) { return gMainForm ? gMainForm->findChild
 
 bool titleShows(const char* panel) {
   return gMainForm && gMainForm->isOpen() && gMainForm->shownPanel() == gMainForm->panel(panel);
+}
+
+bool nameIs(const char* text) {
+  auto* edit = dynamic_cast<CEditBox*>(titleChild("NameEdit"));
+  return edit && edit->getText().c_str() && std::string(edit->getText().c_str()) == text;
 }
 
 CControl* firstRow(const char* panel) {
@@ -159,8 +165,11 @@ TEST(MainFormScript, ANewGameSavedIntoAFirstSlotAndLoadedAgainAtBothSizes) {
     };
     std::vector<Step> steps = {
         {"title", [] { return titleShows("MainMenu"); }, [](auto& m) { tapOn(m, titleChild("NewGameButton")); }},
-        {"new-game", [] { return titleShows("NewGameMenu"); },
-         [](auto& m) { tapOn(m, titleChild("ApprenticeButton")); }},
+        // The name typed with the pen on the title's keyboard: Back, then "r".
+        {"new-game", [] { return titleShows("NewGameMenu") && nameIs("Master"); },
+         [](auto& m) { tapOn(m, titleChild("Back")); }},
+        {"erased", [] { return nameIs("Maste"); }, [](auto& m) { tapOn(m, titleChild("R")); }},
+        {"typed", [] { return nameIs("Master"); }, [](auto& m) { tapOn(m, titleChild("ApprenticeButton")); }},
         {"apprentice", [] { return titleChild("StartButton") && titleChild("StartButton")->isShowing(true); },
          [](auto& m) {
            auto* check = dynamic_cast<CCheckBox*>(titleChild("TutorialCheck"));
