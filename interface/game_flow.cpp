@@ -15,7 +15,8 @@
 //                                "General"; "General"; score (i32); hours (u16)
 //
 // A View file that ends early is read up to the first field it does not hold
-// whole; the fields before it stay applied.
+// whole, and one whose rotation is not 0 to 3 up to that rotation; the fields
+// before it stay applied.
 //
 // Sections: ---- helpers ----, ---- run ----, ---- load and save ----,
 // ---- slots ----, ---- end of a game ----
@@ -260,18 +261,25 @@ void CUIService::loadGame() {
       CArea* area = gWorldService && areaName.getLength() ? gWorldService->findAreaByName(areaName.c_str()) : nullptr;
       gAreaForm->setArea(area);
     }
-    if (view.point(origin) && view.word(rotation) && gAreaView) {
+    bool turned = view.point(origin) && view.word(rotation);
+    // Only four quarter turns exist; any other value is damage, and what follows it
+    // is not trusted either.
+    if (turned && rotation > 3) {
+      logLine("View: rotation %u is not a quarter turn; the rest of the view is not read", rotation);
+      turned = false;
+    }
+    if (turned && gAreaView) {
       gAreaView->setRotation(int32_t(rotation));
       gAreaView->scrollTo(origin, false);
     }
-    if (view.string(characterName) && gAreaForm) {
+    if (turned && view.string(characterName) && gAreaForm) {
       CCharacter* character = gWorldService && characterName.getLength()
                                   ? gWorldService->findCharacterByName(characterName.c_str(), true)
                                   : nullptr;
       gAreaForm->setCharacter(character);
       if (gAreaForm->character()) gAreaForm->character()->refreshSkills();
     }
-    if (view.byte(battle) && battle && view.id(party) && gAreaForm)
+    if (turned && view.byte(battle) && battle && view.id(party) && gAreaForm)
       gAreaForm->battleStart(gWorldService ? gWorldService->findParty(party) : nullptr);
     delete in;
   }

@@ -180,6 +180,31 @@ TEST_F(GameFlowTest, AViewThatEndsEarlyKeepsTheFieldsItHoldsWhole) {
   gGameClock->stop();
 }
 
+TEST_F(GameFlowTest, AViewWhoseRotationIsNoQuarterTurnKeepsTheTurnTheViewHas) {
+  ASSERT_TRUE(startGame());
+  gUIService->createCacheStore();
+  gAreaForm->setArea(area("Millbrook"));
+  gUIService->saveGame();
+  const std::string whole = view();
+  const size_t at = bytesOf(area("Millbrook")->name()).size() + 4;
+  for (uint32_t rotation : {4u, 0x80000000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(rotation);
+    std::string damaged = whole;
+    damaged.replace(at, 4, le32(rotation));
+    COutputStream* out = gUIService->cacheFolder()->findFile("Void/View", false)->openWrite(true);
+    out->write(damaged.data(), uint32_t(damaged.size()));
+    delete out;
+    gUIService->cacheStore()->flush();
+    gAreaView->setRotation(1);
+    gUIService->loadGame();
+    ASSERT_NE(gAreaForm->area(), nullptr);
+    EXPECT_STREQ(gAreaForm->area()->name().c_str(), "Millbrook") << "the fields before it stay applied";
+    EXPECT_EQ(gAreaView->rotation(), 1);
+    EXPECT_TRUE(gGameClock->isRunning());
+    gGameClock->stop();
+  }
+}
+
 TEST_F(GameFlowTest, WithoutCacheStoreOrViewFileALoadGoesOnWithoutAView) {
   ASSERT_TRUE(startGame());
   // "Cache.idx" alone is no store.
