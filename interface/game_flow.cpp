@@ -88,46 +88,51 @@ const CString* masterName() { return gMaster ? &gMaster->displayName() : nullptr
 
 void writeText(COutputStream& out, const char* text) { out.writeStreamable(CString(text)); }
 
-// Each read takes a whole field or nothing.
+// Each read takes a whole field or nothing; after a field it could not take whole,
+// nothing more is read, as the bytes that follow are not the next field.
 class CFieldReader {
  public:
   explicit CFieldReader(CInputStream& in) : mIn(in) {}
   bool string(CString& out) {
-    if (left() < 2) return false;
+    if (!has(2)) return false;
     uint32_t start = mIn.getPosition();
     uint16_t capacity = mIn.readU16();
-    if (capacity > left()) return false;
+    if (!has(capacity)) return false;
     mIn.seek(int32_t(start), CStreamBase::kFromStart);
     out.read(mIn);
     return true;
   }
   bool point(CPoint& out) {
-    if (left() < 4) return false;
+    if (!has(4)) return false;
     out.read(mIn);
     return true;
   }
   bool word(uint32_t& out) {
-    if (left() < 4) return false;
+    if (!has(4)) return false;
     out = mIn.readU32();
     return true;
   }
   bool byte(uint8_t& out) {
-    if (left() < 1) return false;
+    if (!has(1)) return false;
     out = mIn.readU8();
     return true;
   }
   bool id(CUniqueId& out) {
-    if (left() < 8) return false;
+    if (!has(8)) return false;
     out.read(mIn);
     return true;
   }
 
  private:
-  uint32_t left() {
+  // Whether that many bytes are left; once they are not, none are.
+  bool has(uint32_t count) {
     uint32_t size = mIn.getSize(), at = mIn.getPosition();
-    return at < size ? size - at : 0;
+    if (!mCut && at <= size && size - at >= count) return true;
+    mCut = true;
+    return false;
   }
   CInputStream& mIn;
+  bool mCut = false;
 };
 
 CForm* titleForm() { return gUIManager ? gUIManager->findFormByName("MainForm") : nullptr; }

@@ -180,6 +180,30 @@ TEST_F(GameFlowTest, AViewThatEndsEarlyKeepsTheFieldsItHoldsWhole) {
   gGameClock->stop();
 }
 
+TEST_F(GameFlowTest, AViewCutShortInsideTheAreaNameReadsNothingAfterIt) {
+  ASSERT_TRUE(startGame());
+  gUIService->createCacheStore();
+  gUIService->cacheStore()->flush();
+  // A name buffer of 40 bytes with spare zeros, cut after 30 of them: what follows
+  // the cut would read as a scroll origin "Mi", "ll" and rotation 0.
+  std::string name = std::string("Mill") + std::string(36, '\0');
+  std::string cut = le16(40) + name.substr(0, 30);
+  CDirectory* folder = gUIService->cacheFolder()->makeDirectory("Void");
+  ASSERT_NE(folder, nullptr);
+  COutputStream* out = folder->makeFile("View", 0)->openWrite(true);
+  out->write(cut.data(), uint32_t(cut.size()));
+  delete out;
+  gUIService->cacheStore()->flush();
+  gAreaForm->setArea(area("Millbrook"));
+  gAreaView->setRotation(1);
+  gUIService->loadGame();
+  EXPECT_EQ(gAreaForm->area(), nullptr);
+  EXPECT_EQ(gAreaView->rotation(), 1);
+  EXPECT_EQ(gAreaView->scrollOrigin(), CPoint());
+  EXPECT_FALSE(gAreaForm->inBattle());
+  gGameClock->stop();
+}
+
 TEST_F(GameFlowTest, AViewWhoseRotationIsNoQuarterTurnKeepsTheTurnTheViewHas) {
   ASSERT_TRUE(startGame());
   gUIService->createCacheStore();
