@@ -7,6 +7,8 @@
 #include "core/platform.h"
 #include "core/settings.h"
 #include "interface/area_view.h"
+#include "interface/card_bar.h"
+#include "interface/character_card.h"
 #include "interface/task_kinds.h"
 #include "interface/ui_event_classes.h"
 #include "interface/ui_service.h"
@@ -130,6 +132,8 @@ void CAreaForm::onTimer() {
 void CAreaForm::reset() {
   setArea(nullptr);
   setCharacter(nullptr);
+  for (CCardBar* bar : {cardBar(mPartyBar), cardBar(mEnemyBar)})
+    if (bar) bar->setParty(nullptr);
   battleEnd();
   if (mCamping) ToggleCamping();
   if (mDesigner) ToggleDesigner();
@@ -161,6 +165,9 @@ void CAreaForm::setArea(CArea* area) {
 
 void CAreaForm::setCharacter(CCharacter* character) {
   if (character == mCharacter) return;
+  CCardBar* partyCards = cardBar(mPartyBar);
+  if (CCharacterCard* old = partyCards && mCharacter ? partyCards->findCard(mCharacter) : nullptr)
+    old->setSelected(false);
   mCharacter = character;
   // The view follows the character into its area; the form's own area stays.
   CCharacterLocation* location = mCharacter ? mCharacter->location() : nullptr;
@@ -170,6 +177,10 @@ void CAreaForm::setCharacter(CCharacter* character) {
   }
   refreshActions();
   updateSkillIcons();
+  if (partyCards) {
+    partyCards->setParty(mCharacter ? mCharacter->party() : nullptr);
+    if (CCharacterCard* card = partyCards->findCard(mCharacter)) card->setSelected(true);
+  }
   // The designer edits what the current area holds: a character kept in another
   // area leaves it.
   bool designable = mCharacter && standsInCurrentArea(mCharacter);
@@ -265,6 +276,8 @@ void CAreaForm::battleStart(CParty* party) {
   if (mInBattle) return;
   mInBattle = 1;
   mEnemyPartyId = party ? party->id() : CUniqueId();
+  if (CCardBar* enemies = cardBar(mEnemyBar)) enemies->setParty(party);
+  if (gCardTask && gCardTask->isActive()) setShown(mEnemyBar, true);
   enable(mFleeButton, true);
   enable(mCampingButton, true);
   playSound("General.BattleStart");
@@ -274,6 +287,8 @@ void CAreaForm::battleEnd() {
   if (!mInBattle) return;
   mInBattle = 0;
   mEnemyPartyId = CUniqueId();
+  if (gCardTask && gCardTask->isActive()) setShown(mEnemyBar, false);
+  if (CCardBar* enemies = cardBar(mEnemyBar)) enemies->setParty(nullptr);
   enable(mFleeButton, false);
   enable(mCampingButton, true);
   playSound("General.BattleEnd");
@@ -326,6 +341,12 @@ void CAreaForm::ShowArea() {
     gAreaView->show();
   }
   UpdateAreaInfo();
+  if (gCardTask) {
+    // The flag first, so that an activation the enable brings back shows the enemies.
+    gCardTask->setEnemyBarAllowed(true);
+    gCardTask->enable();
+    if (mInBattle && gCardTask->isActive()) setShown(mEnemyBar, true);
+  }
   for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gJournalTask)})
     if (task) task->enable();
   resumeClock();
@@ -333,6 +354,7 @@ void CAreaForm::ShowArea() {
 
 void CAreaForm::showJournalView() {
   if (gClockTask) gClockTask->disable();
+  if (gCardTask) gCardTask->disable();
   pauseClock();
 }
 
@@ -412,7 +434,19 @@ void CAreaForm::OnControlSignal(void* sender) {
 
 // ---- helpers ----
 
-CParty* CAreaForm::shownParty() const { return mCharacter ? mCharacter->party() : nullptr; }
+CParty* CAreaForm::shownParty() const {
+  if (CCardBar* bar = cardBar(mPartyBar)) return bar->party();
+  return mCharacter ? mCharacter->party() : nullptr;
+}
+
+CCardBar* CAreaForm::cardBar(CControl* bar) { return dynamic_cast<CCardBar*>(bar); }
+
+CUniqueId CAreaForm::enemyPartyId() const {
+  CCardBar* enemies = cardBar(mEnemyBar);
+  if (!mInBattle) return CUniqueId();
+  if (!enemies) return mEnemyPartyId;
+  return enemies->party() ? enemies->party()->id() : CUniqueId();
+}
 
 CControl* CAreaForm::child(const char* name) const { return findChild(name, nullptr); }
 

@@ -36,6 +36,7 @@
 
 class CArea;
 class CButton;
+class CCardBar;
 class CCharacter;
 class CParty;
 class CSkillTemplate;
@@ -106,7 +107,7 @@ class CAreaForm : public CForm {
   void battleStart(CParty* party);
   void battleEnd();
   // The id of the party the enemy bar shows in battle; none outside it.
-  const CUniqueId& enemyPartyId() const { return mEnemyPartyId; }
+  CUniqueId enemyPartyId() const;
 
   // ---- user controls ----
   // The next free user control of the layout shows the caption (copied) and
@@ -148,6 +149,8 @@ class CAreaForm : public CForm {
   // The party the player's bar shows: the current character's while there is no
   // party bar of its own.
   CParty* shownParty() const;
+  // The bar as a card bar; null for none or a plain frame.
+  static CCardBar* cardBar(CControl* bar);
   // The layout's child of that name; null when there is none.
   CControl* child(const char* name) const;
   // The button's pressed state set without its "Default" signal.

@@ -53,7 +53,7 @@ class CCharacterCard : public CFrame {
   CCharacter* mCharacter = nullptr;
   CPortrait* mPortrait = nullptr;
   CProgressBar* mBars[3] = {};
-  CControl* mValues[3] = {};
+  CLabel* mValues[3] = {};
   CControl* mAffectButton = nullptr;
   CControl* mFlashAffectButton = nullptr;
   CPoint mBalloonPoint;

@@ -23,7 +23,7 @@ constexpr KindEntry kKinds[] = {
     {"Console", nullptr},
     {"Clock", &makeTask<CClockTask>},
     {"Compass", &makeTask<CCompassTask>},
-    {"Card", nullptr},
+    {"Card", &makeTask<CCardTask>},
     {"Designer", nullptr},
     {"Map", nullptr},
     {"Journal", &makeTask<CJournalTask>},

@@ -32,6 +32,17 @@ void runTitleMenu(const char* handler) {
 
 }  // namespace
 
+void CCardTask::onActivate() {
+  if (!gAreaForm) return;
+  showControl(gAreaForm->partyBar(), true);
+  showControl(gAreaForm->enemyBar(), mEnemyBar && gAreaForm->inBattle());
+}
+void CCardTask::onDeactivate() {
+  if (!gAreaForm) return;
+  showControl(gAreaForm->partyBar(), false);
+  showControl(gAreaForm->enemyBar(), false);
+}
+
 void CClockTask::onActivate() { showControl(gAreaForm ? gAreaForm->controlBar() : nullptr, true); }
 void CClockTask::onDeactivate() { showControl(gAreaForm ? gAreaForm->controlBar() : nullptr, false); }
 

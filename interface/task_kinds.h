@@ -3,6 +3,8 @@
 // switches tasks through these pointers, and a kind that "Tasks" does not make
 // leaves its pointer null, so every such call is skipped.
 //
+//   Card      shows the area form's party bar, and its enemy bar in battle while
+//             the enemy-bar flag is set; hides both
 //   Clock     shows the area form's control bar; hides it
 //   Compass   shows the area view's compass; hides it
 //   Journal   the area form's journal view; back to the area view
@@ -37,6 +39,23 @@ class CTaskOf : public CTask {
   ~Kind() override {                                                  \
     if (instance == this) instance = nullptr;                         \
   }
+
+// The flag is cleared while a full-size view covers the area view, whose content
+// the enemy bar would hide, and set again when the area view comes back.
+class CCardTask final : public CTaskOf<CCardTask> {
+ public:
+  VELDMARIS_TASK_INSTANCE(CCardTask)
+
+  bool enemyBarAllowed() const { return mEnemyBar != 0; }
+  void setEnemyBarAllowed(bool flag) { mEnemyBar = flag ? 1 : 0; }
+
+ protected:
+  void onActivate() override;
+  void onDeactivate() override;
+
+ private:
+  uint8_t mEnemyBar = 1;
+};
 
 class CClockTask final : public CTaskOf<CClockTask> {
  public:
@@ -102,6 +121,7 @@ class CSystemTask final : public CTaskOf<CSystemTask> {
 };
 
 // The instances, or null.
+inline CCardTask*& gCardTask = CCardTask::instance;
 inline CClockTask*& gClockTask = CClockTask::instance;
 inline CCompassTask*& gCompassTask = CCompassTask::instance;
 inline CJournalTask*& gJournalTask = CJournalTask::instance;

@@ -131,6 +131,16 @@ class CUIService : public CService, public CGameInterface {
   bool isCamping() override;
   void toggleCamping() override;
   void refreshSkillIcons() override;
+  // The area form's party and enemy bars (ui_service_cards.cpp); without the form,
+  // or with bars that are no card bars, the defaults.
+  CParty* partyBarParty() override;
+  CParty* enemyBarParty() override;
+  void rebuildPartyBar() override;
+  void rebuildEnemyBar() override;
+  void setPartyBarParty(CParty* party) override;
+  void forgetParty(CParty* party) override;
+  bool refreshCard(CCharacter* character) override;
+  void showCardChange(CCharacter* character, int16_t change) override;
 
   // ---- busy state, messages ----
   // True counts up, false down (8 bits); the "PleaseWait" form shows exactly while

@@ -4,6 +4,8 @@
 // than one of its own is never found, so the order decides.
 #include "interface/area_form.h"
 #include "interface/area_view.h"
+#include "interface/card_bar.h"
+#include "interface/card_look.h"
 #include "interface/color_dialog.h"
 #include "interface/compass.h"
 #include "interface/help_dialog.h"
@@ -12,6 +14,7 @@
 #include "interface/max_filter.h"
 #include "interface/model_bar.h"
 #include "interface/model_view.h"
+#include "interface/portrait.h"
 #include "interface/shortcut_bar.h"
 #include "interface/slot_look.h"
 #include "interface/splash_forms.h"
@@ -39,6 +42,7 @@ void CUIService::registerClasses() {
     gUIManager->addFormClass(new CFormClassOf<CSplashForm>("SplashForm"));
     // Controls.
     gUIManager->addControlClass(new CControlClassOf<CAreaView>("AreaView"));
+    gUIManager->addControlClass(new CControlClassOf<CCardBar>("CardBar"));
     gUIManager->addControlClass(new CControlClassOf<CCompass>("Compass"));
     auto* affectSlot = new CControlClassOf<CAffectSlot>("AffectSlot");
     gUIManager->addControlClass(affectSlot);
@@ -47,6 +51,7 @@ void CUIService::registerClasses() {
     gUIManager->addControlClass(new CControlClassOf<CModelView>("ModelView"));
     gUIManager->addControlClass(new CControlClassOf<CObjectSlot>("ObjectSlot"));
     gUIManager->addControlClass(new CControlClassOf<CPageButtons>("PageButtons"));
+    gUIManager->addControlClass(new CControlClassOf<CPortrait>("Portrait"));
     gUIManager->addControlClass(new CControlClassOf<CRollout>("Rollout"));
     gUIManager->addControlClass(new CControlClassOf<CShortcutBar>("ShortcutBar"));
     gUIManager->addControlClass(new CControlClassOf<CShortcutSlot>("ShortcutSlot"));
@@ -62,6 +67,7 @@ void CUIService::registerClasses() {
       gLookRegistry->addFactory(slotLook->derive(name));
     gLookRegistry->addFactory(new CLookFactoryOf<CUserOptionLook>("UserOption"));
     gLookRegistry->addFactory(new CLookFactoryOf<CLook>("VitalityPopup"));
+    gLookRegistry->addFactory(new CLookFactoryOf<CCardLook>("CharacterCard"));
   }
   if (gGraphicsRegistry) gGraphicsRegistry->addFactory(new CFilterFactoryOf<CMaxFilter>("MaxFilter"));
 }

@@ -36,6 +36,8 @@ constexpr Name kNames[] = {
     {Kind::kNode, "MainForm"},
     {Kind::kNode, "Tasks"},
     {Kind::kNode, "ObjectActionMenu"},
+    {Kind::kNode, "CharacterCard"},
+    {Kind::kNode, "CardBar"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},
@@ -119,6 +121,7 @@ constexpr Name kNames[] = {
     {Kind::kIcon, "Signs.Question"},
     {Kind::kIcon, "Cards.Normal"},
     {Kind::kIcon, "Cards.Selected"},
+    {Kind::kFamily, "Cards"},
     {Kind::kFamily, "Tasks"},
     {Kind::kIcon, "Tasks.Console"},
     {Kind::kIcon, "Tasks.Clock"},

@@ -35,7 +35,7 @@ class FlowProgramTest : public UITest {
   // The program folder's files, each unless the test wrote its own.
   bool copyProgram() {
     for (const char* file : {"Data.wad", "Interface.wad", "AreaForm.dat", "Interface.dat", "Preferences.dat",
-                             "Strings.dat", "Templates.dat", "Tasks.dat", "World.idx", "World.img"}) {
+                             "Strings.dat", "Templates.dat", "Tasks.dat", "CharacterCard.dat", "World.idx", "World.img"}) {
       if (written.count(file)) continue;
       if (!TempFolder::write(home / file, TempFolder::read(std::string(VELDMARIS_PROGRAM_FOLDER) + "/" + file))) {
         ADD_FAILURE() << "cannot copy " << file;

@@ -50,10 +50,10 @@ TEST_F(TaskTest, TheProgramsTasksLinkTheirIconsInTheTaskBar) {
   for (int i = 0; i < gTaskRegistry->factories().getCount(); ++i)
     factories.emplace_back(gTaskRegistry->factories().at(i)->name());
   for (int i = 0; i < gTaskRegistry->tasks().getCount(); ++i) tasks.emplace_back(gTaskRegistry->tasks().at(i)->name());
-  const std::vector<std::string> built = {"Clock", "Compass", "Journal", "Quest", "Score", "Sound", "System"};
+  const std::vector<std::string> built = {"Card", "Clock", "Compass", "Journal", "Quest", "Score", "Sound", "System"};
   EXPECT_EQ(factories, built) << "in the kinds' fixed order";
   EXPECT_EQ(tasks, built);
-  EXPECT_EQ(gTaskRegistry->findFactory("Card"), nullptr);
+  EXPECT_EQ(gTaskRegistry->findFactory("Console"), nullptr);
   EXPECT_EQ(gTaskRegistry->findFactory(nullptr), nullptr);
 
   auto* bar = dynamic_cast<CTaskBar*>(gAreaForm->taskBar());
@@ -72,7 +72,7 @@ TEST_F(TaskTest, TheProgramsTasksLinkTheirIconsInTheTaskBar) {
     EXPECT_FALSE(task->isActive());
   }
   // An icon without a task takes no tap.
-  EXPECT_FALSE(bar->findIcon("Card")->penDown(CPenEvent(CPoint(1, 1))));
+  EXPECT_FALSE(bar->findIcon("Console")->penDown(CPenEvent(CPoint(1, 1))));
 }
 
 TEST_F(TaskTest, ATapSwitchesAnEnabledTaskAndADisabledIconDoesNotTakeIt) {

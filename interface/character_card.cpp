@@ -1,0 +1,136 @@
+// Sections: ---- life ----, ---- vitals and affects ----, ---- pen ----
+#include "interface/character_card.h"
+
+#include "core/description.h"
+#include "core/description_registry.h"
+#include "core/system_event.h"
+#include "interface/area_form.h"
+#include "interface/area_view.h"
+#include "interface/card_bar.h"
+#include "interface/portrait.h"
+#include "ui/label.h"
+#include "ui/progress_bar.h"
+#include "ui/signal.h"
+#include "world/character.h"
+#include "world/game_requests.h"
+
+namespace {
+
+constexpr uint32_t kBlinkPeriod = 200;
+constexpr uint8_t kLastBlink = 10;
+const char* const kBarNames[3] = {"HPBar", "MPBar", "SPBar"};
+const char* const kValueNames[3] = {"HPValue", "MPValue", "SPValue"};
+
+void setShown(CControl* control, bool flag) {
+  if (control) control->setVisible(flag);
+}
+
+}  // namespace
+
+// ---- life ----
+
+CCharacterCard::CCharacterCard(CFrame* parent, CCharacter* character) : CFrame(parent, alNone), mCharacter(character) {
+  addHandler(CMethodHandler::bind<&CCharacterCard::ShowAffects>("ShowAffects", this));
+  setName("CharacterCard");
+  setClassName("CharacterCard");
+  if (gDescriptionRegistry) {
+    const CDescriptionNode& node = *gDescriptionRegistry->findNodeOrDefault("CharacterCard");
+    loadPlacement(node);
+    loadContent(node);
+    mBalloonPoint.parse(*node.findAttributeOrDefault("Balloon"));
+  }
+  mPortrait = dynamic_cast<CPortrait*>(findChild("Portrait", nullptr));
+  for (int i = 0; i < 3; ++i) {
+    mBars[i] = dynamic_cast<CProgressBar*>(findChild(kBarNames[i], nullptr));
+    mValues[i] = dynamic_cast<CLabel*>(findChild(kValueNames[i], nullptr));
+  }
+  mAffectButton = findChild("AffectButton", nullptr);
+  mFlashAffectButton = findChild("FlashAffectButton", nullptr);
+  if (mPortrait) mPortrait->setCharacter(character);
+  updateVitals();
+}
+
+CCharacterCard::~CCharacterCard() { killTimer(); }
+
+CPoint CCharacterCard::balloonPoint() const { return getScreenRect().topLeft() + mBalloonPoint; }
+
+// ---- vitals and affects ----
+
+void CCharacterCard::updateVitals() {
+  if (!mCharacter) return;
+  for (int i = 0; i < 3; ++i) {
+    if (mBars[i]) {
+      mBars[i]->setMaximum(mCharacter->vital(i + 4));
+      mBars[i]->setValue(mCharacter->vital(i));
+    }
+    if (mValues[i]) mValues[i]->format("%d", int(mCharacter->vital(i)));
+  }
+  if (mPortrait) mPortrait->invalidate();
+  auto* request = createGameRequest<CGameCharacterAffectsRequest>();
+  if (!request) return;
+  *request->characterId() = mCharacter->id();
+  if (request->execute()) {
+    int16_t count = *request->activeAffectCount();
+    setShown(mAffectButton, count >= 1 && mBlink % 2 == 0);
+    setShown(mFlashAffectButton, count > 0 && mBlink % 2 == 1);
+    if (count < 1) killTimer();
+  }
+  delete request;
+}
+
+void CCharacterCard::startBlink() {
+  mBlink = 0;
+  setTimer(kBlinkPeriod);
+}
+
+void CCharacterCard::onTimer() {
+  // Killed, not stopped, so that a later startBlink makes a running timer again.
+  if (mBlink++ == kLastBlink) killTimer();
+  CControl* pen = getPenChild();
+  if (pen && (pen == mAffectButton || pen == mFlashAffectButton)) return;
+  setShown(mAffectButton, mBlink % 2 == 0);
+  setShown(mFlashAffectButton, mBlink % 2 == 1);
+}
+
+void CCharacterCard::ShowAffects() {
+  killTimer();
+  setShown(mAffectButton, true);
+  setShown(mFlashAffectButton, false);
+  // The affect popup is not built: nothing opens.
+}
+
+// ---- pen ----
+
+bool CCharacterCard::penDown(const CPenEvent& event) {
+  if (CFrame::penDown(event)) return true;
+  if (gAreaForm && gAreaForm->targetSelection() == 1) {
+    gAreaForm->targetChosen(mCharacter);
+    return true;
+  }
+  setSelected(true);
+  return true;
+}
+
+bool CCharacterCard::penMove(const CPenEvent& event) {
+  if (CFrame::penMove(event)) return true;
+  if (getPenChild()) return false;
+  setSelected(getScreenRect().contains(event.position()));
+  return true;
+}
+
+bool CCharacterCard::penUp(const CPenEvent& event) {
+  if (CFrame::penUp(event)) return true;
+  if (!isSelected()) return false;
+  setSelected(false);
+  if (!mCharacter) return true;
+  CCharacterLocation* location = mCharacter->location();
+  if (gAreaView && location && location->area()) gAreaView->centerOnCell(location->cell(), true);
+  if (!gAreaForm) return true;
+  // The views and balloons a tap opens are not built: the own card and another
+  // party's cards do nothing more; another member becomes the current character.
+  if (mCharacter == gAreaForm->character()) return true;
+  auto* bar = dynamic_cast<CCardBar*>(gAreaForm->partyBar());
+  CParty* party = bar ? bar->party() : nullptr;
+  if (party && mCharacter->party() == party) gAreaForm->setCharacter(mCharacter);
+  return true;
+}
