@@ -377,7 +377,7 @@ void checkForms(const Folder& folder, Seen& seen) {
 Seen run(const Folder& folder) {
   TempFolder copy;
   for (const char* file : {"Data.wad", "Interface.wad", "Splash.wad", "AreaForm.dat", "Interface.dat", "Preferences.dat", "Strings.dat",
-                           "Tasks.dat", "Templates.dat", "World.idx", "World.img",
+                           "Tasks.dat", "Templates.dat", "CharacterCard.dat", "World.idx", "World.img",
                            "ColorDialog.dat", "HelpDialog.dat", "Help.dat", "ObjectActionMenu.dat",
                            "MainForm.dat"})
     TempFolder::write(copy / file, TempFolder::read(std::string(folder.path) + "/" + file));
