@@ -224,6 +224,7 @@ void CUIService::run() {
   } else {
     titleHandler("fillChoices");
     showTitleMenu();
+    activate(gCardTask);
     activate(gClockTask);
   }
   if (gApplication) gApplication->run();
