@@ -9,6 +9,7 @@
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
 #include "interface/character_card.h"
+#include "interface/shortcut_bar.h"
 #include "interface/task_kinds.h"
 #include "interface/ui_event_classes.h"
 #include "interface/ui_service.h"
@@ -168,7 +169,13 @@ void CAreaForm::setCharacter(CCharacter* character) {
   CCardBar* partyCards = cardBar(mPartyBar);
   if (CCharacterCard* old = partyCards && mCharacter ? partyCards->findCard(mCharacter) : nullptr)
     old->setSelected(false);
+  CShortcutBar* bar = dynamic_cast<CShortcutBar*>(mShortcutBar);
+  if (bar && mCharacter) bar->storeTo(mCharacter->shortcuts());
   mCharacter = character;
+  if (bar && mCharacter)
+    bar->loadFrom(mCharacter->shortcuts());
+  else if (bar)
+    bar->clearSlots();
   // The view follows the character into its area; the form's own area stays.
   CCharacterLocation* location = mCharacter ? mCharacter->location() : nullptr;
   if (gAreaView && location && location->area()) {
@@ -191,6 +198,7 @@ void CAreaForm::setCharacter(CCharacter* character) {
 
 void CAreaForm::refreshActions() {
   if (mCharacter) mCharacter->refreshSkills();
+  if (auto* bar = dynamic_cast<CShortcutBar*>(mShortcutBar)) bar->refreshSkillLevels();
 }
 
 // No skill icon control is registered, so the view holds none to update.

@@ -23,8 +23,10 @@
 #include "core/timer.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
+#include "interface/shortcut_bar.h"
 #include "interface/splash_forms.h"
 #include "interface/task.h"
+#include "interface/ui_character_action.h"
 #include "interface/ui_event_classes.h"
 #include "interface/ui_file_requests.h"
 #include "media/canvas.h"
@@ -236,6 +238,7 @@ void CUIService::registerRequests() {
   addRequestFactory(new CUIRequestFactory<CUIServiceStringRequest>);
   addRequestFactory(newOpenFileReadFactory());
   addRequestFactory(newOpenFileWriteFactory());
+  addRequestFactory(new CUIRequestFactory<CUIServiceCharacterActionRequest>);
 }
 
 // ---- CUIService: loading ----
@@ -424,6 +427,15 @@ void CUIService::toggleCamping() {
 
 void CUIService::refreshSkillIcons() {
   if (gAreaForm) gAreaForm->updateSkillIcons();
+}
+
+int CUIService::shortcutSlotCount() {
+  CShortcutBar* bar = CShortcutBar::ofAreaForm();
+  return bar ? bar->slotCount() : 0;
+}
+
+void CUIService::dropShortcutEntries(CWorldObject* object) {
+  if (CShortcutBar* bar = CShortcutBar::ofAreaForm()) bar->forgetObject(object);
 }
 
 // ---- CUIService: cache store ----

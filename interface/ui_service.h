@@ -141,6 +141,10 @@ class CUIService : public CService, public CGameInterface {
   void forgetParty(CParty* party) override;
   bool refreshCard(CCharacter* character) override;
   void showCardChange(CCharacter* character, int16_t change) override;
+  // The area form's shortcut bar: its slot count (0 without one), and its slots
+  // that show the object are cleared.
+  int shortcutSlotCount() override;
+  void dropShortcutEntries(CWorldObject* object) override;
 
   // ---- busy state, messages ----
   // True counts up, false down (8 bits); the "PleaseWait" form shows exactly while

@@ -59,7 +59,7 @@ constexpr const char* kLibraries =
     "Races:Races { Human { Slots { Head; Hand; } } }"
     "Jobs:Jobs { Smith; }"
     "Models:Models { Man { Height(30); } }"
-    "Skills:Skills { Fireball { Picture(Apple); } Sword { Picture(Apple); } Heal { Picture(Apple); } }"
+    "Skills:Skills { Fireball { Picture(Apple); } Sword { Picture(Apple); } Heal { Picture(Apple); } Rest { Picture(Apple); } }"
     "Slots:Style {"
     "  Window { ForeColor(255, 255, 255); TextColor(255, 255, 0); BackColor(0, 0, 255); Font(\"Test.Small\"); }"
     "  ObjectSlot { Bitmap(\"Art.Strip\"); Offset(20, 22); ForeColor(255, 0, 255); }"
