@@ -29,7 +29,7 @@ constexpr KindEntry kKinds[] = {
     {"Journal", &makeTask<CJournalTask>},
     {"Quest", &makeTask<CQuestTask>},
     {"Score", &makeTask<CScoreTask>},
-    {"Shortcut", nullptr},
+    {"Shortcut", &makeTask<CShortcutTask>},
     {"Sound", &makeTask<CSoundTask>},
     {"System", &makeTask<CSystemTask>},
 };

@@ -70,6 +70,13 @@ void CScoreTask::onActivate() {
   deactivate();
 }
 
+void CShortcutTask::onActivate() {
+  if (gAreaForm) gAreaForm->showShortcutBar(true);
+}
+void CShortcutTask::onDeactivate() {
+  if (gAreaForm) gAreaForm->showShortcutBar(false);
+}
+
 void CSoundTask::onActivate() {
   if (gSoundManager) gSoundManager->setEnabled(true);
 }

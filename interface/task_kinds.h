@@ -10,6 +10,7 @@
 //   Journal   the area form's journal view; back to the area view
 //   Quest     the quest list, then the task is inactive again
 //   Score     the scores, then the task is inactive again
+//   Shortcut  shows the area form's shortcut bar; hides it
 //   Sound     turns the sound manager on; off
 //   System    the in-game menu, then the task is inactive again
 //
@@ -100,6 +101,15 @@ class CScoreTask final : public CTaskOf<CScoreTask> {
   void onActivate() override;
 };
 
+class CShortcutTask final : public CTaskOf<CShortcutTask> {
+ public:
+  VELDMARIS_TASK_INSTANCE(CShortcutTask)
+
+ protected:
+  void onActivate() override;
+  void onDeactivate() override;
+};
+
 class CSoundTask final : public CTaskOf<CSoundTask> {
  public:
   VELDMARIS_TASK_INSTANCE(CSoundTask)
@@ -127,5 +137,6 @@ inline CCompassTask*& gCompassTask = CCompassTask::instance;
 inline CJournalTask*& gJournalTask = CJournalTask::instance;
 inline CQuestTask*& gQuestTask = CQuestTask::instance;
 inline CScoreTask*& gScoreTask = CScoreTask::instance;
+inline CShortcutTask*& gShortcutTask = CShortcutTask::instance;
 inline CSoundTask*& gSoundTask = CSoundTask::instance;
 inline CSystemTask*& gSystemTask = CSystemTask::instance;

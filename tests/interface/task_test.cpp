@@ -9,6 +9,7 @@
 #include "core/system_event.h"
 #include "flow_program.h"
 #include "interface/area_form.h"
+#include "interface/shortcut_bar.h"
 #include "interface/task.h"
 #include "interface/task_bar.h"
 #include "interface/task_kinds.h"
@@ -50,7 +51,8 @@ TEST_F(TaskTest, TheProgramsTasksLinkTheirIconsInTheTaskBar) {
   for (int i = 0; i < gTaskRegistry->factories().getCount(); ++i)
     factories.emplace_back(gTaskRegistry->factories().at(i)->name());
   for (int i = 0; i < gTaskRegistry->tasks().getCount(); ++i) tasks.emplace_back(gTaskRegistry->tasks().at(i)->name());
-  const std::vector<std::string> built = {"Clock", "Compass", "Card", "Journal", "Quest", "Score", "Sound", "System"};
+  const std::vector<std::string> built = {"Clock", "Compass",  "Card",  "Journal", "Quest",
+                                          "Score", "Shortcut", "Sound", "System"};
   EXPECT_EQ(factories, built) << "in the kinds' fixed order";
   EXPECT_EQ(tasks, built);
   EXPECT_EQ(gTaskRegistry->findFactory("Console"), nullptr);
@@ -91,6 +93,19 @@ TEST_F(TaskTest, ATapSwitchesAnEnabledTaskAndADisabledIconDoesNotTakeIt) {
   EXPECT_FALSE(gSoundManager->isEnabled());
   gSoundTask->activate();
   EXPECT_FALSE(gSoundTask->isActive()) << "a disabled task does not activate";
+}
+
+TEST_F(TaskTest, TheShortcutTaskShowsTheShortcutBarWhileActive) {
+  ASSERT_TRUE(startFlow());
+  CShortcutBar* bar = CShortcutBar::ofAreaForm();
+  ASSERT_TRUE(gShortcutTask && bar);
+  EXPECT_EQ(bar->slotCount(), 5);
+  EXPECT_NE(bar->trashCan(), nullptr);
+  EXPECT_FALSE(bar->isShowing(false));
+  EXPECT_TRUE(tap(gShortcutTask));
+  EXPECT_TRUE(bar->isShowing(false));
+  EXPECT_TRUE(tap(gShortcutTask));
+  EXPECT_FALSE(bar->isShowing(false));
 }
 
 TEST_F(TaskTest, ADisabledActiveClockHidesTheControlBarAndComesBackWhenEnabled) {
