@@ -1,17 +1,29 @@
 #include "interface/slot_drag_form.h"
 
+#include "core/strings.h"
 #include "core/system_event.h"
 #include "interface/area_form.h"
+#if __has_include("interface/card_bar.h")
+#include "interface/card_bar.h"
+#include "interface/character_card.h"
+#define VELDMARIS_CARD_BAR 1
+#endif
 #include "interface/item_slot.h"
 #include "interface/shortcut_bar.h"
 #include "interface/trash_can.h"
 #include "media/canvas.h"
 #include "media/drawable.h"
 #include "media/filter.h"
+#include "ui/message_box.h"
 #include "ui/ui_manager.h"
+#include "world/character.h"
+#include "world/game_interface.h"
+#include "world/object_collection.h"
 #include "world/object_template.h"
 #include "world/skill_template.h"
+#include "world/world_events.h"
 #include "world/world_object.h"
+#include "world/world_service.h"
 
 namespace {
 
@@ -30,6 +42,21 @@ CTrashCan* trashCan() {
 void reselect(CItemSlot* slot) {
   if (slot->isSelected() && slot->getLink()) slot->getLink()->reselect();
 }
+
+#ifdef VELDMARIS_CARD_BAR
+// The giver hands the object to the receiver with the game's check, the World's
+// etWorldObjectDropped held back meanwhile: a gift is no drop on the ground.
+// False when it was refused; the World has given the object back by then, and it
+// returns to its old place.
+bool give(CCharacter* giver, CCharacter* receiver, CWorldObject* object) {
+  uint8_t place = giver->inventory().slotOf(object);
+  if (gWorldService) gWorldService->blockEventType(etWorldObjectDropped);
+  bool given = giver->giveObject(receiver, object, true);
+  if (!given && giver->inventory().indexOf(object) >= 0) giver->inventory().setSlot(object, place);
+  if (gWorldService) gWorldService->unblockEventType(etWorldObjectDropped);
+  return given;
+}
+#endif
 
 }  // namespace
 
@@ -89,7 +116,7 @@ bool CSlotDragForm::penMove(const CPenEvent& event) {
   return true;
 }
 
-bool CSlotDragForm::penUp(const CPenEvent& /*event*/) {
+bool CSlotDragForm::penUp(const CPenEvent& event) {
   hide();
   mSource->setDragging(false);
   if (mTarget) {
@@ -110,9 +137,40 @@ bool CSlotDragForm::penUp(const CPenEvent& /*event*/) {
     can->setLit(false);
     mSource->discard();
   }
-  // Giving to a party member's card comes with the party bar.
+  giveToCard(event.position());
   delete this;
   return true;
+}
+
+void CSlotDragForm::giveToCard(const CPoint& pen) {
+#ifdef VELDMARIS_CARD_BAR
+  CWorldObject* object = mSource->object();
+  CCharacter* giver = mSource->character();
+  if (!object || !giver || giver != CGameInterface::current().controlledCharacter()) return;
+  if (giver->equipment().containsObject(object)) return;
+  auto* bar = dynamic_cast<CCardBar*>(gAreaForm ? gAreaForm->partyBar() : nullptr);
+  if (!bar) return;
+  for (int i = 0; i < bar->cards().getCount(); ++i) {
+    CCharacterCard* card = bar->cards().at(i);
+    if (!card->getScreenRect().contains(pen)) continue;
+    card->setSelected(false);
+    CCharacter* receiver = card->character();
+    if (!receiver || receiver == giver) continue;
+    if (give(giver, receiver, object)) {
+      mSource->clear();
+    } else {
+      // The form is hidden already, so the box runs with the pen free.
+      CString text;
+      text.format("%s did not take the %s.", receiver->displayName().c_str(),
+                  object->objectTemplate() ? object->objectTemplate()->displayName() : "");
+      showMessageBox("Can not give item", text.c_str(), nullptr, mbNoButton);
+    }
+    CGameInterface::current().refreshCharacterView(giver);
+    return;
+  }
+#else
+  (void)pen;
+#endif
 }
 
 void CSlotDragForm::paint() {

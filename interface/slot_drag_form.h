@@ -36,6 +36,9 @@ class CSlotDragForm : public CForm {
   CSlotDragForm(CItemSlot* source, CDrawable* picture);
   void collectTargets();
   void centreOn(const CPoint& pen);
+  // An unequipped item of the controlled character dropped on another party
+  // member's card is given to that member; a refusal is shown in a message box.
+  void giveToCard(const CPoint& pen);
 
   CItemSlot* mSource;
   CItemSlot* mTarget;
