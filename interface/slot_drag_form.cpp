@@ -3,11 +3,8 @@
 #include "core/strings.h"
 #include "core/system_event.h"
 #include "interface/area_form.h"
-#if __has_include("interface/card_bar.h")
 #include "interface/card_bar.h"
 #include "interface/character_card.h"
-#define VELDMARIS_CARD_BAR 1
-#endif
 #include "interface/item_slot.h"
 #include "interface/shortcut_bar.h"
 #include "interface/trash_can.h"
@@ -43,7 +40,6 @@ void reselect(CItemSlot* slot) {
   if (slot->isSelected() && slot->getLink()) slot->getLink()->reselect();
 }
 
-#ifdef VELDMARIS_CARD_BAR
 // The giver hands the object to the receiver with the game's check, the World's
 // etWorldObjectDropped held back meanwhile: a gift is no drop on the ground.
 // False when it was refused; the World has given the object back by then, and it
@@ -56,7 +52,6 @@ bool give(CCharacter* giver, CCharacter* receiver, CWorldObject* object) {
   if (gWorldService) gWorldService->unblockEventType(etWorldObjectDropped);
   return given;
 }
-#endif
 
 }  // namespace
 
@@ -143,7 +138,6 @@ bool CSlotDragForm::penUp(const CPenEvent& event) {
 }
 
 void CSlotDragForm::giveToCard(const CPoint& pen) {
-#ifdef VELDMARIS_CARD_BAR
   CWorldObject* object = mSource->object();
   CCharacter* giver = mSource->character();
   if (!object || !giver || giver != CGameInterface::current().controlledCharacter()) return;
@@ -168,9 +162,6 @@ void CSlotDragForm::giveToCard(const CPoint& pen) {
     CGameInterface::current().refreshCharacterView(giver);
     return;
   }
-#else
-  (void)pen;
-#endif
 }
 
 void CSlotDragForm::paint() {

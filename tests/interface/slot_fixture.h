@@ -86,7 +86,9 @@ constexpr const char* kSlotLayout =
 
 class SlotTest : public ::testing::Test {
  protected:
-  SlotTest() {
+  // A test may add to the layout and register descriptions of its own.
+  explicit SlotTest(const std::string& layoutText = kSlotLayout, const char* registered = nullptr)
+      : layout(layoutText) {
     auto* art = new CGraphicsSet("Art");
     std::vector<uint16_t> strip;
     for (uint16_t tile : kTiles) strip.insert(strip.end(), 32 * 32, tile);
@@ -97,6 +99,10 @@ class SlotTest : public ::testing::Test {
     graphics.addSet(art);
     CMemoryStream stream(kLibraries, uint32_t(std::strlen(kLibraries)));
     gDescriptionRegistry->addDocument(new CDescriptionDocument(stream));
+    if (registered) {
+      CMemoryStream more(registered, uint32_t(std::strlen(registered)));
+      gDescriptionRegistry->addDocument(new CDescriptionDocument(more));
+    }
     looksLoaded = looks.load();
     world = std::make_unique<CWorldService>();
     form = dynamic_cast<CAreaForm*>(manager.createForm(layout.node("AreaForm")));
@@ -224,7 +230,7 @@ class SlotTest : public ::testing::Test {
   looks::TestLooks looks;
   bool looksLoaded = false;
   std::unique_ptr<CWorldService> world;
-  DescriptionText layout{kSlotLayout};
+  DescriptionText layout;
   CAreaForm* form = nullptr;
   CCharacter* hero = nullptr;
   CCharacter* trader = nullptr;
