@@ -226,6 +226,7 @@ void CUIService::run() {
     showTitleMenu();
     activate(gCardTask);
     activate(gClockTask);
+    activate(gShortcutTask);
   }
   if (gApplication) gApplication->run();
   sendEvent(new CUIGameClosedEvent);
