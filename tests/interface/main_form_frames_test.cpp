@@ -10,6 +10,7 @@
 #include "core/host/host_system.h"
 #include "core/host/headless_host.h"
 #include "interface/main_form.h"
+#include "interface/task_kinds.h"
 #include "interface/ui_service.h"
 #include "slot_files.h"
 #include "support/headless_program.h"
@@ -111,6 +112,11 @@ TEST(MainFormRun, PlayOpensOnTheTitleMenuWithItsChoicesFilled) {
   ASSERT_TRUE(races && apprentices);
   EXPECT_GT(races->getList()->getItems().getCount(), 0);
   EXPECT_GT(apprentices->getList()->getItems().getCount(), 0);
+  // The game screen's tasks that play starts with.
+  for (CTask* task : {static_cast<CTask*>(gCardTask), static_cast<CTask*>(gClockTask), static_cast<CTask*>(gShortcutTask)}) {
+    ASSERT_NE(task, nullptr);
+    EXPECT_TRUE(task->isActive());
+  }
   EXPECT_TRUE(program.machine()->messageBoxes().empty());
   program.stop();
 }
