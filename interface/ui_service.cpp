@@ -40,6 +40,7 @@
 #include "ui/look_registry.h"
 #include "ui/message_box.h"
 #include "ui/ui_manager.h"
+#include "world/sound_cue.h"
 
 CUIService* gUIService = nullptr;
 
@@ -206,6 +207,8 @@ CUIService::CUIService() : CService("UI") {
 }
 
 CUIService::~CUIService() {
+  for (int i = 0; i < mSoundCues.getCount(); ++i) delete mSoundCues.at(i);
+  mSoundCues.removeAll();
   // The designer edits the world in its store.
   if (mWorldStore && isDesignerMode()) mWorldStore->flush();
   if (mTickTimer) mTickTimer->stopAndRelease();
@@ -545,6 +548,19 @@ void CUIService::tickCallback(void* self) { static_cast<CUIService*>(self)->onTi
 
 void CUIService::onTick() {
   if (gServiceBus) gServiceBus->deliverPostedEvents();
+  for (int i = 0; i < mSoundCues.getCount();) {
+    CSoundCue* cue = mSoundCues.at(i);
+    if (cue->step()) {
+      mSoundCues.removeAt(i);
+      delete cue;
+    } else {
+      ++i;
+    }
+  }
+}
+
+void CUIService::addSoundCue(CSoundCue* cue) {
+  if (cue && !mSoundCues.add(cue)) delete cue;
 }
 
 // ---- CUIService: console ----

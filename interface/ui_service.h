@@ -158,8 +158,16 @@ class CUIService : public CService, public CGameInterface {
   // value 1, the drawable value 2 names; nothing without such a child.
   void showMessageBox(const char* name);
 
-  // Every 50 ms: the bus delivers its posted events.
+  // Every 50 ms: the bus delivers its posted events, then every sound cue steps in
+  // the order added; a finished one is deleted and the next steps in the same tick.
   void onTick();
+  // Takes the cue over; it is deleted when it finishes or with the service.
+  void addSoundCue(CSoundCue* cue) override;
+  int soundCueCount() const { return mSoundCues.getCount(); }
+
+  // Game and World events made visible (ui_service_events.cpp); other types, and
+  // events whose characters, parties or templates are not found, change nothing.
+  void onEvent(CBusEvent* event) override;
 
   // A line typed at the console endpoint "ui", split at spaces: "clock advance N"
   // advances the game clock by N / 100 hours and N mod 100 minutes (so 90 is 90
@@ -199,6 +207,7 @@ class CUIService : public CService, public CGameInterface {
   uint8_t mBusy = 0;
   CCharacter* mCharacter = nullptr;
   CTaskRegistry* mTasks = nullptr;
+  CPtrList<CSoundCue> mSoundCues;
 };
 
 extern CUIService* gUIService;

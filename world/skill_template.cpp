@@ -31,10 +31,5 @@ CSkillTemplate::~CSkillTemplate() { delete mEffectFilter; }
 
 CSoundCue* CSkillTemplate::createSoundCue() const {
   if (!sound()) return nullptr;
-  CSoundCue* cue = new CSoundCue;
-  if (!cue) return nullptr;
-  cue->sound = sound();
-  cue->delay = mSfxDelay;
-  cue->duration = mSfxDuration;
-  return cue;
+  return new CSoundCue(sound(), mSfxDelay, mSfxDuration);
 }
