@@ -16,6 +16,7 @@
 #include "interface/area_view.h"
 #include "interface/task_kinds.h"
 #include "interface/ui_event_classes.h"
+#include "rules/game_events.h"
 #include "rules/ui_events.h"
 #include "ui/message_box.h"
 #include "ui/ui_manager.h"
@@ -370,6 +371,27 @@ TEST_F(GameFlowTest, AGameOverTextShowsInAGameOverBoxAndNoneWithoutOne) {
   EXPECT_EQ(seen[0].caption, "Game Over");
   EXPECT_EQ(seen[0].text, "The party has fallen.");
   EXPECT_EQ(seen[1].depth, 0);
+}
+
+TEST_F(GameFlowTest, ALostGameEventShowsItsTextUnderGameOverAndTheCacheFilesGo) {
+  ASSERT_TRUE(startGame());
+  gUIService->createCacheStore();
+  ASSERT_TRUE(exists("Cache.idx") && exists("Cache.img"));
+  std::string caption, text;
+  driver.act("the game sends its end", [] { sendGameEvent(new CGameOverEvent(0, "The party has fallen.")); });
+  driver.act("reads the box", [&] {
+    if (auto* box = dynamic_cast<CMessageBox*>(gUIManager->getModalDepth() ? gUIManager->getModalTop() : nullptr)) {
+      CControl* bar = box->getTitleBar();
+      caption = bar && bar->getCaption() ? bar->getCaption() : "";
+      CControl* message = box->findChild("Message", nullptr);
+      text = message && message->getCaption() ? message->getCaption() : "";
+    }
+  }).key(host::kKeyEnter);
+  EXPECT_TRUE(driver.run());
+  EXPECT_EQ(caption, "Game Over");
+  EXPECT_EQ(text, "The party has fallen.");
+  EXPECT_FALSE(exists("Cache.idx"));
+  EXPECT_FALSE(exists("Cache.img"));
 }
 
 TEST_F(GameFlowTest, TheHallOfFameCountsItsEntriesAndAppendsTheNewOne) {
