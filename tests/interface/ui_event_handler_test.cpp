@@ -17,6 +17,7 @@
 #include "media/sound_set.h"
 #include "support/description_text.h"
 #include "world/object_template.h"
+#include "world/skill_template.h"
 #include "rules/game_events.h"
 #include "world/area.h"
 #include "world/area_cell.h"
@@ -277,4 +278,40 @@ TEST_F(EventHandlerTest, AnItemUsedPlaysItsTemplatesSoundOnce) {
   tick();
   EXPECT_EQ(pop->plays, 1);
   EXPECT_EQ(speakers.loops, std::vector<bool>{false});
+}
+
+TEST_F(EventHandlerTest, AnAppliedSkillOnATargetInTheShownAreaAddsItsCue) {
+  auto* set = new CSoundSet("Skills");
+  set->addSound(new CountedSound("Zing"));
+  speakers.addSet(set);
+  DescriptionText skills("Zap { Sound(Zing); SfxDelay(1); } Hush;");
+  world.skills().add(new CSkillTemplate(skills.node("Zap")));
+  world.skills().add(new CSkillTemplate(skills.node("Hush")));
+  Member* target = standing(1);
+  Member* actor = standing(2);
+  ASSERT_TRUE(target && actor);
+  auto* elsewhere = new Member(3);
+  struct Case {
+    const char* name;
+    CCharacter* target;
+    const char* skill;
+    uint8_t applied;
+    int cues;
+  };
+  const Case cases[] = {
+      {"applied", target, "Zap", 1, 1},
+      {"failed", target, "Zap", 0, 0},
+      {"a skill without a sound", target, "Hush", 1, 0},
+      {"an unknown skill", target, "Nope", 1, 0},
+      {"a target outside the shown area", elsewhere, "Zap", 1, 0},
+  };
+  world.characters().add(elsewhere);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    postGameEvent(new CSkillAppliedEvent(c.target->id(), actor->id(), c.skill, c.applied));
+    ui.onTick();
+    EXPECT_EQ(ui.soundCueCount(), c.cues);
+    tick();  // the delay of 1 runs out: the cue plays and goes
+    EXPECT_EQ(ui.soundCueCount(), 0);
+  }
 }
