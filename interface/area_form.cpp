@@ -9,6 +9,7 @@
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
 #include "interface/character_card.h"
+#include "interface/hud_notes.h"
 #include "interface/shortcut_bar.h"
 #include "interface/task_kinds.h"
 #include "interface/ui_event_classes.h"
@@ -202,7 +203,22 @@ void CAreaForm::refreshActions() {
 }
 
 // No skill icon control is registered, so the view holds none to update.
-void CAreaForm::updateSkillIcons() {}
+void CAreaForm::updateSkillIcons() {
+  CControl* view = child("AreaView");
+  if (!view) return;
+  CPtrList<CControl> icons;
+  view->collectDescendants(icons, "SkillIcon", true);
+  int queued = mCharacter ? mCharacter->pendingActions().getCount() : 0;
+  for (int i = 0; i < icons.getCount(); ++i) {
+    auto* icon = dynamic_cast<CSkillIcon*>(icons.at(i));
+    if (!icon) continue;
+    icon->setIndex(i);
+    bool used = i < queued;
+    icon->setSkill(used ? mCharacter->pendingActions().at(i)->skill : nullptr);
+    icon->setSelected(used && i == queued - 1 && mTargetSelection == 1);
+    setShown(icon, used);
+  }
+}
 
 // ---- skill targets ----
 

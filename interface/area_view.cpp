@@ -5,6 +5,7 @@
 
 #include "core/description.h"
 #include "core/system_event.h"
+#include "interface/hud_notes.h"
 #include "interface/sprite_order.h"
 #include "media/canvas.h"
 #include "media/filter.h"
@@ -498,7 +499,13 @@ void CAreaView::setCompassVisible(bool flag) {
   if (mCompass) mCompass->setVisible(flag);
 }
 
-void CAreaView::addAreaNote(const char* /*text*/) {}
+void CAreaView::addAreaNote(const char* text) {
+  auto* frame = dynamic_cast<CFrame*>(mNotesFrame);
+  if (!frame || !text) return;
+  auto* note = new CAreaNote(frame, text);
+  note->create();
+  note->show();
+}
 
 void CAreaView::flash(const CColor& colour, bool fade) {
   mFlashColor = colour;

@@ -89,7 +89,7 @@ class CAreaView : public CCellView, public CWorldView {
   void setSelectionVisible(bool flag);
 
   void setCompassVisible(bool flag);
-  // Area notes are not shown yet: nothing is made.
+  // A passing note at the bottom of "NotesFrame"; nothing without that frame.
   void addAreaNote(const char* text);
   // The whole view in the colour: fading from opacity 200 over 20 ticks, or
   // blinking at 128 for 10.

@@ -9,6 +9,7 @@
 #include "interface/color_dialog.h"
 #include "interface/compass.h"
 #include "interface/help_dialog.h"
+#include "interface/hud_notes.h"
 #include "interface/item_slot.h"
 #include "interface/main_form.h"
 #include "interface/max_filter.h"
@@ -55,6 +56,8 @@ void CUIService::registerClasses() {
     gUIManager->addControlClass(new CControlClassOf<CRollout>("Rollout"));
     gUIManager->addControlClass(new CControlClassOf<CShortcutBar>("ShortcutBar"));
     gUIManager->addControlClass(new CControlClassOf<CShortcutSlot>("ShortcutSlot"));
+    gUIManager->addControlClass(new CControlClassOf<CSkillNote>("SkillNote"));
+    gUIManager->addControlClass(new CControlClassOf<CSkillIcon>("SkillIcon"));
     gUIManager->addControlClass(new CControlClassOf<CSkillSlot>("SkillSlot"));
     gUIManager->addControlClass(new CControlClassOf<CTaskBar>("TaskBar"));
     gUIManager->addControlClass(new CControlClassOf<CTaskIcon>("TaskIcon"));

@@ -7,6 +7,7 @@
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
 #include "interface/character_card.h"
+#include "interface/hud_notes.h"
 #include "interface/portrait.h"
 #include "interface/ui_service.h"
 #include "media/sound_manager.h"
@@ -83,7 +84,9 @@ void skillApplied(const CGameSkillEvent& event) {
   CCharacter* target = findCharacter(event.targetId());
   CSkillTemplate* skill = gWorldService ? gWorldService->findSkill(event.skillName()) : nullptr;
   if (!target || !skill) return;
-  // The skill note is not built yet; the area form has no note to show the result in.
+  CCharacter* actor = findCharacter(event.actorId());
+  if (auto* note = gAreaForm ? dynamic_cast<CSkillNote*>(gAreaForm->skillNote()) : nullptr)
+    note->showResult(actor, target, skill, event.applied() != 0);
   if (event.applied()) target->showSkillEffect(skill);
 }
 

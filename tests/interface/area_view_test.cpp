@@ -381,7 +381,7 @@ class AreaViewChildrenTest : public ViewFixture<CAreaView> {
       : ViewFixture(240, 320, "View:AreaView { .CellSize(8); Compass:Frame; NotesFrame:Frame; }") {}
 };
 
-TEST_F(AreaViewChildrenTest, TheCompassIsHiddenUntilAskedFor) {
+TEST_F(AreaViewChildrenTest, TheCompassIsHiddenUntilAskedForAndNotesGoToTheNotesFrame) {
   CControl* compass = view->findChild("Compass", nullptr);
   ASSERT_NE(compass, nullptr);
   EXPECT_FALSE(compass->isShowing(false));
@@ -390,7 +390,9 @@ TEST_F(AreaViewChildrenTest, TheCompassIsHiddenUntilAskedFor) {
   view->addAreaNote("A note");
   auto* notes = static_cast<CFrame*>(view->findChild("NotesFrame", nullptr));
   ASSERT_NE(notes, nullptr);
-  EXPECT_EQ(notes->getChildren().getCount(), 0) << "notes are not shown yet";
+  ASSERT_EQ(notes->getChildren().getCount(), 1);
+  EXPECT_TRUE(notes->getChildren().at(0)->classNameEquals("AreaNote"));
+  EXPECT_STREQ(notes->getChildren().at(0)->getCaption(), "A note");
 }
 
 TEST_F(AreaViewTest, ForgettingDropsTheHighlightAndThePick) {

@@ -1,4 +1,5 @@
-// The area form with two card bars, built from a small layout of its own on a bus
+// The area form with two card bars, three skill icons and the skill note, built
+// from a small layout of its own on a bus
 // with the UI service and a game service that answers the cards' requests: 4 a
 // character's vitals and 8 the number of its affects, both set by the test per
 // character serial. Characters stand outside areas; time passes by ticking the UI
@@ -55,10 +56,20 @@ constexpr const char* kLayout =
     "  CardFrame:ScrollFrame(alClient) { .ScrollBar(Frame.CardScroll); .Step(44); }\n"
     "}\n"
     "AreaForm:AreaForm(0, 0, 240, 320) {\n"
-    "  AreaView:AreaView(0, 0, 240, 300) { .CellSize(8); }\n"
+    "  AreaView:AreaView(0, 0, 240, 300) {\n"
+    "    .CellSize(8);\n"
+    "    SkillIcon1:SkillIcon(40, 4) { .Hidden; }\n"
+    "    SkillIcon2:SkillIcon(60, 4) { .Hidden; }\n"
+    "    SkillIcon3:SkillIcon(80, 4) { .Hidden; }\n"
+    "  }\n"
     "  PartyBar:CardBar(0, 20, 40, 200);\n"
     "  EnemyBar:CardBar(200, 20, 40, 200);\n"
     "  TaskFrame:Frame(40, 0, 160, 14) { TaskLabel:Label(0, 0, 160, 14); }\n"
+    "  SkillNote:SkillNote(40, 220, 160, 20) {\n"
+    "    .Hidden;\n"
+    "    Picture:Image(2, 2, 16, 16);\n"
+    "    TextLabel:Label(20, 0, 140, 20, \"\");\n"
+    "  }\n"
     "}\n";
 
 class CardGame : public CService {

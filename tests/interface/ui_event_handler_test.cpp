@@ -11,11 +11,13 @@
 #include "area_form_game.h"
 #include "card_fixture.h"
 #include "core/log.h"
+#include "interface/hud_notes.h"
 #include "media/sound_decoder.h"
 #include "media/sound_manager.h"
 #include "media/sound_resource.h"
 #include "media/sound_set.h"
 #include "support/description_text.h"
+#include "ui/label.h"
 #include "world/object_template.h"
 #include "world/skill_template.h"
 #include "rules/game_events.h"
@@ -278,6 +280,24 @@ TEST_F(EventHandlerTest, AnItemUsedPlaysItsTemplatesSoundOnce) {
   tick();
   EXPECT_EQ(pop->plays, 1);
   EXPECT_EQ(speakers.loops, std::vector<bool>{false});
+}
+
+TEST_F(EventHandlerTest, AnAppliedOrFailedSkillShowsTheSkillNote) {
+  DescriptionText skills("Zap(\"Zap bolt\");");
+  world.skills().add(new CSkillTemplate(skills.node("Zap")));
+  Member* actor = standing(2);
+  ASSERT_NE(actor, nullptr);
+  auto* note = dynamic_cast<CSkillNote*>(form->skillNote());
+  ASSERT_TRUE(note && note->textLabel());
+  for (uint8_t applied : {1, 0}) {
+    SCOPED_TRACE(int(applied));
+    note->hide();
+    postGameEvent(new CSkillAppliedEvent(actor->id(), actor->id(), "Zap", applied));
+    tick();
+    EXPECT_TRUE(note->isShowing(false));
+    EXPECT_STREQ(note->textLabel()->getShownText(),
+                 applied ? " has successfully used Zap bolt on self" : " has failed to use Zap bolt on self");
+  }
 }
 
 TEST_F(EventHandlerTest, AnAppliedSkillOnATargetInTheShownAreaAddsItsCue) {

@@ -1,0 +1,110 @@
+#include "interface/hud_notes.h"
+
+#include "core/description.h"
+#include "interface/area_form.h"
+#include "media/canvas.h"
+#include "media/drawable.h"
+#include "media/filter.h"
+#include "media/font.h"
+#include "ui/image.h"
+#include "ui/label.h"
+#include "ui/look.h"
+#include "world/character.h"
+#include "world/skill_template.h"
+
+// ---- CAreaNote ----
+
+CAreaNote::CAreaNote(CFrame* parent, const char* text) : CControl(parent, alBottom), mText(text) {
+  setClassName("AreaNote");
+  mCaption = mText.c_str();
+  setTimer(periodFor(mText.getLength()));
+}
+
+void CAreaNote::create() {
+  CControl::create();
+  CFont* font = getLook() ? getLook()->getFont() : nullptr;
+  int16_t textHeight = font ? font->textHeight(mText.c_str()) : 0;
+  setHeight(int16_t(textHeight + 10));
+}
+
+void CAreaNote::paint() {
+  if (!currentCanvas) return;
+  CFont* font = getLook() ? getLook()->getFont() : nullptr;
+  const CColor black(0, 0, 0), white(255, 255, 255);
+  // White text with a black shadow on a half-transparent black box.
+  currentCanvas->setOpacity(128);
+  currentCanvas->setForeColor(black);
+  currentCanvas->setBackColor(black);
+  currentCanvas->fill(CRect(CPoint(0, 0), getExtent()));
+  currentCanvas->setTextColor(black);
+  if (font) font->drawText(5, 5, mText.c_str(), taLeft);
+  currentCanvas->setOpacity(255);
+  currentCanvas->setTextColor(white);
+  if (font) font->drawText(4, 4, mText.c_str(), taLeft);
+}
+
+void CAreaNote::onTimer() { delete this; }
+
+// ---- CSkillIcon ----
+
+void CSkillIcon::loadPlacement(const CDescriptionNode& node) {
+  setTopLeft(CPoint(node.scaledValue(0), node.scaledValue(1)));
+}
+
+void CSkillIcon::setSkill(CSkillTemplate* skill) {
+  mSkill = skill;
+  if (mSkill && mSkill->picture()) setExtent(mSkill->picture()->getSize());
+  invalidate();
+}
+
+void CSkillIcon::paint() {
+  if (!mSkill || !currentCanvas) return;
+  CCharacter* character = gAreaForm ? gAreaForm->character() : nullptr;
+  if (character && character->skillData(mSkill) == 0) currentCanvas->setFilter(gGrayFilter);
+  if (CDrawable* picture = mSkill->picture()) picture->draw(0, 0);
+  currentCanvas->setFilter(nullptr);
+  currentCanvas->setForeColor(isSelected() ? CColor(255, 255, 255) : CColor(0, 0, 0));
+  currentCanvas->frame(CRect(CPoint(0, 0), getExtent()));
+}
+
+bool CSkillIcon::penDown(const CPenEvent& /*event*/) {
+  if (!gAreaForm) return true;
+  if (isSelected()) {
+    gAreaForm->cancelTarget();
+  } else if (CCharacter* character = gAreaForm->character()) {
+    character->dropPendingAction(mIndex);
+    gAreaForm->updateSkillIcons();
+  }
+  return true;
+}
+
+// ---- CSkillNote ----
+
+void CSkillNote::load(const CDescriptionNode& node) {
+  CFrame::load(node);
+  mPicture = dynamic_cast<CImage*>(findChild("Picture", nullptr));
+  mTextLabel = dynamic_cast<CLabel*>(findChild("TextLabel", nullptr));
+}
+
+void CSkillNote::showResult(CCharacter* actor, CCharacter* target, CSkillTemplate* skill, bool success) {
+  if (!actor || !target || !skill) return;
+  if (mPicture) {
+    mPicture->setPicture(skill->picture());
+    mPicture->setEnabled(success);
+  }
+  if (mTextLabel) {
+    const char* actorName = actor->displayName().c_str();
+    const char* skillName = skill->displayName();
+    const char* targetName = actor == target ? "self" : target->displayName().c_str();
+    mTextLabel->format(success ? "%s has successfully used %s on %s" : "%s has failed to use %s on %s",
+                       actorName ? actorName : "", skillName ? skillName : "", targetName ? targetName : "");
+  }
+  show();
+  setTimer(kShownPeriod);
+}
+
+void CSkillNote::onTimer() {
+  // Killed rather than stopped, so the next result starts a timer of its own.
+  killTimer();
+  hide();
+}

@@ -1,0 +1,91 @@
+// Small display controls of the game screen: the area note, a passing message at
+// the bottom of the area view that deletes itself when its timer runs out; the
+// skill icon, one queued skill use of the controlled character; and the skill
+// note, which tells how a skill use went and hides itself again.
+//
+// Sections: ---- CAreaNote ----, ---- CSkillIcon ----, ---- CSkillNote ----
+#pragma once
+
+#include <cstdint>
+
+#include "core/strings.h"
+#include "ui/frame.h"
+
+class CCharacter;
+class CImage;
+class CLabel;
+class CSkillTemplate;
+
+// ---- CAreaNote ----
+
+class CAreaNote : public CControl {
+ public:
+  static constexpr uint32_t kLeastPeriod = 5000;
+  static constexpr uint32_t kPeriodPerCharacter = 50;
+  static constexpr uint16_t kLongText = 100;
+
+  // The text is copied; the note stands at the bottom of the parent.
+  CAreaNote(CFrame* parent, const char* text);
+
+  // The height follows the text in the look's font, laid out on one line.
+  void create() override;
+  // Half see-through: what lies below is painted first.
+  bool isTransparent() const override { return true; }
+  void paint() override;
+  // The note's time is up: it deletes itself.
+  void onTimer() override;
+
+  const CString& text() const { return mText; }
+  static uint32_t periodFor(uint32_t characters) {
+    return characters < kLongText ? kLeastPeriod : kPeriodPerCharacter * characters;
+  }
+
+ private:
+  CString mText;
+};
+
+// ---- CSkillIcon ----
+
+// Placed by its node's values x and y (scaled); its extent is its skill's picture.
+// The selected icon stands for the use that waits for a target.
+class CSkillIcon : public CControl {
+ public:
+  CSkillIcon(CFrame* parent, const CDescriptionNode& node) : CControl(parent, node) {}
+
+  bool isTransparent() const override { return true; }
+  void loadPlacement(const CDescriptionNode& node) override;
+  void paint() override;
+  // The selected icon cancels the target choice; any other drops its queued use.
+  bool penDown(const CPenEvent& event) override;
+
+  int32_t index() const { return mIndex; }
+  void setIndex(int32_t index) { mIndex = index; }
+  CSkillTemplate* skill() const { return mSkill; }
+  void setSkill(CSkillTemplate* skill);
+
+ private:
+  int32_t mIndex = 0;
+  CSkillTemplate* mSkill = nullptr;
+};
+
+// ---- CSkillNote ----
+
+class CSkillNote : public CFrame {
+ public:
+  static constexpr uint32_t kShownPeriod = 5000;
+
+  CSkillNote(CFrame* parent, const CDescriptionNode& node) : CFrame(parent, node) {}
+
+  // The frame's load, then the children "Picture" and "TextLabel".
+  void load(const CDescriptionNode& node) override;
+  // Shows how the actor's use of the skill on the target went, for 5000 ms.
+  void showResult(CCharacter* actor, CCharacter* target, CSkillTemplate* skill, bool success);
+  void onTimer() override;
+
+  CImage* picture() const { return mPicture; }
+  CLabel* textLabel() const { return mTextLabel; }
+
+ private:
+  CImage* mPicture = nullptr;
+  CLabel* mTextLabel = nullptr;
+};
