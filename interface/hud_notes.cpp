@@ -1,6 +1,9 @@
 #include "interface/hud_notes.h"
 
+#include <algorithm>
+
 #include "core/description.h"
+#include "core/description_registry.h"
 #include "interface/area_form.h"
 #include "media/canvas.h"
 #include "media/drawable.h"
@@ -9,6 +12,7 @@
 #include "ui/image.h"
 #include "ui/label.h"
 #include "ui/look.h"
+#include "world/affect_template.h"
 #include "world/character.h"
 #include "world/skill_template.h"
 
@@ -44,6 +48,49 @@ void CAreaNote::paint() {
 }
 
 void CAreaNote::onTimer() { delete this; }
+
+// ---- CAffectControl ----
+
+CAffectControl::CAffectControl(CFrame* parent, CAffectTemplate* affect, int32_t level, int32_t minutes,
+                               const char* info)
+    : CFrame(parent, alTop), mAffect(affect), mInfo(info), mTime(timeText(minutes)) {
+  const CDescriptionNode* node = gDescriptionRegistry ? gDescriptionRegistry->findNode("AffectControl") : nullptr;
+  if (node) {
+    loadContent(*node);
+    loadPlacement(*node);
+    if (const CDescriptionNode* side = node->findAttribute("Side")) mSide = side->int16Value(0);
+  }
+  setAlign(alTop);
+  mPicture = dynamic_cast<CImage*>(findChild("Picture", nullptr));
+  mNameLabel = dynamic_cast<CLabel*>(findChild("NameLabel", nullptr));
+  mInfoLabel = dynamic_cast<CLabel*>(findChild("InfoLabel", nullptr));
+  if (mPicture && mAffect) mPicture->setPicture(mAffect->picture());
+  if (mNameLabel && mAffect) mNameLabel->setCaption(mAffect->displayName());
+  if (mInfoLabel) mInfoLabel->format(nullptr, level, mTime.c_str());
+}
+
+CString CAffectControl::timeText(int32_t minutes) {
+  CString text;
+  if (minutes < 0)
+    text.assignText("infinite");
+  else if (minutes > 59)
+    text.format("%dh %02dm", int(minutes / 60), int(minutes % 60));
+  else
+    text.format("%dm", int(minutes));
+  return text;
+}
+
+CSize CAffectControl::getPreferredExtent() const {
+  int16_t name = mNameLabel ? mNameLabel->getPreferredExtent().width : 0;
+  int16_t info = mInfoLabel ? mInfoLabel->getPreferredExtent().width : 0;
+  return CSize(int16_t(std::max(name, info) + mSide), getHeight());
+}
+
+bool CAffectControl::penDown(const CPenEvent& /*event*/) {
+  setSelected(true);
+  setSelected(false);
+  return true;
+}
 
 // ---- CSkillIcon ----
 

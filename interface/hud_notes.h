@@ -1,9 +1,9 @@
 // Small display controls of the game screen: the area note, a passing message at
 // the bottom of the area view that deletes itself when its timer runs out; the
-// skill icon, one queued skill use of the controlled character; and the skill
+// affect line, one affect with its remaining time; the skill icon, one queued skill use of the controlled character; and the skill
 // note, which tells how a skill use went and hides itself again.
 //
-// Sections: ---- CAreaNote ----, ---- CSkillIcon ----, ---- CSkillNote ----
+// Sections: ---- CAreaNote ----, ---- CAffectControl ----, ---- CSkillIcon ----, ---- CSkillNote ----
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "core/strings.h"
 #include "ui/frame.h"
 
+class CAffectTemplate;
 class CCharacter;
 class CImage;
 class CLabel;
@@ -42,6 +43,38 @@ class CAreaNote : public CControl {
 
  private:
   CString mText;
+};
+
+// ---- CAffectControl ----
+
+// Built from the layout node "AffectControl" (its "Side" is a margin added to the
+// width) with the children "Picture", "NameLabel" and "InfoLabel"; InfoLabel's
+// caption formats the level and the remaining time text.
+class CAffectControl : public CFrame {
+ public:
+  // A negative number of minutes never runs out.
+  CAffectControl(CFrame* parent, CAffectTemplate* affect, int32_t level, int32_t minutes, const char* info);
+
+  // The wider label's width plus Side; the height stays.
+  CSize getPreferredExtent() const override;
+  // The information dialog is not built yet: the line is only selected meanwhile.
+  bool penDown(const CPenEvent& event) override;
+
+  // "infinite", "%dh %02dm" above 59 minutes, else "%dm".
+  static CString timeText(int32_t minutes);
+  CAffectTemplate* affect() const { return mAffect; }
+  const CString& info() const { return mInfo; }
+  CLabel* nameLabel() const { return mNameLabel; }
+  CLabel* infoLabel() const { return mInfoLabel; }
+
+ private:
+  CAffectTemplate* mAffect;
+  CString mInfo;
+  CString mTime;
+  int16_t mSide = 0;
+  CImage* mPicture = nullptr;
+  CLabel* mNameLabel = nullptr;
+  CLabel* mInfoLabel = nullptr;
 };
 
 // ---- CSkillIcon ----

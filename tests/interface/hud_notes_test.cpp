@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "card_fixture.h"
@@ -48,6 +49,34 @@ TEST_F(HudNotesTest, AnAreaNoteStays5000MsBelow100CharactersElse50MsACharacterTh
     pass(10);
     EXPECT_EQ(areaNotes(), 0);
   }
+}
+
+TEST(AffectControlTime, MinutesReadAsMinutesOrHoursAndMinutesOrInfinite) {
+  struct Case {
+    int32_t minutes;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "0m"}, Case{59, "59m"}, Case{60, "1h 00m"}, Case{125, "2h 05m"}, Case{-1, "infinite"}}) {
+    SCOPED_TRACE(c.minutes);
+    EXPECT_STREQ(CAffectControl::timeText(c.minutes).c_str(), c.text);
+  }
+}
+
+TEST_F(HudNotesTest, AnAffectLineFormatsItsLevelAndTimeAndWidensByItsSide) {
+  std::string layout =
+      "AffectControl:Frame(0, 22) { .Side(24); Picture:Image(2, 2, 18, 18);"
+      " NameLabel:Label(22, 0, 60, 10, \"\"); InfoLabel:Label(22, 10, 60, 10, \"Level %d, %s\"); }";
+  CMemoryStream stream(reinterpret_cast<const uint8_t*>(layout.data()), uint32_t(layout.size()));
+  ASSERT_NE(gDescriptionRegistry, nullptr);
+  gDescriptionRegistry->addDocument(new CDescriptionDocument(stream));
+  auto* line = new CAffectControl(form, nullptr, 3, 125, "Slowed");
+  ASSERT_TRUE(line->nameLabel() && line->infoLabel());
+  EXPECT_EQ(line->getAlign(), alTop);
+  EXPECT_STREQ(line->infoLabel()->getShownText(), "Level 3, 2h 05m");
+  EXPECT_EQ(line->getPreferredExtent().height, 22);
+  EXPECT_EQ(line->getPreferredExtent().width,
+            std::max(line->nameLabel()->getPreferredExtent().width, line->infoLabel()->getPreferredExtent().width) + 24);
+  delete line;
 }
 
 TEST_F(HudNotesTest, TheSkillNoteNamesActorSkillAndTargetOrSelfAndGreysThePictureOfAFailure) {
