@@ -14,6 +14,7 @@
 #include "interface/ui_service.h"
 #include "slot_files.h"
 #include "support/headless_program.h"
+#include "support/program_folder.h"
 #include "support/screen_picture.h"
 #include "support/temp_folder.h"
 #include "ui/combo_box.h"
@@ -31,21 +32,6 @@ struct Folder {
 };
 
 const Folder kFolders[] = {{"240", VELDMARIS_PROGRAM_FOLDER, 240}, {"480", VELDMARIS_FOLDER_480, 480}};
-
-// The program's data files, without the executables beside them.
-bool copyProgramFolder(const std::string& from, const std::string& to) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(from, error)) {
-    std::string extension = entry.path().extension().string();
-    if (!entry.is_regular_file() ||
-        (extension != ".dat" && extension != ".wad" && extension != ".idx" && extension != ".img"))
-      continue;
-    std::filesystem::copy_file(entry.path(), std::filesystem::path(to) / entry.path().filename(),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error) return false;
-  }
-  return !error;
-}
 
 }  // namespace
 

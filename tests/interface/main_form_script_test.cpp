@@ -18,6 +18,7 @@
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/main_form.h"
+#include "support/program_folder.h"
 #include "support/scoped_setting.h"
 #include "support/screen_picture.h"
 #include "support/temp_folder.h"
@@ -39,20 +40,6 @@ struct Folder {
 };
 
 const Folder kFolders[] = {{"240", VELDMARIS_PROGRAM_FOLDER, 240}, {"480", VELDMARIS_FOLDER_480, 480}};
-
-bool copyProgramFolder(const std::string& from, const std::string& to) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(from, error)) {
-    std::string extension = entry.path().extension().string();
-    if (!entry.is_regular_file() ||
-        (extension != ".dat" && extension != ".wad" && extension != ".idx" && extension != ".img"))
-      continue;
-    std::filesystem::copy_file(entry.path(), std::filesystem::path(to) / entry.path().filename(),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error) return false;
-  }
-  return !error;
-}
 
 // A step waits until its condition holds, then does what it does (a tap, mostly).
 struct Step {
