@@ -99,12 +99,7 @@ class PackedGame {
     for (int i = 0; i < preferences.getCount(); ++i) settings.loadPreferences(preferences.at(i));
     // The models take their heights from their pictures.
     loadGraphicsSets(descriptions, graphics, archives.root());
-    CMemoryStream* index = readWhole(program->root(), "World.idx");
-    CMemoryStream* blocks = index ? readWhole(program->root(), "World.img") : nullptr;
-    if (blocks)
-      worldStore.reset(CBlockFileSystem::open(index, blocks));
-    else
-      delete index;
+    worldStore.reset(readWorldStore(program->root()));
     form.world = worldStore ? worldStore->root() : nullptr;
     // In the program's order: the World, the AI, then the game, whose manager reads
     // the game data.

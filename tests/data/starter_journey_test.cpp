@@ -114,12 +114,7 @@ class JourneyTest : public ::testing::Test {
     descriptions.loadFiles(program->root());
     descriptions.finishLoading();
     if (art) loadGraphicsSets(descriptions, graphics, art->root());
-    CMemoryStream* index = readWhole(program->root(), "World.idx");
-    CMemoryStream* blocks = index ? readWhole(program->root(), "World.img") : nullptr;
-    if (blocks)
-      worldStore.reset(CBlockFileSystem::open(index, blocks));
-    else
-      delete index;
+    worldStore.reset(readWorldStore(program->root()));
     cacheIndex = new CMemoryStream;
     cacheBlocks = new CMemoryStream;
     cacheStore.reset(CBlockFileSystem::create(cacheIndex, cacheBlocks, 256, 1));

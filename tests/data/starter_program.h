@@ -42,6 +42,18 @@ inline CMemoryStream* readWhole(CDirectory* root, const char* name) {
   return new CMemoryStream(bytes.data(), uint32_t(bytes.size()));
 }
 
+// The World store of the program folder, read whole into memory; null when a file is
+// missing or the store is refused.
+inline CBlockFileSystem* readWorldStore(CDirectory* root) {
+  CMemoryStream* index = readWhole(root, "World.idx");
+  CMemoryStream* blocks = index ? readWhole(root, "World.img") : nullptr;
+  if (!blocks) {
+    delete index;
+    return nullptr;
+  }
+  return CBlockFileSystem::open(index, blocks);
+}
+
 // The program folder as the battle tests start from it: Data.wad mounted for the UI
 // service's reads, the descriptions loaded, and the World store opened from memory.
 // Returns the store's root, null without one.
@@ -57,12 +69,7 @@ inline CDirectory* openStarterFolder(CUIService& ui, std::unique_ptr<CNativeFile
   ui.setArchives(&archives);
   descriptions.loadFiles(program->root());
   descriptions.finishLoading();
-  CMemoryStream* index = readWhole(program->root(), "World.idx");
-  CMemoryStream* blocks = index ? readWhole(program->root(), "World.img") : nullptr;
-  if (blocks)
-    store.reset(CBlockFileSystem::open(index, blocks));
-  else
-    delete index;
+  store.reset(readWorldStore(program->root()));
   return store ? store->root() : nullptr;
 }
 

@@ -93,12 +93,7 @@ class StarterWorld {
     for (int i = 0; i < preferences.getCount(); ++i) settings.loadPreferences(preferences.at(i));
     loadGraphicsSets(descriptions, graphics, archives.root());
 
-    CMemoryStream* index = readWhole(program->root(), "World.idx");
-    CMemoryStream* blocks = index ? readWhole(program->root(), "World.img") : nullptr;
-    if (blocks)
-      store.reset(CBlockFileSystem::open(index, blocks));
-    else
-      delete index;
+    store.reset(readWorldStore(program->root()));
     view.world = store ? store->root() : nullptr;
 
     world = std::make_unique<CWorldService>();
