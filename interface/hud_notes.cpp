@@ -12,9 +12,12 @@
 #include "ui/image.h"
 #include "ui/label.h"
 #include "ui/look.h"
+#include "ui/signal.h"
 #include "world/affect_template.h"
 #include "world/character.h"
+#include "world/game_requests.h"
 #include "world/skill_template.h"
+#include "world/world_object.h"
 
 // ---- CAreaNote ----
 
@@ -123,6 +126,143 @@ bool CSkillIcon::penDown(const CPenEvent& /*event*/) {
     gAreaForm->updateSkillIcons();
   }
   return true;
+}
+
+// ---- CInventoryBar ----
+
+void CInventoryBar::loadPlacement(const CDescriptionNode& node) { setAlign(node.alignValue(0, alNone)); }
+
+void CInventoryBar::load(const CDescriptionNode& node) {
+  CFrame::load(node);
+  loadFrom("InventoryBar");
+  mGoldLabel = dynamic_cast<CLabel*>(findChild("GoldLabel", nullptr));
+  mWeightLabel = dynamic_cast<CLabel*>(findChild("WeightLabel", nullptr));
+}
+
+void CInventoryBar::showCharacter(CCharacter* character) {
+  if (!character) return;
+  auto* request = createGameRequest<CGameInventoryRequest>();
+  if (!request) return;
+  *request->characterId() = character->id();
+  *request->collectGroupMoney() = 1;
+  if (request->execute()) {
+    if (mGoldLabel) mGoldLabel->format(nullptr, int32_t(*request->gold()), int32_t(*request->gems()));
+    int32_t equipped = *request->equippedLoad(), equipCapacity = *request->equipCapacity();
+    int32_t carried = *request->carriedLoad(), carryCapacity = *request->carryCapacity();
+    if (mWeightLabel)
+      mWeightLabel->format(nullptr, equipCapacity < equipped ? kOverloaded : 0, equipped, equipCapacity,
+                           carryCapacity < carried ? kOverloaded : 0, carried, carryCapacity);
+  }
+  delete request;
+}
+
+// ---- CStatsBrief ----
+
+namespace {
+
+enum { kStatCount = 8, kCombatCount = 4, kVitalCount = 4 };
+// The game's names of the values, in the order of the labels.
+const char* const kStatNames[kStatCount] = {"STR", "CON", "AGI", "DEX", "INT", "WIS", "CHA", "LCK"};
+const char* const kCombatNames[kCombatCount] = {"ATK", "MATK", "DEF", "MDEF"};
+const char* const kVitalNames[kVitalCount] = {"HP", "MANA", "STAMINA", "TIME"};
+
+}  // namespace
+
+const char* const CStatsBrief::kLabelNames[kLabelCount] = {
+    "StrLabel", "ConLabel", "AgiLabel", "DexLabel", "IntLabel", "WisLabel", "ChaLabel", "LckLabel",
+    "AtkLabel", "MAtkLabel", "DefLabel", "MDefLabel", "HPLabel",  "MPLabel",  "SPLabel",  "TPLabel"};
+
+CStatsBrief::CStatsBrief(CFrame* parent, const CDescriptionNode& node) : CFrame(parent, node) {
+  addHandler(CMethodHandler::bind<&CStatsBrief::Collapse>("Collapse", this));
+  addHandler(CMethodHandler::bind<&CStatsBrief::Expand>("Expand", this));
+}
+
+void CStatsBrief::loadPlacement(const CDescriptionNode& node) { setAlign(node.alignValue(0, alNone)); }
+
+void CStatsBrief::load(const CDescriptionNode& node) {
+  CFrame::load(node);
+  loadFrom("StatsBrief");
+  if (gDescriptionRegistry) {
+    const CDescriptionNode& layout = *gDescriptionRegistry->findNodeOrDefault("StatsBrief");
+    mExpandedHeight = layout.scaledValue(0);
+    mCollapsedHeight = layout.scaledValue(1);
+  }
+  mCollapseButton = findChild("CollapseButton", nullptr);
+  mExpandButton = findChild("ExpandButton", nullptr);
+  for (int i = 0; i < kLabelCount; ++i) mLabels[i] = dynamic_cast<CLabel*>(findChild(kLabelNames[i], nullptr));
+  Expand();
+}
+
+void CStatsBrief::Collapse() {
+  if (mCollapseButton) mCollapseButton->hide();
+  if (mExpandButton) mExpandButton->show();
+  setHeight(mCollapsedHeight);
+}
+
+void CStatsBrief::Expand() {
+  if (mExpandButton) mExpandButton->hide();
+  if (mCollapseButton) mCollapseButton->show();
+  setHeight(mExpandedHeight);
+}
+
+void CStatsBrief::preview(CWorldObject* object) {
+  CCharacter* character = gAreaForm ? gAreaForm->character() : nullptr;
+  if (!character) return;
+  auto* stats = createGameRequest<CGameCharacterStatsRequest>();
+  auto* vitals = createGameRequest<CGameCharacterVitalsRequest>();
+  CGamePreviewEquipRequest* wearing = object ? createGameRequest<CGamePreviewEquipRequest>() : nullptr;
+  if (stats) {
+    *stats->characterId() = character->id();
+    stats->execute();
+  }
+  if (vitals) {
+    *vitals->characterId() = character->id();
+    vitals->execute();
+  }
+  if (wearing) {
+    *wearing->characterId() = character->id();
+    *wearing->itemId() = object->id();
+    // A failure text (already worn, cannot be worn) means there is nothing to compare.
+    if (!wearing->execute() || wearing->failureText()) {
+      delete wearing;
+      wearing = nullptr;
+    }
+  }
+
+  int32_t now[kLabelCount] = {}, with[kLabelCount] = {};
+  for (int i = 0; i < kStatCount; ++i) {
+    int16_t base = 0, bonus = 0;
+    if (stats) stats->stat(kStatNames[i], &base, &bonus);
+    now[i] = int32_t(base) + bonus;
+    base = bonus = 0;
+    if (wearing) wearing->stat(kStatNames[i], &base, &bonus);
+    with[i] = int32_t(base) + bonus;
+  }
+  for (int i = 0; i < kCombatCount; ++i) {
+    now[kStatCount + i] = stats ? stats->combatValue(kCombatNames[i]) : 0;
+    with[kStatCount + i] = wearing ? wearing->combatValue(kCombatNames[i]) : 0;
+  }
+  for (int i = 0; i < kVitalCount; ++i) {
+    now[kStatCount + kCombatCount + i] = vitals ? vitals->vital(kVitalNames[i], true) : 0;
+    with[kStatCount + kCombatCount + i] = wearing ? wearing->vital(kVitalNames[i], true) : 0;
+  }
+  delete stats;
+  delete vitals;
+
+  for (int i = 0; i < kLabelCount; ++i) {
+    CLabel* label = mLabels[i];
+    if (!label) continue;
+    int32_t difference = wearing ? with[i] - now[i] : 0;
+    if (difference > 0)
+      label->setTextColor(CColor(0, 128, 0));
+    else if (difference < 0)
+      label->setTextColor(CColor(192, 0, 0));
+    else
+      label->clearTextColor();
+    label->setCaption(difference != 0 ? "%d%+d" : "%d");
+    label->format(nullptr, now[i], difference);
+  }
+  delete wearing;
 }
 
 // ---- CSkillNote ----

@@ -1,9 +1,13 @@
 // Small display controls of the game screen: the area note, a passing message at
 // the bottom of the area view that deletes itself when its timer runs out; the
-// affect line, one affect with its remaining time; the skill icon, one queued skill use of the controlled character; and the skill
-// note, which tells how a skill use went and hides itself again.
+// affect line, one affect with its remaining time; the skill icon, one queued skill
+// use of the controlled character; the inventory bar, a character's money and
+// weights; the stats brief, the controlled character's stats with the change an
+// item would bring; and the skill note, which tells how a skill use went and hides
+// itself again.
 //
-// Sections: ---- CAreaNote ----, ---- CAffectControl ----, ---- CSkillIcon ----, ---- CSkillNote ----
+// Sections: ---- CAreaNote ----, ---- CAffectControl ----, ---- CSkillIcon ----,
+// ---- CInventoryBar ----, ---- CStatsBrief ----, ---- CSkillNote ----
 #pragma once
 
 #include <cstdint>
@@ -16,6 +20,7 @@ class CCharacter;
 class CImage;
 class CLabel;
 class CSkillTemplate;
+class CWorldObject;
 
 // ---- CAreaNote ----
 
@@ -99,6 +104,71 @@ class CSkillIcon : public CControl {
  private:
   int32_t mIndex = 0;
   CSkillTemplate* mSkill = nullptr;
+};
+
+// ---- CInventoryBar ----
+
+// Its children and properties come from the layout node "InventoryBar"; its own
+// node gives only an alignment. GoldLabel's caption formats the coins and the gems;
+// WeightLabel's formats six values: 255 or 0 for an overloaded equipment, the
+// equipped weight and its capacity, 255 or 0 for an overloaded pack, the carried
+// weight and the carry capacity (the 255 or 0 can serve as a colour component).
+class CInventoryBar : public CFrame {
+ public:
+  static constexpr int32_t kOverloaded = 255;
+
+  CInventoryBar(CFrame* parent, const CDescriptionNode& node) : CFrame(parent, node) {}
+
+  void loadPlacement(const CDescriptionNode& node) override;
+  void load(const CDescriptionNode& node) override;
+  // Asks the game for the character's inventory, its group's money collected to it
+  // first; the labels keep what they showed when the game cannot answer.
+  void showCharacter(CCharacter* character);
+
+  CLabel* goldLabel() const { return mGoldLabel; }
+  CLabel* weightLabel() const { return mWeightLabel; }
+
+ private:
+  CLabel* mGoldLabel = nullptr;
+  CLabel* mWeightLabel = nullptr;
+};
+
+// ---- CStatsBrief ----
+
+// Its children come from the layout node "StatsBrief", whose values 0 and 1 are the
+// expanded and the collapsed height; its own node gives only an alignment. It
+// starts expanded.
+class CStatsBrief : public CFrame {
+ public:
+  enum { kLabelCount = 16 };
+  // The labels by name, in the order of labels().
+  static const char* const kLabelNames[kLabelCount];
+
+  CStatsBrief(CFrame* parent, const CDescriptionNode& node);
+
+  void loadPlacement(const CDescriptionNode& node) override;
+  void load(const CDescriptionNode& node) override;
+  // The area form's controlled character's values now, each with the change that
+  // wearing the object would bring; plain values without an object, or when the
+  // game says the character cannot wear it.
+  void preview(CWorldObject* object);
+
+  // ---- handlers ----
+  void Collapse();
+  void Expand();
+
+  int16_t expandedHeight() const { return mExpandedHeight; }
+  int16_t collapsedHeight() const { return mCollapsedHeight; }
+  CControl* collapseButton() const { return mCollapseButton; }
+  CControl* expandButton() const { return mExpandButton; }
+  CLabel* label(int i) const { return i >= 0 && i < kLabelCount ? mLabels[i] : nullptr; }
+
+ private:
+  CControl* mCollapseButton = nullptr;
+  CControl* mExpandButton = nullptr;
+  CLabel* mLabels[kLabelCount] = {};
+  int16_t mExpandedHeight = 0;
+  int16_t mCollapsedHeight = 0;
 };
 
 // ---- CSkillNote ----

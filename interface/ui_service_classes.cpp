@@ -48,6 +48,7 @@ void CUIService::registerClasses() {
     auto* affectSlot = new CControlClassOf<CAffectSlot>("AffectSlot");
     gUIManager->addControlClass(affectSlot);
     gUIManager->addControlClass(affectSlot->derive("ResistSlot"));
+    gUIManager->addControlClass(new CControlClassOf<CInventoryBar>("InventoryBar"));
     gUIManager->addControlClass(new CControlClassOf<CModelBar>("ModelBar"));
     gUIManager->addControlClass(new CControlClassOf<CModelView>("ModelView"));
     gUIManager->addControlClass(new CControlClassOf<CObjectSlot>("ObjectSlot"));
@@ -59,6 +60,7 @@ void CUIService::registerClasses() {
     gUIManager->addControlClass(new CControlClassOf<CSkillNote>("SkillNote"));
     gUIManager->addControlClass(new CControlClassOf<CSkillIcon>("SkillIcon"));
     gUIManager->addControlClass(new CControlClassOf<CSkillSlot>("SkillSlot"));
+    gUIManager->addControlClass(new CControlClassOf<CStatsBrief>("StatsBrief"));
     gUIManager->addControlClass(new CControlClassOf<CTaskBar>("TaskBar"));
     gUIManager->addControlClass(new CControlClassOf<CTaskIcon>("TaskIcon"));
     gUIManager->addControlClass(new CControlClassOf<CTrashCan>("TrashCan"));
