@@ -145,14 +145,15 @@ void CInventoryBar::showCharacter(CCharacter* character) {
   if (!request) return;
   *request->characterId() = character->id();
   *request->collectGroupMoney() = 1;
-  if (request->execute()) {
-    if (mGoldLabel) mGoldLabel->format(nullptr, int32_t(*request->gold()), int32_t(*request->gems()));
-    int32_t equipped = *request->equippedLoad(), equipCapacity = *request->equipCapacity();
-    int32_t carried = *request->carriedLoad(), carryCapacity = *request->carryCapacity();
-    if (mWeightLabel)
-      mWeightLabel->format(nullptr, equipCapacity < equipped ? kOverloaded : 0, equipped, equipCapacity,
-                           carryCapacity < carried ? kOverloaded : 0, carried, carryCapacity);
-  }
+  // A failed request leaves its defaults, the zeros: better than another
+  // character's money or the bare captions.
+  request->execute();
+  if (mGoldLabel) mGoldLabel->format(nullptr, int32_t(*request->gold()), int32_t(*request->gems()));
+  int32_t equipped = *request->equippedLoad(), equipCapacity = *request->equipCapacity();
+  int32_t carried = *request->carriedLoad(), carryCapacity = *request->carryCapacity();
+  if (mWeightLabel)
+    mWeightLabel->format(nullptr, equipCapacity < equipped ? kOverloaded : 0, equipped, equipCapacity,
+                         carryCapacity < carried ? kOverloaded : 0, carried, carryCapacity);
   delete request;
 }
 

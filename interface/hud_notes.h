@@ -122,7 +122,7 @@ class CInventoryBar : public CFrame {
   void loadPlacement(const CDescriptionNode& node) override;
   void load(const CDescriptionNode& node) override;
   // Asks the game for the character's inventory, its group's money collected to it
-  // first; the labels keep what they showed when the game cannot answer.
+  // first; zeros when the game cannot answer.
   void showCharacter(CCharacter* character);
 
   CLabel* goldLabel() const { return mGoldLabel; }

@@ -60,6 +60,7 @@ class BriefGame : public CService {
   std::map<uint32_t, std::string> failures;
   int32_t gold = 0, gems = 0;
   int16_t equipped = 0, equipCapacity = 0, carried = 0, carryCapacity = 0;
+  bool inventoryFails = false;
 
   // ---- what was asked ----
   uint32_t inventoryOf = 0;
@@ -107,6 +108,7 @@ class BriefGame : public CService {
     bool execute() override {
       mGame.inventoryOf = mId.getSerial();
       mGame.collected = mCollect;
+      if (mGame.inventoryFails) return false;
       mGold = mGame.gold, mGems = mGame.gems;
       mEquipped = mGame.equipped, mEquipCapacity = mGame.equipCapacity;
       mCarried = mGame.carried, mCarryCapacity = mGame.carryCapacity;
@@ -231,6 +233,10 @@ TEST_F(HudBriefsTest, TheInventoryBarShowsMoneyAndWeightsWithOverloadsAfterColle
     EXPECT_EQ(textOf(bar->goldLabel()), "1250 gold, 3 gems");
     EXPECT_EQ(textOf(bar->weightLabel()), c.weights);
   }
+  briefs.inventoryFails = true;
+  bar->showCharacter(member(5));
+  EXPECT_EQ(textOf(bar->goldLabel()), "0 gold, 0 gems") << "no figures of the character shown before";
+  EXPECT_EQ(textOf(bar->weightLabel()), "0:0/0 0:0/0");
 }
 
 TEST_F(HudBriefsTest, TheStatsBriefStartsExpandedAndItsHandlersCollapseAndExpandIt) {
