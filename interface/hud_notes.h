@@ -141,7 +141,8 @@ class CInventoryBar : public CFrame {
 class CStatsBrief : public CFrame {
  public:
   enum { kLabelCount = 16 };
-  // The labels by name, in the order of labels().
+  // The labels by name, in the order of label(i): the stats, the attack and
+  // defence values, then the vital maxima.
   static const char* const kLabelNames[kLabelCount];
 
   CStatsBrief(CFrame* parent, const CDescriptionNode& node);
