@@ -9,6 +9,7 @@
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
 #include "interface/character_card.h"
+#include "interface/clock_frame.h"
 #include "interface/hud_notes.h"
 #include "interface/shortcut_bar.h"
 #include "interface/task_kinds.h"
@@ -266,6 +267,7 @@ void CAreaForm::pause(bool on) {
   if (on) {
     if (mPauseDepth++ != 0) return;
     mClockWasStopped = !gGameClock || !gGameClock->isRunning();
+    if (gClockFrame) gClockFrame->enableButtons(false);
     if (gGameClock && !mClockWasStopped) gGameClock->stop();
     enable(mCampingButton, false);
     return;
@@ -273,16 +275,22 @@ void CAreaForm::pause(bool on) {
   // An unmatched release changes nothing.
   if (mPauseDepth == 0) return;
   if (--mPauseDepth != 0) return;
+  if (gClockFrame) gClockFrame->enableButtons(true);
   if (gGameClock && !mClockWasStopped) gGameClock->start();
   enable(mCampingButton, true);
 }
 
 void CAreaForm::pauseClock() {
   if (gGameClock) gGameClock->stop();
+  if (gClockFrame) gClockFrame->startFlashing();
 }
 
 void CAreaForm::resumeClock() {
   if (gGameClock) gGameClock->start();
+}
+
+void CAreaForm::updateClockPanel() {
+  if (gClockFrame) gClockFrame->showClock();
 }
 
 // ---- battle ----

@@ -97,8 +97,11 @@ class CAreaForm : public CForm {
   // ---- pauses and the clock ----
   // Nested: see the page above.
   void pause(bool on);
+  // Stopping the clock for a view or a selection lets the clock panel flash.
   void pauseClock();
   void resumeClock();
+  // The clock panel shows the game clock, at every change of the clock.
+  void updateClockPanel();
 
   // ---- battle ----
   // A battle started by the character: nothing in battle or when it belongs to

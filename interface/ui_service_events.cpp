@@ -12,6 +12,9 @@
 #include "interface/ui_service.h"
 #include "media/sound_manager.h"
 #include "rules/game_events.h"
+#include "ui/form.h"
+#include "ui/signal.h"
+#include "ui/ui_manager.h"
 #include "world/affect_template.h"
 #include "world/character.h"
 #include "world/game_events.h"
@@ -133,11 +136,17 @@ void CUIService::onEvent(CBusEvent* event) {
         if (CCharacter* character = findCharacter(e->characterId(id))) {
           const char* name = character->displayName().c_str();
           showMessage(("new character: " + std::string(name ? name : "")).c_str());
+          // The designer form lies above this library: reached by name.
+          if (isSystemMode() && gUIManager)
+            if (CForm* designer = gUIManager->findFormByName("Designer"))
+              if (CHandler* refresh = designer->findHandler("refreshCharacters")) refresh->invoke();
         }
       }
       break;
-    // The area form has no clock panel yet, and a dropped object shows nothing.
     case etWorldClockChanged:
+      if (gAreaForm) gAreaForm->updateClockPanel();
+      break;
+    // A dropped object shows nothing.
     case etWorldObjectDropped:
     default: break;
   }
