@@ -339,6 +339,9 @@ TEST(ClockFrameProgram, TheControlBarShowsTheClockAtBothSizes) {
     gAreaForm->show();
     gClockTask->activate();
     gGameClock->setSpeed(1);
+    // Shown once before: the new texts replace the old ones on the screen.
+    gGameClock->setTime(7, 22, 58, 0);
+    gUIManager->redraw();
     gGameClock->setTime(8, 15, 7, 0);
     auto* date = dynamic_cast<CLabel*>(gClockFrame->findChild("DateLabel", nullptr));
     auto* time = dynamic_cast<CLabel*>(gClockFrame->findChild("TimeLabel", nullptr));
