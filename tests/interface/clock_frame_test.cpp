@@ -88,6 +88,20 @@ class DesignerForm : public CForm {
   int refreshed = 0;
 };
 
+// Notes each change of the clock as "clock runs" or "clock stops" among the game's
+// lines, so that the order of camping and clock shows.
+class ClockWatch : public CService {
+ public:
+  explicit ClockWatch(std::vector<std::string>& lines) : CService("ClockWatch"), mLines(lines) {}
+  void onEvent(CBusEvent* event) override {
+    if (event->getType() == etWorldClockChanged && gGameClock)
+      mLines.push_back(gGameClock->isRunning() ? "clock runs" : "clock stops");
+  }
+
+ private:
+  std::vector<std::string>& mLines;
+};
+
 class Hero : public CCharacter {
  public:
   explicit Hero(uint32_t serial) : CCharacter("NPC", 27) { setId(CUniqueId(7, serial)); }
@@ -151,6 +165,7 @@ class ClockFrameTest : public ::testing::Test {
   CUIManager manager;
   CUIService ui;
   AreaFormGame game;
+  ClockWatch watch{game.lines};
   CWorldService world;
   SystemSetting settings;
   DescriptionText layout{kLayout};
@@ -222,12 +237,15 @@ TEST_F(ClockFrameTest, EachButtonEndsCampingFirstThenChangesTheClock) {
     const char* button;
     bool runsAfter;
     uint8_t speedAfter;
+    std::vector<std::string> lines;
+    const char* showing;
   } cases[] = {
-      {true, 1, "PauseButton", false, 1},
-      {false, 1, "PlayButton", true, 1},
-      {false, 5, "FastButton", true, 5},
-      {true, 1, "ActivePlayButton", true, 5},
-      {true, 5, "ActiveFastButton", true, 1},
+      {true, 1, "PauseButton", false, 1, {"camping 0 0", "clock stops"}, "ActivePauseButton PlayButton"},
+      {false, 1, "PlayButton", true, 1, {"camping 0 0", "clock runs"}, "PauseButton ActivePlayButton"},
+      {false, 5, "FastButton", true, 5, {"camping 0 0", "clock runs"}, "PauseButton ActiveFastButton"},
+      // A new speed is no change the clock announces: the frame shows it itself.
+      {true, 1, "ActivePlayButton", true, 5, {"camping 0 0"}, "PauseButton ActiveFastButton"},
+      {true, 5, "ActiveFastButton", true, 1, {"camping 0 0"}, "PauseButton ActivePlayButton"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -238,9 +256,10 @@ TEST_F(ClockFrameTest, EachButtonEndsCampingFirstThenChangesTheClock) {
     game.lines.clear();
     click(c.button);
     EXPECT_FALSE(form->isCamping());
-    EXPECT_EQ(game.lines, std::vector<std::string>{"camping 0 0"});
+    EXPECT_EQ(game.lines, c.lines);
     EXPECT_EQ(gGameClock->isRunning(), c.runsAfter);
     EXPECT_EQ(gGameClock->speed(), c.speedAfter);
+    EXPECT_EQ(showingButtons(), c.showing);
   }
 }
 
