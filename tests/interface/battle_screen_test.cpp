@@ -380,6 +380,10 @@ TEST(BattleScreen, TheMasterFightsThePackWithTheShortcutBarAndThePen) {
              EXPECT_NE(bar(gAreaForm->enemyBar())->findCard(monster), nullptr) << monster->displayName().c_str();
            CCardBar* party = bar(gAreaForm->partyBar());
            EXPECT_TRUE(party && party->isShowing(true) && party->findCard(gMaster));
+           // The road's title stands on the form's ground, not over the village's.
+           CControl* title = gAreaForm->findChild("TitleLabel", nullptr);
+           EXPECT_TRUE(title && expectPicture({VELDMARIS_TEST_PICTURES, VELDMARIS_TEST_OUTPUT},
+                                              std::string("battle_title_") + folder.tag, title->getScreenRect()));
            return "turn";
          }},
         // His turn: the clock stands and he is the one in control.
