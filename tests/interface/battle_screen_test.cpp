@@ -29,6 +29,7 @@
 #include "interface/item_slot.h"
 #include "interface/main_form.h"
 #include "interface/shortcut_bar.h"
+#include "media/font.h"
 #include "rules/game_events.h"
 #include "rules/skills.h"
 #include "support/program_folder.h"
@@ -226,6 +227,18 @@ std::string noteText() {
   return text ? text : "";
 }
 
+// Whether the note's label shows its whole text: one line within its width, or
+// wrapped lines within its height.
+bool noteFits() {
+  auto* note = gAreaForm ? dynamic_cast<CSkillNote*>(gAreaForm->skillNote()) : nullptr;
+  CLabel* label = note ? note->textLabel() : nullptr;
+  CFont* font = label ? label->getFont() : nullptr;
+  if (!font) return false;
+  const char* text = label->getShownText();
+  return label->isWordWrap() ? font->wrappedTextHeight(text, label->getWidth()) <= label->getHeight()
+                             : font->textWidth(text) <= label->getWidth();
+}
+
 bool noteShown() { return gAreaForm && gAreaForm->skillNote() && gAreaForm->skillNote()->isShowing(true); }
 
 // The skills the Master used, as the game reports them, and the skill note as it
@@ -240,10 +253,11 @@ class SkillWatch : public CService {
     if (!skill || !gMaster || !skill->actorId().equals(gMaster->id())) return;
     ++masterUses;
     noteWasShown = noteShown();
+    noteFitted = noteFits();
     note = noteText();
   }
   int masterUses = 0;
-  bool noteWasShown = false;
+  bool noteWasShown = false, noteFitted = false;
   std::string note;
 };
 
@@ -415,6 +429,7 @@ TEST(BattleScreen, TheMasterFightsThePackWithTheShortcutBarAndThePen) {
          [&](auto&) {
            EXPECT_TRUE(watch->noteWasShown);
            const std::string& text = watch->note;
+           EXPECT_TRUE(watch->noteFitted) << "the note cuts off " << text;
            EXPECT_EQ(text.rfind(gMaster->displayName().c_str(), 0), 0u) << text;
            EXPECT_NE(text.find(struck), std::string::npos) << text;
            if (turns == 1) wanted.push_back({"skill-note", mastersNote});
