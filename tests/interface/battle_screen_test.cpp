@@ -141,8 +141,8 @@ bool cellToward(const CCellRect& goal, CCellPos& found) {
 
 CCardBar* bar(CControl* control) { return dynamic_cast<CCardBar*>(control); }
 
-// The monsters of the shown area: characters of no party of the Master's that are
-// neither travellers nor the Master's own kind.
+// The monsters of the Master's area: the characters outside his party that are
+// neither travellers nor of the player's own kinds.
 std::vector<CCharacter*> monsters() {
   std::vector<CCharacter*> found;
   CArea* area = masterArea();
@@ -156,7 +156,6 @@ std::vector<CCharacter*> monsters() {
   }
   return found;
 }
-
 
 // The shortcut slot holding a weapon attack of the game's skills.
 CShortcutSlot* attackSlot() {
@@ -199,11 +198,10 @@ bool pointOn(CCharacter* character, CPoint& at) {
     for (int x = bounds.left(); x < bounds.left() + bounds.width(); ++x) {
       int distance = (x - middle.x) * (x - middle.x) + (y - middle.y) * (y - middle.y);
       if (best >= 0 && distance >= best) continue;
-      if (!reachesTheView(toScreen + CPoint(int16_t(x), int16_t(y)))) continue;
       CCharacter* hit = nullptr;
       CWorldObject* object = nullptr;
       gAreaView->hitTest(CPoint(int16_t(x), int16_t(y)), hit, object);
-      if (hit != character) continue;
+      if (hit != character || !reachesTheView(toScreen + CPoint(int16_t(x), int16_t(y)))) continue;
       best = distance;
       at = toScreen + CPoint(int16_t(x), int16_t(y));
     }
@@ -277,7 +275,7 @@ TEST(BattleScreen, TheMasterFightsThePackWithTheShortcutBarAndThePen) {
     SkillWatch* watch = nullptr;
     CArea* village = nullptr;
     CPoint lastOrigin;
-    int stillFor = 0, turns = 0, usesBefore = 0, asked = 0;
+    int stillFor = 0, turns = 0, usesBefore = 0, asked = 0, settling = 0;
     std::string struck;
     std::vector<std::string> frames;
     auto shoot = [&](const std::string& name) {
@@ -435,9 +433,18 @@ TEST(BattleScreen, TheMasterFightsThePackWithTheShortcutBarAndThePen) {
            if (turns == 1) wanted.push_back({"skill-note", mastersNote});
            return "turn";
          }},
-        {"end", [] { return true; },
+        // The pack's group left (battle mode off, no enemies shown) or the Master fell;
+        // the screen is given a moment to show the end.
+        {"end", [&] { return ++settling > 10; },
          [&](auto&) {
            shoot("end");
+           if (titleShows("GameOver")) {
+             std::printf("%s: the Master fell\n", folder.tag);
+           } else {
+             EXPECT_FALSE(gAreaForm->findChild("FleeButton", nullptr)->isEnabled(false));
+             EXPECT_EQ(bar(gAreaForm->enemyBar())->cards().getCount(), 0);
+             std::printf("%s: the pack left the battle\n", folder.tag);
+           }
            return "";
          }},
     };
@@ -450,7 +457,7 @@ TEST(BattleScreen, TheMasterFightsThePackWithTheShortcutBarAndThePen) {
     uint32_t idleCalls = 0;
     machine->setIdleHook([&](host::CHeadlessHost& m) {
       // Time passes between asks; a step that never comes ends the run.
-      if (++idleCalls > 200000 || next >= steps.size()) return false;
+      if (++idleCalls > 50000 || next >= steps.size()) return false;
       if (!watch && gServiceBus) watch = new SkillWatch;
       // The view may still scroll after the Master; cells are tapped once it rests.
       if (gAreaView) {
