@@ -111,8 +111,24 @@ CPoint cellCentre(const CCellPos& cell) {
   return gAreaView->getForm()->getTopLeft() + gAreaView->getOrigin() + gAreaView->cellRect(cell, 0, 0).center();
 }
 
-// Of the free cells whose centres show clear ground well inside the view, the one
-// nearest the rectangle; false when none is nearer than where the Master stands.
+// Whether a pen down at a screen point reaches the area view: no card and no
+// plain control (a slot, a button, a label, the compass) stands over it there. A
+// frame that no such control of its own covers lets the pen through.
+bool reachesTheView(const CPoint& point) {
+  if (!gAreaView->getScreenRect().contains(point)) return false;
+  CPtrList<CControl> all;
+  gAreaForm->collectDescendants(all, nullptr, true);
+  for (int i = 0; i < all.getCount(); ++i) {
+    CControl* control = all.at(i);
+    if (control == gAreaView || !control->isShowing(true) || !control->getScreenRect().contains(point)) continue;
+    if (dynamic_cast<CCharacterCard*>(control) || !dynamic_cast<CFrame*>(control)) return false;
+  }
+  return true;
+}
+
+// Of the free cells whose centres show clear ground inside the view, where the pen
+// reaches the view, the one nearest the rectangle; false when none is nearer than
+// where the Master stands.
 bool cellToward(const CCellRect& goal, CCellPos& found) {
   CArea* area = masterArea();
   if (!area || !gAreaView) return false;
@@ -127,7 +143,8 @@ bool cellToward(const CCellRect& goal, CCellPos& found) {
       CAreaCell* cell = area->cellAt(uint8_t(x), uint8_t(y));
       if (!cell || cell->object() || cell->character()) continue;
       CPoint middle = gAreaView->cellRect(CCellPos(uint8_t(x), uint8_t(y)), 0, 0).center();
-      if (middle.x < width / 8 || middle.x > width * 7 / 8 || middle.y < height / 8 || middle.y > height * 3 / 4)
+      if (middle.x < width / 10 || middle.x > width * 9 / 10 || middle.y < height / 10 || middle.y > height * 9 / 10 ||
+          !reachesTheView(cellCentre(CCellPos(uint8_t(x), uint8_t(y)))))
         continue;
       CCharacter* character = nullptr;
       CWorldObject* object = nullptr;
@@ -170,21 +187,6 @@ CShortcutSlot* attackSlot() {
     if (skill && skill->kind() == skWeaponAttack) return slot;
   }
   return nullptr;
-}
-
-// Whether a pen down at a screen point reaches the area view: no card and no
-// plain control (a slot, a button, a label, the compass) stands over it there. A
-// frame that no such control of its own covers lets the pen through.
-bool reachesTheView(const CPoint& point) {
-  if (!gAreaView->getScreenRect().contains(point)) return false;
-  CPtrList<CControl> all;
-  gAreaForm->collectDescendants(all, nullptr, true);
-  for (int i = 0; i < all.getCount(); ++i) {
-    CControl* control = all.at(i);
-    if (control == gAreaView || !control->isShowing(true) || !control->getScreenRect().contains(point)) continue;
-    if (dynamic_cast<CCharacterCard*>(control) || !dynamic_cast<CFrame*>(control)) return false;
-  }
-  return true;
 }
 
 // A point of the character's picture on the screen, as near its middle as there
