@@ -29,6 +29,7 @@
 #include "interface/item_slot.h"
 #include "interface/main_form.h"
 #include "interface/shortcut_bar.h"
+#include "interface/slot_look.h"
 #include "media/font.h"
 #include "rules/game_events.h"
 #include "rules/skills.h"
@@ -394,6 +395,15 @@ TEST(BattleScreen, TheMasterFightsThePackWithTheShortcutBarAndThePen) {
              EXPECT_NE(bar(gAreaForm->enemyBar())->findCard(monster), nullptr) << monster->displayName().c_str();
            CCardBar* party = bar(gAreaForm->partyBar());
            EXPECT_TRUE(party && party->isShowing(true) && party->findCard(gMaster));
+           // A skill's level, up to 100, shows whole inside its shortcut.
+           for (int i = 0; i < CShortcutBar::ofAreaForm()->slotCount(); ++i) {
+             CShortcutSlot* slot = CShortcutBar::ofAreaForm()->slots().at(i);
+             auto* look = dynamic_cast<CSlotLook*>(slot->getLook());
+             if (!slot->skill() || !look || !look->getFont()) continue;
+             const std::string level = std::to_string(slot->count());
+             EXPECT_LE(look->offset().x + look->getFont()->textWidth(level.c_str()), slot->getWidth())
+                 << slot->skill()->name() << " at level " << level;
+           }
            // The road's title stands on the form's ground, not over the village's.
            CControl* title = gAreaForm->findChild("TitleLabel", nullptr);
            EXPECT_TRUE(title && expectPicture({VELDMARIS_TEST_PICTURES, VELDMARIS_TEST_OUTPUT},
