@@ -3,9 +3,9 @@
 // centres of the controls and cells it shows. A new game without the tutorial; the
 // Master walks out through the home's way out, enters the road, and walks toward
 // the pack until it attacks. On each of his turns the weapon attack's shortcut is
-// double-tapped and a monster's cell tapped; nothing else sends his actions. The
-// run ends when the pack's group has left the battle or the Master has fallen.
-// PNG frames of the battle go beside the test's build.
+// double-tapped and a monster tapped where its figure stands; nothing else sends
+// his actions. The run ends when the pack's group has left the battle or the
+// Master has fallen. PNG frames of the battle go beside the test's build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -418,6 +418,7 @@ TEST(BattleScreen, TheMasterFightsThePackWithTheShortcutBarAndThePen) {
            EXPECT_NE(slot, nullptr) << "no weapon attack on the shortcut bar";
            if (!slot) return "end";
            ++turns;
+           // Two taps before time moves on make a double tap.
            tapOn(m, slot);
            tapOn(m, slot);
            return "target";
