@@ -100,9 +100,11 @@ CControl* option(const char* caption) {
 
 CArea* masterArea() { return gMaster && gMaster->location() ? gMaster->location()->area() : nullptr; }
 
+// Steps from the cell to the nearest cell of the rectangle, diagonals counting one.
 int distanceTo(const CCellRect& rect, int x, int y) {
-  int dx = x < rect.left() ? rect.left() - x : x >= rect.left() + rect.width() ? x - (rect.left() + rect.width() - 1) : 0;
-  int dy = y < rect.top() ? rect.top() - y : y >= rect.top() + rect.height() ? y - (rect.top() + rect.height() - 1) : 0;
+  const int right = rect.left() + rect.width() - 1, bottom = rect.top() + rect.height() - 1;
+  int dx = x < rect.left() ? rect.left() - x : x > right ? x - right : 0;
+  int dy = y < rect.top() ? rect.top() - y : y > bottom ? y - bottom : 0;
   return std::max(dx, dy);
 }
 
