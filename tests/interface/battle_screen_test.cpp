@@ -33,6 +33,7 @@
 #include "media/font.h"
 #include "rules/game_events.h"
 #include "rules/skills.h"
+#include "program_script.h"
 #include "support/program_folder.h"
 #include "support/scoped_setting.h"
 #include "support/screen_picture.h"
@@ -51,15 +52,9 @@
 #include "world/skill_template.h"
 #include "world/world_service.h"
 
+using namespace program_script;
+
 namespace {
-
-struct Folder {
-  const char* tag;
-  const char* path;
-  int width;
-};
-
-const Folder kFolders[] = {{"240", VELDMARIS_PROGRAM_FOLDER, 240}, {"480", VELDMARIS_FOLDER_480, 480}};
 
 // A step waits until its condition holds, then acts and names the step that
 // follows (a walk names itself until it arrives).
@@ -68,35 +63,6 @@ struct Step {
   std::function<bool()> ready;
   std::function<std::string(host::CHeadlessHost&)> act;
 };
-
-bool tapOn(host::CHeadlessHost& machine, CControl* control) {
-  if (!control) return false;
-  CPoint centre = control->getScreenRect().center();
-  machine.pushTap(centre.x, centre.y);
-  return true;
-}
-
-CControl* titleChild(const char* name) { return gMainForm ? gMainForm->findChild(name, nullptr) : nullptr; }
-
-bool titleShows(const char* panel) {
-  return gMainForm && gMainForm->isOpen() && gMainForm->shownPanel() == gMainForm->panel(panel);
-}
-
-bool nameIs(const char* text) {
-  auto* edit = dynamic_cast<CEditBox*>(titleChild("NameEdit"));
-  return edit && edit->getText().c_str() && std::string(edit->getText().c_str()) == text;
-}
-
-// The option of the open user dialog with that caption.
-CControl* option(const char* caption) {
-  if (!gUIManager || !gUIManager->getModalDepth()) return nullptr;
-  CPtrList<CControl> all;
-  gUIManager->getModalTop()->collectDescendants(all, nullptr, true);
-  for (int i = 0; i < all.getCount(); ++i)
-    if (all.at(i)->getCaption() && std::string(all.at(i)->getCaption()) == caption && all.at(i)->isShowing(true))
-      return all.at(i);
-  return nullptr;
-}
 
 CArea* masterArea() { return gMaster && gMaster->location() ? gMaster->location()->area() : nullptr; }
 

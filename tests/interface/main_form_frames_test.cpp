@@ -14,6 +14,7 @@
 #include "interface/ui_service.h"
 #include "slot_files.h"
 #include "support/headless_program.h"
+#include "program_script.h"
 #include "support/program_folder.h"
 #include "support/screen_picture.h"
 #include "support/temp_folder.h"
@@ -21,19 +22,8 @@
 #include "ui/frame.h"
 #include "ui/ui_manager.h"
 
+using namespace program_script;
 using namespace slot_files;
-
-namespace {
-
-struct Folder {
-  const char* tag;
-  const char* path;
-  int width;
-};
-
-const Folder kFolders[] = {{"240", VELDMARIS_PROGRAM_FOLDER, 240}, {"480", VELDMARIS_FOLDER_480, 480}};
-
-}  // namespace
 
 TEST(MainFormFrames, EveryPanelAtBothSizes) {
   for (const Folder& folder : kFolders) {

@@ -18,6 +18,7 @@
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/main_form.h"
+#include "program_script.h"
 #include "support/program_folder.h"
 #include "support/scoped_setting.h"
 #include "support/screen_picture.h"
@@ -31,15 +32,9 @@
 #include "world/character.h"
 #include "world/character_kinds.h"
 
+using namespace program_script;
+
 namespace {
-
-struct Folder {
-  const char* tag;
-  const char* path;
-  int width;
-};
-
-const Folder kFolders[] = {{"240", VELDMARIS_PROGRAM_FOLDER, 240}, {"480", VELDMARIS_FOLDER_480, 480}};
 
 // A step waits until its condition holds, then does what it does (a tap, mostly).
 struct Step {
@@ -48,24 +43,6 @@ struct Step {
   std::function<void(host::CHeadlessHost&)> act;
 };
 
-bool tapOn(host::CHeadlessHost& machine, CControl* control) {
-  if (!control) return false;
-  CPoint centre = control->getScreenRect().center();
-  machine.pushTap(centre.x, centre.y);
-  return true;
-}
-
-CControl* titleChild(const char* name) { return gMainForm ? gMainForm->findChild(name, nullptr) : nullptr; }
-
-bool titleShows(const char* panel) {
-  return gMainForm && gMainForm->isOpen() && gMainForm->shownPanel() == gMainForm->panel(panel);
-}
-
-bool nameIs(const char* text) {
-  auto* edit = dynamic_cast<CEditBox*>(titleChild("NameEdit"));
-  return edit && edit->getText().c_str() && std::string(edit->getText().c_str()) == text;
-}
-
 CControl* firstRow(const char* panel) {
   CControl* content = gMainForm ? gMainForm->panel(panel)->findChild("ContentFrame", nullptr) : nullptr;
   auto* frame = dynamic_cast<CFrame*>(content);
@@ -73,17 +50,6 @@ CControl* firstRow(const char* panel) {
 }
 
 CControl* systemIcon() { return gAreaForm && gAreaForm->taskBar() ? gAreaForm->taskBar()->findChild("System", nullptr) : nullptr; }
-
-// The option of the open user dialog with that caption.
-CControl* option(const char* caption) {
-  if (!gUIManager || !gUIManager->getModalDepth()) return nullptr;
-  CPtrList<CControl> all;
-  gUIManager->getModalTop()->collectDescendants(all, nullptr, true);
-  for (int i = 0; i < all.getCount(); ++i)
-    if (all.at(i)->getCaption() && std::string(all.at(i)->getCaption()) == caption && all.at(i)->isShowing(true))
-      return all.at(i);
-  return nullptr;
-}
 
 // A free, unwalled cell two to four steps from `from` whose centre on screen shows
 // clear ground well inside the view.
