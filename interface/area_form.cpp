@@ -203,7 +203,8 @@ void CAreaForm::refreshActions() {
   if (auto* bar = dynamic_cast<CShortcutBar*>(mShortcutBar)) bar->refreshSkillLevels();
 }
 
-// No skill icon control is registered, so the view holds none to update.
+// The view's icons follow the queue, oldest first; the last waits for its target
+// while one is being chosen, and icons past the queue hide.
 void CAreaForm::updateSkillIcons() {
   CControl* view = child("AreaView");
   if (!view) return;
