@@ -38,6 +38,7 @@ constexpr Name kNames[] = {
     {Kind::kNode, "ObjectActionMenu"},
     {Kind::kNode, "CharacterCard"},
     {Kind::kNode, "CardBar"},
+    {Kind::kNode, "AffectControl"},
     {Kind::kNode, "InventoryBar"},
     {Kind::kNode, "StatsBrief"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
