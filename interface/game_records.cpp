@@ -16,29 +16,24 @@ namespace {
 
 // ---- reading ----
 
-uint32_t remaining(CInputStream& in) {
-  uint32_t size = in.getSize(), position = in.getPosition();
-  return position < size ? size - position : 0;
-}
-
 bool readU16(CInputStream& in, uint16_t& value) {
-  if (remaining(in) < 2) return false;
+  if (bytesLeft(in) < 2) return false;
   value = in.readU16();
   return true;
 }
 
 bool readU32(CInputStream& in, uint32_t& value) {
-  if (remaining(in) < 4) return false;
+  if (bytesLeft(in) < 4) return false;
   value = in.readU32();
   return true;
 }
 
 // A string in its stream form, its length checked against what is left.
 bool readText(CInputStream& in, CString& text) {
-  if (remaining(in) < 2) return false;
+  if (bytesLeft(in) < 2) return false;
   uint32_t start = in.getPosition();
   uint16_t length = in.readU16();
-  if (remaining(in) < length) return false;
+  if (bytesLeft(in) < length) return false;
   in.seek(int32_t(start), CStreamBase::kFromStart);
   text.read(in);
   return true;
