@@ -17,21 +17,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Counts the Default signals of a slot; the slot owns it.
-class Counter : public CHandler {
- public:
-  explicit Counter(int& count) : CHandler("Count"), mCount(count) {}
-  void invoke(void*) override { ++mCount; }
-
- private:
-  int& mCount;
-};
-
 class ItemSlotTest : public SlotTest {
  protected:
   int& defaults(const char* slot) {
     int& count = signals.emplace_back(0);
-    auto* counter = new Counter(count);
+    // Counts the slot's Default signals; the slot owns it.
+    auto* counter = new CCallbackHandler("Count", &count, [](void* n) { ++*static_cast<int*>(n); });
     itemSlot(slot)->addHandler(counter);
     itemSlot(slot)->connectDefault(counter);
     return count;

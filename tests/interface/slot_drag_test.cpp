@@ -16,16 +16,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Counts a slot's "Select" signals; the slot owns it.
-class SelectCounter : public CHandler {
- public:
-  explicit SelectCounter(int& count) : CHandler("Count"), mCount(count) {}
-  void invoke(void*) override { ++mCount; }
-
- private:
-  int& mCount;
-};
-
 class SlotDragTest : public SlotTest {
  protected:
   // Pen down on the slot and out of it: the drag has started.
@@ -135,7 +125,8 @@ TEST_F(SlotDragTest, ASelectedTargetIsSelectedAgainAfterTheDropSoItsHandlersSeeT
   up(centre("Short0"));
   ASSERT_TRUE(itemSlot("Short0")->isSelected());
   int selects = 0;
-  auto* counter = new SelectCounter(selects);
+  // Counts the slot's "Select" signals; the slot owns it.
+  auto* counter = new CCallbackHandler("Count", &selects, [](void* n) { ++*static_cast<int*>(n); });
   itemSlot("Short0")->addHandler(counter);
   ASSERT_TRUE(itemSlot("Short0")->connect("Select", counter));
   drag("Bag0", "Short0");
