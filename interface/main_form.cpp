@@ -419,17 +419,17 @@ void CMainForm::StartNewGame() {
 
 // ---- slots ----
 
-void CMainForm::emptyContent(CControl* shownPanel) {
+CFrame* CMainForm::emptyContent(CControl* shownPanel) {
   auto* content = shownPanel ? dynamic_cast<CFrame*>(shownPanel->findChild("ContentFrame", nullptr)) : nullptr;
-  if (!content) return;
+  if (!content) return nullptr;
   mSlotLink.select(nullptr);
   mFameLink.select(nullptr);
   content->deleteChildren();
+  return content;
 }
 
 void CMainForm::listSlots(CControl* shownPanel, bool all) {
-  emptyContent(shownPanel);
-  auto* content = shownPanel ? dynamic_cast<CFrame*>(shownPanel->findChild("ContentFrame", nullptr)) : nullptr;
+  CFrame* content = emptyContent(shownPanel);
   if (!content) return;
   const CDescriptionNode* node = gDescriptionRegistry ? gDescriptionRegistry->findNode("GameRecord") : nullptr;
   CDirectory* root = dataFolder();
@@ -486,8 +486,7 @@ void CMainForm::Save() {
 
 void CMainForm::showFame(int highlight) {
   CControl* fame = mPanels[kFameMenu];
-  emptyContent(fame);
-  auto* content = fame ? dynamic_cast<CFrame*>(fame->findChild("ContentFrame", nullptr)) : nullptr;
+  CFrame* content = emptyContent(fame);
   CDirectory* root = dataFolder();
   CFileEntry* file = root ? root->fileNamed("Veldmaris.hsc") : nullptr;
   CInputStream* in = file ? file->openRead() : nullptr;

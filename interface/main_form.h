@@ -100,7 +100,8 @@ class CMainForm : public CForm, public CSlotListener {
   // Fills the panel's "ContentFrame" with the slots' rows; all of them or only those
   // that exist.
   void listSlots(CControl* panel, bool all);
-  void emptyContent(CControl* panel);
+  // The panel's "ContentFrame" emptied and the rows' links cleared; null without one.
+  CFrame* emptyContent(CControl* panel);
   // The Master's colour: the view's when coloured, else random.
   void masterColour(bool& coloured, CColor& colour) const;
   void openHelp(const CDescriptionNode& topic);
