@@ -63,7 +63,7 @@ void CHelpDialog::openTopic(const CDescriptionNode& node) {
   }
   if (mPageButtons) {
     mPageButtons->setPage(1);
-    mPageButtons->setPageCount(uint16_t(mPages.getCount() > 0xFFFF ? 0xFFFF : mPages.getCount()));
+    mPageButtons->setPageCount(uint16_t(mPages.getCount()));
     mPageButtons->setVisible(mPages.getCount() >= 2);
   }
   ShowPage();
