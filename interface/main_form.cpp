@@ -123,11 +123,15 @@ CMainForm::CMainForm(const CDescriptionNode& node) : CForm(flBackground, node) {
 CMainForm::~CMainForm() {
   // The rows leave the links, and the entries their names, before the children go.
   for (int p : {kLoadMenu, kSaveMenu, kFameMenu}) emptyContent(mPanels[p]);
+  dropApprentices();
+  if (gMainForm == this) gMainForm = nullptr;
+}
+
+void CMainForm::dropApprentices() {
   // The lists are forms of their own, which may have gone first.
   if (mApprenticeCombo && mApprenticeCombo->getList()) mApprenticeCombo->getList()->clearItems();
   for (int i = 0; i < mApprenticeNames.getCount(); ++i) delete mApprenticeNames.at(i);
   mApprenticeNames.removeAll();
-  if (gMainForm == this) gMainForm = nullptr;
 }
 
 void CMainForm::load(const CDescriptionNode& node) {
@@ -217,10 +221,8 @@ void CMainForm::fillChoices() {
     }
   }
   if (mApprenticeCombo) {
+    dropApprentices();
     CDropDownList* list = mApprenticeCombo->getList();
-    list->clearItems();
-    for (int i = 0; i < mApprenticeNames.getCount(); ++i) delete mApprenticeNames.at(i);
-    mApprenticeNames.removeAll();
     if (auto* request = createGameRequest<CGameApprenticeListRequest>()) {
       request->execute();
       for (int32_t i = 0; i < request->count(); ++i) {

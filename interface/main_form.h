@@ -108,6 +108,8 @@ class CMainForm : public CForm, public CSlotListener {
   // The selected apprentice's race and job names; false without them.
   bool apprenticeRaceAndJob(CString& race, CString& job) const;
   int selectedApprentice() const;
+  // The apprentice box's entries, then the names their captions point into.
+  void dropApprentices();
 
   CControl* mShownPanel = nullptr;
   CControl* mPanels[kPanelCount] = {};
