@@ -79,13 +79,14 @@ class CIdIndex {
       std::inplace_merge(mEntries.begin(), mEntries.begin() + std::ptrdiff_t(mSorted), mEntries.end());
       mSorted = mEntries.size();
     }
-    const CEntry wanted{keyOf(id), -1};
-    int32_t first = -1;
-    auto sorted = std::lower_bound(mEntries.begin(), mEntries.begin() + std::ptrdiff_t(mSorted), wanted);
-    if (sorted != mEntries.begin() + std::ptrdiff_t(mSorted) && sorted->key == wanted.key) first = sorted->position;
+    const uint64_t key = keyOf(id);
+    const auto sortedEnd = mEntries.begin() + std::ptrdiff_t(mSorted);
+    auto sorted = std::lower_bound(mEntries.begin(), sortedEnd, CEntry{key, -1});
+    if (sorted != sortedEnd && sorted->key == key) return list.at(sorted->position);
+    // The tail holds only later entries, in list order.
     for (size_t i = mSorted; i < mEntries.size(); ++i)
-      if (mEntries[i].key == wanted.key && (first < 0 || mEntries[i].position < first)) first = mEntries[i].position;
-    return first >= 0 ? list.at(first) : nullptr;
+      if (mEntries[i].key == key) return list.at(mEntries[i].position);
+    return nullptr;
   }
 
  private:
