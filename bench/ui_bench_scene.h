@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_medians.h"
 #include "core/description.h"
 #include "core/host/headless_host.h"
 #include "core/memory_block.h"
@@ -60,20 +61,6 @@ class UiBenchStack {
   looks::TestLooks fixture;
   std::string text;
   CDescriptionNode root;
-};
-
-using BenchMedians = std::map<std::string, double>;
-
-// Keeps each benchmark's median time per iteration (in microseconds), to print the
-// figures after the table.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  BenchMedians medians;
 };
 
 inline int runBenchmarksWithSummary(int argc, char** argv, void (*summary)(BenchMedians& medians)) {
