@@ -1,7 +1,6 @@
 #include "game/game_manager.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <vector>

@@ -1,7 +1,6 @@
 #include "rules/game_events.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "rules/service_calls.h"
 #include "rules/token_reader.h"
