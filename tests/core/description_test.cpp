@@ -8,25 +8,9 @@
 
 #include "core/settings.h"
 #include "media/ratio.h"
+#include "support/memory_settings.h"
 
 namespace {
-
-// Settings held in memory, as the #if directives read them.
-class CMemorySettings : public CSettings {
- public:
-  CString getString(const char* key, const char* defaultText) override {
-    auto found = strings.find(key);
-    return CString(found == strings.end() ? defaultText : found->second.c_str());
-  }
-  int32_t getInteger(const char* key, int32_t defaultValue) override {
-    auto found = integers.find(key);
-    return found == integers.end() ? defaultValue : found->second;
-  }
-  void setString(const char* key, const char* text) override { strings[key] = text ? text : ""; }
-  void setInteger(const char* key, int32_t value) override { integers[key] = value; }
-  std::map<std::string, std::string> strings;
-  std::map<std::string, int32_t> integers;
-};
 
 // A parsed document together with the text it points into.
 struct Parsed {
@@ -148,7 +132,7 @@ TEST(DescriptionGrammar, QuotedStringRewrites) {
 }
 
 TEST(DescriptionGrammar, ConditionsReadTheSettings) {
-  CMemorySettings settings;
+  MemorySettings settings;
   const std::string text = "#if Sound\nA;\n#else\nB;\n#endif\nC;";
   EXPECT_EQ(children(text), "'B':= 'C':=");
   settings.setBoolean("Sound", true);

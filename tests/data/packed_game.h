@@ -43,30 +43,12 @@
 #include "rules/game_group.h"
 #include "rules/items.h"
 #include "starter_program.h"
+#include "support/memory_settings.h"
 #include "world/area.h"
 #include "world/character.h"
 #include "world/game_requests.h"
 #include "world/world_requests.h"
 #include "world/world_service.h"
-
-// Settings held in memory, as the program's registry would hold them.
-class PackedGameSettings : public CSettings {
- public:
-  CString getString(const char* key, const char* defaultText) override {
-    auto found = mStrings.find(key);
-    return CString(found == mStrings.end() ? defaultText : found->second.c_str());
-  }
-  int32_t getInteger(const char* key, int32_t defaultValue) override {
-    auto found = mIntegers.find(key);
-    return found == mIntegers.end() ? defaultValue : found->second;
-  }
-  void setString(const char* key, const char* text) override { mStrings[key] = text ? text : ""; }
-  void setInteger(const char* key, int32_t value) override { mIntegers[key] = value; }
-
- private:
-  std::map<std::string, std::string> mStrings;
-  std::map<std::string, int32_t> mIntegers;
-};
 
 // The Master's choices on the new-game panel.
 struct MasterChoice {
@@ -282,7 +264,7 @@ class PackedGame {
   CDescriptionRegistry descriptions;
   CStringTable strings;
   CGraphicsRegistry graphics;
-  PackedGameSettings settings;
+  MemorySettings settings;
   GameForm form;
   std::unique_ptr<CBlockFileSystem> worldStore;
   std::unique_ptr<CBlockFileSystem> cacheStore;

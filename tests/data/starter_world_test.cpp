@@ -37,6 +37,7 @@
 #include "rules/weapon_types.h"
 #include "starter_program.h"
 #include "support/log_capture.h"
+#include "support/memory_settings.h"
 #include "world/area_cell.h"
 #include "world/cell_view_geometry.h"
 #include "world/character.h"
@@ -47,25 +48,6 @@
 namespace {
 
 using Names = std::set<std::string>;
-
-// Settings held in memory, as the program's registry would hold them.
-class MemorySettings : public CSettings {
- public:
-  CString getString(const char* key, const char* defaultText) override {
-    auto found = strings.find(key);
-    return CString(found == strings.end() ? defaultText : found->second.c_str());
-  }
-  int32_t getInteger(const char* key, int32_t defaultValue) override {
-    auto found = integers.find(key);
-    return found == integers.end() ? defaultValue : found->second;
-  }
-  void setString(const char* key, const char* text) override { strings[key] = text ? text : ""; }
-  void setInteger(const char* key, int32_t value) override { integers[key] = value; }
-
- private:
-  std::map<std::string, std::string> strings;
-  std::map<std::string, int32_t> integers;
-};
 
 // Everything start-up builds, once for the whole suite.
 class StarterWorld {

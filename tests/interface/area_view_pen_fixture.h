@@ -28,11 +28,11 @@
 #include "core/host/headless_host.h"
 #include "core/host/host_system.h"
 #include "media/display.h"
-#include "core/settings.h"
 #include "core/system_event.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/ui_service.h"
+#include "support/memory_settings.h"
 #include "ui/look_registry.h"
 #include "world/character_kinds.h"
 #include "world/character_tasks.h"
@@ -49,26 +49,6 @@ constexpr const char* kLayout =
     "}\n";
 
 constexpr const char* kStyles = "Style:Style { PopupMenu; PopupMenuItem { Height(12); ExtraSpace(40); } }";
-
-// Settings in memory.
-class Settings : public CSettings {
- public:
-  CString getString(const char* key, const char* text) override {
-    auto found = mValues.find(key);
-    CString value;
-    value.assignText(found == mValues.end() ? text : found->second.c_str());
-    return value;
-  }
-  int32_t getInteger(const char* key, int32_t value) override {
-    auto found = mValues.find(key);
-    return found == mValues.end() ? value : std::stoi(found->second);
-  }
-  void setString(const char* key, const char* text) override { mValues[key] = text ? text : ""; }
-  void setInteger(const char* key, int32_t value) override { mValues[key] = std::to_string(value); }
-
- private:
-  std::map<std::string, std::string> mValues;
-};
 
 // An event that runs code when the UI manager's loop takes it.
 class Step : public CSystemEvent {
@@ -199,7 +179,7 @@ class PenTest : public ::testing::Test {
     return current->name() ? current->name() : "?";
   }
 
-  pen::Settings settings;
+  MemorySettings settings;
   pen::Screen screen;
   DescriptionText families{"Body(ipHorizontal) { S; M; }"};
   DescriptionText styles{pen::kStyles};

@@ -15,7 +15,6 @@
 #include "core/host/host_system.h"
 #include "core/memory_block.h"
 #include "core/service_bus.h"
-#include "core/settings.h"
 #include "core/string_table.h"
 #include "core/system_event.h"
 #include "interface/area_form.h"
@@ -23,6 +22,7 @@
 #include "interface/ui_service.h"
 #include "support/description_text.h"
 #include "support/headless_program.h"
+#include "support/memory_settings.h"
 #include "support/program_folder.h"
 #include "support/screen_picture.h"
 #include "support/temp_folder.h"
@@ -64,18 +64,6 @@ constexpr const char* kLayout =
 
 constexpr const char* kButtons[] = {"PauseButton", "ActivePauseButton", "FlashPauseButton", "PlayButton",
                                     "ActivePlayButton", "FastButton", "ActiveFastButton"};
-
-// "System" is on or off; every other setting has its default.
-class SystemSetting : public CSettings {
- public:
-  CString getString(const char*, const char* text) override { return CString(text ? text : ""); }
-  int32_t getInteger(const char* key, int32_t value) override {
-    return std::string(key) == "System" ? int32_t(system) : value;
-  }
-  void setString(const char*, const char*) override {}
-  void setInteger(const char*, int32_t) override {}
-  bool system = false;
-};
 
 // The designer form as far as the UI service knows it: a form named "Designer"
 // with a "refreshCharacters" handler.
@@ -167,7 +155,7 @@ class ClockFrameTest : public ::testing::Test {
   AreaFormGame game;
   ClockWatch watch{game.lines};
   CWorldService world;
-  SystemSetting settings;
+  MemorySettings settings;
   DescriptionText layout{kLayout};
   CAreaForm* form = nullptr;
 };
@@ -330,12 +318,12 @@ TEST_F(ClockFrameTest, ANewCharacterRefreshesTheDesignersListOnlyInSystemMode) {
 
   world.sendEvent(new CWorldCharacterCreatedEvent(hero));
   EXPECT_EQ(designer->refreshed, 0) << "not in system mode";
-  settings.system = true;
+  settings.setBoolean("System", true);
   world.sendEvent(new CWorldCharacterCreatedEvent(hero));
   EXPECT_EQ(designer->refreshed, 1);
   world.sendEvent(new CWorldCharacterCreatedEvent(nullptr));
   EXPECT_EQ(designer->refreshed, 1) << "a character not found";
-  settings.system = false;
+  settings.setBoolean("System", false);
   delete designer;
 }
 

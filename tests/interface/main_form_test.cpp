@@ -32,6 +32,7 @@
 #include "main_form_game.h"
 #include "media/graphics.h"
 #include "slot_files.h"
+#include "support/memory_settings.h"
 #include "support/temp_folder.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
@@ -70,23 +71,6 @@ std::string programFile(const char* name) {
 }
 
 uint32_t rgb(const CColor& c) { return uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue; }
-
-class MemorySettings : public CSettings {
- public:
-  CString getString(const char* key, const char* defaultText) override {
-    auto found = strings.find(key);
-    return CString(found == strings.end() ? defaultText : found->second.c_str());
-  }
-  int32_t getInteger(const char* key, int32_t defaultValue) override {
-    auto found = integers.find(key);
-    return found == integers.end() ? defaultValue : found->second;
-  }
-  void setString(const char* key, const char* text) override { strings[key] = text ? text : ""; }
-  void setInteger(const char* key, int32_t value) override { integers[key] = value; }
-
-  std::map<std::string, std::string> strings;
-  std::map<std::string, int32_t> integers;
-};
 
 // The UI service with a World store of the test's own.
 class StoreUI : public CUIService {
