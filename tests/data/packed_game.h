@@ -62,23 +62,10 @@ class PackedGame {
  public:
   PackedGame() {
     program = std::make_unique<CNativeFileSystem>(VELDMARIS_PROGRAM_FOLDER);
-    CPtrList<CFileEntry> packed;
-    program->root()->collectFiles("*.wad", packed, true);
-    archives.lockUpdates();
-    for (int i = 0; i < packed.getCount(); ++i) {
-      if (std::strcmp(packed.at(i)->name().c_str(), "Splash.wad") == 0) continue;
-      mounted.push_back(std::make_unique<CArchiveFileSystem>(packed.at(i)->openRead()));
-      archives.mount(mounted.back().get());
-    }
-    archives.unlockUpdates();
+    mountArchives(program->root(), archives, mounted);
     ui.setArchives(&archives);
-    descriptions.loadFiles(archives.root());
-    descriptions.loadFiles(program->root());
-    descriptions.finishLoading();
-    settings.setBoolean("System", false);
-    CPtrList<CDescriptionNode> preferences;
-    descriptions.collectNodes(preferences, "Preferences", false);
-    for (int i = 0; i < preferences.getCount(); ++i) settings.loadPreferences(preferences.at(i));
+    loadProgramDescriptions(descriptions, archives.root(), program->root());
+    applyPreferences(descriptions, settings);
     // The models take their heights from their pictures.
     loadGraphicsSets(descriptions, graphics, archives.root());
     worldStore.reset(readWorldStore(program->root()));

@@ -25,34 +25,10 @@
 #include "rules/races_classes.h"
 #include "rules/skills.h"
 #include "rules/weapon_types.h"
+#include "support/program_archives.h"
 #include "world/cell_view_geometry.h"
 #include "world/character.h"
 #include "world/game_interface.h"
-
-// A file of the program folder read whole into memory, so the store under test is
-// never written.
-inline CMemoryStream* readWhole(CDirectory* root, const char* name) {
-  CFileEntry* file = root->findFile(name, false);
-  CInputStream* in = file ? file->openRead() : nullptr;
-  if (!in) return nullptr;
-  std::vector<uint8_t> bytes(in->getSize());
-  uint32_t got = bytes.empty() ? 0 : in->read(bytes.data(), uint32_t(bytes.size()));
-  delete in;
-  if (got != bytes.size()) return nullptr;
-  return new CMemoryStream(bytes.data(), uint32_t(bytes.size()));
-}
-
-// The World store of the program folder, read whole into memory; null when a file is
-// missing or the store is refused.
-inline CBlockFileSystem* readWorldStore(CDirectory* root) {
-  CMemoryStream* index = readWhole(root, "World.idx");
-  CMemoryStream* blocks = index ? readWhole(root, "World.img") : nullptr;
-  if (!blocks) {
-    delete index;
-    return nullptr;
-  }
-  return CBlockFileSystem::open(index, blocks);
-}
 
 // The program folder as the battle tests start from it: Data.wad mounted for the UI
 // service's reads, the descriptions loaded, and the World store opened from memory.
@@ -71,16 +47,6 @@ inline CDirectory* openStarterFolder(CUIService& ui, std::unique_ptr<CNativeFile
   descriptions.finishLoading();
   store.reset(readWorldStore(program->root()));
   return store ? store->root() : nullptr;
-}
-
-// The graphics sets of every "Graphics" node, their files below `folder`, as
-// start-up makes them from the archive overlay. The models take their heights from
-// their pictures, so this comes before the World service is made.
-inline void loadGraphicsSets(const CDescriptionRegistry& descriptions, CGraphicsRegistry& graphics,
-                             CDirectory* folder) {
-  CPtrList<CDescriptionNode> sets;
-  descriptions.collectNodes(sets, "Graphics", false);
-  for (int i = 0; i < sets.getCount(); ++i) graphics.loadSets(*sets.at(i), folder);
 }
 
 // The main game form as the World sees it outside the designer: the two stores, the

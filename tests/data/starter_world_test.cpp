@@ -54,25 +54,11 @@ class StarterWorld {
  public:
   StarterWorld() {
     program = std::make_unique<CNativeFileSystem>(VELDMARIS_PROGRAM_FOLDER);
-    CPtrList<CFileEntry> packed;
-    program->root()->collectFiles("*.wad", packed, true);
-    archives.lockUpdates();
-    for (int i = 0; i < packed.getCount(); ++i) {
-      if (std::strcmp(packed.at(i)->name().c_str(), "Splash.wad") == 0) continue;
-      archiveNames.push_back(packed.at(i)->name().c_str());
-      mounted.push_back(std::make_unique<CArchiveFileSystem>(packed.at(i)->openRead()));
-      archives.mount(mounted.back().get());
-    }
-    archives.unlockUpdates();
+    archiveNames = mountArchives(program->root(), archives, mounted);
     ui.setArchives(&archives);
 
-    descriptions.loadFiles(archives.root());
-    descriptions.loadFiles(program->root());
-    descriptions.finishLoading();
-    settings.setBoolean("System", false);
-    CPtrList<CDescriptionNode> preferences;
-    descriptions.collectNodes(preferences, "Preferences", false);
-    for (int i = 0; i < preferences.getCount(); ++i) settings.loadPreferences(preferences.at(i));
+    loadProgramDescriptions(descriptions, archives.root(), program->root());
+    applyPreferences(descriptions, settings);
     loadGraphicsSets(descriptions, graphics, archives.root());
 
     store.reset(readWorldStore(program->root()));

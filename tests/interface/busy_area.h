@@ -36,6 +36,7 @@
 #include "media/display.h"
 #include "media/graphics.h"
 #include "support/description_text.h"
+#include "support/program_archives.h"
 #include "ui/form.h"
 #include "ui/ui_manager.h"
 #include "world/area.h"
@@ -62,18 +63,6 @@ inline CCellPos stepTo() { return CCellPos(22, 23); }
 
 // The view's own description, in design pixels of the 240 x 320 screen.
 inline const char* kViewDescription = "AreaView:AreaView(0, 0, 240, 320) { .CellSize(16); .CellHeight(40); }";
-
-// A file of the folder read whole into memory, so that nothing writes the folder.
-inline CMemoryStream* readWholeFile(CDirectory* root, const char* name) {
-  CFileEntry* file = root->findFile(name, false);
-  CInputStream* in = file ? file->openRead() : nullptr;
-  if (!in) return nullptr;
-  std::vector<uint8_t> bytes(in->getSize());
-  uint32_t got = bytes.empty() ? 0 : in->read(bytes.data(), uint32_t(bytes.size()));
-  delete in;
-  if (got != bytes.size()) return nullptr;
-  return new CMemoryStream(bytes.data(), uint32_t(bytes.size()));
-}
 
 // The game form as the World sees it.
 class StageInterface : public CGameInterface {
@@ -125,31 +114,14 @@ class Stage {
     display = std::make_unique<CHostDisplay>();
     manager = std::make_unique<CUIManager>();
     program = std::make_unique<CNativeFileSystem>(folder.c_str());
-    CPtrList<CFileEntry> packed;
-    program->root()->collectFiles("*.wad", packed, true);
-    archives.lockUpdates();
-    for (int i = 0; i < packed.getCount(); ++i) {
-      if (std::strcmp(packed.at(i)->name().c_str(), "Splash.wad") == 0) continue;
-      mounted.push_back(std::make_unique<CArchiveFileSystem>(packed.at(i)->openRead()));
-      archives.mount(mounted.back().get());
-    }
-    archives.unlockUpdates();
+    mountArchives(program->root(), archives, mounted);
     if (mounted.empty()) return fail("no archives in " + folder);
     // The UI manager made the description registry and the string table.
     CDescriptionRegistry* descriptions = gDescriptionRegistry;
     if (!descriptions) return fail("no description registry");
-    descriptions->loadFiles(archives.root());
-    descriptions->loadFiles(program->root());
-    descriptions->finishLoading();
-    CPtrList<CDescriptionNode> sets;
-    descriptions->collectNodes(sets, "Graphics", false);
-    for (int i = 0; i < sets.getCount(); ++i) graphics->loadSets(*sets.at(i), archives.root());
-    CMemoryStream* index = readWholeFile(program->root(), "World.idx");
-    CMemoryStream* blocks = index ? readWholeFile(program->root(), "World.img") : nullptr;
-    if (blocks)
-      store.reset(CBlockFileSystem::open(index, blocks));
-    else
-      delete index;
+    loadProgramDescriptions(*descriptions, archives.root(), program->root());
+    loadGraphicsSets(*descriptions, *graphics, archives.root());
+    store.reset(readWorldStore(program->root()));
     ui.world = store ? store->root() : nullptr;
     world = std::make_unique<CWorldService>();
     if (!world->isReady()) return fail("the World service is not ready");
