@@ -33,6 +33,7 @@
 #include "interface/area_view.h"
 #include "interface/ui_service.h"
 #include "support/memory_settings.h"
+#include "support/pen_input.h"
 #include "ui/look_registry.h"
 #include "world/character_kinds.h"
 #include "world/character_tasks.h"
@@ -50,18 +51,7 @@ constexpr const char* kLayout =
 
 constexpr const char* kStyles = "Style:Style { PopupMenu; PopupMenuItem { Height(12); ExtraSpace(40); } }";
 
-// An event that runs code when the UI manager's loop takes it.
-class Step : public CSystemEvent {
- public:
-  explicit Step(std::function<void()> run) : mRun(std::move(run)) {}
-  bool dispatch() override {
-    mRun();
-    return true;
-  }
-
- private:
-  std::function<void()> mRun;
-};
+using Step = StepEvent;
 
 // A headless screen of 240 x 320, which the popup menus fit themselves into.
 struct Screen {
@@ -149,21 +139,10 @@ class PenTest : public ::testing::Test {
   CPoint on(const CCharacter* character) const { return character->screenRect().center(); }
   CPoint on(const CWorldObject* object) const { return object->screenRect().center(); }
 
-  void down(const CPoint& p) {
-    CPenDownEvent event(p);
-    manager.dispatchPenDown(&event);
-  }
-  void move(const CPoint& p) {
-    CPenMoveEvent event(p);
-    manager.dispatchPenMove(&event);
-  }
-  void up(const CPoint& p) {
-    CPenUpEvent event(p);
-    manager.dispatchPenUp(&event);
-  }
-  void pass(uint32_t ms) {
-    for (uint32_t t = 0; t < ms; t += 10) manager.onTick(10);
-  }
+  void down(const CPoint& p) { penDown(manager, p); }
+  void move(const CPoint& p) { penMove(manager, p); }
+  void up(const CPoint& p) { penUp(manager, p); }
+  void pass(uint32_t ms) { passTicks(manager, ms); }
   void tapAt(const CPoint& p) {
     down(p);
     up(p);

@@ -28,6 +28,7 @@
 #include "interface/character_card.h"
 #include "interface/portrait.h"
 #include "interface/ui_service.h"
+#include "support/pen_input.h"
 #include "ui/ui_manager.h"
 #include "world/character.h"
 #include "world/game_requests.h"
@@ -132,18 +133,7 @@ class CardGame : public CService {
   };
 };
 
-// An event that runs code when the UI manager's loop takes it.
-class Step : public CSystemEvent {
- public:
-  explicit Step(std::function<void()> run) : mRun(std::move(run)) {}
-  bool dispatch() override {
-    mRun();
-    return true;
-  }
-
- private:
-  std::function<void()> mRun;
-};
+using Step = StepEvent;
 
 class Member : public CCharacter {
  public:
@@ -197,17 +187,9 @@ class CardTest : public ::testing::Test {
       if (m->id().getSerial() == serial) return m.get();
     return nullptr;
   }
-  void pass(uint32_t ms) {
-    for (uint32_t t = 0; t < ms; t += 10) manager.onTick(10);
-  }
-  void down(const CPoint& p) {
-    CPenDownEvent event(p);
-    manager.dispatchPenDown(&event);
-  }
-  void up(const CPoint& p) {
-    CPenUpEvent event(p);
-    manager.dispatchPenUp(&event);
-  }
+  void pass(uint32_t ms) { passTicks(manager, ms); }
+  void down(const CPoint& p) { penDown(manager, p); }
+  void up(const CPoint& p) { penUp(manager, p); }
   // A point of the card that none of its children covers.
   static CPoint groundOf(const CCharacterCard* card) { return card->getScreenRect().topLeft() + CPoint(1, 42); }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "area_view_fixture.h"
-#include "core/system_event.h"
+#include "support/pen_input.h"
 #include "ui/control_class.h"
 
 namespace {
@@ -33,21 +33,10 @@ class CompassTest : public ViewFixture<CAreaView> {
 
   // The middle of a compass cell, on the screen.
   CPoint cell(int column, int row) const { return CPoint(int16_t(65 + 10 * column), int16_t(95 + 10 * row)); }
-  void down(const CPoint& p) {
-    CPenDownEvent event(p);
-    manager.dispatchPenDown(&event);
-  }
-  void move(const CPoint& p) {
-    CPenMoveEvent event(p);
-    manager.dispatchPenMove(&event);
-  }
-  void up(const CPoint& p) {
-    CPenUpEvent event(p);
-    manager.dispatchPenUp(&event);
-  }
-  void pass(uint32_t ms) {
-    for (uint32_t t = 0; t < ms; t += 10) manager.onTick(10);
-  }
+  void down(const CPoint& p) { penDown(manager, p); }
+  void move(const CPoint& p) { penMove(manager, p); }
+  void up(const CPoint& p) { penUp(manager, p); }
+  void pass(uint32_t ms) { passTicks(manager, ms); }
 
   DescriptionText families{"Points(ipHorizontal) { N; E; S; W; }"};
   DescriptionText compassText{"Compass:Compass(60, 90, 30, 30) { .Icons(Marks.Points); }"};

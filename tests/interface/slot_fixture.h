@@ -33,6 +33,7 @@
 #include "slot_game.h"
 #include "support/description_text.h"
 #include "support/look_fixture.h"
+#include "support/pen_input.h"
 #include "support/pixel_picture.h"
 #include "ui/ui_manager.h"
 #include "world/character.h"
@@ -192,19 +193,12 @@ class SlotTest : public ::testing::Test {
   CPoint centre(const char* name) const { return centre(form->findChild(name, nullptr)); }
 
   // ---- the pen ----
-  void down(const CPoint& p) {
-    CPenDownEvent event(p);
-    manager.dispatchPenDown(&event);
-  }
-  void move(const CPoint& p) {
-    CPenMoveEvent event(p);
-    manager.dispatchPenMove(&event);
-  }
+  void down(const CPoint& p) { penDown(manager, p); }
+  void move(const CPoint& p) { penMove(manager, p); }
   void up(const CPoint& p) {
-    CPenUpEvent event(p);
-    manager.dispatchPenUp(&event);
+    penUp(manager, p);
     // Past the tap and the double tap.
-    for (int t = 0; t < 100; ++t) manager.onTick(10);
+    passTicks(manager, 1000);
   }
   // Pen down on the source, out of it, along the points, and up at the last.
   void drag(const CPoint& from, std::initializer_list<CPoint> path) {
