@@ -11,6 +11,7 @@
 
 #include "core/service_bus.h"
 #include "core/unique_id.h"
+#include "create_request.h"
 #include "world/game_requests.h"
 
 class FlowGame : public CService {
@@ -34,26 +35,16 @@ class FlowGame : public CService {
   }
 
  private:
-  class Create final : public CGameCreateCharacterRequest {
+  class Create final : public HeldCreateRequest {
    public:
     explicit Create(FlowGame& game) : mGame(game) {}
     bool execute() override {
       mGame.lines.push_back("create");
       return true;
     }
-    CUniqueId* id() override { return &mId; }
-    const char** raceName() override { return &mRace; }
-    const char** className() override { return &mClass; }
-    const char** characterTypeName() override { return &mType; }
-    int32_t* level() override { return &mLevel; }
-    const char** characterTemplateAlias() override { return &mAlias; }
-    const char** displayName() override { return &mName; }
 
    private:
     FlowGame& mGame;
-    CUniqueId mId;
-    const char *mRace = nullptr, *mClass = nullptr, *mType = nullptr, *mAlias = nullptr, *mName = nullptr;
-    int32_t mLevel = 1;
   };
 
   class Skills final : public CGameSkillListRequest {

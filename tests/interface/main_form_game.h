@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/service_bus.h"
+#include "create_request.h"
 #include "rules/ui_events.h"
 #include "world/game_requests.h"
 
@@ -55,22 +56,10 @@ class MainFormGame : public CService {
     MainFormGame& mGame;
   };
 
-  class Create final : public CGameCreateCharacterRequest {
+  class Create final : public HeldCreateRequest {
    public:
     explicit Create(MainFormGame&) {}
     bool execute() override { return true; }
-    CUniqueId* id() override { return &mId; }
-    const char** raceName() override { return &mRace; }
-    const char** className() override { return &mClass; }
-    const char** characterTypeName() override { return &mType; }
-    int32_t* level() override { return &mLevel; }
-    const char** characterTemplateAlias() override { return &mAlias; }
-    const char** displayName() override { return &mName; }
-
-   private:
-    CUniqueId mId;
-    const char *mRace = nullptr, *mClass = nullptr, *mType = nullptr, *mAlias = nullptr, *mName = nullptr;
-    int32_t mLevel = 1;
   };
 
   class Apprentices final : public CGameApprenticeListRequest {
