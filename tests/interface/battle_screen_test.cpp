@@ -35,8 +35,6 @@
 #include "rules/skills.h"
 #include "program_script.h"
 #include "support/program_folder.h"
-#include "support/scoped_setting.h"
-#include "support/screen_picture.h"
 #include "support/temp_folder.h"
 #include "ui/check_box.h"
 #include "ui/edit_box.h"
@@ -237,9 +235,7 @@ TEST(BattleScreen, TheMasterFightsThePackWithTheShortcutBarAndThePen) {
     SCOPED_TRACE(folder.tag);
     TempFolder home;
     ASSERT_TRUE(copyProgramFolder(folder.path, home.path()));
-    ScopedSetting where("VELDMARIS_HOME", home.path().c_str());
-    ScopedSetting screen("VELDMARIS_SCREEN", folder.width == 480 ? "480" : "240");
-    ScopedSetting script("VELDMARIS_SCRIPT", nullptr);
+    RunEnvironment environment(home.path(), folder);
     host::useHeadless();
     host::CHeadlessHost* machine = host::headless();
 
@@ -249,13 +245,7 @@ TEST(BattleScreen, TheMasterFightsThePackWithTheShortcutBarAndThePen) {
     int stillFor = 0, turns = 0, usesBefore = 0, asked = 0, settling = 0;
     std::string struck;
     std::vector<std::string> frames;
-    auto shoot = [&](const std::string& name) {
-      Screenshot shot;
-      if (!readScreen(CRect(CPoint(0, 0), CSize(int16_t(folder.width), int16_t(folder.width * 4 / 3))), shot)) return;
-      std::string path = std::string(VELDMARIS_FRAMES_OUTPUT) + "/Battle-" + folder.tag + "-" +
-                         std::to_string(frames.size()) + "-" + name + ".png";
-      if (host::savePng(path.c_str(), shot.pixels.data(), shot.width, shot.height, shot.width)) frames.push_back(path);
-    };
+    auto shoot = [&](const std::string& name) { shootFrame("Battle", folder, name, frames); };
     // Frames wanted once their condition has held for a few asks, so that the
     // screen shows what the condition says.
     struct Wanted {

@@ -20,8 +20,6 @@
 #include "interface/main_form.h"
 #include "program_script.h"
 #include "support/program_folder.h"
-#include "support/scoped_setting.h"
-#include "support/screen_picture.h"
 #include "support/temp_folder.h"
 #include "ui/check_box.h"
 #include "ui/edit_box.h"
@@ -99,9 +97,7 @@ TEST(MainFormScript, ANewGameSavedIntoAFirstSlotAndLoadedAgainAtBothSizes) {
     SCOPED_TRACE(folder.tag);
     TempFolder home;
     ASSERT_TRUE(copyProgramFolder(folder.path, home.path()));
-    ScopedSetting where("VELDMARIS_HOME", home.path().c_str());
-    ScopedSetting screen("VELDMARIS_SCREEN", folder.width == 480 ? "480" : "240");
-    ScopedSetting script("VELDMARIS_SCRIPT", nullptr);
+    RunEnvironment environment(home.path(), folder);
     host::useHeadless();
     host::CHeadlessHost* machine = host::headless();
 
@@ -109,13 +105,7 @@ TEST(MainFormScript, ANewGameSavedIntoAFirstSlotAndLoadedAgainAtBothSizes) {
     CPoint lastOrigin;
     int stillFor = 0;
     std::vector<std::string> frames;
-    auto shoot = [&](const std::string& name) {
-      Screenshot shot;
-      if (!readScreen(CRect(CPoint(0, 0), CSize(int16_t(folder.width), int16_t(folder.width * 4 / 3))), shot)) return;
-      std::string path = std::string(VELDMARIS_FRAMES_OUTPUT) + "/Script-" + folder.tag + "-" +
-                         std::to_string(frames.size()) + "-" + name + ".png";
-      if (host::savePng(path.c_str(), shot.pixels.data(), shot.width, shot.height, shot.width)) frames.push_back(path);
-    };
+    auto shoot = [&](const std::string& name) { shootFrame("Script", folder, name, frames); };
     std::vector<Step> steps = {
         {"title", [] { return titleShows("MainMenu"); }, [](auto& m) { tapOn(m, titleChild("NewGameButton")); }},
         // The name typed with the pen on the title's keyboard: Back, then "r".

@@ -1,13 +1,18 @@
 // What the tests that run the whole program on the headless host share: the two
-// program folders, taps at a control's centre, and the title form's and user
-// dialogs' controls found as the player sees them.
+// program folders, the environment of a run, its frames, taps at a control's
+// centre, and the title form's and user dialogs' controls found as the player sees
+// them.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/geometry.h"
 #include "core/host/headless_host.h"
+#include "core/host/host_system.h"
 #include "interface/main_form.h"
+#include "support/scoped_setting.h"
+#include "support/screen_picture.h"
 #include "ui/edit_box.h"
 #include "ui/form.h"
 #include "ui/ui_manager.h"
@@ -21,6 +26,27 @@ struct Folder {
 };
 
 inline const Folder kFolders[] = {{"240", VELDMARIS_PROGRAM_FOLDER, 240}, {"480", VELDMARIS_FOLDER_480, 480}};
+
+// What the program reads from the environment for one run in `home` on the
+// folder's screen, with no script of the developer's; put back after the run.
+struct RunEnvironment {
+  RunEnvironment(const std::string& home, const Folder& folder)
+      : where("VELDMARIS_HOME", home.c_str()),
+        screen("VELDMARIS_SCREEN", folder.width == 480 ? "480" : "240"),
+        script("VELDMARIS_SCRIPT", nullptr) {}
+  ScopedSetting where, screen, script;
+};
+
+// The whole screen written beside the test's build as "RUN-TAG-N-NAME.png", N the
+// frames before it; the path joins `frames` once it is written.
+inline void shootFrame(const char* run, const Folder& folder, const std::string& name,
+                       std::vector<std::string>& frames) {
+  Screenshot shot;
+  if (!readScreen(CRect(CPoint(0, 0), CSize(int16_t(folder.width), int16_t(folder.width * 4 / 3))), shot)) return;
+  std::string path = std::string(VELDMARIS_FRAMES_OUTPUT) + "/" + run + "-" + folder.tag + "-" +
+                     std::to_string(frames.size()) + "-" + name + ".png";
+  if (host::savePng(path.c_str(), shot.pixels.data(), shot.width, shot.height, shot.width)) frames.push_back(path);
+}
 
 inline bool tapOn(host::CHeadlessHost& machine, CControl* control) {
   if (!control) return false;
