@@ -184,15 +184,7 @@ class PackedGame {
   }
 
   // The bytes of a file of the cache store; empty when it is missing.
-  std::string cacheFile(const char* path) const {
-    CFileEntry* file = cacheStore ? cacheStore->root()->findFile(path, false) : nullptr;
-    std::unique_ptr<CInputStream> in(file ? file->openRead() : nullptr);
-    if (!in) return "";
-    std::string bytes(in->getSize(), '\0');
-    uint32_t got = bytes.empty() ? 0 : in->read(bytes.data(), uint32_t(bytes.size()));
-    bytes.resize(got);
-    return bytes;
-  }
+  std::string cacheFile(const char* path) const { return storedBytes(cacheStore ? cacheStore->root() : nullptr, path); }
 
   // ---- time ----
 

@@ -15,6 +15,7 @@
 #include "core/service_bus.h"
 #include "flow_game.h"
 #include "interface/ui_service.h"
+#include "support/program_archives.h"
 #include "support/ui_fixture.h"
 #include "world/world_service.h"
 
@@ -68,16 +69,7 @@ class FlowProgramTest : public UITest {
   bool exists(const std::string& name) const { return std::filesystem::exists(home / name); }
 
   // The file's bytes in a store, read whole; empty when it is missing.
-  static std::string storeFile(CDirectory* root, const char* path) {
-    CFileEntry* file = root ? root->findFile(path, false) : nullptr;
-    CInputStream* in = file ? file->openRead() : nullptr;
-    if (!in) return "";
-    std::string bytes(in->getSize(), '\0');
-    uint32_t got = bytes.empty() ? 0 : in->read(bytes.data(), uint32_t(bytes.size()));
-    delete in;
-    bytes.resize(got);
-    return bytes;
-  }
+  static std::string storeFile(CDirectory* root, const char* path) { return storedBytes(root, path); }
 
   FlowGame* game = nullptr;
   std::map<std::string, bool> written;

@@ -1,7 +1,8 @@
 // A program folder's data as start-up reads it: every archive but the splash one
 // mounted in one overlay, the descriptions of the archives and then of the folder,
-// the preferences applied, the graphics sets, and the World store read whole into memory, so that a
-// test never writes the folder.
+// the preferences applied, the graphics sets made, and the World store read whole
+// into memory, so that a test never writes the folder. Also a store's file read
+// back as bytes.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,17 @@ inline CMemoryStream* readWhole(CDirectory* root, const char* name) {
   delete in;
   if (got != bytes.size()) return nullptr;
   return new CMemoryStream(bytes.data(), uint32_t(bytes.size()));
+}
+
+// The bytes of a file below `root` (null for none); empty when it is missing.
+inline std::string storedBytes(CDirectory* root, const char* path) {
+  CFileEntry* file = root ? root->findFile(path, false) : nullptr;
+  std::unique_ptr<CInputStream> in(file ? file->openRead() : nullptr);
+  if (!in) return "";
+  std::string bytes(in->getSize(), '\0');
+  uint32_t got = bytes.empty() ? 0 : in->read(bytes.data(), uint32_t(bytes.size()));
+  bytes.resize(got);
+  return bytes;
 }
 
 // The World store of the folder, read whole into memory; null when a file is
