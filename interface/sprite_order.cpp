@@ -34,21 +34,37 @@ CSpriteOrder::~CSpriteOrder() {
   memFree(mKeys);
 }
 
-CSpriteOrder::Key CSpriteOrder::keyOf(const CAreaSprite& sprite) {
+CSpriteOrder::Key CSpriteOrder::footprintOf(const CAreaSprite& sprite) {
   const CRect& r = sprite.cellRect();
   int x = r.left(), y = r.top(), w = r.width(), h = r.height();
   shrink(x, w);
   shrink(y, h);
-  return {x, y, x + w - 1, y + h - 1, sprite.drawLayer(), sprite.drawOffset()};
+  return {x, y, x + w - 1, y + h - 1, 0, 0};
+}
+
+CSpriteOrder::Key CSpriteOrder::keyOf(const CAreaSprite& sprite) {
+  Key key = footprintOf(sprite);
+  key.layer = sprite.drawLayer();
+  key.offset = sprite.drawOffset();
+  return key;
+}
+
+bool CSpriteOrder::overlap(const Key& A, const Key& B) {
+  int64_t w = shared(A.x0, A.x1, B.x0, B.x1), h = shared(A.y0, A.y1, B.y0, B.y1);
+  return w > 0 && h > 0 && w * h >= 2;
 }
 
 int CSpriteOrder::compareKeys(const Key& A, const Key& B, int32_t rotation) {
-  int64_t w = shared(A.x0, A.x1, B.x0, B.x1), h = shared(A.y0, A.y1, B.y0, B.y1);
-  if (w > 0 && h > 0 && w * h >= 2) {
-    if (A.layer != B.layer) return A.layer < B.layer ? -1 : 1;
-    if (A.offset != B.offset) return A.offset < B.offset ? -1 : 1;
-    return 0;
-  }
+  return overlap(A, B) ? compareStacked(A, B) : compareApart(A, B, rotation);
+}
+
+int CSpriteOrder::compareStacked(const Key& A, const Key& B) {
+  if (A.layer != B.layer) return A.layer < B.layer ? -1 : 1;
+  if (A.offset != B.offset) return A.offset < B.offset ? -1 : 1;
+  return 0;
+}
+
+int CSpriteOrder::compareApart(const Key& A, const Key& B, int32_t rotation) {
   switch (rotation) {
     case 0:
       if (A.x0 < B.x1 && A.y1 > B.y0) return 1;
@@ -72,17 +88,11 @@ int CSpriteOrder::compareKeys(const Key& A, const Key& B, int32_t rotation) {
 }
 
 int CSpriteOrder::compareWith(const Key& a, const CAreaSprite& other, int32_t rotation) {
-  const CRect& r = other.cellRect();
-  int x = r.left(), y = r.top(), w = r.width(), h = r.height();
-  shrink(x, w);
-  shrink(y, h);
-  Key b{x, y, x + w - 1, y + h - 1, 0, 0};
-  int64_t sw = shared(a.x0, a.x1, b.x0, b.x1), sh = shared(a.y0, a.y1, b.y0, b.y1);
-  if (sw > 0 && sh > 0 && sw * sh >= 2) {
-    b.layer = other.drawLayer();
-    b.offset = other.drawOffset();
-  }
-  return compareKeys(a, b, rotation);
+  Key b = footprintOf(other);
+  if (!overlap(a, b)) return compareApart(a, b, rotation);
+  b.layer = other.drawLayer();
+  b.offset = other.drawOffset();
+  return compareStacked(a, b);
 }
 
 int CSpriteOrder::compare(const CAreaSprite& a, const CAreaSprite& b, int32_t rotation) {

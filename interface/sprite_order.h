@@ -41,7 +41,15 @@ class CSpriteOrder {
  private:
   struct Key;
   static Key keyOf(const CAreaSprite& sprite);
+  // The shrunk footprint alone, layer and offset 0.
+  static Key footprintOf(const CAreaSprite& sprite);
+  // Whether the footprints overlap by 2 pixels or more.
+  static bool overlap(const Key& a, const Key& b);
   static int compareKeys(const Key& a, const Key& b, int32_t rotation);
+  // Overlapping footprints: by layer, then by offset.
+  static int compareStacked(const Key& a, const Key& b);
+  // Footprints that do not overlap: by where they lie in the rotation.
+  static int compareApart(const Key& a, const Key& b, int32_t rotation);
   // compareKeys against the other's key, whose layer and offset are read only when
   // the footprints overlap, as only then do they count.
   static int compareWith(const Key& a, const CAreaSprite& other, int32_t rotation);
