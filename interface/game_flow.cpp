@@ -326,20 +326,11 @@ void CUIService::loadSlot(const char* slot) {
   bool designer = isDesignerMode();
   if (!designer) {
     // The running game's cache goes only for a slot that can be read.
-    CFileEntry* index = nullptr;
-    CFileEntry* blocks = nullptr;
     bool readable = false;
-    if (isPlainName(slot, '/') && findPair(slot, index, blocks)) {
-      CStream* indexStream = index->openReadWrite(false);
-      CStream* blockStream = blocks->openReadWrite(false);
-      if (indexStream && blockStream) {
-        CBlockFileSystem* store = CBlockFileSystem::open(indexStream, blockStream);
-        readable = store && !store->isRefused();
-        delete store;
-      } else {
-        delete indexStream;
-        delete blockStream;
-      }
+    if (isPlainName(slot, '/')) {
+      CBlockFileSystem* store = openPair(slot);
+      readable = store && !store->isRefused();
+      delete store;
     }
     if (!readable) {
       char text[200];

@@ -481,18 +481,21 @@ void CUIService::deleteCacheStore() {
 
 void CUIService::openCacheStore() {
   delete mCacheStore;
-  mCacheStore = nullptr;
+  mCacheStore = openPair("Cache");
+}
+
+CBlockFileSystem* CUIService::openPair(const char* name) const {
   CFileEntry* index = nullptr;
   CFileEntry* blocks = nullptr;
-  if (!findPair("Cache", index, blocks)) return;
+  if (!findPair(name, index, blocks)) return nullptr;
   CStream* indexStream = index->openReadWrite(false);
   CStream* blockStream = blocks->openReadWrite(false);
   if (!indexStream || !blockStream) {
     delete indexStream;
     delete blockStream;
-    return;
+    return nullptr;
   }
-  mCacheStore = CBlockFileSystem::open(indexStream, blockStream);
+  return CBlockFileSystem::open(indexStream, blockStream);
 }
 
 void CUIService::copyPair(const char* from, const char* to) {

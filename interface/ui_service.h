@@ -192,6 +192,9 @@ class CUIService : public CService, public CGameInterface {
   // The pair of `name` + ".idx"/".img" of the data folder's root: both files when
   // both exist, else false with both null.
   bool findPair(const char* name, CFileEntry*& index, CFileEntry*& blocks) const;
+  // The block store over that pair, opened as it stands; null without the pair or
+  // when a file cannot be opened.
+  CBlockFileSystem* openPair(const char* name) const;
   // Copies the pair `from` over the pair `to`; nothing with a source missing.
   void copyPair(const char* from, const char* to);
 
