@@ -221,12 +221,7 @@ void CCellView::scrollStep(int32_t direction, bool smooth) {
   scrollTo(scrollOrigin() + by, smooth);
 }
 
-void CCellView::centerOnCell(const CCellPos& cell, bool smooth) {
-  int c = cellSize();
-  CPoint p(int16_t(cell.column() * c + c / 2), int16_t(cell.row() * c + c / 2));
-  CPoint half(int16_t(getWidth() / 2), int16_t(getHeight() / 2));
-  scrollTo(scrollOrigin() + cellToScreen(p) - half, smooth);
-}
+void CCellView::centerOnCell(const CCellPos& cell, bool smooth) { centerOnLocation(CCellRect(cell, cell), smooth); }
 
 void CCellView::centerOnLocation(const CCellRect& cells, bool smooth) {
   int c = cellSize();
