@@ -126,6 +126,8 @@ class CAreaForm : public CForm {
   void ShowArea();
   // The affects popup is not built: nothing opens.
   void ShowAffects() {}
+  // The score and quest dialogs are not built: the game pauses and resumes, and
+  // nothing opens between.
   void ShowScores();
   void ShowQuests();
   void TurnCCW();
