@@ -51,18 +51,6 @@ class CAreaCarpets final : public CCarpetGrid {
   const CArea& mArea;
 };
 
-uint32_t areaOf(const CRect& rect) {
-  return rect.isEmpty() ? 0 : uint32_t(rect.width()) * uint32_t(rect.height());
-}
-
-// The part two rectangles share, 0 when they do not meet: the area of a & b, worked
-// out in line as it runs for every sprite and roof on every step.
-uint32_t overlapOf(const CRect& a, const CRect& b) {
-  int w = int16_t(std::min(a.left() + a.width(), b.left() + b.width()) - std::max<int>(a.left(), b.left()));
-  int h = int16_t(std::min(a.top() + a.height(), b.top() + b.height()) - std::max<int>(a.top(), b.top()));
-  return w > 0 && h > 0 ? uint32_t(w) * uint32_t(h) : 0;
-}
-
 // Whether an overlap of `shared` pixels covers more than a third of either.
 bool coversThird(uint32_t first, uint32_t second, uint32_t shared) {
   return shared != 0 && (first < 3 * shared || second < 3 * shared);
@@ -408,14 +396,15 @@ void CAreaView::spriteChanged(CAreaSprite* sprite) {
 void CAreaView::updateSeeThrough(bool repaint) {
   CCharacter* current = currentCharacter();
   CRect hidden = current ? current->screenRect() : CRect();
-  uint32_t hiddenArea = areaOf(hidden);
+  uint32_t hiddenArea = uint32_t(hidden.area());
   for (int i = 0; i < mSprites.getCount(); ++i) {
     CAreaSprite* sprite = mSprites.at(i);
     if (!sprite->canDim()) continue;
     bool flag = mAllSeeThrough != 0;
     if (!flag && current && sprite != current) {
-      uint32_t shared = overlapOf(sprite->screenRect(), hidden);
-      flag = coversThird(areaOf(sprite->screenRect()), hiddenArea, shared) && compare(current, sprite) < 0;
+      const CRect& bounds = sprite->screenRect();
+      uint32_t shared = uint32_t(bounds.overlapArea(hidden));
+      flag = coversThird(uint32_t(bounds.area()), hiddenArea, shared) && compare(current, sprite) < 0;
     }
     if (flag == sprite->isDimmed()) continue;
     sprite->setDimmed(flag);
@@ -441,7 +430,7 @@ void CAreaView::updateSeeThrough(bool repaint) {
       bool flag = mAllSeeThrough != 0;
       if (!flag && reached) {
         CRect roof = roofRect(cell->position());
-        flag = coversThird(areaOf(roof), hiddenArea, overlapOf(roof, hidden));
+        flag = coversThird(uint32_t(roof.area()), hiddenArea, uint32_t(roof.overlapArea(hidden)));
       }
       if (flag) {
         left = std::min(left, int(column)), right = std::max(right, int(column));
