@@ -34,14 +34,6 @@ constexpr const char* kNoArea = "(no area selected)";
 
 bool systemMode() { return gSettings && gSettings->getBoolean("System", false); }
 
-void setShown(CControl* control, bool flag) {
-  if (control) control->setVisible(flag);
-}
-
-void enable(CControl* control, bool flag) {
-  if (control) control->setEnabled(flag);
-}
-
 void playSound(const char* name) {
   if (gSoundManager) gSoundManager->playByName(name, false);
 }

@@ -21,10 +21,6 @@ constexpr uint8_t kLastBlink = 10;
 const char* const kBarNames[3] = {"HPBar", "MPBar", "SPBar"};
 const char* const kValueNames[3] = {"HPValue", "MPValue", "SPValue"};
 
-void setShown(CControl* control, bool flag) {
-  if (control) control->setVisible(flag);
-}
-
 }  // namespace
 
 // ---- life ----

@@ -16,10 +16,6 @@ namespace {
 // Day 1 is a Sunday.
 constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-void setShown(CControl* control, bool flag) {
-  if (control) control->setVisible(flag);
-}
-
 // The string-table text of "DateTime.NAME"; empty when the table has none.
 const char* dateText(const char* name) {
   std::string key = std::string("DateTime.") + name;

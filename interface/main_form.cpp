@@ -38,14 +38,6 @@ namespace {
 constexpr const char* kPanelNames[] = {"MainMenu", "NewGameMenu", "LoadMenu", "SaveMenu",
                                        "FameMenu", "GameOver",    "Victory"};
 
-void setShown(CControl* control, bool flag) {
-  if (control) control->setVisible(flag);
-}
-
-void enable(CControl* control, bool flag) {
-  if (control) control->setEnabled(flag);
-}
-
 CString stringSetting(const char* key, const char* defaultText) {
   return gSettings ? gSettings->getString(key, defaultText) : CString(defaultText);
 }

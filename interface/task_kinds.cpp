@@ -12,14 +12,6 @@
 
 namespace {
 
-void showControl(CControl* control, bool shown) {
-  if (!control) return;
-  if (shown)
-    control->show();
-  else
-    control->hide();
-}
-
 // The title form's handler of that name, run with the game paused; nothing while
 // the program has no title form.
 void runTitleMenu(const char* handler) {
@@ -34,17 +26,17 @@ void runTitleMenu(const char* handler) {
 
 void CCardTask::onActivate() {
   if (!gAreaForm) return;
-  showControl(gAreaForm->partyBar(), true);
-  showControl(gAreaForm->enemyBar(), mEnemyBar && gAreaForm->inBattle());
+  setShown(gAreaForm->partyBar(), true);
+  setShown(gAreaForm->enemyBar(), mEnemyBar && gAreaForm->inBattle());
 }
 void CCardTask::onDeactivate() {
   if (!gAreaForm) return;
-  showControl(gAreaForm->partyBar(), false);
-  showControl(gAreaForm->enemyBar(), false);
+  setShown(gAreaForm->partyBar(), false);
+  setShown(gAreaForm->enemyBar(), false);
 }
 
-void CClockTask::onActivate() { showControl(gAreaForm ? gAreaForm->controlBar() : nullptr, true); }
-void CClockTask::onDeactivate() { showControl(gAreaForm ? gAreaForm->controlBar() : nullptr, false); }
+void CClockTask::onActivate() { setShown(gAreaForm ? gAreaForm->controlBar() : nullptr, true); }
+void CClockTask::onDeactivate() { setShown(gAreaForm ? gAreaForm->controlBar() : nullptr, false); }
 
 void CCompassTask::onActivate() {
   if (gAreaView) gAreaView->setCompassVisible(true);

@@ -261,3 +261,11 @@ class CControl : public CLayoutItem, public CSelectable {
   // The part of `path` before its last dot resolved; null when there is no dot.
   CControl* resolveHead(const char* path, const char*& last);
 };
+
+// For the children a layout may leave out: without a control nothing happens.
+inline void setShown(CControl* control, bool flag) {
+  if (control) control->setVisible(flag);
+}
+inline void enable(CControl* control, bool flag) {
+  if (control) control->setEnabled(flag);
+}
