@@ -127,7 +127,7 @@ void CAreaForm::onTimer() {
 void CAreaForm::reset() {
   setArea(nullptr);
   setCharacter(nullptr);
-  for (CCardBar* bar : {cardBar(mPartyBar), cardBar(mEnemyBar)})
+  for (CCardBar* bar : {partyCards(), enemyCards()})
     if (bar) bar->setParty(nullptr);
   battleEnd();
   if (mCamping) ToggleCamping();
@@ -160,8 +160,8 @@ void CAreaForm::setArea(CArea* area) {
 
 void CAreaForm::setCharacter(CCharacter* character) {
   if (character == mCharacter) return;
-  CCardBar* partyCards = cardBar(mPartyBar);
-  if (CCharacterCard* old = partyCards && mCharacter ? partyCards->findCard(mCharacter) : nullptr)
+  CCardBar* cards = partyCards();
+  if (CCharacterCard* old = cards && mCharacter ? cards->findCard(mCharacter) : nullptr)
     old->setSelected(false);
   CShortcutBar* bar = dynamic_cast<CShortcutBar*>(mShortcutBar);
   if (bar && mCharacter) bar->storeTo(mCharacter->shortcuts());
@@ -178,9 +178,9 @@ void CAreaForm::setCharacter(CCharacter* character) {
   }
   refreshActions();
   updateSkillIcons();
-  if (partyCards) {
-    partyCards->setParty(mCharacter ? mCharacter->party() : nullptr);
-    if (CCharacterCard* card = partyCards->findCard(mCharacter)) card->setSelected(true);
+  if (cards) {
+    cards->setParty(mCharacter ? mCharacter->party() : nullptr);
+    if (CCharacterCard* card = cards->findCard(mCharacter)) card->setSelected(true);
   }
   // The designer edits what the current area holds: a character kept in another
   // area leaves it.
@@ -301,7 +301,7 @@ void CAreaForm::battleStart(CParty* party) {
   if (mInBattle) return;
   mInBattle = 1;
   mEnemyPartyId = party ? party->id() : CUniqueId();
-  if (CCardBar* enemies = cardBar(mEnemyBar)) enemies->setParty(party);
+  if (CCardBar* enemies = enemyCards()) enemies->setParty(party);
   if (gCardTask && gCardTask->isActive()) setShown(mEnemyBar, true);
   enable(mFleeButton, true);
   enable(mCampingButton, true);
@@ -313,7 +313,7 @@ void CAreaForm::battleEnd() {
   mInBattle = 0;
   mEnemyPartyId = CUniqueId();
   if (gCardTask && gCardTask->isActive()) setShown(mEnemyBar, false);
-  if (CCardBar* enemies = cardBar(mEnemyBar)) enemies->setParty(nullptr);
+  if (CCardBar* enemies = enemyCards()) enemies->setParty(nullptr);
   enable(mFleeButton, false);
   enable(mCampingButton, true);
   playSound("General.BattleEnd");
@@ -460,14 +460,16 @@ void CAreaForm::OnControlSignal(void* sender) {
 // ---- helpers ----
 
 CParty* CAreaForm::shownParty() const {
-  if (CCardBar* bar = cardBar(mPartyBar)) return bar->party();
+  if (CCardBar* bar = partyCards()) return bar->party();
   return mCharacter ? mCharacter->party() : nullptr;
 }
 
-CCardBar* CAreaForm::cardBar(CControl* bar) { return dynamic_cast<CCardBar*>(bar); }
+CCardBar* CAreaForm::partyCards() const { return dynamic_cast<CCardBar*>(mPartyBar); }
+
+CCardBar* CAreaForm::enemyCards() const { return dynamic_cast<CCardBar*>(mEnemyBar); }
 
 CUniqueId CAreaForm::enemyPartyId() const {
-  CCardBar* enemies = cardBar(mEnemyBar);
+  CCardBar* enemies = enemyCards();
   if (!mInBattle) return CUniqueId();
   if (!enemies) return mEnemyPartyId;
   return enemies->party() ? enemies->party()->id() : CUniqueId();

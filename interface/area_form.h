@@ -62,6 +62,9 @@ class CAreaForm : public CForm {
   CControl* taskBar() const { return mTaskBar; }
   CControl* partyBar() const { return mPartyBar; }
   CControl* enemyBar() const { return mEnemyBar; }
+  // The bars as card bars; null for none or a plain frame.
+  CCardBar* partyCards() const;
+  CCardBar* enemyCards() const;
   CControl* controlBar() const { return mControlBar; }
   CControl* shortcutBar() const { return mShortcutBar; }
   CControl* skillNote() const { return mSkillNote; }
@@ -154,8 +157,6 @@ class CAreaForm : public CForm {
   // The party the player's bar shows: the current character's while there is no
   // party bar of its own.
   CParty* shownParty() const;
-  // The bar as a card bar; null for none or a plain frame.
-  static CCardBar* cardBar(CControl* bar);
   // The layout's child of that name; null when there is none.
   CControl* child(const char* name) const;
   // The button's pressed state set without its "Default" signal.

@@ -125,7 +125,7 @@ bool CCharacterCard::penUp(const CPenEvent& event) {
   // The views and balloons a tap opens are not built: the own card and another
   // party's cards do nothing more; another member becomes the current character.
   if (mCharacter == gAreaForm->character()) return true;
-  auto* bar = dynamic_cast<CCardBar*>(gAreaForm->partyBar());
+  CCardBar* bar = gAreaForm->partyCards();
   CParty* party = bar ? bar->party() : nullptr;
   if (party && mCharacter->party() == party) gAreaForm->setCharacter(mCharacter);
   return true;

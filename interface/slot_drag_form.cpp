@@ -142,7 +142,7 @@ void CSlotDragForm::giveToCard(const CPoint& pen) {
   CCharacter* giver = mSource->character();
   if (!object || !giver || giver != CGameInterface::current().controlledCharacter()) return;
   if (giver->equipment().containsObject(object)) return;
-  auto* bar = dynamic_cast<CCardBar*>(gAreaForm ? gAreaForm->partyBar() : nullptr);
+  CCardBar* bar = gAreaForm ? gAreaForm->partyCards() : nullptr;
   if (!bar) return;
   for (int i = 0; i < bar->cards().getCount(); ++i) {
     CCharacterCard* card = bar->cards().at(i);

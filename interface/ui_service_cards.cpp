@@ -9,8 +9,8 @@
 
 namespace {
 
-CCardBar* partyBar() { return gAreaForm ? dynamic_cast<CCardBar*>(gAreaForm->partyBar()) : nullptr; }
-CCardBar* enemyBar() { return gAreaForm ? dynamic_cast<CCardBar*>(gAreaForm->enemyBar()) : nullptr; }
+CCardBar* partyBar() { return gAreaForm ? gAreaForm->partyCards() : nullptr; }
+CCardBar* enemyBar() { return gAreaForm ? gAreaForm->enemyCards() : nullptr; }
 
 // The character's card in the party bar, else in the enemy bar.
 CCharacterCard* cardOf(CCharacter* character) {

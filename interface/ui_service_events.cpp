@@ -30,7 +30,7 @@ CCharacter* findCharacter(const CUniqueId& id) { return gWorldService ? gWorldSe
 
 // The character's card in the area form's party bar; cards of the enemy bar do not count.
 CCharacterCard* partyCardOf(CCharacter* character) {
-  CCardBar* bar = gAreaForm ? dynamic_cast<CCardBar*>(gAreaForm->partyBar()) : nullptr;
+  CCardBar* bar = gAreaForm ? gAreaForm->partyCards() : nullptr;
   return bar && character ? bar->findCard(character) : nullptr;
 }
 
