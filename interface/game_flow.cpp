@@ -402,8 +402,17 @@ void CUIService::gameOver(bool won, const char* text) {
       delete fame;
       fame = file->openReadWrite(true);
     }
+    uint16_t count = 1;
+    if (fame && fame->getSize() != 0) {
+      fame->seek(0, CStreamBase::kFromStart);
+      // A 16-bit count cannot say one more: a full hall keeps what it has.
+      if (fame->readU16() == 0xFFFF) {
+        logLine("%s: the hall of fame is full; the entry is not kept", kHallOfFame);
+        delete fame;
+        fame = nullptr;
+      }
+    }
     if (fame) {
-      uint16_t count = 1;
       fame->seek(0, CStreamBase::kFromStart);
       if (fame->getSize() != 0) {
         count = uint16_t(fame->readU16() + 1);

@@ -70,3 +70,16 @@ TEST_F(GameOverTest, ALostGameShowsGameOverThenTheHallOfFameWithTheNewEntryChose
 
 TEST_F(GameOverTest, AWonGameShowsVictoryThenTheHallOfFameWithTheNewEntryChosen) { endAndCheck(true, "Victory"); }
 
+
+// The count is 16 bits wide: one more entry would read as none at all.
+TEST_F(GameOverTest, AFullHallOfFameKeepsItsEntriesAndTakesNoMore) {
+  const std::string full = fameFile(0xFFFF, {{"Ann", "General", 10, 3}, {"Bob", "General", 900, 49}});
+  writeFile("Veldmaris.hsc", full);
+  ASSERT_TRUE(startWithTitle());
+  game->categories = {50};
+  driver.act("ends the game", [] { gUIService->gameOver(false, nullptr); });
+  ASSERT_TRUE(driver.run());
+  EXPECT_EQ(fileBytes("Veldmaris.hsc"), full);
+  EXPECT_EQ(gMainForm->shownPanel(), gMainForm->panel("FameMenu"));
+  EXPECT_EQ(fameNames(), (std::vector<std::string>{"Ann", "Bob"}));
+}
