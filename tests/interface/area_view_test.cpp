@@ -245,6 +245,20 @@ TEST_F(AreaViewTest, AScrollMovesThePixelsAndPaintsOnlyWhatCameIntoView) {
     paintAll();
     EXPECT_TRUE(scrolled == pixelsOf(view->surface())) << "to " << to.x << "," << to.y;
   }
+  // A mark no painting makes: pixels still in view move with the scroll, unpainted.
+  constexpr uint16_t kMark = 0x1234;
+  CMemoryCanvas* surface = view->surface();
+  for (const CPoint& to : {CPoint(310, 9), CPoint(290, -20)}) {
+    const CPoint from = view->scrollOrigin(), mark(60, 60);
+    surface->beginDraw();
+    *surface->pixelAddress(mark.x, mark.y) = kMark;
+    surface->endDraw();
+    view->scrollTo(to, false);
+    const CPoint moved = mark - (view->scrollOrigin() - from);
+    surface->beginDraw();
+    EXPECT_EQ(*surface->pixelAddress(moved.x, moved.y), kMark) << "to " << to.x << "," << to.y;
+    surface->endDraw();
+  }
 }
 
 TEST_F(AreaViewTest, AResizeKeepsTheMapCentredUnderItsSprites) {
