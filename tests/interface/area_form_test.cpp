@@ -19,6 +19,7 @@
 #include "interface/ui_service.h"
 #include "rules/ui_events.h"
 #include "support/description_text.h"
+#include "support/pen_input.h"
 #include "ui/button.h"
 #include "ui/signal.h"
 #include "ui/ui_manager.h"
@@ -123,9 +124,7 @@ class AreaFormTest : public ::testing::Test {
   }
   CButton* button(const char* name) const { return dynamic_cast<CButton*>(form->findChild(name, nullptr)); }
   CControl* control(const char* name) const { return form->findChild(name, nullptr); }
-  void pass(uint32_t ms) {
-    for (uint32_t t = 0; t < ms; t += 10) manager.onTick(10);
-  }
+  void pass(uint32_t ms) { passTicks(manager, ms); }
 
   CServiceBus bus;
   CUIManager manager;

@@ -23,6 +23,7 @@
 #include "support/description_text.h"
 #include "support/headless_program.h"
 #include "support/memory_settings.h"
+#include "support/pen_input.h"
 #include "support/program_folder.h"
 #include "support/screen_picture.h"
 #include "support/temp_folder.h"
@@ -134,18 +135,13 @@ class ClockFrameTest : public ::testing::Test {
     target->press();
     target->release();
   }
-  void pass(uint32_t ms) {
-    for (uint32_t t = 0; t < ms; t += 10) manager.onTick(10);
-  }
+  void pass(uint32_t ms) { passTicks(manager, ms); }
   void penAt(CControl* control, bool down) {
     CPoint at = control->getScreenRect().center();
-    if (down) {
-      CPenDownEvent event(at);
-      manager.dispatchPenDown(&event);
-    } else {
-      CPenUpEvent event(at);
-      manager.dispatchPenUp(&event);
-    }
+    if (down)
+      penDown(manager, at);
+    else
+      penUp(manager, at);
   }
 
   CHostMovableMemory memory;

@@ -17,6 +17,7 @@
 #include "media/sound_resource.h"
 #include "media/sound_set.h"
 #include "support/description_text.h"
+#include "support/pen_input.h"
 #include "ui/label.h"
 #include "world/object_template.h"
 #include "world/skill_template.h"
@@ -129,9 +130,7 @@ class EventHandlerTest : public ::testing::Test {
     return made;
   }
   void tick() { ui.onTick(); }
-  void pass(uint32_t ms) {
-    for (uint32_t t = 0; t < ms; t += 10) manager.onTick(10);
-  }
+  void pass(uint32_t ms) { passTicks(manager, ms); }
 
   CHostMovableMemory memory;
   CServiceBus bus;
