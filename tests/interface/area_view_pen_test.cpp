@@ -9,6 +9,7 @@
 
 #include "area_view_pen_fixture.h"
 #include "busy_area.h"
+#include "free_cell.h"
 #include "core/host/host_system.h"
 #include "interface/compass.h"
 #include "interface/object_action_menu.h"
@@ -346,31 +347,6 @@ class FormInterface : public CGameInterface {
   CDirectory* mWorld;
 };
 
-// A free cell two to four cells from the character, on screen, that the pen would
-// not pick anything on.
-bool freeCellNear(CAreaView& view, CArea& area, const CCellPos& from, CCellPos& found) {
-  for (int distance = 2; distance <= 4; ++distance)
-    for (int dx = -distance; dx <= distance; ++dx)
-      for (int dy = -distance; dy <= distance; ++dy) {
-        int x = from.column() + dx, y = from.row() + dy;
-        if (std::abs(dx) + std::abs(dy) != distance || x < 0 || y < 0 || x >= area.columns() || y >= area.rows())
-          continue;
-        CAreaCell* cell = area.cellAt(uint8_t(x), uint8_t(y));
-        if (!cell || cell->object() || cell->character()) continue;
-        bool walled = false;
-        for (int side = 0; side < 4; ++side) walled = walled || cell->wall(side);
-        if (walled) continue;
-        CPoint middle = view.cellRect(CCellPos(uint8_t(x), uint8_t(y)), 0, 0).center();
-        if (middle.x < 40 || middle.x > 200 || middle.y < 10 || middle.y > view.getHeight() - 60) continue;
-        CCharacter* character = nullptr;
-        CWorldObject* object = nullptr;
-        if (view.hitTest(middle, character, object)) continue;
-        found = CCellPos(uint8_t(x), uint8_t(y));
-        return true;
-      }
-  return false;
-}
-
 TEST(AreaFormPen, ATapOnAFreeCellOfTheHomeAreaWalksTheCurrentCharacterThere) {
   busy::Stage stage;
   ASSERT_TRUE(stage.open(VELDMARIS_PROGRAM_FOLDER, 240, 320)) << stage.why;
@@ -402,7 +378,10 @@ TEST(AreaFormPen, ATapOnAFreeCellOfTheHomeAreaWalksTheCurrentCharacterThere) {
   for (int i = 0; i < 50; ++i) stage.manager->onTick(10);
   ASSERT_NE(walker->location(), nullptr);
   CCellPos target;
-  ASSERT_TRUE(freeCellNear(*view, *home, walker->location()->cell(), target));
+  auto clearOfTheBars = [&view](const CPoint& p) {
+    return p.x >= 40 && p.x <= 200 && p.y >= 10 && p.y <= view->getHeight() - 60;
+  };
+  ASSERT_TRUE(freeCellNear(*view, *home, walker->location()->cell(), clearOfTheBars, target));
 
   CPoint at = view->getScreenRect().topLeft() + view->cellRect(target, 0, 0).center();
   CPenDownEvent down(at);

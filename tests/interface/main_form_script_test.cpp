@@ -18,6 +18,7 @@
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/main_form.h"
+#include "free_cell.h"
 #include "program_script.h"
 #include "support/program_folder.h"
 #include "support/temp_folder.h"
@@ -55,27 +56,10 @@ bool freeCellNear(const CCellPos& from, CCellPos& found) {
   CArea* area = gMaster && gMaster->location() ? gMaster->location()->area() : nullptr;
   if (!area || !gAreaView) return false;
   int16_t width = gAreaView->getWidth(), height = gAreaView->getHeight();
-  for (int distance = 2; distance <= 4; ++distance)
-    for (int dx = -distance; dx <= distance; ++dx)
-      for (int dy = -distance; dy <= distance; ++dy) {
-        int x = from.column() + dx, y = from.row() + dy;
-        if (std::abs(dx) + std::abs(dy) != distance || x < 0 || y < 0 || x >= area->columns() || y >= area->rows())
-          continue;
-        CAreaCell* cell = area->cellAt(uint8_t(x), uint8_t(y));
-        if (!cell || cell->object() || cell->character()) continue;
-        bool walled = false;
-        for (int side = 0; side < 4; ++side) walled = walled || cell->wall(side);
-        if (walled) continue;
-        CPoint middle = gAreaView->cellRect(CCellPos(uint8_t(x), uint8_t(y)), 0, 0).center();
-        if (middle.x < width / 6 || middle.x > width * 5 / 6 || middle.y < height / 8 || middle.y > height * 3 / 4)
-          continue;
-        CCharacter* character = nullptr;
-        CWorldObject* object = nullptr;
-        if (gAreaView->hitTest(middle, character, object)) continue;
-        found = CCellPos(uint8_t(x), uint8_t(y));
-        return true;
-      }
-  return false;
+  auto wellInside = [width, height](const CPoint& p) {
+    return p.x >= width / 6 && p.x <= width * 5 / 6 && p.y >= height / 8 && p.y <= height * 3 / 4;
+  };
+  return ::freeCellNear(*gAreaView, *area, from, wellInside, found);
 }
 
 void tapOnCell(host::CHeadlessHost& machine, const CCellPos& cell) {
