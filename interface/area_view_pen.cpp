@@ -33,7 +33,9 @@
 #include "core/strings.h"
 #include "core/system_event.h"
 #include "interface/area_form.h"
+#include "interface/item_slot.h"
 #include "interface/object_action_menu.h"
+#include "interface/shortcut_bar.h"
 #include "media/icon_family.h"
 #include "ui/form.h"
 #include "ui/menu.h"
@@ -57,6 +59,13 @@ int floorDiv(int value, int size) { return value >= 0 ? value / size : -((size -
 bool shortcutBarShown() {
   CControl* bar = gAreaForm ? gAreaForm->shortcutBar() : nullptr;
   return bar && bar->isShowing(true);
+}
+
+// The shortcut the player chose with one tap; a tap on another party's character
+// or on an object then uses it.
+CShortcutSlot* selectedShortcut() {
+  CShortcutBar* bar = CShortcutBar::ofAreaForm();
+  return bar ? bar->selectedSlot() : nullptr;
 }
 
 void showSelected(const char* name) {
@@ -294,8 +303,9 @@ bool CAreaView::runTap() {
   CCharacter* current = currentCharacter();
   if (CWorldObject* object = mPickedObject) {
     unpickObject();
-    // No shortcut slot can be selected yet: the character goes and uses it.
-    if (shortcutBarShown()) giveInteractTask(current, object, 0);
+    if (!shortcutBarShown()) return true;
+    if (CShortcutSlot* slot = selectedShortcut()) return slot->useOnObject(object);
+    giveInteractTask(current, object, 0);
     return true;
   }
   CCharacter* character = mPickedCharacter;
@@ -306,8 +316,9 @@ bool CAreaView::runTap() {
     if (!current->interactCharacter(character, 0) && gAreaForm) gAreaForm->setCharacter(character);
     return true;
   }
-  if (shortcutBarShown()) return current->interactCharacter(character, 0);
-  return true;
+  if (!shortcutBarShown()) return true;
+  if (CShortcutSlot* slot = selectedShortcut()) return slot->useOnCharacter(character);
+  return current->interactCharacter(character, 0);
 }
 
 bool CAreaView::doubleTap(const CPenEvent& event) {

@@ -348,6 +348,7 @@ void CMainForm::masterColour(bool& coloured, CColor& colour) const {
 void CMainForm::StartNewGame() {
   if (gUIService) gUIService->setBusy(true);
   Close();
+  releasePlay();
   ensureGameLoaded();
   if (gUIService) {
     gUIService->deleteCacheStore();
@@ -463,7 +464,7 @@ void CMainForm::Load() {
   discardQueuedEvents();
   Close();
   showAreaForm();
-  if (gMaster && gAreaForm) gAreaForm->pause(false);
+  releasePlay();
   ensureGameLoaded();
   if (gGameClock) gGameClock->start();
   if (gUIService) gUIService->loadSlot(selectedSlot());
@@ -473,6 +474,22 @@ void CMainForm::Save() {
   if (gUIService) gUIService->saveSlot(selectedSlot());
   Close();
   showAreaForm();
+  releasePlay();
+}
+
+void CMainForm::runOverPlay(const char* handler) {
+  CHandler* run = handler ? findHandler(handler) : nullptr;
+  if (!run) return;
+  if (!mHoldsPause && gAreaForm) {
+    gAreaForm->pause(true);
+    mHoldsPause = true;
+  }
+  run->invoke();
+}
+
+void CMainForm::releasePlay() {
+  if (!mHoldsPause) return;
+  mHoldsPause = false;
   if (gAreaForm) gAreaForm->pause(false);
 }
 
@@ -579,6 +596,7 @@ void CMainForm::ShowStory() {
 void CMainForm::Continue() {
   discardQueuedEvents();
   Close();
+  releasePlay();
   ensureGameLoaded();
   if (gGameClock) gGameClock->start();
   showAreaForm();
@@ -597,5 +615,5 @@ void CMainForm::Cancel() {
   }
   Close();
   showAreaForm();
-  if (gAreaForm) gAreaForm->pause(false);
+  releasePlay();
 }

@@ -72,6 +72,12 @@ class CMainForm : public CForm, public CSlotListener {
   CSelectionLink& fameLink() { return mFameLink; }
   void slotSelected(CGameRecord* record, bool selected) override;
 
+  // The System menu runs one of this form's handlers over play, the game paused.
+  // That pause is this form's to release, once, whichever way the player leaves
+  // it (back to the game, a load, a new game), whether or not a Master still lives.
+  void runOverPlay(const char* handler);
+  bool holdsPlayPaused() const { return mHoldsPause; }
+
   // ---- handlers ----
   void ShowMainMenu();
   void ShowNewGameMenu();
@@ -110,8 +116,10 @@ class CMainForm : public CForm, public CSlotListener {
   int selectedApprentice() const;
   // The apprentice box's entries, then the names their captions point into.
   void dropApprentices();
+  void releasePlay();
 
   CControl* mShownPanel = nullptr;
+  bool mHoldsPause = false;
   CControl* mPanels[kPanelCount] = {};
   CControl* mMasterFrame = nullptr;
   CControl* mApprenticeFrame = nullptr;

@@ -2,6 +2,7 @@
 
 #include "interface/area_form.h"
 #include "interface/area_view.h"
+#include "interface/main_form.h"
 #include "interface/ui_service.h"
 #include "media/sound_manager.h"
 #include "ui/control.h"
@@ -16,10 +17,7 @@ namespace {
 // the program has no title form.
 void runTitleMenu(const char* handler) {
   CForm* title = gUIManager ? gUIManager->findFormByName("MainForm") : nullptr;
-  CHandler* menu = title ? title->findHandler(handler) : nullptr;
-  if (!menu) return;
-  if (gAreaForm) gAreaForm->pause(true);
-  menu->invoke();
+  if (auto* menu = dynamic_cast<CMainForm*>(title)) menu->runOverPlay(handler);
 }
 
 }  // namespace

@@ -198,6 +198,10 @@ class CCharacter : public CAreaSprite, public CConsoleService {
   virtual bool enterExit(CAreaExit* exit);
   // The character's cell left the exit's rectangle.
   virtual bool leaveExit(CAreaExit* /*exit*/) { return false; }
+  // After the player chose to stay: onto the nearest free cell of the area that no
+  // way out covers and that a walk as long as its distance reaches; false when
+  // there is none, the character left where it is.
+  bool stepOffExits(CArea* area);
   virtual bool examineObject(CWorldObject* object);
   virtual bool useObject(CWorldObject* object, uint8_t mode);
 

@@ -13,6 +13,8 @@
 //
 // Sections: ---- exits ----, ---- objects ----, ---- speech and effects ----,
 // ---- party hooks ----, ---- console ----
+#include <cstdlib>
+
 #include "core/debug_console.h"
 #include "core/log.h"
 #include "media/sound_resource.h"
@@ -55,9 +57,38 @@ bool fightsInArea(CArea* area, CParty* party) {
   return fighting;
 }
 
+// Whether an exit of the area that leads somewhere covers the cell.
+bool onWayOut(CArea* area, int x, int y) {
+  CObjectList<CAreaExit>& exits = area->exits();
+  for (int i = 0; i < exits.getCount(); ++i)
+    if (exits.at(i)->targetArea() && exits.at(i)->cellRect().contains(CCellPos(uint8_t(x), uint8_t(y)))) return true;
+  return false;
+}
+
 }  // namespace
 
 // ---- exits ----
+
+// An exit's cells lie at the area's edge, often beyond its hedge or wall: a
+// character that stays is put back on the nearest free cell that no way out
+// covers and that it could walk to in as many steps as the ring, so it never
+// crosses a wall.
+bool CCharacter::stepOffExits(CArea* area) {
+  if (!mLocation || mLocation->area() != area) return false;
+  const int column = mLocation->cell().column(), row = mLocation->cell().row();
+  const int n = area->columns() > area->rows() ? area->columns() : area->rows();
+  for (int i = 1; i < n; ++i)
+    for (int x = column - i; x <= column + i; ++x)
+      for (int y = row - i; y <= row + i; ++y) {
+        if (x < 0 || y < 0 || x >= area->columns() || y >= area->rows()) continue;
+        if (std::abs(x - column) + std::abs(y - row) != i || onWayOut(area, x, y)) continue;
+        const CCellPos cell{uint8_t(x), uint8_t(y)};
+        int32_t steps = pathLength(cell, false, false);
+        if (steps < 0 || steps > i) continue;
+        if (moveTo(area, cell, mLocation->facing())) return true;
+      }
+  return false;
+}
 
 void CCharacter::updateExits() {
   CArea* area = mLocation ? mLocation->area() : nullptr;
@@ -77,8 +108,12 @@ void CCharacter::updateExits() {
     bool listed = mExitsInside.indexOf(exit) >= 0;
     if (inside == listed) continue;
     if (inside) {
-      if (enterExit(exit)) return;
+      // Listed before the question: a character is asked once, not again until it
+      // steps out of the exit.
       mExitsInside.add(exit);
+      if (enterExit(exit)) return;
+      // It stepped back off the exit, and that move updated its exits.
+      if (!mLocation || mLocation->area() != area || mLocation->cell() != cell) return;
     } else {
       leaveExit(exit);
       mExitsInside.remove(exit);
@@ -96,7 +131,10 @@ bool CCharacter::enterExit(CAreaExit* exit) {
   if (mParty && fightsInArea(area, mParty)) return false;
   CString question;
   question.format("Do you wish to enter %s?", titleOf(target));
-  if (showUserDialog("Area Change", question.c_str(), "Enter\nStay") != 0) return false;
+  if (showUserDialog("Area Change", question.c_str(), "Enter\nStay") != 0) {
+    stepOffExits(area);
+    return false;
+  }
 
   CGameInterface& ui = CGameInterface::current();
   ui.setControlledCharacter(nullptr);

@@ -118,6 +118,10 @@ void CWorldService::timerCallback(void* world) { static_cast<CWorldService*>(wor
 
 void CWorldService::onTimer() {
   if (!gGameClock || !gGameClock->isRunning()) return;
+  // A step that asks the player runs a modal loop, whose ticks reach this timer
+  // again: nothing steps until the question is answered, or the character being
+  // asked would walk on, be asked again and have its action deleted under it.
+  if (mStepping) return;
   ++mTickCount;
   // Indexes, with both counts read again before every step: a step may move,
   // delete or add characters and areas. Nothing is touched after a step returns.

@@ -103,19 +103,40 @@ TEST_F(ExitTest, EnteringAnExitTakesTheCharacterToTheTargetExitAskingNothingTher
   EXPECT_EQ(hero->exitsInside().getCount(), 1);
   EXPECT_EQ(hero->exitsInside().at(0), arrival);
   EXPECT_EQ(delivered(), (std::vector<uint32_t>{etWorldExitEntered, etWorldExitEntered}));
+  // Moving within the exit asks nothing.
+  ASSERT_TRUE(hero->moveTo(field, CCellPos(1, 0), 0));
+  EXPECT_EQ(questions.asked.size(), 1u);
 
   // Out of Arrival and back in asks again.
   ASSERT_TRUE(hero->moveTo(field, CCellPos(3, 3), 0));
   EXPECT_EQ(hero->exitsInside().getCount(), 0);
-  questions.answer = 1;  // "Stay"
+  questions.answer = 1;  // "Stay": back off the way out, onto the nearest cell beside it
   ASSERT_TRUE(hero->moveTo(field, CCellPos(1, 1), 0));
   EXPECT_EQ(questions.asked.back(), "Area Change|Do you wish to enter Home?|Enter/Stay");
-  EXPECT_EQ(where(hero), "Field 1,1");
-  EXPECT_EQ(hero->exitsInside().getCount(), 1);
-  // Moving within the exit asks nothing; leaving the area leaves it.
-  ASSERT_TRUE(hero->moveTo(field, CCellPos(0, 1), 0));
   EXPECT_EQ(questions.asked.size(), 2u);
+  EXPECT_EQ(where(hero), "Field 1,2");
+  EXPECT_EQ(hero->exitsInside().getCount(), 0);
+  // Leaving the area leaves the exits it is in (nobody's current character is
+  // only recorded inside).
+  w.view.controlled = nullptr;
+  ASSERT_TRUE(hero->moveTo(field, CCellPos(0, 0), 0));
+  EXPECT_EQ(hero->exitsInside().getCount(), 1);
   hero->removeFromArea();
+  EXPECT_EQ(hero->exitsInside().getCount(), 0);
+}
+
+// Staying puts the character on the nearest free cell off every way out that it
+// could walk to in as many steps: never across a gap in the cells (a wall or a
+// hedge at the area's edge), and the question is not asked again on the way.
+TEST_F(ExitTest, StayingStepsOffTheExitOntoTheNearestCellWithinReach) {
+  CArea* yard = w.worldArea("Yard", {"...x..", "...x..", "......"});
+  auto* way = new CAreaExit("Way", CCellRect(4, 0, 2, 3));
+  yard->addExit(way);
+  way->link(field, arrival);
+  questions.answer = 1;
+  ASSERT_TRUE(hero->moveTo(yard, CCellPos(4, 0), 2));
+  EXPECT_EQ(questions.asked, (Lines{"Area Change|Do you wish to enter Field?|Enter/Stay"}));
+  EXPECT_EQ(where(hero), "Yard 3,2") << "(2,0) is as near but lies beyond the gap";
   EXPECT_EQ(hero->exitsInside().getCount(), 0);
 }
 
@@ -126,12 +147,15 @@ TEST_F(ExitTest, AStepIntoTwoOverlappingExitsEntersTheFirstOnly) {
   EXPECT_EQ(questions.asked, (Lines{kAskField}));
   EXPECT_EQ(where(hero), "Field 0,0");
 
-  // Refused, both are recorded.
+  // Refused: the first asks and the character steps off the way out, onto a cell
+  // of the other, which leads nowhere and so only records it.
   w.view.controlled = guard;
   questions.answer = 1;
   ASSERT_TRUE(guard->moveTo(home, CCellPos(4, 2), 2));
-  EXPECT_EQ(guard->exitsInside().getCount(), 2);
-  EXPECT_EQ(where(guard), "Home 4,2");
+  EXPECT_EQ(questions.asked.size(), 2u);
+  EXPECT_EQ(where(guard), "Home 3,2");
+  ASSERT_EQ(guard->exitsInside().getCount(), 1);
+  EXPECT_EQ(guard->exitsInside().at(0), wide);
 }
 
 TEST_F(ExitTest, OnlyTheCurrentCharacterLeavingAFreePartyIsAsked) {

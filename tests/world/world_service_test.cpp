@@ -130,6 +130,30 @@ TEST_F(WorldServiceTest, TheTimerStepsEveryCharacterOfEveryAreaSurvivingWhatTheS
   gGameClock->stop();
 }
 
+// A step that asks the player runs a modal loop whose ticks reach the timer again:
+// while it runs nobody steps, the asking character least of all.
+TEST_F(WorldServiceTest, TheTimerStepsNobodyWhileAStepWaitsForThePlayer) {
+  CArea* home = w.worldArea("Home", {"...."});
+  std::vector<std::string> stepped;
+  CCharacter* asking = w.make("NPC", "Ann");
+  CCharacter* other = w.make("NPC", "Bob");
+  ASSERT_TRUE(asking->moveTo(home, CCellPos(0, 0), 4));
+  ASSERT_TRUE(other->moveTo(home, CCellPos(2, 0), 4));
+  auto record = [&](CCharacter* c) { stepped.push_back(c->identifierName().c_str()); };
+  asking->setTask(new StepTask(asking, [&](CCharacter* c) {
+    record(c);
+    // The modal loop's ticks.
+    w.world->onTimer();
+    w.world->onTimer();
+  }));
+  other->setTask(new StepTask(other, record));
+  gGameClock->start();
+  w.world->onTimer();
+  EXPECT_EQ(stepped, (std::vector<std::string>{"Ann", "Bob"}));
+  EXPECT_EQ(w.world->tickCount(), 1u);
+  gGameClock->stop();
+}
+
 TEST_F(WorldServiceTest, ClearEmptiesTheWorldTheJournalAndTheClock) {
   CArea* area = w.worldArea("Home", {"..."});
   CCharacter* hero = w.make("Master", "Hero");
