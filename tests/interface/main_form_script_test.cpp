@@ -19,6 +19,7 @@
 #include "interface/area_view.h"
 #include "interface/main_form.h"
 #include "free_cell.h"
+#include "program_road.h"
 #include "program_script.h"
 #include "support/program_folder.h"
 #include "support/temp_folder.h"
@@ -32,6 +33,8 @@
 #include "world/character_kinds.h"
 
 using namespace program_script;
+using program_road::firstRow;
+using program_road::systemIcon;
 
 namespace {
 
@@ -41,14 +44,6 @@ struct Step {
   std::function<bool()> ready;
   std::function<void(host::CHeadlessHost&)> act;
 };
-
-CControl* firstRow(const char* panel) {
-  CControl* content = gMainForm ? gMainForm->panel(panel)->findChild("ContentFrame", nullptr) : nullptr;
-  auto* frame = dynamic_cast<CFrame*>(content);
-  return frame && frame->getChildren().getCount() ? frame->getChildren().at(0) : nullptr;
-}
-
-CControl* systemIcon() { return gAreaForm && gAreaForm->taskBar() ? gAreaForm->taskBar()->findChild("System", nullptr) : nullptr; }
 
 // A free, unwalled cell two to four steps from `from` whose centre on screen shows
 // clear ground well inside the view.
