@@ -53,7 +53,9 @@ bool CGameCreateCharacterRequestImpl::execute() {
   record.characterType = type;
   record.level = int16_t(mLevel);
   record.model = nullptr;
-  record.templateIndex = findCharacterTemplate(gCharacterTemplates, mTemplateAlias);
+  // The World names the template by the character's identifier name; a Master's
+  // ("Master") is no template's, for the Master has none.
+  record.templateIndex = type == ctMaster ? int16_t(-1) : findCharacterTemplate(gCharacterTemplates, mTemplateAlias);
   record.world = 0;
   CGameCharacter* character = gGameManager->createCharacter(race, characterClass, record);
   if (!character) return false;

@@ -269,6 +269,7 @@ void CGameManager::handleDeath(const CUniqueId& id) {
     return;
   }
   bool remains = leaveRemains(*c, inParty);
+  announcePartyDeath(*c);
   c->moneyToCoins();
   c->unequipAll(true);
   c->clearInventory();
@@ -302,6 +303,12 @@ bool CGameManager::leaveRemains(CGameCharacter& c, bool inParty) {
     std::snprintf(name, sizeof name, "#000088%s##", item->mName ? item->mName : "");
     item->setName(name);
   }
+  return true;
+}
+
+// Told whether or not remains were left: a party without its Master and
+// Apprentice standing has lost, whatever the data makes of their bodies.
+void CGameManager::announcePartyDeath(const CGameCharacter& c) {
   CGameGroup* group = findGroup(c.mGroupId);
   if (c.mCharacterType == ctMaster) {
     CGameCharacter* apprentice = group ? group->memberOfType(ctApprentice) : nullptr;
@@ -317,7 +324,6 @@ bool CGameManager::leaveRemains(CGameCharacter& c, bool inParty) {
     else
       postGameEvent(new CGameOverEvent(0, nullptr));
   }
-  return true;
 }
 
 // Whatever still ties the character to a group, a record or its items is undone

@@ -11,8 +11,10 @@
 // home's centre. saveGame and loadGame do what the UI service's do with the cache
 // store; the view file's area and character are the caller's to name. The clock runs but never ticks by itself: a test
 // advances it (advanceRounds) or steps the World (tick).
+// meetThePack plays the first hunt up to the road pack's attack.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -38,14 +40,19 @@
 #include "interface/ui_event_classes.h"
 #include "interface/ui_service.h"
 #include "media/graphics.h"
+#include "rules/area_descriptors.h"
+#include "rules/character_templates.h"
 #include "rules/game_battle.h"
 #include "rules/game_character.h"
 #include "rules/game_group.h"
 #include "rules/items.h"
 #include "starter_program.h"
 #include "support/memory_settings.h"
+#include "ui/user_dialog.h"
 #include "world/area.h"
+#include "world/area_exit.h"
 #include "world/character.h"
+#include "world/character_tasks.h"
 #include "world/game_requests.h"
 #include "world/world_requests.h"
 #include "world/world_service.h"
@@ -204,6 +211,18 @@ class PackedGame {
     }
   }
 
+  // The new game's first hunt up to its fight: the rounds that put the Master in
+  // his place at home, his walk out through the home's exit (entering where the
+  // World asks), the road shown, and his walk toward the leading wolf of the road's
+  // pack until the pack attacks. The road's record then holds the two groups;
+  // null when a step fails.
+  CGameBattle* meetThePack() {
+    setUserDialogHook([](const char*, const char*, const CStringArray&, void*) -> uint8_t { return 0; }, nullptr);
+    CGameBattle* fight = walkToThePack();
+    setUserDialogHook(nullptr, nullptr);
+    return fight;
+  }
+
   // ---- what the game holds ----
 
   // Every game object by kind and id ("character 12.3") with the bytes of its own
@@ -254,6 +273,35 @@ class PackedGame {
   CCharacter* master = nullptr;
 
  private:
+  CGameBattle* walkToThePack() {
+    advanceRounds(2);
+    CGameBattle* homeRecord = home && master ? gGameManager->findBattle(home->id(), false) : nullptr;
+    const CAreaDesc* homeRules = homeRecord ? areaDescriptor(homeRecord->mDescriptorIndex) : nullptr;
+    const CAreaExit* out = homeRules ? home->exitByName(homeRules->exitRegion) : nullptr;
+    CArea* road = out ? out->targetArea() : nullptr;
+    if (!road) return nullptr;
+    master->setTask(new CPathTask(master, out->cellRect(), false, false));
+    for (int i = 0; i < 600 && master->location()->area() != road; ++i) tick(1);
+    if (master->location()->area() != road) return nullptr;
+    ui.sendEvent(new CUIAreaSelectedEventImpl(road));
+    bus.deliverPostedEvents();
+    CGameBattle* record = gGameManager->findBattle(road->id(), false);
+    const int16_t wolf = findCharacterTemplate(gCharacterTemplates, "GreyWolf");
+    CCharacter* leader = nullptr;
+    for (int32_t i = 0; record && !leader && i < gGameManager->mCharacters.getCount(); ++i)
+      if (gGameManager->mCharacters.at(i)->mMediator.mTemplate == wolf)
+        leader = world->findCharacter(gGameManager->mCharacters.at(i)->mId, true);
+    if (!leader || !leader->location()) return nullptr;
+    const CCellPos at = leader->location()->cell();
+    const CCellRect beside(uint8_t(std::max(1, at.column() - 2)), uint8_t(std::max(0, at.row() - 1)), 2, 3);
+    master->setTask(new CPathTask(master, beside, false, false));
+    for (int round = 0; round < 100 && record->mGroups.getCount() < 2; ++round) {
+      tick(5);
+      advanceRounds(1);
+    }
+    return record->mGroups.getCount() == 2 ? record : nullptr;
+  }
+
   static bool execute(CBusRequest* request) {
     bool done = request && request->execute();
     delete request;

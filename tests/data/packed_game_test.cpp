@@ -109,6 +109,20 @@ TEST_F(PackedGameTest, ANewGameKnowsEveryAreaAndPutsTheMasterInTheHomesRecord) {
   EXPECT_EQ(faults(log), std::vector<std::string>{});
 }
 
+// The Master has no character template: neither his making nor the rounds after
+// look one up for him.
+TEST_F(PackedGameTest, ANewGamesFirstRoundsLookUpNoMissingCharacterTemplate) {
+  ASSERT_TRUE(game.startNewGame());
+  game.advanceRounds(10);
+  std::vector<std::string> unknown;
+  for (const std::string& line : log.text())
+    if (line.find("Unknown character template") != std::string::npos) unknown.push_back(line);
+  EXPECT_EQ(unknown, std::vector<std::string>{});
+  CGameCharacter* twin = gGameManager->findCharacter(game.master->id());
+  ASSERT_NE(twin, nullptr);
+  EXPECT_EQ(twin->characterTemplate(), nullptr);
+}
+
 TEST_F(PackedGameTest, TheMastersBlowOnAPartyMemberFightsThePartysOwnGroup) {
   ASSERT_TRUE(game.startNewGame());
   CCharacter* target = besidePartyMember(game);

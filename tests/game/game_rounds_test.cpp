@@ -159,18 +159,25 @@ TEST_F(RoundsTest, SparringPartnersLeaveTheGameWithoutDying) {
   EXPECT_TRUE(world.of("RemoveCharacter").empty());
 }
 
-TEST_F(RoundsTest, ADeadMasterWithoutApprenticeEndsTheGameAndStaysDead) {
-  itemTemplate("ApprenticeRemains");
+// The end of the game follows the party's deaths whether or not the data has a
+// remains template: without one nothing is left behind and the body goes for good.
+TEST_F(RoundsTest, ADeadMasterWithoutApprenticeEndsTheGameWhateverRemainsAreLeft) {
   struct Case {
     const char* name;
+    bool remainsTemplate;
     bool apprentice;
     std::vector<std::string> over;
     size_t notes;
   };
-  const Case cases[] = {{"alone", false, {"16 0"}, 0}, {"with the apprentice", true, {}, 1}};
+  const Case cases[] = {{"alone, remains", true, false, {"16 0"}, 0},
+                        {"with the apprentice, remains", true, true, {}, 1},
+                        {"alone, no remains template", false, false, {"16 0"}, 0},
+                        {"with the apprentice, no remains template", false, true, {}, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     manager->reset();
+    gItemTemplates.clear();
+    if (c.remainsTemplate) itemTemplate("ApprenticeRemains");
     events.lines.clear();
     ui.log.clear();
     CGameCharacter* master = character(1, ctMaster, 3, "Master");
@@ -183,15 +190,41 @@ TEST_F(RoundsTest, ADeadMasterWithoutApprenticeEndsTheGameAndStaysDead) {
     EXPECT_EQ(events.of(16), c.over);
     EXPECT_EQ(shown("Note", "You are dead. You can still control your apprentice and resurrect yourself."), c.notes);
     EXPECT_EQ(ui.calls, c.apprentice ? std::vector<std::string>{"select 2"} : std::vector<std::string>{});
-    ASSERT_EQ(manager->findCharacter(CUniqueId(1, 0)), master);
-    EXPECT_EQ(master->mStateFlags, sfParked);
-    EXPECT_TRUE(master->mGroupId.equalsInt(0));
-    // Its remains lie where it fell, and the World takes it off its area.
-    EXPECT_EQ(manager->mItems.getCount(), 1);
+    // The World takes it off its area either way.
     EXPECT_EQ(world.of("RemoveCharacter"), std::vector<std::string>{"RemoveCharacter 1 1"});
+    if (c.remainsTemplate) {
+      // Its remains lie where it fell, and it stays dead in the list.
+      ASSERT_EQ(manager->findCharacter(CUniqueId(1, 0)), master);
+      EXPECT_EQ(master->mStateFlags, sfParked);
+      EXPECT_TRUE(master->mGroupId.equalsInt(0));
+      EXPECT_EQ(manager->mItems.getCount(), 1);
+    } else {
+      EXPECT_EQ(manager->findCharacter(CUniqueId(1, 0)), nullptr);
+      EXPECT_EQ(manager->mItems.getCount(), 0);
+    }
     world.calls.clear();
     ui.dialogs.clear();
     ui.calls.clear();
+  }
+}
+
+// An Apprentice without remains who dies after his Master ends the game as well.
+TEST_F(RoundsTest, AnApprenticeDyingWithoutHisMasterEndsTheGameWithoutRemains) {
+  for (bool masterStanding : {true, false}) {
+    SCOPED_TRACE(masterStanding ? "his Master in the group" : "alone");
+    manager->reset();
+    events.lines.clear();
+    CGameCharacter* apprentice = character(2, ctApprentice, 3, "Apprentice");
+    CGameGroup* party = group(9, {apprentice});
+    if (masterStanding) party->addMember(character(1, ctMaster, 3, "Master"), false);
+    apprentice->mStateFlags = sfDead;
+    round();
+    bus.deliverPostedEvents();
+    EXPECT_EQ(events.of(16), masterStanding ? std::vector<std::string>{} : std::vector<std::string>{"16 0"});
+    EXPECT_EQ(shown("Note", "Your apprentice is dead. You should resurrect him to continue training."),
+              masterStanding ? 1u : 0u);
+    EXPECT_EQ(manager->findCharacter(CUniqueId(2, 0)), nullptr);
+    ui.dialogs.clear();
   }
 }
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/game_clock.h"
 #include "core/host/headless_host.h"
 #include "flow_program.h"
 #include "interface/main_form.h"
+#include "rules/game_events.h"
 #include "slot_files.h"
 #include "ui/frame.h"
 #include "ui/label.h"
@@ -70,6 +72,25 @@ TEST_F(GameOverTest, ALostGameShowsGameOverThenTheHallOfFameWithTheNewEntryChose
 
 TEST_F(GameOverTest, AWonGameShowsVictoryThenTheHallOfFameWithTheNewEntryChosen) { endAndCheck(true, "Victory"); }
 
+
+// A Master who dies alone posts the lost game without a text: it is heard at the
+// UI service's next tick and ends the game with no box before the hall of fame.
+TEST_F(GameOverTest, ThePostedLostGameEndsInTheHallOfFameWithTheCacheFilesGone) {
+  writeFile("Veldmaris.hsc", fameFile(1, {{"Bob", "General", 900, 49}}));
+  ASSERT_TRUE(startWithTitle());
+  gUIService->createCacheStore();
+  ASSERT_TRUE(exists("Cache.idx") && exists("Cache.img"));
+  gGameClock->start();
+  game->categories = {50};
+  driver.act("the Master falls alone", [] { postGameEvent(new CGameOverEvent(0, nullptr)); });
+  driver.until("the hall of fame", [] { return gMainForm->shownPanel() == gMainForm->panel("FameMenu"); });
+  ASSERT_TRUE(driver.run());
+  EXPECT_TRUE(gMainForm->isOpen());
+  EXPECT_EQ(fameNames(), (std::vector<std::string>{"Aldric", "Bob"}));
+  EXPECT_EQ(name(static_cast<CControl*>(gMainForm->fameLink().getCurrent())), "Aldric");
+  EXPECT_FALSE(exists("Cache.idx") || exists("Cache.img"));
+  EXPECT_FALSE(gGameClock->isRunning());
+}
 
 // The count is 16 bits wide: one more entry would read as none at all.
 TEST_F(GameOverTest, AFullHallOfFameKeepsItsEntriesAndTakesNoMore) {

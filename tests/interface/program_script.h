@@ -4,9 +4,11 @@
 // them.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/game_clock.h"
 #include "core/geometry.h"
 #include "core/host/headless_host.h"
 #include "core/host/host_system.h"
@@ -64,6 +66,15 @@ inline bool titleShows(const char* panel) {
 inline bool nameIs(const char* text) {
   auto* edit = dynamic_cast<CEditBox*>(titleChild("NameEdit"));
   return edit && edit->getText().c_str() && std::string(edit->getText().c_str()) == text;
+}
+
+// Whether a game has ended as the player sees a finished one: the title form open
+// on the hall of fame with an entry chosen (the new one), the clock stopped, and no
+// cache files left in the run's program folder `home`, so it cannot be continued.
+inline bool gameEnded(const std::string& home) {
+  namespace fs = std::filesystem;
+  return titleShows("FameMenu") && gMainForm->fameLink().getCurrent() && gGameClock && !gGameClock->isRunning() &&
+         !fs::exists(fs::path(home) / "Cache.idx") && !fs::exists(fs::path(home) / "Cache.img");
 }
 
 // The option of the open user dialog with that caption.
