@@ -212,7 +212,7 @@ class CGameManager {
   void ageItems(uint32_t ms);
   void postReadyCharacters();
   bool leaveRemains(CGameCharacter& character, bool inParty);
-  void announcePartyDeath(const CGameCharacter& character);
+  bool announcePartyDeath(const CGameCharacter& character);
 
   CRulesGameHooks* mHooks = nullptr;
   CGameProgress* mProgress = nullptr;

@@ -269,7 +269,7 @@ void CGameManager::handleDeath(const CUniqueId& id) {
     return;
   }
   bool remains = leaveRemains(*c, inParty);
-  announcePartyDeath(*c);
+  bool lost = announcePartyDeath(*c);
   c->moneyToCoins();
   c->unequipAll(true);
   c->clearInventory();
@@ -280,7 +280,9 @@ void CGameManager::handleDeath(const CUniqueId& id) {
     sendRemoveCharacter(c->mId, 1);
   }
   c->mStateFlags = sfParked;
-  if (!remains) applySecondDeath(id);
+  // A fall that ends the game keeps the fallen, dead, until the game is reset:
+  // the hall of fame names the Master.
+  if (!remains && !lost) applySecondDeath(id);
 }
 
 bool CGameManager::leaveRemains(CGameCharacter& c, bool inParty) {
@@ -307,23 +309,27 @@ bool CGameManager::leaveRemains(CGameCharacter& c, bool inParty) {
 }
 
 // Told whether or not remains were left: a party without its Master and
-// Apprentice standing has lost, whatever the data makes of their bodies.
-void CGameManager::announcePartyDeath(const CGameCharacter& c) {
+// Apprentice standing has lost, whatever the data makes of their bodies. True
+// when the game is lost.
+bool CGameManager::announcePartyDeath(const CGameCharacter& c) {
   CGameGroup* group = findGroup(c.mGroupId);
   if (c.mCharacterType == ctMaster) {
     CGameCharacter* apprentice = group ? group->memberOfType(ctApprentice) : nullptr;
     if (apprentice) {
       sendSelectCharacter(apprentice->mId);
       showMessageDialog("Note", "You are dead. You can still control your apprentice and resurrect yourself.");
-    } else {
-      postGameEvent(new CGameOverEvent(0, nullptr));
+      return false;
     }
   } else if (c.mCharacterType == ctApprentice) {
-    if (group && group->memberOfType(ctMaster))
+    if (group && group->memberOfType(ctMaster)) {
       showMessageDialog("Note", "Your apprentice is dead. You should resurrect him to continue training.");
-    else
-      postGameEvent(new CGameOverEvent(0, nullptr));
+      return false;
+    }
+  } else {
+    return false;
   }
+  postGameEvent(new CGameOverEvent(0, nullptr));
+  return true;
 }
 
 // Whatever still ties the character to a group, a record or its items is undone

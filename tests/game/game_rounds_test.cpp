@@ -192,15 +192,16 @@ TEST_F(RoundsTest, ADeadMasterWithoutApprenticeEndsTheGameWhateverRemainsAreLeft
     EXPECT_EQ(ui.calls, c.apprentice ? std::vector<std::string>{"select 2"} : std::vector<std::string>{});
     // The World takes it off its area either way.
     EXPECT_EQ(world.of("RemoveCharacter"), std::vector<std::string>{"RemoveCharacter 1 1"});
-    if (c.remainsTemplate) {
-      // Its remains lie where it fell, and it stays dead in the list.
+    // Its remains lie where it fell. It stays dead in the list while it has remains
+    // or the game is over (the hall of fame names it); handed on to the Apprentice
+    // without remains, it is gone for good.
+    EXPECT_EQ(manager->mItems.getCount(), c.remainsTemplate ? 1 : 0);
+    if (c.remainsTemplate || !c.apprentice) {
       ASSERT_EQ(manager->findCharacter(CUniqueId(1, 0)), master);
       EXPECT_EQ(master->mStateFlags, sfParked);
       EXPECT_TRUE(master->mGroupId.equalsInt(0));
-      EXPECT_EQ(manager->mItems.getCount(), 1);
     } else {
       EXPECT_EQ(manager->findCharacter(CUniqueId(1, 0)), nullptr);
-      EXPECT_EQ(manager->mItems.getCount(), 0);
     }
     world.calls.clear();
     ui.dialogs.clear();
@@ -223,7 +224,8 @@ TEST_F(RoundsTest, AnApprenticeDyingWithoutHisMasterEndsTheGameWithoutRemains) {
     EXPECT_EQ(events.of(16), masterStanding ? std::vector<std::string>{} : std::vector<std::string>{"16 0"});
     EXPECT_EQ(shown("Note", "Your apprentice is dead. You should resurrect him to continue training."),
               masterStanding ? 1u : 0u);
-    EXPECT_EQ(manager->findCharacter(CUniqueId(2, 0)), nullptr);
+    // Gone for good beside his Master; kept, dead, in the game he lost.
+    EXPECT_EQ(manager->findCharacter(CUniqueId(2, 0)) == nullptr, masterStanding);
     ui.dialogs.clear();
   }
 }
