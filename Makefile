@@ -6,10 +6,21 @@ PACKAGES := build-essential clang libclang-rt-dev cmake ninja-build pkg-config \
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: play test deps build-release build-dev clean check-display
+.PHONY: play test deps build-release build-dev clean check-display check-screen
 
-play: check-display deps build-release
-	./build/release/bin/veldmaris
+# `make play SCREEN=480` plays the 480 x 640 program folder; SCREEN=240, or none, the 240 x 320 one.
+SCREEN ?=
+PLAY_ENV_480 := VELDMARIS_HOME=build/release/480 VELDMARIS_SCREEN=480
+PLAY_ENV_240 := VELDMARIS_SCREEN=240
+
+play: check-screen check-display deps build-release
+	$(PLAY_ENV_$(SCREEN)) ./build/release/bin/veldmaris
+
+check-screen:
+	@case "$(SCREEN)" in \
+	  ""|240|480) ;; \
+	  *) echo "SCREEN is \"$(SCREEN)\"; it must be 240 (240 x 320) or 480 (480 x 640)" >&2; exit 1 ;; \
+	esac
 
 # The game needs a desktop to show its window on, unless it is told to run headless
 # (VELDMARIS_HOST names the backend; the program itself refuses a value it does not know).

@@ -1,4 +1,4 @@
-// Veldmaris: the program takes no command line; everything happens in runProgram.
+// Veldmaris: everything happens in runProgram, the command line included.
 #include "core/platform/program.h"
 
-int main() { return runProgram(); }
+int main(int argc, char** argv) { return runProgram(argc, argv); }

@@ -52,6 +52,11 @@ bool settingsAreKnown() {
     logLine("VELDMARIS_ORIENTATION is \"%s\"; it must be \"0\", \"90\", \"180\" or \"270\"", degrees);
     return false;
   }
+  const char* log = setting("VELDMARIS_LOG");
+  if (log && std::strcmp(log, "stderr") != 0) {
+    logLine("VELDMARIS_LOG is \"%s\"; it must be \"stderr\", or unset for the file Veldmaris.log", log);
+    return false;
+  }
   // The lock, the settings and the stores live in the home folder: without it a
   // second copy would not even find the first one's lock.
   if (const char* home = setting("VELDMARIS_HOME")) {
@@ -89,6 +94,11 @@ bool startSystem() {
     }
   }
   return !gSystem->hasFailed();
+}
+
+bool logsToStandardError() {
+  const char* log = setting("VELDMARIS_LOG");
+  return log && std::strcmp(log, "stderr") == 0;
 }
 
 CHostSystem& system() {

@@ -119,13 +119,16 @@ class CHostSystem {
 };
 
 // Checks the environment's settings (VELDMARIS_HOST, VELDMARIS_SCREEN,
-// VELDMARIS_HOME, and the headless host's VELDMARIS_LAYOUT and
+// VELDMARIS_HOME, VELDMARIS_LOG, and the headless host's VELDMARIS_LAYOUT and
 // VELDMARIS_ORIENTATION) and makes the backend they choose, unless one exists already
 // (tests force one). False, with one log line saying why, when a setting has a
 // value the program does not know, the home folder is not a folder, the SDL
 // backend finds no display to show its window on, or the backend has failed (the
 // headless script could not be read).
 bool startSystem();
+// VELDMARIS_LOG is "stderr" (startSystem refuses any other value): the log stays on
+// standard error instead of going to the program folder's log file.
+bool logsToStandardError();
 // The backend chosen for this process (made on first use). Code that did not start
 // the system gets the headless backend when the SDL one cannot start.
 CHostSystem& system();

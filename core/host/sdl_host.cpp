@@ -53,6 +53,15 @@ int32_t characterOfKey(int32_t key) {
   }
 }
 
+// Frame pixel i covers window pixels [i * window / frame, (i + 1) * window / frame);
+// a window pixel belongs to the frame pixel under its centre.
+int windowToFrameAxis(int at, int window, int frame) {
+  if (frame <= 0) return 0;
+  if (window <= 0) window = frame;  // a window with no size yet: as at scale 1
+  int64_t pixel = at < 0 ? 0 : (2 * int64_t(at) + 1) * frame / (2 * int64_t(window));
+  return int(pixel >= frame ? frame - 1 : pixel);
+}
+
 // ---- CSdlHost ----
 
 class CSdlHost : public CHostSystem {
@@ -73,7 +82,6 @@ class CSdlHost : public CHostSystem {
       factor = 1;
       while ((factor + 1) * width <= mode.w * 9 / 10 && (factor + 1) * height <= mode.h * 9 / 10) ++factor;
     }
-    mScale = factor;
     mWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * factor,
                                height * factor, SDL_WINDOW_SHOWN);
     if (mWindow) mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
@@ -189,6 +197,14 @@ class CSdlHost : public CHostSystem {
     mQueue.push_back(Message::make(kind, code, x, y));
   }
 
+  // The window's size is asked at each event: the desktop may have resized it since.
+  void pushPen(MessageKind kind, int x, int y) {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(mWindow, &windowWidth, &windowHeight);
+    FramePoint point = windowToFrame(x, y, windowWidth, windowHeight, mWidth, mHeight);
+    push(kind, 0, point.x, point.y);
+  }
+
   void translate(const SDL_Event& event) {
     if (event.type == mKeyUpEvent) {
       push(MessageKind::kKeyUp, event.user.code);
@@ -200,7 +216,8 @@ class CSdlHost : public CHostSystem {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) push(MessageKind::kClose);
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) push(MessageKind::kDeactivate);
         if (event.window.event == SDL_WINDOWEVENT_RESTORED) push(MessageKind::kActivate);
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) invalidate();
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          invalidate();
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -227,17 +244,17 @@ class CSdlHost : public CHostSystem {
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT) {
           mPenDown = true;
-          push(MessageKind::kPenDown, 0, event.button.x / mScale, event.button.y / mScale);
+          pushPen(MessageKind::kPenDown, event.button.x, event.button.y);
         }
         break;
       case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && mPenDown) {
           mPenDown = false;
-          push(MessageKind::kPenUp, 0, event.button.x / mScale, event.button.y / mScale);
+          pushPen(MessageKind::kPenUp, event.button.x, event.button.y);
         }
         break;
       case SDL_MOUSEMOTION:
-        if (mPenDown) push(MessageKind::kPenMove, 0, event.motion.x / mScale, event.motion.y / mScale);
+        if (mPenDown) pushPen(MessageKind::kPenMove, event.motion.x, event.motion.y);
         break;
       default: break;
     }
@@ -249,7 +266,7 @@ class CSdlHost : public CHostSystem {
   std::vector<uint16_t> mPixels;
   CFrameDisplayProvider mDisplay{*this};
   std::deque<Message> mQueue;
-  int mWidth = 0, mHeight = 0, mScale = 1;
+  int mWidth = 0, mHeight = 0;
   uint32_t mTickerPeriod = 0, mNextTick = 0;
   bool mPenDown = false;
   Uint32 mKeyUpEvent = SDL_RegisterEvents(1);  // (Uint32)-1 when SDL has none left
@@ -277,6 +294,10 @@ bool showsWindows(const char* driver) {
 }
 
 }  // namespace
+
+FramePoint windowToFrame(int x, int y, int windowWidth, int windowHeight, int frameWidth, int frameHeight) {
+  return {windowToFrameAxis(x, windowWidth, frameWidth), windowToFrameAxis(y, windowHeight, frameHeight)};
+}
 
 CHostSystem* createSdlHost() {
   const char* hint = "Set VELDMARIS_HOST=headless to run without a window.";

@@ -19,7 +19,8 @@ CWinCEPlatform* gWinCEPlatform = nullptr;
 
 // ---- CWinCEPlatform: life ----
 
-CWinCEPlatform::CWinCEPlatform(const char* windowName) : mWindowName(windowName) {
+CWinCEPlatform::CWinCEPlatform(const char* windowName, const char* title)
+    : mWindowName(windowName), mTitle(title) {
   gWinCEPlatform = this;
   if (!createMainWindow()) return;
   mLastTick = getTickCount();
@@ -65,7 +66,7 @@ bool CWinCEPlatform::createMainWindow() {
   int width, height;
   host::screenSize(width, height);
   // The backend says why it has no window.
-  if (!host::system().openWindow(mWindowName.c_str(), width, height)) {
+  if (!host::system().openWindow(mTitle.c_str(), width, height)) {
     mWindowFault = WindowFault::kNoWindow;
     host::releaseSingleInstance();
     return false;

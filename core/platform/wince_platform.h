@@ -25,9 +25,9 @@ class CWinCEPlatform : public CPlatform {
   // the single-instance lock cannot be made, or the machine gives no window.
   enum class WindowFault : uint8_t { kNone, kAlreadyRunning, kNoLock, kNoWindow };
 
-  // Claims the single instance and makes the window; without a window nothing else
-  // is made.
-  explicit CWinCEPlatform(const char* windowName);
+  // Claims the single instance of `windowName` and makes the window, its title bar
+  // showing `title`; without a window nothing else is made.
+  CWinCEPlatform(const char* windowName, const char* title);
   ~CWinCEPlatform() override;
 
   void minimize() override;
@@ -53,6 +53,7 @@ class CWinCEPlatform : public CPlatform {
   bool createMainWindow();
 
   CString mWindowName;
+  CString mTitle;
   bool mWindow = false;
   WindowFault mWindowFault = WindowFault::kNone;
   bool mWaiting = false;

@@ -36,7 +36,7 @@ class PlatformTest : public ::testing::Test {
     setenv("VELDMARIS_HOME", folder.path().c_str(), 1);
     host::useHeadless();
     machine = host::headless();
-    platform = std::make_unique<CWinCEPlatform>("Quiset");
+    platform = std::make_unique<CWinCEPlatform>("Quiset", "Veldmaris");
     ASSERT_TRUE(platform->hasWindow());
     Message opening;  // the new window's first paint
     while (machine->peekMessage(opening)) {
@@ -68,7 +68,9 @@ class PlatformTest : public ::testing::Test {
 
 TEST_F(PlatformTest, MakesItsDeviceObjectsAndWindow) {
   EXPECT_EQ(gPlatform, platform.get());
-  EXPECT_EQ(machine->windowTitle(), "Quiset");
+  // The title is the game's; the name that a second start looks for stays the window's.
+  EXPECT_EQ(machine->windowTitle(), "Veldmaris");
+  EXPECT_TRUE(TempFolder::exists(folder / "Quiset.lock"));
   EXPECT_EQ(machine->frameWidth(), 240);
   EXPECT_EQ(machine->frameHeight(), 320);
   ASSERT_NE(gDisplay, nullptr);
@@ -137,7 +139,7 @@ TEST_F(PlatformTest, DeactivationSuspendsTheDisplayAndActivationRepaints) {
 TEST_F(PlatformTest, ASidewaysFrameBufferPaintsTheWholeUprightDisplay) {
   platform.reset();
   machine->display().setLayout(host::FrameLayout::kLandscape);
-  platform = std::make_unique<CWinCEPlatform>("Quiset");
+  platform = std::make_unique<CWinCEPlatform>("Quiset", "Veldmaris");
   ASSERT_TRUE(gDisplay && gDisplay->isNativeLandscape());
   std::unique_ptr<CSystemEvent> first(platform->waitForEvent());  // the window's first paint, sideways
   auto* painted = dynamic_cast<CPaintEvent*>(first.get());
@@ -217,7 +219,7 @@ TEST(Platform, ASecondInstanceMakesNoWindow) {
   // The claim is per open file: a second open of the lock from this process fails
   // as another process's would.
   {
-    CWinCEPlatform second("Quiset");
+    CWinCEPlatform second("Quiset", "Veldmaris");
     EXPECT_FALSE(second.hasWindow());
     EXPECT_EQ(gMovableMemory, nullptr);
   }

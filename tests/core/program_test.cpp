@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/host/headless_host.h"
 #include "core/host/host.h"
+#include "core/log.h"
 #include "core/memory.h"
 #include "core/resource_cache.h"
 #include "core/service_bus.h"
@@ -82,6 +85,7 @@ TEST_F(ProgramTest, RunsAScriptAndShutsDownInOrder) {
   EXPECT_TRUE(joinedInOrder);
   EXPECT_EQ(machine->savedFrames().size(), 1u);
   EXPECT_GE(machine->presentCount(), 1);  // the window's first paint was drawn
+  EXPECT_EQ(machine->windowTitle(), "Veldmaris");
   EXPECT_STREQ(shutdownOrderForTest(), "game AI World UI bus application platform");
   EXPECT_EQ(gUIManager, nullptr);
   EXPECT_EQ(gServiceBus, nullptr);
@@ -166,6 +170,7 @@ TEST_F(ProgramTest, SettingsItDoesNotKnowEndTheStartBeforeAnythingIsMade) {
        "VELDMARIS_LAYOUT is \"sideways\"; it must be \"portrait\", \"landscape\" or \"landscape-pitch2\""},
       {"VELDMARIS_ORIENTATION", "45",
        "VELDMARIS_ORIENTATION is \"45\"; it must be \"0\", \"90\", \"180\" or \"270\""},
+      {"VELDMARIS_LOG", "file", "VELDMARIS_LOG is \"file\"; it must be \"stderr\", or unset for the file Veldmaris.log"},
       {"VELDMARIS_HOME", folder / "missing",
        "VELDMARIS_HOME is \"" + folder / "missing" + "\", which is no folder: No such file or directory"},
       {"VELDMARIS_HOME", folder / "plain",
@@ -234,5 +239,115 @@ TEST_F(ProgramTest, AScriptThatFailsIsNamedWithItsLineAndTheExitCodeIsOne) {
     for (const std::string& line : log.text())
       if (line.rfind("Cannot read file ", 0) != 0) lines.push_back(line);
     EXPECT_EQ(lines, std::vector<std::string>{c.message});
+  }
+}
+
+// ---- the command line ----
+
+TEST_F(ProgramTest, TheCommandLineTakesOnlyHelpAndStartsNothing) {
+  struct Case {
+    std::vector<const char*> arguments;
+    int exitCode;
+    const char* errorLine;  // the first line on standard error, if any
+  } cases[] = {
+      {{"--help"}, 0, nullptr},
+      {{"-h"}, 0, nullptr},
+      {{"--fullscreen"}, 2, "veldmaris: unknown argument \"--fullscreen\""},
+      {{"--help", "480"}, 2, "veldmaris: unknown argument \"480\""},
+  };
+  const char* const variables[] = {"VELDMARIS_HOME",   "VELDMARIS_HOST",        "VELDMARIS_SCRIPT", "VELDMARIS_SCREEN",
+                                   "VELDMARIS_LAYOUT", "VELDMARIS_ORIENTATION", "VELDMARIS_LOG"};
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"veldmaris"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int exitCode = runProgram(int(argv.size()), argv.data());
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string out = testing::internal::GetCapturedStdout();
+    SCOPED_TRACE(argv.back());
+    EXPECT_EQ(exitCode, c.exitCode);
+    EXPECT_STREQ(shutdownOrderForTest(), "");
+    // The usage, on the stream the case calls for, gives each variable a line that says what it is.
+    const std::string& usage = c.errorLine ? err : out;
+    EXPECT_EQ(c.errorLine ? out : err, "");
+    size_t start = c.errorLine ? err.find('\n') + 1 : 0;
+    EXPECT_EQ(usage.compare(start, 17, "usage: veldmaris "), 0) << usage;
+    for (const char* name : variables) {
+      size_t at = usage.find(std::string("\n  ") + name + " ");
+      ASSERT_NE(at, std::string::npos) << name;
+      std::string line = usage.substr(at + 1, usage.find('\n', at + 1) - at - 1);
+      EXPECT_GT(line.size(), std::strlen(name) + 12) << line;
+    }
+    if (c.errorLine) EXPECT_EQ(err.substr(0, err.find('\n')), c.errorLine);
+  }
+  EXPECT_FALSE(TempFolder::exists(folder / "Quiset.lock"));
+  EXPECT_FALSE(TempFolder::exists(folder / "Veldmaris.log"));
+}
+
+// ---- the log ----
+
+// The program folder holds only an empty World store, so the game's readers log
+// each file they miss: the runs below always have lines to log.
+TEST_F(ProgramTest, TheLogGoesToItsFileInTheProgramFolderAndKeepsTheRunBefore) {
+  ASSERT_TRUE(TempFolder::write(folder / "Veldmaris.log", "the run before\n"));
+  ASSERT_TRUE(TempFolder::write(folder / "Veldmaris.log.1", "two runs before\n"));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(runProgram(), 0);
+  logLine("after the run");
+  std::string terminal = testing::internal::GetCapturedStderr();
+  // Of the run itself only the headless host's stand-in for a message box is there.
+  EXPECT_EQ(terminal.find("Cannot read file "), std::string::npos) << terminal;
+  EXPECT_EQ(terminal.substr(terminal.find('\n') + 1), "after the run\n") << terminal;
+  ASSERT_EQ(machine->messageBoxes().size(), 1u);
+  EXPECT_EQ(TempFolder::read(folder / "Veldmaris.log.1"), "the run before\n");
+  std::string log = TempFolder::read(folder / "Veldmaris.log");
+  EXPECT_EQ(log.rfind("Cannot read file ", 0), 0u) << log;
+  EXPECT_EQ(log.back(), '\n');
+}
+
+TEST_F(ProgramTest, WithTheLogOnStandardErrorNoLogFileIsWrittenOrMoved) {
+  ASSERT_TRUE(TempFolder::write(folder / "Veldmaris.log", "the run before\n"));
+  ScopedSetting onTerminal("VELDMARIS_LOG", "stderr");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(runProgram(), 0);
+  std::string terminal = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(terminal.rfind("Cannot read file ", 0), 0u) << terminal;
+  EXPECT_EQ(TempFolder::read(folder / "Veldmaris.log"), "the run before\n");
+  EXPECT_FALSE(TempFolder::exists(folder / "Veldmaris.log.1"));
+}
+
+// A folder where the log or the kept one should go stands for a folder the game
+// may not write in (the tests run as root, which may write anywhere).
+TEST_F(ProgramTest, ALogFileThatCannotBeHadLeavesTheLogOnStandardErrorAndTheGamePlays) {
+  std::string log = std::filesystem::canonical(folder.path()).string() + "/Veldmaris.log";
+  struct Case {
+    const char* folderAt;
+    std::string message;
+  } cases[] = {
+      {"Veldmaris.log", "Cannot write the log file " + log + ": Is a directory; the log goes to standard error"},
+      {"Veldmaris.log.1",
+       "Cannot keep the last log as " + log + ".1: Is a directory; the log goes to standard error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folderAt);
+    std::filesystem::remove_all(folder / "Veldmaris.log");
+    std::filesystem::remove_all(folder / "Veldmaris.log.1");
+    if (std::strcmp(c.folderAt, "Veldmaris.log.1") == 0) {
+      ASSERT_TRUE(TempFolder::write(log, "the run before\n"));
+    }
+    ASSERT_TRUE(std::filesystem::create_directory(folder / c.folderAt));
+    LogCapture lines;
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_STREQ(shutdownOrderForTest(), "game AI World UI bus application platform");
+    ASSERT_GE(lines.lines(), 2);
+    EXPECT_EQ(lines.text()[0], c.message);
+    EXPECT_EQ(lines.text()[1].rfind("Cannot read file ", 0), 0u);
+    if (std::strcmp(c.folderAt, "Veldmaris.log.1") == 0) EXPECT_EQ(TempFolder::read(log), "the run before\n");
+    // Nothing half-made is left beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name.rfind("Veldmaris.log.", 0) != 0 || name == "Veldmaris.log.1") << name;
+    }
   }
 }

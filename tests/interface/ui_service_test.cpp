@@ -270,10 +270,12 @@ TEST_F(UIServiceTest, WithoutAWorldFileTheProgramSaysSoAndEndsWithNothingMade) {
     ASSERT_EQ(machine->messageBoxes().size(), 1u);
     EXPECT_NE(machine->messageBoxes()[0].text.find(std::string("\"") + missing + "\""), std::string::npos)
         << machine->messageBoxes()[0].text;
-    // The platform's single-instance lock, made at every start before any service.
+    // The platform's single-instance lock and the log, made at every start before any service.
     std::set<std::string> after = filesBelow(home.path());
-    after.erase("Quiset.lock");
-    before.erase("Quiset.lock");
+    for (const char* made : {"Quiset.lock", "Veldmaris.log", "Veldmaris.log.1"}) {
+      after.erase(made);
+      before.erase(made);
+    }
     EXPECT_EQ(after, before);
     ASSERT_TRUE(TempFolder::write(home / missing, kept));
   }

@@ -42,7 +42,7 @@ bool HeadlessProgram::start(const std::string& home, int screenWidth, bool servi
   mMachine = host::headless();
   mRunning = true;
 
-  new CWinCEPlatform(kWindowName);
+  new CWinCEPlatform(kWindowName, kWindowTitle);
   if (!gWinCEPlatform || !gWinCEPlatform->hasWindow()) {
     ADD_FAILURE() << "The platform has no window";
     stop();
