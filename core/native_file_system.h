@@ -47,10 +47,17 @@ class CNativeFileStream : public CStream {
   uint32_t read(void* buffer, uint32_t length) override;
   uint32_t write(const void* buffer, uint32_t length) override;
   void flush() override;
+  bool sync() override;
+  // A temporary file beside this one takes the bytes and is renamed over it, and the
+  // stream goes on with the new file. A stream made from a host file has no path of
+  // its own and rewrites in place.
+  bool replaceAll(const void* bytes, uint32_t size) override;
 
  private:
   host::HostFile* mFile = nullptr;
   int mError = 0;
+  CString mHostPath;
+  int mMode = kRead;
 };
 
 // ---- CNativeFileSystem ----

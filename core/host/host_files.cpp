@@ -137,18 +137,36 @@ uint32_t readFile(HostFile* file, void* buffer, uint32_t length) {
   return done;
 }
 
+namespace {
+
+int64_t gWriteFaultBytes = -1;
+int gWriteFaultError = 0;
+
+}  // namespace
+
+void setWriteFault(int64_t bytes, int error) {
+  gWriteFaultBytes = bytes;
+  gWriteFaultError = error;
+}
+
 uint32_t writeFile(HostFile* file, const void* buffer, uint32_t length) {
   if (!file) return 0;
   uint32_t done = 0;
   file->error = 0;
-  while (done < length) {
-    ssize_t put = write(file->fd, static_cast<const char*>(buffer) + done, length - done);
+  uint32_t allowed = length;
+  if (gWriteFaultBytes >= 0 && int64_t(length) > gWriteFaultBytes) allowed = uint32_t(gWriteFaultBytes);
+  while (done < allowed) {
+    ssize_t put = write(file->fd, static_cast<const char*>(buffer) + done, allowed - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       file->error = put < 0 ? errno : EIO;
       break;
     }
     done += uint32_t(put);
+  }
+  if (gWriteFaultBytes >= 0) {
+    gWriteFaultBytes -= done;
+    if (done < length && file->error == 0) file->error = gWriteFaultError;
   }
   return done;
 }
