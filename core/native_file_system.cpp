@@ -68,7 +68,10 @@ uint32_t CNativeFileStream::getPosition() {
 uint32_t CNativeFileStream::read(void* buffer, uint32_t length) { return host::readFile(mFile, buffer, length); }
 
 uint32_t CNativeFileStream::write(const void* buffer, uint32_t length) {
-  return host::writeFile(mFile, buffer, length);
+  uint32_t put = host::writeFile(mFile, buffer, length);
+  // Kept past the reads and writes that follow, for the caller that asks later.
+  if (put < length && mFile) mError = host::fileError(mFile);
+  return put;
 }
 
 void CNativeFileStream::flush() { host::setEndOfFile(mFile); }

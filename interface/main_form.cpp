@@ -460,6 +460,8 @@ void CMainForm::ShowSaveMenu() {
 }
 
 void CMainForm::Load() {
+  // A slot that does not read whole is named, and the title stays.
+  if (gUIService && !gUIService->checkSaved(selectedSlot())) return;
   discardQueuedEvents();
   Close();
   showAreaForm();
@@ -577,6 +579,8 @@ void CMainForm::ShowStory() {
 // ---- leaving ----
 
 void CMainForm::Continue() {
+  // A cache that does not read whole is named, and the title stays.
+  if (gUIService && !gUIService->checkSaved("Cache")) return;
   discardQueuedEvents();
   Close();
   ensureGameLoaded();

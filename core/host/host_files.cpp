@@ -144,9 +144,11 @@ int gWriteFaultError = 0;
 
 }  // namespace
 
-void setWriteFault(int64_t bytes, int error) {
+int64_t setWriteFault(int64_t bytes, int error) {
+  int64_t left = gWriteFaultBytes;
   gWriteFaultBytes = bytes;
   gWriteFaultError = error;
+  return left;
 }
 
 uint32_t writeFile(HostFile* file, const void* buffer, uint32_t length) {
