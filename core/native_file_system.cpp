@@ -69,8 +69,9 @@ uint32_t CNativeFileStream::read(void* buffer, uint32_t length) { return host::r
 
 uint32_t CNativeFileStream::write(const void* buffer, uint32_t length) {
   uint32_t put = host::writeFile(mFile, buffer, length);
-  // Kept past the reads and writes that follow, for the caller that asks later.
-  if (put < length && mFile) mError = host::fileError(mFile);
+  // Kept past the reads that follow, for a caller that asks later; a write that
+  // moves every byte clears it.
+  if (mFile) mError = put < length ? host::fileError(mFile) : 0;
   return put;
 }
 

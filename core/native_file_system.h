@@ -37,7 +37,7 @@ class CNativeFileStream : public CStream {
 
   bool isOpen() const { return mFile != nullptr; }
   // The system's error code of a failed open, else of the last read or write that
-  // fell short (a short write is remembered past later calls); 0 when there was none.
+  // fell short (a short write is remembered past the reads after it); 0 when there was none.
   int error() const;
   host::HostFile* hostFile() const { return mFile; }
 

@@ -271,7 +271,10 @@ bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error)
   }
   HostFile file{fd, 0};
   errno = 0;
-  if (writeFile(&file, bytes, size) != size || fsync(fd) != 0) code = errno ? errno : EIO;
+  if (writeFile(&file, bytes, size) != size)
+    code = file.error ? file.error : EIO;
+  else if (fsync(fd) != 0)
+    code = errno ? errno : EIO;
   if (close(fd) != 0 && !code) code = errno;
   if (!code && rename(temporary, path) != 0) code = errno;
   if (code) {
