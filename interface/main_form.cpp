@@ -461,6 +461,8 @@ void CMainForm::ShowSaveMenu() {
 }
 
 void CMainForm::Load() {
+  // A slot that does not read whole is named, and the title stays.
+  if (gUIService && !gUIService->checkSaved(selectedSlot())) return;
   discardQueuedEvents();
   Close();
   showAreaForm();
@@ -594,6 +596,8 @@ void CMainForm::ShowStory() {
 // ---- leaving ----
 
 void CMainForm::Continue() {
+  // A cache that does not read whole is named, and the title stays.
+  if (gUIService && !gUIService->checkSaved("Cache")) return;
   discardQueuedEvents();
   Close();
   releasePlay();
