@@ -469,7 +469,12 @@ void CMainForm::Load() {
   releasePlay();
   ensureGameLoaded();
   if (gGameClock) gGameClock->start();
-  if (gUIService) gUIService->loadSlot(selectedSlot());
+  if (!gUIService || gUIService->loadSlot(selectedSlot()) || gMaster) return;
+  // The copy failed and said why, and no game runs behind the title: it comes back.
+  if (gGameClock) gGameClock->stop();
+  if (gAreaForm) gAreaForm->Close();
+  show();
+  ShowMainMenu();
 }
 
 void CMainForm::Save() {

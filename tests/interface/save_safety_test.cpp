@@ -24,6 +24,7 @@
 #include "core/native_file_system.h"
 #include "flow_program.h"
 #include "interface/area_form.h"
+#include "interface/game_records.h"
 #include "interface/main_form.h"
 #include "world/area.h"
 #include "world/character.h"
@@ -171,6 +172,26 @@ TEST_F(SaveSafetyTest, ACutSlotOrCacheIsRefusedAndTheGameOrTheTitleStays) {
     writeFile("Cache.idx", endedIndex);
     writeFile("Cache.img", endedBlocks);
   }
+  // At the title, a load whose copy fails (the disk full) says so, and the title
+  // comes back with the ended game still there to continue.
+  gMainForm->ShowLoadMenu();
+  auto* content = dynamic_cast<CFrame*>(gMainForm->panel("LoadMenu")->findChild("ContentFrame", nullptr));
+  auto* row = content && content->getChildren().getCount() ? dynamic_cast<CGameRecord*>(content->getChildren().at(0))
+                                                          : nullptr;
+  ASSERT_NE(row, nullptr);
+  gMainForm->slotSelected(row, true);
+  ASSERT_STREQ(gMainForm->selectedSlot(), "Saved");
+  size_t shown = boxes();
+  host::setWriteFault(0, ENOSPC);
+  gMainForm->Load();
+  host::setWriteFault(-1, 0);
+  ASSERT_EQ(boxes(), shown + 1);
+  EXPECT_NE(lastBox().find("cannot be loaded"), std::string::npos) << lastBox();
+  EXPECT_TRUE(gMainForm->isOpen());
+  EXPECT_EQ(gMainForm->shownPanel(), gMainForm->panel("MainMenu"));
+  EXPECT_FALSE(gAreaForm->isOpen());
+  EXPECT_EQ(fileBytes("Cache.idx"), endedIndex);
+
   gMainForm->Continue();
   EXPECT_EQ(areaName(), "Millbrook");
   gGameClock->stop();
