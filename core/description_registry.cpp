@@ -106,24 +106,42 @@ void sortedByName(const CPtrList<T>& from, CPtrList<T>& to) {
 
 // A directory's own files sorted by name, then its subdirectories sorted by name,
 // depth first.
-int loadTree(CDescriptionRegistry& registry, CDirectory* directory) {
+int loadTree(CDescriptionRegistry& registry, CDirectory* directory, CStringArray* damaged) {
   int loaded = 0;
   CPtrList<CFileEntry> files;
   sortedByName(directory->files(), files);
   for (int i = 0; i < files.getCount(); ++i) {
     if (!matchesPattern(files.at(i)->name().c_str(), "*.dat")) continue;
-    registry.addDocument(new CDescriptionDocument(files.at(i)));
+    auto* document = new CDescriptionDocument(files.at(i));
+    if (damaged && document) {
+      CString why;
+      if (document->childCount() == 0 && document->attributeCount() == 0)
+        why.assignText("it holds no entry");
+      else if (document->parsedLength() < document->textLength())
+        why.format("its text cannot be read past byte %u of %u", unsigned(document->parsedLength()),
+                   unsigned(document->textLength()));
+      if (!why.isEmpty()) {
+        CString line;
+        displayPath(files.at(i), line);
+        line.append(": ");
+        line.append(why.c_str());
+        damaged->appendText(line.c_str());
+      }
+    }
+    registry.addDocument(document);
     ++loaded;
   }
   CPtrList<CDirectory> subdirectories;
   sortedByName(directory->subdirectories(), subdirectories);
-  for (int i = 0; i < subdirectories.getCount(); ++i) loaded += loadTree(registry, subdirectories.at(i));
+  for (int i = 0; i < subdirectories.getCount(); ++i) loaded += loadTree(registry, subdirectories.at(i), damaged);
   return loaded;
 }
 
 }  // namespace
 
-int CDescriptionRegistry::loadFiles(CDirectory* root) { return root ? loadTree(*this, root) : 0; }
+int CDescriptionRegistry::loadFiles(CDirectory* root, CStringArray* damaged) {
+  return root ? loadTree(*this, root, damaged) : 0;
+}
 
 CDescriptionNode* CDescriptionRegistry::findNode(const char* name, const char* className, bool recursive) const {
   if (!name) return nullptr;

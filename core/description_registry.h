@@ -15,6 +15,7 @@ class CDirectory;
 class CFileEntry;
 class CInputStream;
 class CMemoryBlock;
+class CStringArray;
 
 // ---- CDescriptionDocument ----
 
@@ -65,7 +66,9 @@ class CDescriptionRegistry {
 
   // Every "*.dat" file of the tree as a document: a directory's own files sorted by
   // name, then its subdirectories sorted by name, depth first. Returns the count.
-  int loadFiles(CDirectory* root);
+  // With `damaged`, each file that holds no entry or whose text the parse did not
+  // read to its end is named there ("PATH: why"); its document is still added.
+  int loadFiles(CDirectory* root, CStringArray* damaged = nullptr);
 
   const CDescriptionNode& defaultNode() const { return CDescriptionNode::emptyNode(); }
   // Null when nothing matches or when `name` is null.

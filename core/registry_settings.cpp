@@ -26,22 +26,50 @@ CRegistrySettings::CRegistrySettings(const char* windowName, const char* path) {
   }
 }
 
-CRegistrySettings::~CRegistrySettings() { delete mStore; }
+CRegistrySettings::~CRegistrySettings() {
+  delete mHeld;
+  delete mStore;
+}
 
 bool CRegistrySettings::find(host::CSettingsImage& image, const char* key, const uint8_t*& data, uint32_t& size) {
   if (!mStore || !key) return false;
+  if (mHeld) return mHeld->find(mScope.c_str(), key, nullptr, &data, &size);
   mStore->load(image);
   return image.find(mScope.c_str(), key, nullptr, &data, &size);
+}
+
+void CRegistrySettings::holdWrites() {
+  if (!mStore || mHeld) return;
+  mHeld = new host::CSettingsImage;
+  if (mHeld) mStore->load(*mHeld);
+  mHeldChanged = false;
+}
+
+void CRegistrySettings::releaseWrites(bool keep) {
+  host::CSettingsImage* held = mHeld;
+  if (!held) return;
+  mHeld = nullptr;
+  if (keep && mHeldChanged) save(*held);
+  delete held;
 }
 
 void CRegistrySettings::store(const char* key, uint32_t type, const uint8_t* data, uint32_t size) {
   if (!mStore || !key) return;
   host::CSettingsImage image;
-  mStore->load(image);
-  if (!image.set(mScope.c_str(), key, type, data, size)) {
+  host::CSettingsImage& target = mHeld ? *mHeld : image;
+  if (!mHeld) mStore->load(image);
+  if (!target.set(mScope.c_str(), key, type, data, size)) {
     logLine("Setting %s not stored", key);
     return;
   }
+  if (mHeld) {
+    mHeldChanged = true;
+    return;
+  }
+  save(image);
+}
+
+void CRegistrySettings::save(const host::CSettingsImage& image) {
   const char* reason = nullptr;
   if (mStore->save(image, &reason)) {
     mSaveFailed = false;

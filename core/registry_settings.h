@@ -6,8 +6,9 @@
 // an integer read takes the first 4 bytes of any value (zero-filled when shorter), a
 // string read takes any value's bytes as UTF-16 units.
 //
-// Nothing is cached: every get reads the file and every set rewrites it. A set whose
-// file cannot be written says so in a message box, once until a write goes through.
+// Nothing is cached: every get reads the file and every set rewrites it, except while
+// writes are held (the start), when one image in memory takes them. A set whose file
+// cannot be written says so in a message box, once until a write goes through.
 #pragma once
 
 #include "core/settings.h"
@@ -28,12 +29,19 @@ class CRegistrySettings : public CSettings {
   int32_t getInteger(const char* key, int32_t defaultValue) override;
   void setString(const char* key, const char* text) override;
   void setInteger(const char* key, int32_t value) override;
+  void holdWrites() override;
+  void releaseWrites(bool keep) override;
 
  private:
   bool find(host::CSettingsImage& image, const char* key, const uint8_t*& data, uint32_t& size);
   void store(const char* key, uint32_t type, const uint8_t* data, uint32_t size);
+  // The image written to the file; a failure says so once, as above.
+  void save(const host::CSettingsImage& image);
 
   host::CSettingsStore* mStore = nullptr;
   CString mScope;
   bool mSaveFailed = false;
+  // The image sets go to while writes are held; null otherwise.
+  host::CSettingsImage* mHeld = nullptr;
+  bool mHeldChanged = false;
 };

@@ -28,6 +28,13 @@ class CSettings {
   // Applies the children of class "String", "Integer" and "Boolean" of a
   // "Preferences" node, in order; children of any other class are ignored.
   void loadPreferences(const CDescriptionNode* node);
+
+  // While held, sets are kept in memory and gets see them: a start writes its
+  // settings once, when it is known to go on. The release writes them when
+  // `keep` is set and forgets them otherwise. Stores that keep nothing on a
+  // medium ignore both.
+  virtual void holdWrites() {}
+  virtual void releaseWrites(bool /*keep*/) {}
 };
 
 extern CSettings* gSettings;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,14 @@ constexpr const char* kLayouts[] = {
     "AreaForm",      "AreaListDialog", "ColorDialog",   "ConsoleDialog", "DesignMenu",
     "EquipmentMenu", "HelpDialog",     "InventoryMenu", "MainForm",      "PleaseWait",
     "QuestDetails",  "QuestDialog",    "ScoreDialog",   "ScrollDialog",
+};
+// What a start cannot go without, besides the World store: the archives and the
+// program folder's own description files, each named when missing or damaged.
+constexpr const char* kStartArchives[] = {"Data.wad", "Interface.wad"};
+constexpr const char* kStartDescriptions[] = {
+    "AreaForm.dat",  "Briefs.dat",           "CharacterCard.dat", "ColorDialog.dat", "Help.dat",
+    "HelpDialog.dat", "Interface.dat",       "MainForm.dat",      "ObjectActionMenu.dat",
+    "Preferences.dat", "Strings.dat",        "Tasks.dat",         "Templates.dat",
 };
 constexpr const char* kSystemLayouts[] = {
     "EditAreaDialog",     "EditRegionDialog", "EditSignDialog", "NewAreaDialog",
@@ -269,6 +278,8 @@ void CUIService::mountDataFolders() {
   if (!mOverlay) return;
   // Locked, the merged tree is built once, after the last archive.
   mOverlay->lockUpdates();
+  // The archives a start needs, as they opened; the first of each name counts.
+  const CArchiveFileSystem* needed[std::size(kStartArchives)] = {};
   for (int i = 0; i < packed.getCount(); ++i) {
     if (std::strcmp(packed.at(i)->name().c_str(), kSplashArchive) == 0) continue;
     auto* archive = new CArchiveFileSystem(packed.at(i)->openRead());
@@ -277,10 +288,20 @@ void CUIService::mountDataFolders() {
       delete archive;
       continue;
     }
+    for (size_t k = 0; k < std::size(kStartArchives); ++k)
+      if (!needed[k] && std::strcmp(packed.at(i)->name().c_str(), kStartArchives[k]) == 0) needed[k] = archive;
     mOverlay->mount(archive);
   }
   mOverlay->unlockUpdates();
   mArchives = mOverlay;
+  for (size_t k = 0; k < std::size(kStartArchives); ++k) {
+    if (!needed[k])
+      failStart("the archive", kStartArchives[k], "is missing from the program folder");
+    else if (!needed[k]->hasHeader())
+      failStart("the archive", kStartArchives[k], "is damaged: it has no archive header");
+    else if (needed[k]->damage())
+      failStart("the archive", kStartArchives[k], CString("is damaged: ").plus(needed[k]->damage()).c_str());
+  }
 }
 
 void CUIService::showSplash(CFileEntry* splash) {
@@ -315,7 +336,15 @@ bool CUIService::openWorldStore() {
     CStream* blockStream = blocks->openReadWrite(false);
     if (indexStream && blockStream) {
       mWorldStore = CBlockFileSystem::open(indexStream, blockStream);
-      if (mWorldStore) return true;
+      CString why;
+      if (mWorldStore && !mWorldStore->isRefused() && mWorldStore->verifyFiles(&why)) return true;
+      if (mWorldStore) {
+        // Blocks missing from the block file, or an index refused.
+        bool index = mWorldStore->isRefused();
+        failStart("the world file", index ? "World.idx" : "World.img",
+                  index ? "is damaged: its index was refused" : CString("is damaged: ").plus(why.c_str()).c_str());
+        return false;
+      }
     } else {
       delete indexStream;
       delete blockStream;
@@ -324,20 +353,38 @@ bool CUIService::openWorldStore() {
   } else if (mDataFolder && mDataFolder->root()->fileNamed("World.idx")) {
     missing = "World.img";
   }
-  // The World cannot run without its store: the program ends before its loop.
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "Veldmaris cannot start: the world file \"%s\" is missing from the program folder or cannot be "
-                "opened.",
-                missing);
-  host::system().messageBox("Missing World", text, host::MessageBoxIcon::kError);
+  failStart("the world file", missing, "is missing from the program folder or cannot be opened");
   return false;
+}
+
+void CUIService::failStart(const char* what, const char* name, const char* why) {
+  CString text;
+  text.format("Veldmaris cannot start: %s \"%.240s\" %.200s.", what, name ? name : "", why ? why : "");
+  logLine("%s", text.c_str());
+  if (mStartFault.isEmpty()) mStartFault.assign(text);
 }
 
 void CUIService::loadDescriptions() {
   if (!gDescriptionRegistry) return;
-  if (mOverlay) gDescriptionRegistry->loadFiles(mOverlay->root());
-  if (mDataFolder) gDescriptionRegistry->loadFiles(mDataFolder->root());
+  CStringArray damaged;
+  if (mOverlay) gDescriptionRegistry->loadFiles(mOverlay->root(), &damaged);
+  if (mDataFolder) gDescriptionRegistry->loadFiles(mDataFolder->root(), &damaged);
+  checkDescriptions(damaged);
+}
+
+// Every description file that holds nothing or does not read whole, and each of the
+// program folder's own that is missing.
+void CUIService::checkDescriptions(const CStringArray& damaged) {
+  for (int i = 0; i < damaged.getCount(); ++i) {
+    CString line(damaged.textAt(i));
+    char* why = line.cutAt(':');
+    failStart("the description file", line.c_str(), CString("is damaged:").plus(why ? why : "").c_str());
+  }
+  for (const char* needed : kStartDescriptions) {
+    bool present = (mDataFolder && mDataFolder->root()->fileNamed(needed)) ||
+                   (mOverlay && mOverlay->root()->findFile(needed, true));
+    if (!present) failStart("the description file", needed, "is missing from the program folder");
+  }
 }
 
 void CUIService::loadSettingsAndScales() {
@@ -382,10 +429,15 @@ void CUIService::loadMedia() {
 
 void CUIService::loadForms() {
   if (!gUIManager || !gDescriptionRegistry) return;
-  for (const char* name : kLayouts) gUIManager->createForm(*gDescriptionRegistry->findNodeOrDefault(name, name));
+  auto build = [this](const char* name) {
+    // A form of a class the interface has is one the game relies on.
+    if (gUIManager->createForm(*gDescriptionRegistry->findNodeOrDefault(name, name)) || !gUIManager->findFormClass(name))
+      return;
+    failStart("the form", name, "cannot be built: its layout is missing from the description files");
+  };
+  for (const char* name : kLayouts) build(name);
   if (!isSystemMode()) return;
-  for (const char* name : kSystemLayouts)
-    gUIManager->createForm(*gDescriptionRegistry->findNodeOrDefault(name, name));
+  for (const char* name : kSystemLayouts) build(name);
 }
 
 // ---- CUIService: folders and modes ----

@@ -46,6 +46,7 @@
 
 #include "core/ptr_list.h"
 #include "core/service_bus.h"
+#include "core/strings.h"
 #include "world/game_interface.h"
 
 class CBlockFileSystem;
@@ -57,7 +58,7 @@ class CDirectory;
 class CFileEntry;
 class CFileSystem;
 class COverlayFileSystem;
-class CString;
+class CStringArray;
 class CTaskRegistry;
 
 class CUIService : public CService, public CGameInterface {
@@ -67,6 +68,13 @@ class CUIService : public CService, public CGameInterface {
 
   CUIService();
   ~CUIService() override;
+
+  // Why the program cannot start ("Veldmaris cannot start: the ... \"FILE\" is
+  // ... ."), null when it can: the first of the files the start needs (the World
+  // store, "Data.wad", "Interface.wad", the program folder's description files)
+  // found missing or damaged, or a form of the interface whose layout cannot be
+  // built. The start goes on loading; the program shows it and ends.
+  const char* startFault() const { return mStartFault.isEmpty() ? nullptr : mStartFault.c_str(); }
 
   // ---- game flow (game_flow.cpp) ----
   // The program's run: in the designer, or at the title form; then the loop until
@@ -201,8 +209,12 @@ class CUIService : public CService, public CGameInterface {
   // Steps 8 to 10; false when the platform gave no data folder.
   void mountDataFolders();
   void showSplash(CFileEntry* splash);
-  // False, after the message box, when a file of the World store is missing.
+  // False, with the start's fault, when a file of the World store is missing or its
+  // index is refused.
   bool openWorldStore();
+  // The first fault is kept and logged; later ones are only logged.
+  void failStart(const char* what, const char* name, const char* why);
+  void checkDescriptions(const CStringArray& damaged);
   void loadDescriptions();
   void loadSettingsAndScales();
   void loadMedia();
@@ -224,6 +236,7 @@ class CUIService : public CService, public CGameInterface {
   void reportSaveFailure(const char* reason);
 
   CConsoleService* mConsole = nullptr;
+  CString mStartFault;
   // The data folders and the archives, deleted with the service after the overlay.
   CPtrList<CFileSystem> mMounted;
   CFileSystem* mDataFolder = nullptr;

@@ -189,6 +189,9 @@ class CSdlHost : public CHostSystem {
     Uint32 flags = icon == MessageBoxIcon::kError     ? SDL_MESSAGEBOX_ERROR
                    : icon == MessageBoxIcon::kWarning ? SDL_MESSAGEBOX_WARNING
                                                       : SDL_MESSAGEBOX_INFORMATION;
+    // On standard error too, as the headless host shows its boxes, for a start that
+    // ends before anyone sees the window.
+    std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
     SDL_ShowSimpleMessageBox(flags, caption, text, mWindow);
   }
 

@@ -14,6 +14,7 @@
 #include "core/platform/wince_platform.h"
 #include "core/resource_cache.h"
 #include "core/service_bus.h"
+#include "core/settings.h"
 #include "game/game_service.h"
 #include "interface/ui_service.h"
 #include "world/world_service.h"
@@ -114,7 +115,8 @@ int runProgram(int argc, const char* const* argv) {
   // A setting it does not know or a machine without a display ends the start before
   // anything is made; the reason is on the log.
   if (!host::startSystem()) return 1;
-  if (!memorySuffices()) return 0;
+  // Its message box has said why.
+  if (!memorySuffices()) return 1;
 
   new CWinCEPlatform(kWindowName, kWindowTitle);
   if (!gWinCEPlatform || !gWinCEPlatform->hasWindow()) {
@@ -132,10 +134,15 @@ int runProgram(int argc, const char* const* argv) {
   if (gCacheManager) gCacheManager->setBudget(kCacheBudget);
 
   new CServiceBus();
+  // The start writes its settings once, and only when it goes on.
+  if (gSettings) gSettings->holdWrites();
   if (gServiceBus) new CUIService();
-  // Without its World store the UI service has said which file is missing; the
-  // program ends without the other services and without its loop.
-  bool started = gUIService && gUIService->worldFolder();
+  // A file the start needs missing or damaged: the program says which and ends,
+  // without the other services and without its loop, before any form shows.
+  const char* fault = gUIService ? gUIService->startFault() : "Veldmaris cannot start: out of memory.";
+  if (fault) host::system().messageBox("Cannot Start", fault, host::MessageBoxIcon::kError);
+  bool started = !fault && gUIService->worldFolder();
+  if (gSettings) gSettings->releaseWrites(started);
   if (started) {
     new CWorldService();
     new CAIService();
@@ -152,5 +159,5 @@ int runProgram(int argc, const char* const* argv) {
   CPlatform* platform = gPlatform;
   deleteNoted(platform, "platform");
   closeLogFile();
-  return host::system().hasFailed() ? 1 : 0;
+  return !started || host::system().hasFailed() ? 1 : 0;
 }

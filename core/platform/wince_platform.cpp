@@ -58,10 +58,14 @@ bool CWinCEPlatform::createMainWindow() {
       logLine("Veldmaris is already running (program folder %s)", where);
       mWindowFault = WindowFault::kAlreadyRunning;
       return false;
-    case host::InstanceClaim::kFailed:
-      logLine("Cannot make the lock file %s.lock in %s: %s", mWindowName.c_str(), where, std::strerror(error));
+    case host::InstanceClaim::kFailed: {
+      CString text;
+      text.format("Cannot make the lock file %s.lock in %s: %s", mWindowName.c_str(), where, std::strerror(error));
+      logLine("%s", text.c_str());
+      host::system().messageBox("Cannot Start", text.c_str(), host::MessageBoxIcon::kError);
       mWindowFault = WindowFault::kNoLock;
       return false;
+    }
   }
   int width, height;
   host::screenSize(width, height);

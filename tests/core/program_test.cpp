@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "core/resource_cache.h"
 #include "core/service_bus.h"
 #include "support/log_capture.h"
+#include "support/program_folder.h"
 #include "support/scoped_setting.h"
 #include "support/temp_folder.h"
 #include "support/world_store.h"
@@ -27,11 +30,12 @@
 
 namespace {
 
-// The whole program on a fresh headless machine, in a program folder of its own.
+// The whole program on a fresh headless machine, in a program folder of its own
+// with the program's data.
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(writeEmptyWorldStore(folder.path()));
+    ASSERT_TRUE(copyProgramFolder(VELDMARIS_PROGRAM_FOLDER, folder.path()));
     setenv("VELDMARIS_HOME", folder.path().c_str(), 1);
     host::useHeadless();
     machine = host::headless();
@@ -120,7 +124,7 @@ TEST_F(ProgramTest, WithoutAHeapItSaysSoAndEnds) {
   int queriesBefore = host::freePhysicalMemoryQueries();
   failHeapCreationForTest(true);
   host::setFreePhysicalMemoryForTest(5u << 20);
-  EXPECT_EQ(runProgram(), 0);
+  EXPECT_EQ(runProgram(), 1);
   failHeapCreationForTest(false);
   host::setFreePhysicalMemoryForTest(0);
   ASSERT_EQ(machine->messageBoxes().size(), 1u);
@@ -153,8 +157,58 @@ TEST_F(ProgramTest, ALockThatCannotBeMadeEndsTheStartWithAFailure) {
   LogCapture log;
   EXPECT_EQ(runProgram(), 1);
   EXPECT_STREQ(shutdownOrderForTest(), "platform");
-  EXPECT_EQ(log.text(),
-            std::vector<std::string>{"Cannot make the lock file Quiset.lock in " + folder.path() + ": Is a directory"});
+  const std::string why = "Cannot make the lock file Quiset.lock in " + folder.path() + ": Is a directory";
+  EXPECT_EQ(log.text(), std::vector<std::string>{why});
+  ASSERT_EQ(machine->messageBoxes().size(), 1u);
+  EXPECT_EQ(machine->messageBoxes()[0].caption, "Cannot Start");
+  EXPECT_EQ(machine->messageBoxes()[0].text, why);
+}
+
+// Every file a start needs, missing or cut to nothing: the start ends before any
+// form shows, with a message box (and its line on standard error) naming the file,
+// exit code 1, and the folder as it was but for the lock and the log.
+TEST_F(ProgramTest, AFileTheStartNeedsMissingOrEmptyEndsItNamingTheFile) {
+  const char* files[] = {"World.idx",        "World.img",       "Data.wad",        "Interface.wad",
+                         "AreaForm.dat",     "Briefs.dat",      "CharacterCard.dat", "ColorDialog.dat",
+                         "Help.dat",         "HelpDialog.dat",  "Interface.dat",   "MainForm.dat",
+                         "ObjectActionMenu.dat", "Preferences.dat", "Strings.dat", "Tasks.dat", "Templates.dat"};
+  auto listing = [this] {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      std::string name = entry.path().filename().string();
+      if (name != "Quiset.lock" && name.rfind("Veldmaris.log", 0) != 0) files[name] = TempFolder::read(entry.path());
+    }
+    return files;
+  };
+  for (const char* file : files)
+    for (bool missing : {true, false}) {
+      SCOPED_TRACE(std::string(file) + (missing ? " missing" : " empty"));
+      const std::string bytes = TempFolder::read(folder / file);
+      if (missing) std::filesystem::remove(folder / file);
+      else ASSERT_TRUE(TempFolder::write(folder / file, ""));
+      const auto before = listing();
+      size_t boxes = machine->messageBoxes().size();
+      bool formShown = false;
+      machine->setIdleHook([&](host::CHeadlessHost&) {
+        formShown = formShown || (gUIManager && gUIManager->getActiveForm());
+        return false;
+      });
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(runProgram(), 1);
+      std::string terminal = testing::internal::GetCapturedStderr();
+      machine->setIdleHook(nullptr);
+      EXPECT_FALSE(formShown);
+      ASSERT_EQ(machine->messageBoxes().size(), boxes + 1);
+      const auto& box = machine->messageBoxes().back();
+      EXPECT_EQ(box.caption, "Cannot Start");
+      EXPECT_NE(box.text.find(std::string(file) + "\""), std::string::npos) << box.text;
+      EXPECT_NE(terminal.find(box.text), std::string::npos) << terminal;
+      const auto after = listing();
+      for (const auto& [name, bytes] : before)
+        EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " changed or went";
+      for (const auto& [name, bytes] : after) EXPECT_TRUE(before.count(name)) << name << " was made";
+      ASSERT_TRUE(TempFolder::write(folder / file, bytes));
+    }
 }
 
 TEST_F(ProgramTest, SettingsItDoesNotKnowEndTheStartBeforeAnythingIsMade) {
@@ -287,32 +341,35 @@ TEST_F(ProgramTest, TheCommandLineTakesOnlyHelpAndStartsNothing) {
 
 // ---- the log ----
 
-// The program folder holds only an empty World store, so the game's readers log
-// each file they miss: the runs below always have lines to log.
+// A new game started with the pen: the game's readers log the data files the
+// starter world does not have yet, so the runs below always have lines to log.
+constexpr const char* kNewGame = "wait 100\ntap 120 118\nwait 100\ntap 210 306\nwait 100\ntap 205 306\nwait 300\nquit\n";
+
 TEST_F(ProgramTest, TheLogGoesToItsFileInTheProgramFolderAndKeepsTheRunBefore) {
   ASSERT_TRUE(TempFolder::write(folder / "Veldmaris.log", "the run before\n"));
   ASSERT_TRUE(TempFolder::write(folder / "Veldmaris.log.1", "two runs before\n"));
+  ASSERT_TRUE(machine->loadScriptText(kNewGame));
   testing::internal::CaptureStderr();
   EXPECT_EQ(runProgram(), 0);
   logLine("after the run");
   std::string terminal = testing::internal::GetCapturedStderr();
-  // Of the run itself only the headless host's stand-in for a message box is there.
-  EXPECT_EQ(terminal.find("Cannot read file "), std::string::npos) << terminal;
-  EXPECT_EQ(terminal.substr(terminal.find('\n') + 1), "after the run\n") << terminal;
-  ASSERT_EQ(machine->messageBoxes().size(), 1u);
+  // Nothing of the run itself is there.
+  EXPECT_EQ(terminal, "after the run\n");
+  EXPECT_EQ(machine->messageBoxes().size(), 0u);
   EXPECT_EQ(TempFolder::read(folder / "Veldmaris.log.1"), "the run before\n");
   std::string log = TempFolder::read(folder / "Veldmaris.log");
-  EXPECT_EQ(log.rfind("Cannot read file ", 0), 0u) << log;
+  EXPECT_NE(log.find("Cannot read file "), std::string::npos) << log;
   EXPECT_EQ(log.back(), '\n');
 }
 
 TEST_F(ProgramTest, WithTheLogOnStandardErrorNoLogFileIsWrittenOrMoved) {
   ASSERT_TRUE(TempFolder::write(folder / "Veldmaris.log", "the run before\n"));
   ScopedSetting onTerminal("VELDMARIS_LOG", "stderr");
+  ASSERT_TRUE(machine->loadScriptText(kNewGame));
   testing::internal::CaptureStderr();
   EXPECT_EQ(runProgram(), 0);
   std::string terminal = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(terminal.rfind("Cannot read file ", 0), 0u) << terminal;
+  EXPECT_NE(terminal.find("Cannot read file "), std::string::npos) << terminal;
   EXPECT_EQ(TempFolder::read(folder / "Veldmaris.log"), "the run before\n");
   EXPECT_FALSE(TempFolder::exists(folder / "Veldmaris.log.1"));
 }
@@ -337,12 +394,14 @@ TEST_F(ProgramTest, ALogFileThatCannotBeHadLeavesTheLogOnStandardErrorAndTheGame
       ASSERT_TRUE(TempFolder::write(log, "the run before\n"));
     }
     ASSERT_TRUE(std::filesystem::create_directory(folder / c.folderAt));
+    ASSERT_TRUE(machine->loadScriptText(kNewGame));
     LogCapture lines;
     EXPECT_EQ(runProgram(), 0);
     EXPECT_STREQ(shutdownOrderForTest(), "game AI World UI bus application platform");
     ASSERT_GE(lines.lines(), 2);
     EXPECT_EQ(lines.text()[0], c.message);
-    EXPECT_EQ(lines.text()[1].rfind("Cannot read file ", 0), 0u);
+    EXPECT_TRUE(std::any_of(lines.text().begin(), lines.text().end(),
+                            [](const std::string& line) { return line.rfind("Cannot read file ", 0) == 0; }));
     if (std::strcmp(c.folderAt, "Veldmaris.log.1") == 0) EXPECT_EQ(TempFolder::read(log), "the run before\n");
     // Nothing half-made is left beside it.
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {

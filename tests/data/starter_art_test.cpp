@@ -27,6 +27,7 @@
 #include "media/sound_manager.h"
 #include "media/sound_resource.h"
 #include "support/log_capture.h"
+#include "support/program_folder.h"
 #include "support/temp_folder.h"
 #include "world/affect_template.h"
 #include "world/model_filter.h"
@@ -306,9 +307,7 @@ void checkSplash(const Folder& folder, Seen& seen) {
 // The program over a copy of the folder, looked into at its first idle moment.
 Seen run(const Folder& folder) {
   TempFolder copy;
-  for (const char* file : {"Data.wad", "Interface.wad", "Splash.wad", "Interface.dat", "Preferences.dat", "Strings.dat", "Templates.dat",
-                           "World.idx", "World.img"})
-    TempFolder::write(copy / file, TempFolder::read(std::string(folder.path) + "/" + file));
+  copyProgramFolder(folder.path, copy.path());
   setenv("VELDMARIS_HOME", copy.path().c_str(), 1);
   setenv("VELDMARIS_SCREEN", folder.screen, 1);
   host::useHeadless();

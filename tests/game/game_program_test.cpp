@@ -18,6 +18,7 @@
 #include "rules/races_classes.h"
 #include "rules/skills.h"
 #include "support/log_capture.h"
+#include "support/program_folder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -32,10 +33,7 @@ struct Seen {
 
 TEST(GameProgram, TheProgramRunsWithTheGameAndItsStarterData) {
   TempFolder folder;
-  for (const char* file :
-       {"Data.wad", "Interface.wad", "Preferences.dat", "Strings.dat", "Templates.dat", "World.idx", "World.img"})
-    ASSERT_TRUE(TempFolder::write(folder / file, TempFolder::read(std::string(VELDMARIS_PROGRAM_FOLDER) + "/" + file)))
-        << file;
+  ASSERT_TRUE(copyProgramFolder(VELDMARIS_PROGRAM_FOLDER, folder.path()));
   setenv("VELDMARIS_HOME", folder.path().c_str(), 1);
   host::useHeadless();
   host::CHeadlessHost* machine = host::headless();

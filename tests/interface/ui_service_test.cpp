@@ -14,6 +14,8 @@
 // starts, from a staging folder outside the program folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -36,6 +38,7 @@
 #include "media/color.h"
 #include "media/graphics.h"
 #include "media/sound_manager.h"
+#include "support/log_capture.h"
 #include "support/description_text.h"
 #include "support/picture_files.h"
 #include "support/screen_picture.h"
@@ -264,12 +267,18 @@ TEST_F(UIServiceTest, WithoutAWorldFileTheProgramSaysSoAndEndsWithNothingMade) {
       looped = true;
       return false;
     });
-    EXPECT_EQ(runProgram(), 0);
+    LogCapture log;
+    EXPECT_EQ(runProgram(), 1);
     EXPECT_FALSE(looped);
     EXPECT_STREQ(shutdownOrderForTest(), "UI bus application platform");
+    // The box names the first fault of this folder (it has no game archives); every
+    // fault has its line.
     ASSERT_EQ(machine->messageBoxes().size(), 1u);
-    EXPECT_NE(machine->messageBoxes()[0].text.find(std::string("\"") + missing + "\""), std::string::npos)
-        << machine->messageBoxes()[0].text;
+    EXPECT_EQ(machine->messageBoxes()[0].text.rfind("Veldmaris cannot start: ", 0), 0u);
+    const std::string said = std::string("the world file \"") + missing + "\" is missing";
+    EXPECT_TRUE(std::any_of(log.text().begin(), log.text().end(),
+                            [&said](const std::string& line) { return line.find(said) != std::string::npos; }))
+        << said;
     // The platform's single-instance lock and the log, made at every start before any service.
     std::set<std::string> after = filesBelow(home.path());
     for (const char* made : {"Quiset.lock", "Veldmaris.log", "Veldmaris.log.1"}) {
