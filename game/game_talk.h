@@ -23,5 +23,7 @@ class CGameTalk {
 
 // Not owned; null takes the runtime away.
 void setGameTalk(CGameTalk* talk);
+// The runtime installed, or null.
+CGameTalk* gameTalk();
 int32_t talkTo(CGameManager& game, CGameCharacter* speaker, CGameCharacter* listener, CConversation* conversation,
                const char* blockName, bool automatic);
