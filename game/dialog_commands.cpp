@@ -83,6 +83,7 @@ void parseCommandArguments(const char* command, char** arguments, int32_t* count
   const char* start = open + 1;
   const char* close = std::strchr(start, ')');
   const char* end = close ? close : start + std::strlen(start);
+  if (end == start) return;
   bool dropped = false;
   bool cut = false;
   for (const char* at = start;;) {

@@ -19,8 +19,9 @@
 //
 // Arguments stand in parentheses, separated by commas, without blanks: the text
 // between the first "(" and the next ")" (the end of the token when there is no
-// ")"; no arguments without "("). At most 20 arguments of at most 63 characters are
-// kept: the rest of a longer list is dropped, a longer argument cut, each logged.
+// ")"; none without "(" or with nothing in the parentheses). At most 20 arguments
+// of at most 63 characters are kept: the rest of a longer list is dropped, a longer
+// argument cut, each logged.
 #pragma once
 
 #include <cstdint>
