@@ -294,6 +294,8 @@ void CGameManager::loadGameData() {
   loadWeaponTypes("world/weapons.lst");
   loadAreaAffects(gAffects, "world/aff_glob.lst");
   loadCharacterAffects(gAffects, "world/aff_char.lst");
+  // The templates below name the blocks they offer.
+  loadDialogScripts("char/dialogs.tpl");
   for (const char* file : {"world/skills.lst", "world/skills1a.lst", "world/skills1b.lst", "world/skills2.lst",
                            "world/skills3.lst", "world/skills4.lst", "world/skills5.lst"})
     gSkillCatalog.readFile(file);
@@ -333,6 +335,7 @@ void CGameManager::clearGameData() {
   gRumours.clear();
   gObelisks.clear();
   gKnowledge.clear();
+  deleteDialogBlocks();
 }
 
 void CGameManager::reset() {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/dialog_talk.h"
 #include "game/game_manager.h"
 #include "game/game_progress.h"
 #include "game/game_requests.h"
@@ -25,12 +26,14 @@ CGameService* gGameService = nullptr;
 CGameService::CGameService() : CService(nullptr) {
   gGameService = this;
   registerGameRequests(*this);
+  setGameTalk(&dialogRuntime());
   // The manager sets its own global pointer.
   if (!gGameManager) new CGameManager();
 }
 
 CGameService::~CGameService() {
   delete gGameManager;
+  if (gameTalk() == &dialogRuntime()) setGameTalk(nullptr);
   if (gGameService == this) gGameService = nullptr;
 }
 

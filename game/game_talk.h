@@ -1,7 +1,7 @@
 // The talk between two characters through the dialog scripts, as the story and the
-// requests hold it. The dialog runtime that runs the conversation installs itself
-// here; until one is installed every talk ends at once with -1, as a talk on a
-// block the scripts lack does.
+// requests hold it. The game service installs the dialog runtime (dialog_talk.h)
+// here, and tests their doubles; while none is installed every talk ends at once
+// with -1, as a talk on a block the scripts lack does.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +23,7 @@ class CGameTalk {
 
 // Not owned; null takes the runtime away.
 void setGameTalk(CGameTalk* talk);
+// The runtime installed, or null.
+CGameTalk* gameTalk();
 int32_t talkTo(CGameManager& game, CGameCharacter* speaker, CGameCharacter* listener, CConversation* conversation,
                const char* blockName, bool automatic);

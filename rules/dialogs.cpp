@@ -108,12 +108,44 @@ bool copyDialogVariables(CDialogVariableList& target, const CDialogVariableList&
   return true;
 }
 
-CDialogConditionList::~CDialogConditionList() { std::free(mJoiners); }
+CDialogConditionList::~CDialogConditionList() {
+  std::free(mJoiners);
+  std::free(mJoinerPositions);
+}
 
 bool CDialogConditionList::addJoiner(int32_t joiner) {
-  if (mJoinerCount >= INT16_MAX || !growArray(&mJoiners, mJoinerCount)) return false;
-  mJoiners[mJoinerCount++] = joiner;
+  if (mJoinerCount >= INT16_MAX || !growArray(&mJoiners, mJoinerCount) ||
+      !growArray(&mJoinerPositions, mJoinerCount))
+    return false;
+  mJoiners[mJoinerCount] = joiner;
+  mJoinerPositions[mJoinerCount] = getCount();
+  ++mJoinerCount;
   return true;
+}
+
+int32_t CDialogConditionList::joinerBefore(int32_t condition) const {
+  for (int32_t k = 0; k < mJoinerCount; ++k)
+    if (mJoinerPositions[k] == condition) return mJoiners[k];
+  return 1;
+}
+
+bool CDialogConditionList::holds(const CDialogVariableList& variables) const {
+  bool result = true;
+  for (int32_t i = 0; i < getCount(); ++i) {
+    bool condition = conditionHolds(variables, *at(i));
+    if (i == 0)
+      result = condition;
+    else if (joinerBefore(i) == 1)
+      result = result && condition;
+    else
+      result = result || condition;
+  }
+  return result;
+}
+
+bool conditionHolds(const CDialogVariableList& variables, const CDialogVariable& condition) {
+  const CDialogVariable* variable = variables.find(condition.mName.text());
+  return variable && variable->mValue.equals(condition.mValue.text());
 }
 
 // ---- blocks ----
@@ -193,6 +225,126 @@ void readConditionList(CTokenReader& reader, CDialogConditionList& list) {
   }
 }
 
+namespace {
+
+bool isKeyword(const char* token, const char* keyword) { return equalsIgnoreCase(token, keyword); }
+
+// The text of a question or answer up to its "~" into the shared buffer. False, with
+// the error lines, when the data had ended or nothing but blanks follows the "~".
+bool readDialogText(CTokenReader& reader, CDialogText& text) {
+  if (reader.atEnd()) gTokenBuffer[0] = 0;
+  int32_t length = 0;
+  if (!reader.readUntil(gTokenBuffer, sizeof gTokenBuffer, '~', &length)) {
+    formatError(gTokenBuffer);
+    return false;
+  }
+  text.assign(gTokenBuffer);
+  return true;
+}
+
+}  // namespace
+
+CDialogQuestion* readDialogQuestion(CTokenReader& reader) {
+  auto question = std::make_unique<CDialogQuestion>();
+  readConditionList(reader, question->mConditions);
+  if (!readDialogText(reader, question->mText)) return nullptr;
+  return question.release();
+}
+
+CDialogAnswer* readDialogAnswer(CTokenReader& reader) {
+  auto answer = std::make_unique<CDialogAnswer>();
+  readConditionList(reader, answer->mConditions);
+  if (!readDialogText(reader, answer->mText)) return nullptr;
+  while (!reader.atEnd()) {
+    if (!readToken(reader)) {
+      formatError(gTokenBuffer);
+      break;
+    }
+    if (gTokenBuffer[0] == '~') break;
+    if (gTokenBuffer[0] == '$') {
+      auto* assignment = new CDialogVariable;
+      assignment->mName.assign(gTokenBuffer);
+      readToken(reader);
+      assignment->mValue.assign(gTokenBuffer);
+      addOrDelete(answer->mAssignments, assignment);
+    } else if (gTokenBuffer[0] == '@') {
+      auto* command = new CDialogText;
+      if (command->assign(gTokenBuffer))
+        addOrDelete(answer->mCommands, command);
+      else
+        delete command;
+    } else {
+      formatError(gTokenBuffer);
+    }
+  }
+  readToken(reader);
+  if (isKeyword(gTokenBuffer, "Stop"))
+    answer->mStop = 1;
+  else if (isKeyword(gTokenBuffer, "Jump"))
+    answer->mStop = 0;
+  else
+    formatError(gTokenBuffer);
+  return answer.release();
+}
+
+CDialogPhrase* readDialogPhrase(CTokenReader& reader) {
+  auto phrase = std::make_unique<CDialogPhrase>();
+  while (readToken(reader)) {
+    if (gTokenBuffer[0] == 'C') {
+      readConditionList(reader, phrase->mConditions);
+    } else if (gTokenBuffer[0] == 'Q') {
+      if (CDialogQuestion* question = readDialogQuestion(reader)) addOrDelete(phrase->mQuestions, question);
+    } else if (gTokenBuffer[0] == 'A') {
+      if (CDialogAnswer* answer = readDialogAnswer(reader)) addOrDelete(phrase->mAnswers, answer);
+    } else if (isKeyword(gTokenBuffer, "#PHEND")) {
+      break;
+    } else {
+      formatError(gTokenBuffer);
+    }
+  }
+  return phrase.release();
+}
+
+CDialogBlock* readDialogBlock(CTokenReader& reader) {
+  auto block = std::make_unique<CDialogBlock>();
+  int32_t cuts = reader.cutCount();
+  while (!reader.atEnd()) {
+    readToken(reader);
+    if (isKeyword(gTokenBuffer, "#PHRASE")) {
+      if (CDialogPhrase* phrase = readDialogPhrase(reader)) addOrDelete(block->mPhrases, phrase);
+    } else if (isKeyword(gTokenBuffer, "Name")) {
+      readToken(reader);
+      block->mName.assign(gTokenBuffer);
+    } else if (isKeyword(gTokenBuffer, "LocalVars")) {
+      readVariableAssignments(reader, block->mLocalVars);
+    } else if (isKeyword(gTokenBuffer, "Parameters")) {
+      readVariableAssignments(reader, block->mParameters);
+    } else if (isKeyword(gTokenBuffer, "#END")) {
+      break;
+    } else {
+      gameLogFormat("Trash: %s", gTokenBuffer);
+    }
+  }
+  if (reader.cutCount() != cuts)
+    gameLogFormat("Dialog block \"%s\": a text or token over %d bytes was cut", block->mName.text(),
+                  kTokenBufferSize - 1);
+  return block.release();
+}
+
+void readDialogScripts(CTokenReader& reader, CDialogBlockList& list) {
+  while (!reader.atEnd()) {
+    readToken(reader);
+    if (!isKeyword(gTokenBuffer, "#DIALOGBLOCK")) continue;
+    if (CDialogBlock* block = readDialogBlock(reader)) addOrDelete(list, block);
+  }
+}
+
+void loadDialogScripts(const char* path) {
+  CDialogBlockList* list = newDialogBlocks();
+  std::unique_ptr<CTokenReader> reader(readDataFile(path));
+  if (list && reader) readDialogScripts(*reader, *list);
+}
+
 // ---- template links ----
 
 void readDialogLink(CTokenReader& reader, CDialogLinkList& links, const char* failure) {
@@ -249,6 +401,99 @@ bool CConversation::setOfferedAnswers(const uint16_t* answers, int16_t count) {
   mOfferedAnswers = copy;
   mOfferedCount = count > 0 ? count : 0;
   return true;
+}
+
+const char* CConversation::value(const char* name) const {
+  const CDialogVariable* variable = mVariables.find(name);
+  return variable ? variable->mValue.text() : nullptr;
+}
+
+void CConversation::bindParameters(const CDialogVariableList& globals) {
+  int32_t last = mLocalCount + (mParameterCount > 0 ? mParameterCount : 0);
+  for (int32_t i = mLocalCount; i < last && i < mVariables.getCount(); ++i) {
+    CDialogVariable* parameter = mVariables.at(i);
+    const CDialogVariable* entry = mParameterList.find(parameter->mName.text());
+    const CDialogVariable* global = entry ? globals.find(entry->mValue.text()) : nullptr;
+    if (global) parameter->mValue.assign(global->mValue.text());
+  }
+}
+
+namespace {
+
+using CFreeText = std::unique_ptr<char, decltype(&std::free)>;
+
+// The offered answers' texts, each ended by a line feed, where a line feed of a
+// text stands as a blank and an empty text as one blank.
+char* joinOptions(const CDialogPhrase& phrase, const uint16_t* offered, int32_t count) {
+  size_t length = 0;
+  for (int32_t i = 0; i < count; ++i) length += std::strlen(phrase.mAnswers.at(offered[i])->mText.text()) + 2;
+  auto* options = static_cast<char*>(std::malloc(length + 1));
+  if (!options) return nullptr;
+  char* at = options;
+  for (int32_t i = 0; i < count; ++i) {
+    const char* text = phrase.mAnswers.at(offered[i])->mText.text();
+    if (!*text) *at++ = ' ';
+    for (; *text; ++text) *at++ = *text == '\n' ? ' ' : *text;
+    *at++ = '\n';
+  }
+  *at = 0;
+  return options;
+}
+
+}  // namespace
+
+bool CConversation::nextQuestion(char** question, char** answers) {
+  *question = nullptr;
+  *answers = nullptr;
+  const CDialogBlock* source = block();
+  if (!source) return false;
+  const CDialogPhrase* phrase = nullptr;
+  for (int32_t i = 0; i < source->mPhrases.getCount() && !phrase; ++i)
+    if (source->mPhrases.at(i)->mConditions.holds(mVariables)) {
+      phrase = source->mPhrases.at(i);
+      mPhrase = uint16_t(i);
+    }
+  if (!phrase) {
+    mPhrase = kNone;
+    return false;
+  }
+  mQuestion = kNone;
+  for (int32_t i = 0; i < phrase->mQuestions.getCount(); ++i)
+    if (phrase->mQuestions.at(i)->mConditions.holds(mVariables)) {
+      mQuestion = uint16_t(i);
+      break;
+    }
+  // An offered position is an int16 in the save: a phrase offers at most that many.
+  int32_t total = phrase->mAnswers.getCount();
+  std::unique_ptr<uint16_t[]> offered(new uint16_t[size_t(total > 0 ? total : 1)]);
+  int16_t count = 0;
+  for (int32_t i = 0; i < total && count < INT16_MAX; ++i)
+    if (phrase->mAnswers.at(i)->mConditions.holds(mVariables)) offered[count++] = uint16_t(i);
+  if (!setOfferedAnswers(offered.get(), count)) mOfferedCount = 0;
+  if (mQuestion == kNone) return false;
+  CFreeText text(duplicateString(phrase->mQuestions.at(mQuestion)->mText.text()), &std::free);
+  if (!text) return false;
+  if (mOfferedCount > 0) {
+    *answers = joinOptions(*phrase, mOfferedAnswers, mOfferedCount);
+    if (!*answers) return false;
+  }
+  *question = text.release();
+  return true;
+}
+
+uint8_t CConversation::chooseAnswer(int32_t position) {
+  mChosenCommands = nullptr;
+  const CDialogBlock* source = block();
+  const CDialogPhrase* phrase = source && mPhrase != kNone ? source->mPhrases.at(mPhrase) : nullptr;
+  if (!phrase || position < 0 || position >= mOfferedCount) return 1;
+  const CDialogAnswer* answer = phrase->mAnswers.at(mOfferedAnswers[position]);
+  if (!answer) return 1;
+  for (int32_t i = 0; i < answer->mAssignments.getCount(); ++i) {
+    const CDialogVariable* assignment = answer->mAssignments.at(i);
+    mVariables.setExisting(assignment->mName.text(), assignment->mValue.text());
+  }
+  mChosenCommands = &answer->mCommands;
+  return answer->mStop;
 }
 
 CDialogState* newDialogState(const CDialogLinkList& links, const CDialogVariableList& globals) {

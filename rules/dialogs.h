@@ -1,7 +1,9 @@
-// Dialogs as the rules hold them: the named blocks of the dialog scripts with their
-// variables, the links by which character and item templates offer a block, and the
-// dialog state of a character or item (its conversations and global variables) with
-// its "GDLG" save form. Running a conversation belongs to the game service.
+// Dialogs as the rules hold them: the named blocks of the dialog scripts (read from
+// "char/dialogs.tpl") with their phrases, questions and answers, the links by which
+// character and item templates offer a block, and the dialog state of a character or
+// item (its conversations and global variables) with its "GDLG" save form. A
+// conversation chooses its questions and applies its answers here; holding the talk
+// with the player and running the answers' commands belong to the game service.
 //
 // Texts are buffers with a capacity: an assigned text gets length + 2 bytes when the
 // buffer is smaller, and the buffer never shrinks. Save forms write the whole buffer
@@ -86,6 +88,11 @@ bool copyDialogVariables(CDialogVariableList& target, const CDialogVariableList&
 // Conditions (a name and the value the variable must have) and the joiners between
 // them: joiner k stands between conditions k and k + 1, 1 for "&", 0 for "|". A list
 // with a bad joiner has fewer joiners than conditions - 1.
+//
+// Each joiner also remembers the condition it stands before (the count when it was
+// added), so a condition whose joiner is missing (a bad joiner, or the first of a
+// second list appended to the same one) combines with "and", and the joiners after
+// it keep their places.
 class CDialogConditionList : public CDialogVariableList {
  public:
   CDialogConditionList() = default;
@@ -95,19 +102,58 @@ class CDialogConditionList : public CDialogVariableList {
   int32_t joinerCount() const { return mJoinerCount; }
   int32_t joiner(int32_t k) const { return k >= 0 && k < mJoinerCount ? mJoiners[k] : 0; }
 
+  // Left to right without precedence, every condition tested: the first sets the
+  // result, each later one combines with the result so far by its joiner ("a | b &
+  // c" is (a or b) and c). An empty list holds.
+  bool holds(const CDialogVariableList& variables) const;
+
  private:
+  // The joiner standing before the condition at that position; 1 when it has none.
+  int32_t joinerBefore(int32_t condition) const;
+
   int32_t* mJoiners = nullptr;
+  int32_t* mJoinerPositions = nullptr;
   int32_t mJoinerCount = 0;
 };
 
+// True when the variables hold one of exactly the condition's name whose value is
+// exactly the condition's value (both compared byte for byte).
+bool conditionHolds(const CDialogVariableList& variables, const CDialogVariable& condition);
+
 // ---- blocks ----
 
-// A named block of the dialog scripts. Its phrases belong to the game's runtime; the
-// rules need its name and the variables a new conversation starts with.
+class CDialogQuestion {
+ public:
+  CDialogConditionList mConditions;
+  CDialogText mText;
+};
+
+// The stop flag is 1 for "Stop" (and when no ending was read), 0 for "Jump", which
+// starts the choice of phrase again with the changed variables.
+class CDialogAnswer {
+ public:
+  CDialogConditionList mConditions;
+  CDialogText mText;
+  CDialogVariableList mAssignments;
+  // Each command token as written ("@AddTopic(Ruins,Caves)").
+  COwningPtrList<CDialogText> mCommands{true};
+  uint8_t mStop = 1;
+};
+
+class CDialogPhrase {
+ public:
+  CDialogConditionList mConditions;
+  COwningPtrList<CDialogAnswer> mAnswers{true};
+  COwningPtrList<CDialogQuestion> mQuestions{true};
+};
+
+// A named block of the dialog scripts: its phrases in file order, and the variables
+// a new conversation on it starts with.
 class CDialogBlock {
  public:
   bool hasName(const char* name) const { return name && mName.buffer() && mName.equals(name); }
 
+  COwningPtrList<CDialogPhrase> mPhrases{true};
   CDialogText mName;
   CDialogVariableList mLocalVars;
   CDialogVariableList mParameters;
@@ -145,6 +191,31 @@ void readVariableAssignments(CTokenReader& reader, CDialogVariableList& list);
 // where a pair is expected that does not begin with "$". Another joiner is an error
 // and the list goes on; the end of the data drops the pair read last.
 void readConditionList(CTokenReader& reader, CDialogConditionList& list);
+
+// The dialog scripts ("char/dialogs.tpl"). Tokens outside blocks are skipped
+// silently; each "#DIALOGBLOCK" starts a block whose items ("Name" NAME, "LocalVars"
+// and "Parameters" pairs, "#PHRASE" ... "#PHEND") come in any order up to "#END".
+// Keywords compare ignoring case; inside a phrase only the first character decides,
+// case-sensitively: "C" conditions, "Q" CONDLIST TEXT "~", "A" CONDLIST TEXT "~"
+// ACTIONS "~" ENDING ("Stop" or "Jump"), where TEXT is every byte up to the "~" and
+// ACTIONS are "$name value" assignments and "@" commands. An unknown token in a
+// block logs "Trash: %s"; anything else out of place logs the format error, and
+// reading goes on. A phrase's last loop reads stop at the end of the data, so the
+// file's very last token is not acted on there.
+//
+// A token or text holds at most 511 bytes (the shared buffer): a longer one is cut,
+// and a block that had one cut says so once, naming the block.
+
+// A new empty global list (in place of the old one), filled from the file read
+// whole; one the UI cannot read ("Cannot read file %s") leaves the list empty.
+void loadDialogScripts(const char* path);
+// Appends every block of the data to the list.
+void readDialogScripts(CTokenReader& reader, CDialogBlockList& list);
+// The readers of the grammar's parts, each a new object or null.
+CDialogBlock* readDialogBlock(CTokenReader& reader);
+CDialogPhrase* readDialogPhrase(CTokenReader& reader);
+CDialogQuestion* readDialogQuestion(CTokenReader& reader);
+CDialogAnswer* readDialogAnswer(CTokenReader& reader);
 
 // ---- template links ----
 
@@ -190,6 +261,28 @@ class CConversation {
   bool setOfferedAnswers(const uint16_t* answers, int16_t count);
   // Assigns the variable of that name, or appends a new one.
   bool setVariable(const char* name, const char* value) { return mVariables.set(name, value); }
+  // The value of the variable of that name, or null.
+  const char* value(const char* name) const;
+  // Each parameter takes the value of the owner's global variable that its entry
+  // in the parameter list names; one without an entry or a global keeps its value.
+  void bindParameters(const CDialogVariableList& globals);
+
+  // The first phrase whose conditions hold, its first question whose conditions
+  // hold, and the answers of the phrase whose conditions hold become the last
+  // question put. True when there is a question: *question gets its text and
+  // *answers the offered answers' texts each ended by a line feed (null when none is
+  // offered), both C runtime texts for the caller to free; false leaves both null.
+  //
+  // The interface splits the options at line feeds and shows no empty option, so
+  // an answer's line feed stands as a blank there, and an empty text as one blank:
+  // every option keeps its position, and the position chosen names its answer.
+  bool nextQuestion(char** question, char** answers);
+  // Applies the answer offered at that position: its assignments to the variables
+  // the conversation has (others change nothing), its commands become the chosen
+  // ones. Its stop flag; 1, with no commands chosen, for a position not offered.
+  uint8_t chooseAnswer(int32_t position);
+  // The chosen answer's commands, owned by its block; null before a choice.
+  const COwningPtrList<CDialogText>* chosenCommands() const { return mChosenCommands; }
 
   CDialogVariableList mVariables;
   uint16_t mLocalCount = 0;
@@ -199,6 +292,7 @@ class CConversation {
   uint16_t mQuestion = kNone;
   uint16_t* mOfferedAnswers = nullptr;
   int16_t mOfferedCount = 0;
+  const COwningPtrList<CDialogText>* mChosenCommands = nullptr;
   CDialogVariableList mParameterList;
 };
 

@@ -94,7 +94,10 @@ bool CTokenReader::readWord(char* buffer, size_t capacity) {
   skipToken();
   size_t length = size_t(mCursor - start);
   if (capacity > 0) {
-    if (length > capacity - 1) length = capacity - 1;
+    if (length > capacity - 1) {
+      length = capacity - 1;
+      ++mCutCount;
+    }
     std::memcpy(buffer, start, length);
     buffer[length] = 0;
   }
@@ -135,10 +138,15 @@ bool CTokenReader::readUntil(char* buffer, size_t capacity, char delimiter, int3
   if (atEnd()) return false;
   const char* last = end();
   size_t stored = 0;
+  bool cut = false;
   while (mCursor < last && *mCursor != delimiter) {
-    if (stored + 1 < capacity) buffer[stored++] = *mCursor;
+    if (stored + 1 < capacity)
+      buffer[stored++] = *mCursor;
+    else
+      cut = true;
     ++mCursor;
   }
+  if (cut) ++mCutCount;
   if (capacity > 0) buffer[stored] = 0;
   *length = int32_t(stored + 1);
   if (mCursor < last) ++mCursor;

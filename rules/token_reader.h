@@ -53,6 +53,8 @@ class CTokenReader {
 
   bool hasData() const { return mData != nullptr; }
   bool atEnd() const { return !mData || mCursor >= end(); }
+  // How many reads so far cut their token or text to the buffer.
+  int32_t cutCount() const { return mCutCount; }
 
   // Skips the rest of the token under the cursor, then the blanks after it.
   bool advance();
@@ -125,6 +127,7 @@ class CTokenReader {
   char* mData = nullptr;
   char* mCursor = nullptr;
   int32_t mSize = 0;
+  int32_t mCutCount = 0;
 };
 
 // ---- reading files ----

@@ -18,6 +18,7 @@
 #include "game/difficulty.h"
 #include "game/game_manager.h"
 #include "game/score_board.h"
+#include "program_copy.h"
 #include "rules/area_descriptors.h"
 #include "rules/character_templates.h"
 #include "rules/game_battle.h"
@@ -36,27 +37,6 @@ namespace fs = std::filesystem;
 
 const char* const kComplaints[] = {"Trash (AreaDesc): ", "Unknown character template : ", "Unknown item template ",
                                    "Unknown area alias : "};
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-// The data files of the program folder (not its programs) copied into `to`; with a
-// game data folder, Data.wad is packed afresh from it instead.
-bool copyProgramFolder(const std::string& to, const std::string& gameData) {
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(VELDMARIS_PROGRAM_FOLDER, error)) {
-    const std::string extension = entry.path().extension().string();
-    if (!entry.is_regular_file() ||
-        (extension != ".dat" && extension != ".wad" && extension != ".idx" && extension != ".img"))
-      continue;
-    if (!gameData.empty() && entry.path().filename() == "Data.wad") continue;
-    if (!fs::copy_file(entry.path(), fs::path(to) / entry.path().filename(), error)) return false;
-  }
-  if (error) return false;
-  if (gameData.empty()) return true;
-  const std::string pack =
-      quoted(VELDMARIS_WADTOOL) + " pack " + quoted(gameData) + " " + quoted(to + "/Data.wad") + " >/dev/null";
-  return std::system(pack.c_str()) == 0;
-}
 
 // Replaces the first `from` in the file with `to`; false when the file lacks it.
 bool edit(const std::string& path, const std::string& from, const std::string& to) {

@@ -67,8 +67,9 @@ struct MasterChoice {
 
 class PackedGame {
  public:
-  PackedGame() {
-    program = std::make_unique<CNativeFileSystem>(VELDMARIS_PROGRAM_FOLDER);
+  // The packed program folder, or a copy of it.
+  explicit PackedGame(const std::string& folder = VELDMARIS_PROGRAM_FOLDER) {
+    program = std::make_unique<CNativeFileSystem>(folder.c_str());
     mountArchives(program->root(), archives, mounted);
     ui.setArchives(&archives);
     loadProgramDescriptions(descriptions, archives.root(), program->root());

@@ -96,7 +96,8 @@ class GameForm : public CGameInterface, public CWorldView {
 inline std::vector<std::string> loadOrder() {
   std::vector<std::string> files = {"world/difficulties.lst",  "char/ranks.dsc",      "world/portals.lst",
                                     "world/body_slots.lst",    "world/materials.lst", "world/weapons.lst",
-                                    "world/aff_glob.lst",      "world/aff_char.lst",  "world/skills.lst",
+                                    "world/aff_glob.lst",      "world/aff_char.lst",  "char/dialogs.tpl",
+                                    "world/skills.lst",
                                     "world/skills1a.lst",      "world/skills1b.lst",  "world/skills2.lst",
                                     "world/skills3.lst",       "world/skills4.lst",   "world/skills5.lst",
                                     "world/classes/class.lst", "world/races/race.lst"};

@@ -1,0 +1,1 @@
+Dialogs: the scripted conversations of the characters and items, a block each.
