@@ -96,7 +96,7 @@ class GameDataTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(GameDataTest, TheProgramFolderLoadsWithoutAComplaintAndEveryAreaHasItsDescriptor) {
-  ASSERT_TRUE(copyProgramFolder(home.path(), ""));
+  ASSERT_TRUE(copyProgramFolderWithGame(home.path(), ""));
   ASSERT_TRUE(startUp());
   EXPECT_EQ(complaints(), std::vector<std::string>{});
 
@@ -195,7 +195,7 @@ TEST_F(GameDataTest, ADamagedCopyShowsEachComplaintAndTheGameStillStarts) {
   ASSERT_TRUE(edit(areas, "  ExitRegion East\n",
                    "  ExitRegion East\n  #Container\n    Item Nothing 1 1 0\n    Placement 1 1 1 1\n  #END\n"));
   ASSERT_TRUE(edit(areas, "NAME Whisperwood", "NAME Whisperwold"));
-  ASSERT_TRUE(copyProgramFolder(home.path(), game));
+  ASSERT_TRUE(copyProgramFolderWithGame(home.path(), game));
 
   ASSERT_TRUE(startUp());
   const std::vector<std::string> expected = {"Unknown item template Nothing",

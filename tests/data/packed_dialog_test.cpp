@@ -108,7 +108,7 @@ class PackedDialogTest : public ::testing::Test {
   bool start(const std::string& scripts) {
     const std::string data = staging / "game";
     if (!copyGameData(data) || !TempFolder::write(data + "/char/dialogs.tpl", scripts) ||
-        !copyProgramFolder(folder.path(), data))
+        !copyProgramFolderWithGame(folder.path(), data))
       return false;
     game = std::make_unique<PackedGame>(folder.path());
     dialogs = std::make_unique<ScriptedDialogs>();

@@ -7,22 +7,14 @@
 #include <string>
 #include <system_error>
 
+#include "support/program_folder.h"
+
 inline std::string quotedPath(const std::string& text) { return "\"" + text + "\""; }
 
 // The data files of the program folder copied into `to`; with a game data folder,
 // Data.wad is packed afresh from it instead. False when a copy or the pack fails.
-inline bool copyProgramFolder(const std::string& to, const std::string& gameData) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(VELDMARIS_PROGRAM_FOLDER, error)) {
-    const std::string extension = entry.path().extension().string();
-    if (!entry.is_regular_file() ||
-        (extension != ".dat" && extension != ".wad" && extension != ".idx" && extension != ".img"))
-      continue;
-    if (!gameData.empty() && entry.path().filename() == "Data.wad") continue;
-    if (!fs::copy_file(entry.path(), fs::path(to) / entry.path().filename(), error)) return false;
-  }
-  if (error) return false;
+inline bool copyProgramFolderWithGame(const std::string& to, const std::string& gameData) {
+  if (!copyProgramFolder(VELDMARIS_PROGRAM_FOLDER, to)) return false;
   if (gameData.empty()) return true;
   const std::string pack = quotedPath(VELDMARIS_WADTOOL) + " pack " + quotedPath(gameData) + " " +
                            quotedPath(to + "/Data.wad") + " >/dev/null";
