@@ -336,7 +336,8 @@ bool CHeadlessHost::parseLine(const std::string& line, Command& c) {
       good = coordinate(target, c.a) && coordinate(target, c.b);
       if (good && c.verb == "drag") {
         std::string to, cell;
-        good = target >> to >> cell && to == "to" && cell == "cell" && coordinate(target, c.c) && coordinate(target, c.d);
+        good = target >> to >> cell && to == "to" && cell == "cell" && coordinate(target, c.c) &&
+               coordinate(target, c.d);
       }
       std::string more;
       return good && !(target >> more);

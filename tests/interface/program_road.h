@@ -220,11 +220,13 @@ inline std::vector<Step> newGameSteps(const StepRun& run, const std::string& the
       {"new-game", [] { return titleShows("NewGameMenu") && nameIs("Master"); },
        does("tap " + std::string(kKeyboard) + ".SpaceRow.Back", "erased")},
       {"erased", [] { return nameIs("Maste"); }, does("tap " + std::string(kKeyboard) + ".TopRow.R", "typed")},
-      {"typed", [] { return nameIs("Master"); }, does("tap MainForm.NewGameMenu.ButtonRow.ApprenticeButton", "apprentice")},
+      {"typed", [] { return nameIs("Master"); },
+       does("tap MainForm.NewGameMenu.ButtonRow.ApprenticeButton", "apprentice")},
       {"apprentice", [] { return titleChild("StartButton") && titleChild("StartButton")->isShowing(true); },
        [tutorial](auto& m) {
          auto* check = dynamic_cast<CCheckBox*>(titleChild("TutorialCheck"));
-         if (check && check->isChecked() != tutorial) program_steps::perform(m, "tap MainForm.NewGameMenu.OptionsFrame.TutorialCheck");
+         if (check && check->isChecked() != tutorial)
+           program_steps::perform(m, "tap MainForm.NewGameMenu.OptionsFrame.TutorialCheck");
          return "tutorial-chosen";
        }},
       {"tutorial-chosen",
