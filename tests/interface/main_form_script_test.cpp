@@ -72,26 +72,9 @@ TEST(MainFormScript, ANewGameSavedIntoAFirstSlotAndLoadedAgainAtBothSizes) {
     StepRun run;
     // The view may still scroll after the Master; cells are tapped once it rests.
     auto still = [&run] { return run.viewStillFor() > 50; };
+    // The name typed with the pen on the title's keyboard, no tutorial.
+    run.add(program_road::startSteps("started"));
     run.add({
-        {"title", [] { return titleShows("MainMenu"); }, does("tap MainForm.MainMenu.NewGameButton", "new-game")},
-        // The name typed with the pen on the title's keyboard: Back, then "r".
-        {"new-game", [] { return titleShows("NewGameMenu") && nameIs("Master"); },
-         does("tap MainForm.NewGameMenu.Keyboard.SpaceRow.Back", "erased")},
-        {"erased", [] { return nameIs("Maste"); }, does("tap MainForm.NewGameMenu.Keyboard.TopRow.R", "typed")},
-        {"typed", [] { return nameIs("Master"); },
-         does("tap MainForm.NewGameMenu.ButtonRow.ApprenticeButton", "apprentice")},
-        {"apprentice", [] { return titleChild("StartButton") && titleChild("StartButton")->isShowing(true); },
-         [](auto& m) {
-           auto* check = dynamic_cast<CCheckBox*>(titleChild("TutorialCheck"));
-           if (check && check->isChecked()) perform(m, "tap MainForm.NewGameMenu.OptionsFrame.TutorialCheck");
-           return "no-tutorial";
-         }},
-        {"no-tutorial",
-         [] {
-           auto* check = dynamic_cast<CCheckBox*>(titleChild("TutorialCheck"));
-           return check && !check->isChecked();
-         },
-         does("tap MainForm.NewGameMenu.ButtonRow.StartButton", "started")},
         {"started", [&] { return playing() && systemIcon() && gAreaView && still(); },
          [&](auto& m) {
            if (freeCellNear(gMaster->location()->cell(), saved)) perform(m, tapCell(saved));

@@ -17,7 +17,6 @@
 #include "core/geometry.h"
 #include "core/host/headless_host.h"
 #include "core/host/host_system.h"
-#include "core/platform/program.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
@@ -26,8 +25,8 @@
 #include "interface/main_form.h"
 #include "interface/shortcut_bar.h"
 #include "program_script.h"
-#include "support/program_steps.h"
 #include "rules/skills.h"
+#include "support/program_steps.h"
 #include "ui/check_box.h"
 #include "ui/form.h"
 #include "ui/ui_manager.h"
@@ -209,11 +208,11 @@ inline CControl* areaChild(const char* name) { return gAreaForm ? gAreaForm->fin
 // The title's keyboard, whose rows hold the keys.
 constexpr const char* kKeyboard = "MainForm.NewGameMenu.Keyboard";
 
-// From the title menu to a new game, with or without the tutorial, the Master's name typed
-// on the title's keyboard; `then` once the Master stands in his home with the view
-// at rest.
-inline std::vector<Step> newGameSteps(const StepRun& run, const std::string& then, bool tutorial = false) {
+// From the title menu to the tap on Start, with or without the tutorial, the Master's
+// name typed on the title's keyboard; `then` follows the tap.
+inline std::vector<Step> startSteps(const std::string& then, bool tutorial = false) {
   using program_script::nameIs;
+  const std::string chosen = tutorial ? "tutorial" : "no-tutorial";
   return {
       {"title", [] { return titleShows("MainMenu"); }, does("tap MainForm.MainMenu.NewGameButton", "new-game")},
       // Back, then "r".
@@ -223,25 +222,31 @@ inline std::vector<Step> newGameSteps(const StepRun& run, const std::string& the
       {"typed", [] { return nameIs("Master"); },
        does("tap MainForm.NewGameMenu.ButtonRow.ApprenticeButton", "apprentice")},
       {"apprentice", [] { return titleChild("StartButton") && titleChild("StartButton")->isShowing(true); },
-       [tutorial](auto& m) {
+       [tutorial, chosen](auto& m) {
          auto* check = dynamic_cast<CCheckBox*>(titleChild("TutorialCheck"));
          if (check && check->isChecked() != tutorial)
            program_steps::perform(m, "tap MainForm.NewGameMenu.OptionsFrame.TutorialCheck");
-         return "tutorial-chosen";
+         return chosen;
        }},
-      {"tutorial-chosen",
+      {chosen,
        [tutorial] {
          auto* check = dynamic_cast<CCheckBox*>(titleChild("TutorialCheck"));
          return check && check->isChecked() == tutorial;
        },
-       does("tap MainForm.NewGameMenu.ButtonRow.StartButton", "started")},
-      {"started",
-       [&run] {
-         return gAreaForm && gAreaForm->isOpen() && !gMainForm->isOpen() && gAreaView && gMaster &&
-                gMaster->location() && !gMaster->task() && run.viewStillFor() > 20;
-       },
-       [then](auto&) { return then; }},
+       does("tap MainForm.NewGameMenu.ButtonRow.StartButton", then)},
   };
+}
+
+// The same, then `then` once the Master stands in his home with the view at rest.
+inline std::vector<Step> newGameSteps(const StepRun& run, const std::string& then, bool tutorial = false) {
+  std::vector<Step> steps = startSteps("started", tutorial);
+  steps.push_back({"started",
+                   [&run] {
+                     return gAreaForm && gAreaForm->isOpen() && !gMainForm->isOpen() && gAreaView && gMaster &&
+                            gMaster->location() && !gMaster->task() && run.viewStillFor() > 20;
+                   },
+                   [then](auto&) { return then; }});
+  return steps;
 }
 
 // Toward the Master's area's exit of that name, by taps on free cells; when the
