@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/host/host.h"
+#include "core/host/script_resolver.h"
 #include "core/host/wave_out.h"
 #include "core/log.h"
 
@@ -278,6 +279,99 @@ bool CHeadlessHost::loadScript(const char* path) {
 
 bool CHeadlessHost::loadScriptText(const std::string& text, const char* name) { return parseScript(text, name); }
 
+namespace {
+
+// A whole word that is a number in [-32768, 32767].
+bool coordinate(std::istringstream& words, int& value) {
+  std::string word;
+  if (!(words >> word)) return false;
+  char* end = nullptr;
+  errno = 0;
+  long number = std::strtol(word.c_str(), &end, 10);
+  if (errno || end == word.c_str() || *end || number < -32768 || number > 32767) return false;
+  value = int(number);
+  return true;
+}
+
+bool startsWithNumber(const std::string& text) {
+  size_t i = text.find_first_not_of(" \t");
+  if (i != std::string::npos && (text[i] == '-' || text[i] == '+')) ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+// What is left of the line, without its surrounding blanks.
+std::string restOf(std::istringstream& words) {
+  std::string rest;
+  std::getline(words >> std::ws, rest);
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+  return rest;
+}
+
+}  // namespace
+
+bool CHeadlessHost::parseLine(const std::string& line, Command& c) {
+  std::istringstream words(line);
+  bool good = true;
+  words >> c.verb;
+  if (c.verb == "wait") {
+    std::string rest = restOf(words);
+    if (rest.rfind("for", 0) == 0 && rest.size() > 3 && (rest[3] == ' ' || rest[3] == '\t')) {
+      std::istringstream name(rest.substr(3));
+      c.verb = "wait for";
+      c.word = restOf(name);
+      return !c.word.empty();
+    }
+    std::istringstream ms(rest);
+    good = bool(ms >> c.a) && c.a >= 0;
+    std::string more;
+    return good && !(ms >> more);
+  }
+  if (c.verb == "tap" || c.verb == "drag") {
+    std::string rest = restOf(words);
+    std::istringstream target(rest);
+    std::string first;
+    target >> first;
+    if (first == "cell") {
+      c.cell = true;
+      good = coordinate(target, c.a) && coordinate(target, c.b);
+      if (good && c.verb == "drag") {
+        std::string to, cell;
+        good = target >> to >> cell && to == "to" && cell == "cell" && coordinate(target, c.c) &&
+               coordinate(target, c.d);
+      }
+      std::string more;
+      return good && !(target >> more);
+    }
+    if (c.verb == "drag") return false;
+    // A number begins a point; anything else names a control.
+    if (!startsWithNumber(rest)) {
+      c.word = rest;
+      return !c.word.empty();
+    }
+    std::istringstream point(rest);
+    std::string more;
+    return coordinate(point, c.a) && coordinate(point, c.b) && !(point >> more);
+  }
+  if (c.verb == "down" || c.verb == "move" || c.verb == "up") {
+    good = coordinate(words, c.a) && coordinate(words, c.b);
+  } else if (c.verb == "key" || c.verb == "keydown" || c.verb == "keyup" || c.verb == "repeat") {
+    char ignored;
+    good = bool(words >> c.word) && keyCode(c.word, &ignored) >= 0;
+  } else if (c.verb == "char") {
+    good = bool(words >> c.word) && c.word.size() == 1;
+  } else if (c.verb == "text") {
+    std::getline(words >> std::ws, c.word);
+    return !c.word.empty();
+  } else if (c.verb == "save") {
+    good = bool(words >> c.word);
+  } else if (c.verb != "minimize" && c.verb != "restore" && c.verb != "close" && c.verb != "quit") {
+    good = false;
+  }
+  // Nothing may follow what the command takes.
+  std::string rest;
+  return good && !(words >> rest);
+}
+
 bool CHeadlessHost::parseScript(const std::string& text, const char* name) {
   std::string shownName = printable(name ? name : "script", 4096);
   bool ok = true;
@@ -290,31 +384,11 @@ bool CHeadlessHost::parseScript(const std::string& text, const char* name) {
     at = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();  // a line end written as CR LF
     std::istringstream words(line);
+    std::string verb;
+    if (!(words >> verb) || verb[0] == '#') continue;
     Command c;
     c.line = number;
-    if (!(words >> c.verb) || c.verb[0] == '#') continue;
-    bool good = true;
-    if (c.verb == "wait") {
-      good = bool(words >> c.a) && c.a >= 0;
-    } else if (c.verb == "tap" || c.verb == "down" || c.verb == "move" || c.verb == "up") {
-      good = bool(words >> c.a >> c.b) && c.a >= -32768 && c.a <= 32767 && c.b >= -32768 && c.b <= 32767;
-    } else if (c.verb == "key" || c.verb == "keydown" || c.verb == "keyup" || c.verb == "repeat") {
-      char ignored;
-      good = bool(words >> c.word) && keyCode(c.word, &ignored) >= 0;
-    } else if (c.verb == "char") {
-      good = bool(words >> c.word) && c.word.size() == 1;
-    } else if (c.verb == "text") {
-      std::getline(words >> std::ws, c.word);
-      good = !c.word.empty();
-    } else if (c.verb == "save") {
-      good = bool(words >> c.word);
-    } else if (c.verb != "minimize" && c.verb != "restore" && c.verb != "close" && c.verb != "quit") {
-      good = false;
-    }
-    // Nothing may follow what the command takes.
-    std::string rest;
-    if (good && c.verb != "text" && words >> rest) good = false;
-    if (!good) {
+    if (!parseLine(line, c)) {
       logLine("%s:%d: cannot understand \"%s\"", shownName.c_str(), number, printable(line).c_str());
       ok = false;
       continue;
@@ -330,20 +404,60 @@ bool CHeadlessHost::parseScript(const std::string& text, const char* name) {
   mScriptNext = 0;
   mHasScript = true;
   mScriptResumeAt = tickCount();
+  mWaitForUntil = 0;
   return true;
+}
+
+bool CHeadlessHost::perform(const std::string& line, std::string* why) {
+  Command c;
+  std::string reason;
+  if (!parseLine(line, c) || c.verb == "wait" || c.verb == "wait for") {
+    reason = "cannot understand \"" + printable(line) + "\"";
+  } else if (execute(c, reason)) {
+    return true;
+  }
+  if (why) *why = reason;
+  return false;
+}
+
+void CHeadlessHost::failScript(const Command& c, const std::string& why) {
+  // Later lines would not do what the script meant them to: the run ends here.
+  logLine("%s:%d: %s", mScriptName.c_str(), c.line, why.c_str());
+  mFailed = true;
+  mScriptNext = mScript.size();
+  mWaitForUntil = 0;
 }
 
 void CHeadlessHost::runDueScript() {
   while (mHasScript && mScriptNext < mScript.size() && tickCount() >= mScriptResumeAt) {
     const Command& c = mScript[mScriptNext];
-    // A frame is saved once the input before it has been handled.
-    if (c.verb == "save" && !mQueue.empty()) return;
+    // A frame is saved, and a name or a cell looked for, once the input before has
+    // been handled.
+    bool resolved = c.verb == "wait for" || c.verb == "drag" || (c.verb == "tap" && (c.cell || !c.word.empty()));
+    if ((c.verb == "save" || resolved) && !mQueue.empty()) return;
+    if (c.verb == "wait for") {
+      uint32_t now = tickCount();
+      if (!mWaitForUntil) {
+        mWaitForUntil = now + kWaitForLimitMs;
+        if (mTimeLimit && int32_t(mTimeLimit - mWaitForUntil) < 0) mWaitForUntil = mTimeLimit;
+      }
+      CScriptResolver* resolver = scriptResolver();
+      if (!resolver || !resolver->shows(c.word)) {
+        if (int32_t(now - mWaitForUntil) >= 0)
+          failScript(c, "\"" + printable(c.word) + "\" did not show within " + std::to_string(kWaitForLimitMs) + " ms");
+        return;
+      }
+      mWaitForUntil = 0;
+      ++mScriptNext;
+      continue;
+    }
     ++mScriptNext;
     if (c.verb == "wait") {
       mScriptResumeAt = tickCount() + uint32_t(c.a);
       return;
     }
-    execute(c);
+    std::string why;
+    if (!execute(c, why)) failScript(c, why);
   }
 }
 
@@ -371,9 +485,38 @@ bool CHeadlessHost::saveFrame(const char* path, int* error) {
   return savePng(path, upright.empty() ? nullptr : upright.data(), mWidth, mHeight, mWidth, error);
 }
 
-void CHeadlessHost::execute(const Command& c) {
+bool CHeadlessHost::execute(const Command& c, std::string& why) {
   char character = 0;
-  if (c.verb == "tap") {
+  CScriptResolver* resolver = scriptResolver();
+  if (c.verb == "tap" && c.cell) {
+    int x = 0, y = 0;
+    if (!resolver || !resolver->cellCentre(c.a, c.b, x, y)) {
+      why = "no cell " + std::to_string(c.a) + " " + std::to_string(c.b) + " shows";
+      return false;
+    }
+    pushTap(x, y);
+  } else if (c.verb == "tap" && !c.word.empty()) {
+    int x = 0, y = 0;
+    if (!resolver || (!resolver->controlCentre(c.word, x, y) && !resolver->captionCentre(c.word, x, y))) {
+      why = "no control \"" + printable(c.word) + "\" shows";
+      return false;
+    }
+    pushTap(x, y);
+  } else if (c.verb == "drag") {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool from = resolver && resolver->cellCentre(c.a, c.b, x0, y0);
+    if (!from || !resolver->cellCentre(c.c, c.d, x1, y1)) {
+      why = from ? "no cell " + std::to_string(c.c) + " " + std::to_string(c.d) + " shows"
+                 : "no cell " + std::to_string(c.a) + " " + std::to_string(c.b) + " shows";
+      return false;
+    }
+    // The pen passes the cells between on its way, as a hand's drag does.
+    constexpr int kSteps = 4;
+    push(make(MessageKind::kPenDown, 0, x0, y0));
+    for (int i = 1; i <= kSteps; ++i)
+      push(make(MessageKind::kPenMove, 0, x0 + (x1 - x0) * i / kSteps, y0 + (y1 - y0) * i / kSteps));
+    push(make(MessageKind::kPenUp, 0, x1, y1));
+  } else if (c.verb == "tap") {
     pushTap(c.a, c.b);
   } else if (c.verb == "down") {
     push(make(MessageKind::kPenDown, 0, c.a, c.b));
@@ -398,15 +541,11 @@ void CHeadlessHost::execute(const Command& c) {
     for (char ch : c.word) push(make(MessageKind::kChar, static_cast<unsigned char>(ch)));
   } else if (c.verb == "save") {
     int error = 0;
-    if (saveFrame(c.word.c_str(), &error)) {
-      mSaved.push_back(c.word);
-    } else {
-      // Later frames would not show what the script meant them to: the run ends here.
-      logLine("%s:%d: cannot save %s: %s", mScriptName.c_str(), c.line, printable(c.word).c_str(),
-              error ? std::strerror(error) : "there is no frame to save");
-      mFailed = true;
-      mScriptNext = mScript.size();
+    if (!saveFrame(c.word.c_str(), &error)) {
+      why = "cannot save " + printable(c.word) + ": " + (error ? std::strerror(error) : "there is no frame to save");
+      return false;
     }
+    mSaved.push_back(c.word);
   } else if (c.verb == "minimize") {
     minimize();
   } else if (c.verb == "restore") {
@@ -419,6 +558,16 @@ void CHeadlessHost::execute(const Command& c) {
   } else if (c.verb == "quit") {
     push(make(MessageKind::kQuit));
   }
+  return true;
 }
+
+// ---- the resolver ----
+
+namespace {
+CScriptResolver* gScriptResolver = nullptr;
+}
+
+void setScriptResolver(CScriptResolver* resolver) { gScriptResolver = resolver; }
+CScriptResolver* scriptResolver() { return gScriptResolver; }
 
 }  // namespace host

@@ -21,7 +21,16 @@
 //
 // Script lines (blank lines and '#' comments are skipped):
 //   wait MS                      let MS milliseconds of virtual time pass
+//   wait for PATH                until the control PATH names shows, once the
+//                                input before it has been handled; at most
+//                                kWaitForLimitMs (and never past the time limit)
 //   tap X Y | down X Y | move X Y | up X Y
+//   tap PATH | tap CAPTION       at the centre of the showing control the dotted
+//                                path names ("MainForm.MainMenu.NewGameButton"),
+//                                else of the one with that caption on the topmost
+//                                form that shows one
+//   tap cell C R                 at the centre of a cell of the shown area view
+//   drag cell C R to cell C R    pen down, moves, pen up between the two centres
 //   key NAME | keydown NAME | keyup NAME | repeat NAME
 //   char C | text WORDS
 //   save FILE.png                the screen as it stands, upright in display
@@ -29,6 +38,12 @@
 //   minimize | restore | close | quit
 // Key names: Enter Shift Ctrl Caps Escape Left Up Right Down Delete Backspace Tab,
 // or a single letter or digit.
+//
+// Names and cells are resolved when their line runs, once the input before has
+// been handled, through the resolver the program installs
+// (core/host/script_resolver.h); a name or a cell that is not found, or a "wait
+// for" that runs out of time, ends the script there as a frame that cannot be
+// saved does.
 #pragma once
 
 #include <deque>
@@ -85,6 +100,10 @@ class CHeadlessHost : public CHostSystem {
   // not understood; the host has failed then. `name` stands for the file in messages.
   bool loadScript(const char* path);
   bool loadScriptText(const std::string& text, const char* name = "script");
+  // One script line other than a wait, done at once: its input is queued. False,
+  // with the reason, when the line is not understood or its target not found.
+  bool perform(const std::string& line, std::string* why = nullptr);
+  static constexpr uint32_t kWaitForLimitMs = 60000;
 
   // ---- what a test looks at ----
   const std::string& windowTitle() const { return mTitle; }
@@ -104,14 +123,18 @@ class CHeadlessHost : public CHostSystem {
 
  private:
   struct Command {
-    std::string verb, word;
-    int a = 0, b = 0;
+    std::string verb, word;  // "tap" with a word taps a named control
+    int a = 0, b = 0, c = 0, d = 0;
+    bool cell = false;  // "tap cell", "drag cell"
     int line = 0;
   };
+  static bool parseLine(const std::string& line, Command& c);
   bool parseScript(const std::string& text, const char* name);
   void pop(Message& out);
   void runDueScript();
-  void execute(const Command& command);
+  // False, with the reason, when a name or a cell is not found.
+  bool execute(const Command& command, std::string& why);
+  void failScript(const Command& command, const std::string& why);
   bool idle();
   bool saveFrame(const char* path, int* error);
 
@@ -136,6 +159,7 @@ class CHeadlessHost : public CHostSystem {
   std::string mScriptName;
   bool mFailed = false;
   uint32_t mScriptResumeAt = 0;
+  uint32_t mWaitForUntil = 0;  // the end of the running "wait for", 0 when none runs
 
   std::function<bool(CHeadlessHost&)> mIdleHook;
   std::vector<Box> mBoxes;

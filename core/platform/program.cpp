@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/platform/application.h"
+#include "core/platform/script_targets.h"
 #include "core/platform/wince_platform.h"
 #include "core/resource_cache.h"
 #include "core/service_bus.h"
@@ -147,6 +148,8 @@ int runProgram(int argc, const char* const* argv) {
     new CWorldService();
     new CAIService();
     new CGameService();
+    // A headless script's named commands find their controls and cells while the UI runs.
+    CScopedScriptTargets targets;
     gUIService->run();
   }
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/host/host.h"
+#include "core/host/script_resolver.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -197,4 +201,141 @@ TEST(HeadlessHost, SavesTheFrameBufferAsPng) {
   std::fclose(file);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(magic), 8), "\x89PNG\r\n\x1a\n");
   std::remove(path.c_str());
+}
+
+// ---- named targets ----
+
+namespace {
+
+// Controls at fixed points; a cell C R at (10 C, 10 R) for C, R below 10; "Late"
+// shows from `lateFrom` on.
+class FakeTargets : public host::CScriptResolver {
+ public:
+  FakeTargets() { host::setScriptResolver(this); }
+  ~FakeTargets() override { host::setScriptResolver(nullptr); }
+  bool controlCentre(const std::string& path, int& x, int& y) override {
+    if (path == "Form.Frame.Button") return at(30, 40, x, y);
+    if (path == "Late" && shows(path)) return at(1, 2, x, y);
+    return false;
+  }
+  bool captionCentre(const std::string& caption, int& x, int& y) override {
+    return caption == "Save Game" ? at(50, 60, x, y) : false;
+  }
+  bool cellCentre(int column, int row, int& x, int& y) override {
+    return column >= 0 && column < 10 && row >= 0 && row < 10 ? at(10 * column, 10 * row, x, y) : false;
+  }
+  bool shows(const std::string& path) override {
+    return path == "Form.Frame.Button" || (path == "Late" && host::tickCount() >= lateFrom);
+  }
+  uint32_t lateFrom = 0;
+
+ private:
+  static bool at(int px, int py, int& x, int& y) {
+    x = px;
+    y = py;
+    return true;
+  }
+};
+
+// The pen messages until the quit, as "d x,y", "m x,y", "u x,y", with the ms at
+// which each came.
+std::vector<std::string> pen(host::CHeadlessHost& h, uint32_t start, std::vector<uint32_t>* times = nullptr) {
+  std::vector<std::string> seen;
+  host::Message m;
+  while (h.getMessage(m) && m.kind != MessageKind::kQuit) {
+    const char* kind = m.kind == MessageKind::kPenDown ? "d" : m.kind == MessageKind::kPenMove ? "m"
+                       : m.kind == MessageKind::kPenUp ? "u" : nullptr;
+    if (!kind) continue;
+    seen.push_back(std::string(kind) + " " + std::to_string(m.x) + "," + std::to_string(m.y));
+    if (times) times->push_back(host::tickCount() - start);
+  }
+  return seen;
+}
+
+}  // namespace
+
+TEST(HeadlessHostNames, TapsAndDragsGoToTheCentresTheResolverGives) {
+  FakeTargets targets;
+  host::CHeadlessHost h;
+  h.setTicker(10);
+  ASSERT_TRUE(h.loadScriptText("tap Form.Frame.Button\ntap Save Game\ntap cell 2 3\ndrag cell 2 3 to cell 6 7\n"));
+  EXPECT_EQ(pen(h, host::tickCount()), (std::vector<std::string>{"d 30,40", "u 30,40", "d 50,60", "u 50,60", "d 20,30",
+                                                                  "u 20,30", "d 20,30", "m 30,40", "m 40,50",
+                                                                  "m 50,60", "m 60,70", "u 60,70"}));
+  EXPECT_FALSE(h.hasFailed());
+}
+
+TEST(HeadlessHostNames, WaitForHoldsTheScriptUntilTheControlShows) {
+  FakeTargets targets;
+  host::CHeadlessHost h;
+  h.setTicker(10);
+  uint32_t start = host::tickCount();
+  targets.lateFrom = start + 250;
+  ASSERT_TRUE(h.loadScriptText("wait for Late\ntap Late\n"));
+  std::vector<uint32_t> times;
+  EXPECT_EQ(pen(h, start, &times), (std::vector<std::string>{"d 1,2", "u 1,2"}));
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_EQ(times[0], 250u);
+  EXPECT_FALSE(h.hasFailed());
+}
+
+TEST(HeadlessHostNames, ATargetNotFoundOrNeverShownEndsTheScriptAtItsLine) {
+  struct Case {
+    std::string script, message;
+    bool resolver;
+  } cases[] = {
+      {"tap 1 1\ntap Nothing\ntap 2 2\n", "s.txt:2: no control \"Nothing\" shows", true},
+      {"tap Form.Frame.Button\n", "s.txt:1: no control \"Form.Frame.Button\" shows", false},
+      {"tap cell 10 0\n", "s.txt:1: no cell 10 0 shows", true},
+      {"drag cell 1 1 to cell 3 12\n", "s.txt:1: no cell 3 12 shows", true},
+      {"\nwait for Never\ntap 2 2\n", "s.txt:2: \"Never\" did not show within 60000 ms", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    LogCapture log;
+    std::unique_ptr<FakeTargets> targets(c.resolver ? new FakeTargets : nullptr);
+    host::CHeadlessHost h;
+    h.setTicker(10);
+    uint32_t start = host::tickCount();
+    ASSERT_TRUE(h.loadScriptText(c.script, "s.txt"));
+    std::vector<std::string> seen = pen(h, start);
+    EXPECT_TRUE(h.hasFailed());
+    EXPECT_EQ(log.text(), std::vector<std::string>{c.message});
+    // Nothing after the line runs.
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "d 2,2"), 0);
+    if (c.script.find("Never") != std::string::npos) EXPECT_EQ(host::tickCount() - start, 60000u);
+  }
+}
+
+TEST(HeadlessHostNames, NamedLinesAreReadWholeOrRefused) {
+  LogCapture log;
+  host::CHeadlessHost good;
+  EXPECT_TRUE(good.loadScriptText("tap cell 1 2\ndrag cell 1 2 to cell 3 4\nwait for Main Form\ntap Load game\n"
+                                  "tap -1 +2\nwait 5\n"));
+  EXPECT_EQ(log.text(), std::vector<std::string>{});
+  host::CHeadlessHost bad;
+  EXPECT_FALSE(bad.loadScriptText(
+      "tap cell 1\ntap cell 1 2 3\ndrag cell 1 2 to 3 4\ndrag 1 2\ndrag cell 1 2 to cell 3 4 5\n"
+      "wait for\ntap 1 Save\ndrag\ntap\n",
+      "n.txt"));
+  std::vector<std::string> expected;
+  const char* lines[] = {"tap cell 1", "tap cell 1 2 3", "drag cell 1 2 to 3 4", "drag 1 2",
+                         "drag cell 1 2 to cell 3 4 5", "wait for", "tap 1 Save", "drag", "tap"};
+  for (size_t i = 0; i < std::size(lines); ++i)
+    expected.push_back("n.txt:" + std::to_string(i + 1) + ": cannot understand \"" + lines[i] + "\"");
+  EXPECT_EQ(log.text(), expected);
+}
+
+TEST(HeadlessHostNames, APerformedLineQueuesItsInputAtOnceAndAWaitIsRefused) {
+  FakeTargets targets;
+  host::CHeadlessHost h;
+  std::string why;
+  EXPECT_TRUE(h.perform("tap Save Game", &why));
+  EXPECT_FALSE(h.perform("tap Nothing", &why));
+  EXPECT_EQ(why, "no control \"Nothing\" shows");
+  EXPECT_FALSE(h.perform("wait for Late", &why));
+  EXPECT_EQ(why, "cannot understand \"wait for Late\"");
+  EXPECT_FALSE(h.hasFailed()) << "a performed line is no script";
+  h.setIdleHook([](host::CHeadlessHost&) { return false; });
+  EXPECT_EQ(pen(h, host::tickCount()), (std::vector<std::string>{"d 50,60", "u 50,60"}));
 }

@@ -32,16 +32,6 @@ Ids idsOf(const CParty& party) {
   return ids;
 }
 
-// The log lines that say something went wrong.
-std::vector<std::string> faults(const LogCapture& log) {
-  std::vector<std::string> found;
-  for (const std::string& line : log.text())
-    if (line.find("ERROR") != std::string::npos || line.find("damaged") != std::string::npos ||
-        line.find("failed") != std::string::npos || line.find("not saved") != std::string::npos)
-      found.push_back(line);
-  return found;
-}
-
 // The two rounds that outfit the new characters, then the Master placed next to the
 // last member of the home's first party; that member, null without a party.
 CCharacter* besidePartyMember(PackedGame& game) {

@@ -10,7 +10,9 @@
 #include "area_view_pen_fixture.h"
 #include "busy_area.h"
 #include "free_cell.h"
+#include "core/host/headless_host.h"
 #include "core/host/host_system.h"
+#include "core/platform/script_targets.h"
 #include "interface/compass.h"
 #include "interface/object_action_menu.h"
 #include "support/screen_picture.h"
@@ -109,6 +111,31 @@ TEST_F(PenTest, InAdvancedModeADragSelectsTheRectangleBetweenItsCells) {
   EXPECT_TRUE(view->isSelectionVisible());
   view->setSelectionVisible(false);
   EXPECT_FALSE(view->isSelectionVisible());
+}
+
+// The script's drag between two cells, resolved through the program's targets and
+// handed to the UI manager as the host queued it.
+TEST_F(PenTest, InAdvancedModeTheScriptsDragBetweenTwoCellsSelectsTheRectangle) {
+  showArea();
+  view->setMode(CAreaView::vmAdvanced);
+  CScopedScriptTargets targets;
+  host::CHeadlessHost* machine = host::headless();
+  std::string why;
+  ASSERT_TRUE(machine->perform("drag cell 2 3 to cell 5 5", &why)) << why;
+  host::Message m;
+  int moves = 0;
+  while (machine->peekMessage(m)) {
+    const CPoint at(int16_t(m.x), int16_t(m.y));
+    if (m.kind == host::MessageKind::kPenDown) down(at);
+    if (m.kind == host::MessageKind::kPenMove) ++moves, move(at);
+    if (m.kind == host::MessageKind::kPenUp) up(at);
+  }
+  EXPECT_GT(moves, 0);
+  const CCellRect& selected = view->selection();
+  EXPECT_EQ(std::to_string(selected.left()) + "," + std::to_string(selected.top()) + " " +
+                std::to_string(selected.width()) + "x" + std::to_string(selected.height()),
+            "2,3 4x3");
+  EXPECT_FALSE(machine->perform("drag cell 2 3 to cell 5 10", &why)) << "row 10 is outside the area";
 }
 
 // ---- play ----

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "program_road.h"
 #include "program_script.h"
 #include "support/program_folder.h"
+#include "support/program_steps.h"
 #include "support/temp_folder.h"
 #include "ui/check_box.h"
 #include "ui/edit_box.h"
@@ -33,17 +33,11 @@
 #include "world/character_kinds.h"
 
 using namespace program_script;
+using namespace program_steps;
 using program_road::firstRow;
 using program_road::systemIcon;
 
 namespace {
-
-// A step waits until its condition holds, then does what it does (a tap, mostly).
-struct Step {
-  std::string name;
-  std::function<bool()> ready;
-  std::function<void(host::CHeadlessHost&)> act;
-};
 
 // A free, unwalled cell two to four steps from `from` whose centre on screen shows
 // clear ground well inside the view.
@@ -55,12 +49,6 @@ bool freeCellNear(const CCellPos& from, CCellPos& found) {
     return p.x >= width / 6 && p.x <= width * 5 / 6 && p.y >= height / 8 && p.y <= height * 3 / 4;
   };
   return ::freeCellNear(*gAreaView, *area, from, wellInside, found);
-}
-
-void tapOnCell(host::CHeadlessHost& machine, const CCellPos& cell) {
-  // The view's own origin: its visible rectangle may be clipped at the top.
-  CPoint at = gAreaView->getForm()->getTopLeft() + gAreaView->getOrigin() + gAreaView->cellRect(cell, 0, 0).center();
-  machine.pushTap(at.x, at.y);
 }
 
 bool standsOn(const CCellPos& cell) {
@@ -78,77 +66,52 @@ TEST(MainFormScript, ANewGameSavedIntoAFirstSlotAndLoadedAgainAtBothSizes) {
     ASSERT_TRUE(copyProgramFolder(folder.path, home.path()));
     RunEnvironment environment(home.path(), folder);
     host::useHeadless();
-    host::CHeadlessHost* machine = host::headless();
 
     CCellPos saved, elsewhere;
-    CPoint lastOrigin;
-    int stillFor = 0;
     std::vector<std::string> frames;
-    auto shoot = [&](const std::string& name) { shootFrame("Script", folder, name, frames); };
-    std::vector<Step> steps = {
-        {"title", [] { return titleShows("MainMenu"); }, [](auto& m) { tapOn(m, titleChild("NewGameButton")); }},
-        // The name typed with the pen on the title's keyboard: Back, then "r".
-        {"new-game", [] { return titleShows("NewGameMenu") && nameIs("Master"); },
-         [](auto& m) { tapOn(m, titleChild("Back")); }},
-        {"erased", [] { return nameIs("Maste"); }, [](auto& m) { tapOn(m, titleChild("R")); }},
-        {"typed", [] { return nameIs("Master"); }, [](auto& m) { tapOn(m, titleChild("ApprenticeButton")); }},
-        {"apprentice", [] { return titleChild("StartButton") && titleChild("StartButton")->isShowing(true); },
-         [](auto& m) {
-           auto* check = dynamic_cast<CCheckBox*>(titleChild("TutorialCheck"));
-           if (check && check->isChecked()) tapOn(m, check);
-         }},
-        {"no-tutorial",
-         [] {
-           auto* check = dynamic_cast<CCheckBox*>(titleChild("TutorialCheck"));
-           return check && !check->isChecked();
-         },
-         [](auto& m) { tapOn(m, titleChild("StartButton")); }},
-        {"started", [&] { return playing() && systemIcon() && gAreaView && stillFor > 50; }, [&](auto& m) {
-           if (freeCellNear(gMaster->location()->cell(), saved)) tapOnCell(m, saved);
-         }},
-        {"walked", [&] { return standsOn(saved); }, [](auto& m) { tapOn(m, systemIcon()); }},
-        {"system-menu", [] { return option("Save Game") != nullptr; }, [](auto& m) { tapOn(m, option("Save Game")); }},
-        {"save-menu", [] { return titleShows("SaveMenu") && firstRow("SaveMenu"); },
-         [](auto& m) { tapOn(m, firstRow("SaveMenu")); }},
-        {"slot-chosen", [] { return titleChild("SaveButton") && titleChild("SaveButton")->isEnabled(false); },
-         [](auto& m) { tapOn(m, titleChild("SaveButton")); }},
-        {"saved", [&] { return playing() && std::filesystem::exists(home / "Saved.idx") && stillFor > 50; },
+    StepRun run;
+    // The view may still scroll after the Master; cells are tapped once it rests.
+    auto still = [&run] { return run.viewStillFor() > 50; };
+    // The name typed with the pen on the title's keyboard, no tutorial.
+    run.add(program_road::startSteps("started"));
+    run.add({
+        {"started", [&] { return playing() && systemIcon() && gAreaView && still(); },
          [&](auto& m) {
-           if (freeCellNear(saved, elsewhere)) tapOnCell(m, elsewhere);
+           if (freeCellNear(gMaster->location()->cell(), saved)) perform(m, tapCell(saved));
+           return "walked";
+         }},
+        {"walked", [&] { return standsOn(saved); }, does("tap AreaForm.TaskBar.System", "system-menu")},
+        {"system-menu", [] { return option("Save Game") != nullptr; }, does("tap Save Game", "save-menu")},
+        {"save-menu", [] { return titleShows("SaveMenu") && firstRow("SaveMenu"); },
+         [](auto& m) {
+           tapOn(m, firstRow("SaveMenu"));
+           return "slot-chosen";
+         }},
+        {"slot-chosen", [] { return titleChild("SaveButton") && titleChild("SaveButton")->isEnabled(false); },
+         does("tap MainForm.SaveMenu.ButtonRow.SaveButton", "saved")},
+        {"saved", [&] { return playing() && std::filesystem::exists(home / "Saved.idx") && still(); },
+         [&](auto& m) {
+           if (freeCellNear(saved, elsewhere)) perform(m, tapCell(elsewhere));
+           return "walked-on";
          }},
         {"walked-on", [&] { return !(elsewhere == saved) && standsOn(elsewhere); },
-         [](auto& m) { tapOn(m, systemIcon()); }},
-        {"system-menu-again", [] { return option("Load Game") != nullptr; },
-         [](auto& m) { tapOn(m, option("Load Game")); }},
+         does("tap AreaForm.TaskBar.System", "system-menu-again")},
+        {"system-menu-again", [] { return option("Load Game") != nullptr; }, does("tap Load Game", "load-menu")},
         {"load-menu", [] { return titleShows("LoadMenu") && firstRow("LoadMenu"); },
-         [](auto& m) { tapOn(m, firstRow("LoadMenu")); }},
+         [](auto& m) {
+           tapOn(m, firstRow("LoadMenu"));
+           return "slot-to-load";
+         }},
         {"slot-to-load", [] { return titleChild("LoadButton") && titleChild("LoadButton")->isEnabled(false); },
-         [](auto& m) { tapOn(m, titleChild("LoadButton")); }},
+         does("tap MainForm.LoadMenu.ButtonRow.LoadButton", "loaded")},
         {"loaded", [&] { return playing() && !gMainForm->isOpen() && gMaster->location()->cell() == saved; },
-         [](auto& m) { tapOn(m, systemIcon()); }},
-        {"quit-menu", [] { return option("Quit") != nullptr; }, [](auto& m) { tapOn(m, option("Quit")); }},
-    };
-    size_t next = 0;
-    uint32_t idleCalls = 0;
-    machine->setIdleHook([&](host::CHeadlessHost& m) {
-      // Time passes between asks; a step that never comes ends the run.
-      if (++idleCalls > 20000) return false;
-      // The view may still scroll after the Master; cells are tapped once it rests.
-      if (gAreaView) {
-        CPoint origin = gAreaView->scrollOrigin();
-        stillFor = origin == lastOrigin ? stillFor + 1 : 0;
-        lastOrigin = origin;
-      }
-      if (next < steps.size() && steps[next].ready()) {
-        shoot(steps[next].name);
-        steps[next].act(m);
-        ++next;
-      }
-      return true;
+         does("tap AreaForm.TaskBar.System", "quit-menu")},
+        {"quit-menu", [] { return option("Quit") != nullptr; }, does("tap Quit", "")},
     });
-    EXPECT_EQ(runProgram(), 0);
-    machine->setIdleHook(nullptr);
-    EXPECT_EQ(next, steps.size()) << "stopped at " << (next < steps.size() ? steps[next].name : "the end");
+    // A frame of each step as its condition holds.
+    run.beforeAct = [&](const std::string& name) { shootFrame("Script", folder, name, frames); };
+    EXPECT_EQ(run.run(), 0);
+    EXPECT_TRUE(run.finished()) << "stopped at " << run.stoppedAt();
     for (const std::string& frame : frames) std::printf("frame %s\n", frame.c_str());
   }
 }

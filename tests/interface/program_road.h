@@ -1,11 +1,8 @@
 // The player's road through the whole program, for the tests that run it
-// in-process on the headless host: a runner of named steps asked from the host's
-// idle hook, what the player sees on the way (cells the pen reaches, the monsters,
-// a figure to tap) and the steps every road begins with.
-//
-// A step waits until its condition holds, then acts and names the step that
-// follows; a walk names itself until it arrives, "" ends the run. A run that stops
-// early names the step it waited at.
+// in-process on the headless host with the shared runner of steps
+// (support/program_steps.h): what the player sees on the way (cells the pen
+// reaches, the monsters, a figure to tap) and the steps every road begins with. A
+// walk names itself until it arrives.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +17,6 @@
 #include "core/geometry.h"
 #include "core/host/headless_host.h"
 #include "core/host/host_system.h"
-#include "core/platform/program.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
@@ -30,6 +26,7 @@
 #include "interface/shortcut_bar.h"
 #include "program_script.h"
 #include "rules/skills.h"
+#include "support/program_steps.h"
 #include "ui/check_box.h"
 #include "ui/form.h"
 #include "ui/ui_manager.h"
@@ -48,67 +45,9 @@ using program_script::tapOn;
 using program_script::titleChild;
 using program_script::titleShows;
 
-struct Step {
-  std::string name;
-  std::function<bool()> ready;
-  std::function<std::string(host::CHeadlessHost&)> act;
-};
-
-// ---- the runner ----
-
-class StepRun {
- public:
-  explicit StepRun(std::vector<Step> steps) : mSteps(std::move(steps)) {}
-  void add(std::vector<Step> more) {
-    for (Step& step : more) mSteps.push_back(std::move(step));
-  }
-  // Asked before every step's condition: watchers, frames.
-  std::function<void()> everyAsk;
-
-  // The program from its start to its end, or until `maxAsks` asks have passed
-  // (the program is then told to quit); its exit code.
-  int run(uint32_t maxAsks = 50000) {
-    host::CHeadlessHost* machine = host::headless();
-    mNext = 0;
-    mAsks = 0;
-    machine->setIdleHook([this, maxAsks](host::CHeadlessHost& m) {
-      if (++mAsks > maxAsks || mNext >= mSteps.size()) return false;
-      if (gAreaView) {
-        CPoint origin = gAreaView->scrollOrigin();
-        mStill = origin == mLastOrigin ? mStill + 1 : 0;
-        mLastOrigin = origin;
-      }
-      if (everyAsk) everyAsk();
-      if (mNext < mSteps.size() && mSteps[mNext].ready()) {
-        std::string following = mSteps[mNext].act(m);
-        mNext = following.empty() ? mSteps.size() : indexOf(following);
-      }
-      return true;
-    });
-    int code = runProgram();
-    machine->setIdleHook(nullptr);
-    return code;
-  }
-  bool finished() const { return mNext >= mSteps.size(); }
-  std::string stoppedAt() const { return finished() ? "the end" : mSteps[mNext].name; }
-  uint32_t asks() const { return mAsks; }
-  // Asks in a row with the area view's scroll origin unchanged.
-  int viewStillFor() const { return mStill; }
-
- private:
-  size_t indexOf(const std::string& name) const {
-    for (size_t i = 0; i < mSteps.size(); ++i)
-      if (mSteps[i].name == name) return i;
-    ADD_FAILURE() << "no step named " << name;
-    return mSteps.size();
-  }
-
-  std::vector<Step> mSteps;
-  size_t mNext = 0;
-  uint32_t mAsks = 0;
-  int mStill = 0;
-  CPoint mLastOrigin;
-};
+using program_steps::does;
+using program_steps::Step;
+using program_steps::StepRun;
 
 // ---- what the player sees ----
 
@@ -266,55 +205,48 @@ inline CControl* areaChild(const char* name) { return gAreaForm ? gAreaForm->fin
 
 // ---- the steps every road begins with ----
 
-// From the title menu to a new game, with or without the tutorial, the Master's name typed
-// on the title's keyboard; `then` once the Master stands in his home with the view
-// at rest.
-inline std::vector<Step> newGameSteps(const StepRun& run, const std::string& then, bool tutorial = false) {
+// The title's keyboard, whose rows hold the keys.
+constexpr const char* kKeyboard = "MainForm.NewGameMenu.Keyboard";
+
+// From the title menu to the tap on Start, with or without the tutorial, the Master's
+// name typed on the title's keyboard; `then` follows the tap.
+inline std::vector<Step> startSteps(const std::string& then, bool tutorial = false) {
   using program_script::nameIs;
+  const std::string chosen = tutorial ? "tutorial" : "no-tutorial";
   return {
-      {"title", [] { return titleShows("MainMenu"); },
-       [](auto& m) {
-         tapOn(m, titleChild("NewGameButton"));
-         return "new-game";
-       }},
+      {"title", [] { return titleShows("MainMenu"); }, does("tap MainForm.MainMenu.NewGameButton", "new-game")},
       // Back, then "r".
       {"new-game", [] { return titleShows("NewGameMenu") && nameIs("Master"); },
-       [](auto& m) {
-         tapOn(m, titleChild("Back"));
-         return "erased";
-       }},
-      {"erased", [] { return nameIs("Maste"); },
-       [](auto& m) {
-         tapOn(m, titleChild("R"));
-         return "typed";
-       }},
+       does("tap " + std::string(kKeyboard) + ".SpaceRow.Back", "erased")},
+      {"erased", [] { return nameIs("Maste"); }, does("tap " + std::string(kKeyboard) + ".TopRow.R", "typed")},
       {"typed", [] { return nameIs("Master"); },
-       [](auto& m) {
-         tapOn(m, titleChild("ApprenticeButton"));
-         return "apprentice";
-       }},
+       does("tap MainForm.NewGameMenu.ButtonRow.ApprenticeButton", "apprentice")},
       {"apprentice", [] { return titleChild("StartButton") && titleChild("StartButton")->isShowing(true); },
-       [tutorial](auto& m) {
+       [tutorial, chosen](auto& m) {
          auto* check = dynamic_cast<CCheckBox*>(titleChild("TutorialCheck"));
-         if (check && check->isChecked() != tutorial) tapOn(m, check);
-         return "tutorial-chosen";
+         if (check && check->isChecked() != tutorial)
+           program_steps::perform(m, "tap MainForm.NewGameMenu.OptionsFrame.TutorialCheck");
+         return chosen;
        }},
-      {"tutorial-chosen",
+      {chosen,
        [tutorial] {
          auto* check = dynamic_cast<CCheckBox*>(titleChild("TutorialCheck"));
          return check && check->isChecked() == tutorial;
        },
-       [](auto& m) {
-         tapOn(m, titleChild("StartButton"));
-         return "started";
-       }},
-      {"started",
-       [&run] {
-         return gAreaForm && gAreaForm->isOpen() && !gMainForm->isOpen() && gAreaView && gMaster &&
-                gMaster->location() && !gMaster->task() && run.viewStillFor() > 20;
-       },
-       [then](auto&) { return then; }},
+       does("tap MainForm.NewGameMenu.ButtonRow.StartButton", then)},
   };
+}
+
+// The same, then `then` once the Master stands in his home with the view at rest.
+inline std::vector<Step> newGameSteps(const StepRun& run, const std::string& then, bool tutorial = false) {
+  std::vector<Step> steps = startSteps("started", tutorial);
+  steps.push_back({"started",
+                   [&run] {
+                     return gAreaForm && gAreaForm->isOpen() && !gMainForm->isOpen() && gAreaView && gMaster &&
+                            gMaster->location() && !gMaster->task() && run.viewStillFor() > 20;
+                   },
+                   [then](auto&) { return then; }});
+  return steps;
 }
 
 // Toward the Master's area's exit of that name, by taps on free cells; when the
@@ -339,7 +271,7 @@ inline Step walkToExit(const StepRun& run, const std::string& name, const char* 
             CArea* area = masterArea();
             CAreaExit* out = area ? area->exitByName(exitName) : nullptr;
             CCellPos cell;
-            if (out && cellToward(out->cellRect(), cell)) m.pushTap(cellCentre(cell).x, cellCentre(cell).y);
+            if (out && cellToward(out->cellRect(), cell)) program_steps::perform(m, program_steps::tapCell(cell));
             return name;
           }};
 }
@@ -359,7 +291,7 @@ inline Step walkToPack(const StepRun& run, const std::string& name, CArea** left
             if (!pack.empty()) {
               const CCellPos at = pack.front()->location()->cell();
               if (cellToward(CCellRect(at.column(), at.row(), 1, 1), cell))
-                m.pushTap(cellCentre(cell).x, cellCentre(cell).y);
+                program_steps::perform(m, program_steps::tapCell(cell));
             }
             return name;
           }};

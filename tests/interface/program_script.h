@@ -30,13 +30,15 @@ struct Folder {
 inline const Folder kFolders[] = {{"240", VELDMARIS_PROGRAM_FOLDER, 240}, {"480", VELDMARIS_FOLDER_480, 480}};
 
 // What the program reads from the environment for one run in `home` on the
-// folder's screen, with no script of the developer's; put back after the run.
+// folder's screen, with no script of the developer's and its log in `home`; put
+// back after the run.
 struct RunEnvironment {
   RunEnvironment(const std::string& home, const Folder& folder)
       : where("VELDMARIS_HOME", home.c_str()),
         screen("VELDMARIS_SCREEN", folder.width == 480 ? "480" : "240"),
-        script("VELDMARIS_SCRIPT", nullptr) {}
-  ScopedSetting where, screen, script;
+        script("VELDMARIS_SCRIPT", nullptr),
+        log("VELDMARIS_LOG", nullptr) {}
+  ScopedSetting where, screen, script, log;
 };
 
 // The whole screen written beside the test's build as "RUN-TAG-N-NAME.png", N the

@@ -44,6 +44,7 @@
 
 using namespace program_script;
 using namespace program_road;
+using program_steps::perform;
 
 namespace {
 
@@ -266,16 +267,12 @@ std::vector<Step> clockButtonSteps(const std::string& name, const std::string& t
   };
   return {
       {name, [usable] { return gGameClock && gGameClock->isRunning() && usable("PauseButton"); },
-       [button, name](auto& m) {
+       [name](auto& m) {
          EXPECT_EQ(gAreaForm->pauseDepth(), 0);
-         tapOn(m, button("PauseButton"));
-         return name + "-paused";
+         return perform(m, "tap AreaForm.ControlBar.ClockFrame.PauseButton") ? name + "-paused" : "";
        }},
       {name + "-paused", [usable] { return gGameClock && !gGameClock->isRunning() && usable("PlayButton"); },
-       [button, name](auto& m) {
-         tapOn(m, button("PlayButton"));
-         return name + "-running";
-       }},
+       does("tap AreaForm.ControlBar.ClockFrame.PlayButton", name + "-running")},
       {name + "-running", [] { return gGameClock && gGameClock->isRunning(); }, [then](auto&) { return then; }},
   };
 }
@@ -286,25 +283,16 @@ std::vector<Step> slotSteps(const std::string& name, const char* option, const c
                             const std::string& then) {
   return {
       {name, [] { return gAreaForm && gAreaForm->isOpen() && systemIcon() && !gUIManager->getModalDepth(); },
-       [name](auto& m) {
-         tapOn(m, systemIcon());
-         return name + "-menu";
-       }},
+       does("tap AreaForm.TaskBar.System", name + "-menu")},
       {name + "-menu", [option] { return program_script::option(option) != nullptr; },
-       [name, option](auto& m) {
-         tapOn(m, program_script::option(option));
-         return name + "-slots";
-       }},
+       does(std::string("tap ") + option, name + "-slots")},
       {name + "-slots", [panel] { return titleShows(panel) && firstRow(panel); },
        [name, panel](auto& m) {
          tapOn(m, firstRow(panel));
          return name + "-chosen";
        }},
       {name + "-chosen", [button] { return titleChild(button) && titleChild(button)->isEnabled(false); },
-       [name, button](auto& m) {
-         tapOn(m, titleChild(button));
-         return name + "-done";
-       }},
+       does(std::string("tap MainForm.") + panel + ".ButtonRow." + button, name + "-done")},
       {name + "-done",
        [] { return gAreaForm && gAreaForm->isOpen() && !gMainForm->isOpen() && gMaster && gMaster->location(); },
        [then](auto&) { return then; }},
@@ -350,16 +338,8 @@ TEST(PlayerRoad, AfterAGameOverTheSlotLoadsAndTheExitsQuestionPausesTheGame) {
       });
       run.add(strikeSteps(last, "dialogs"));
       run.add({closeDialogs("dialogs", "fallen"), fameShown(home.path(), "quit", [&] { shoot("fame"); }),
-               {"quit", [] { return true; },
-                [](auto& m) {
-                  tapOn(m, titleChild("BackButton"));
-                  return "menu";
-                }},
-               {"menu", [] { return titleShows("MainMenu"); },
-                [](auto& m) {
-                  tapOn(m, titleChild("QuitButton"));
-                  return "";
-                }}});
+               {"quit", [] { return true; }, does("tap MainForm.FameMenu.ButtonRow.BackButton", "menu")},
+               {"menu", [] { return titleShows("MainMenu"); }, does("tap MainForm.MainMenu.QuitButton", "")}});
       run.everyAsk = [&] {
         if (!watch && gServiceBus) watch = new UseWatch;
       };
@@ -379,8 +359,7 @@ TEST(PlayerRoad, AfterAGameOverTheSlotLoadsAndTheExitsQuestionPausesTheGame) {
         {"title", [] { return titleShows("MainMenu"); },
          [](auto& m) {
            EXPECT_FALSE(titleChild("ContinueButton")->isEnabled(false)) << "nothing to continue";
-           tapOn(m, titleChild("LoadMenuButton"));
-           return "load-menu";
+           return perform(m, "tap MainForm.MainMenu.LoadMenuButton") ? "load-menu" : "";
          }},
         {"load-menu", [] { return titleShows("LoadMenu") && firstRow("LoadMenu"); },
          [](auto& m) {
@@ -388,10 +367,7 @@ TEST(PlayerRoad, AfterAGameOverTheSlotLoadsAndTheExitsQuestionPausesTheGame) {
            return "load-chosen";
          }},
         {"load-chosen", [] { return titleChild("LoadButton") && titleChild("LoadButton")->isEnabled(false); },
-         [](auto& m) {
-           tapOn(m, titleChild("LoadButton"));
-           return "loaded";
-         }},
+         does("tap MainForm.LoadMenu.ButtonRow.LoadButton", "loaded")},
         {"loaded",
          [] { return gAreaForm && gAreaForm->isOpen() && !gMainForm->isOpen() && gMaster && gMaster->location(); },
          [&](auto&) {
@@ -422,15 +398,8 @@ TEST(PlayerRoad, AfterAGameOverTheSlotLoadsAndTheExitsQuestionPausesTheGame) {
                 return "quit";
               }},
              {"quit", [] { return systemIcon() && !gUIManager->getModalDepth(); },
-              [](auto& m) {
-                tapOn(m, systemIcon());
-                return "quit-menu";
-              }},
-             {"quit-menu", [] { return option("Quit") != nullptr; },
-              [](auto& m) {
-                tapOn(m, option("Quit"));
-                return "";
-              }}});
+              does("tap AreaForm.TaskBar.System", "quit-menu")},
+             {"quit-menu", [] { return option("Quit") != nullptr; }, does("tap Quit", "")}});
     run.everyAsk = [&] {
       bool asked = option("Stay") != nullptr;
       if (asked && !asking) ++questions;
