@@ -519,12 +519,15 @@ void CMainForm::showFame(int highlight) {
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&entries](size_t a, size_t b) { return entries[a].score < entries[b].score; });
+    // Laid out once, after the last row, not once per row.
+    content->holdLayout();
     for (size_t i : order) {
       auto* row = new CFameRecord(content, entries[i]);
       row->load(node);
       row->setLink(&mFameLink);
       if (highlight >= 0 && i == size_t(highlight)) remembered = row;
     }
+    content->releaseLayout();
   }
   delete in;
   showPanel(fame);

@@ -146,11 +146,21 @@ void CFrame::moveChild(CControl* child, int index) {
 
 void CFrame::deleteChildren() {
   // Each deletion takes the item off the lists itself; taking the next one from the
-  // live list never meets one that an earlier deletion took along.
-  while (mChildren.getCount()) delete mChildren.at(0);
-  while (mSpaces.getCount()) delete mSpaces.at(0);
+  // live list never meets one that an earlier deletion took along. The last one
+  // first, so the lists need not close up, and the layout once, after all of them.
+  holdLayout();
+  while (mChildren.getCount()) delete mChildren.at(mChildren.getCount() - 1);
+  while (mSpaces.getCount()) delete mSpaces.at(mSpaces.getCount() - 1);
   mLayoutOrder.removeAll();
+  mLayoutDue = 0;
+  releaseLayout();
   realign();
+}
+
+void CFrame::releaseLayout() {
+  if (mLayoutHold == 0 || --mLayoutHold != 0 || !mLayoutDue) return;
+  mLayoutDue = 0;
+  relayout(nullptr);
 }
 
 // ---- layout ----
@@ -186,6 +196,10 @@ CRect CFrame::startRect(const CLayoutItem* item) const {
 }
 
 void CFrame::relayout(CLayoutItem* item) {
+  if (mLayoutHold) {
+    mLayoutDue = 1;
+    return;
+  }
   sortLayoutOrder();
   int start = item ? mLayoutOrder.indexOf(item) : 0;
   if (start < 0) {

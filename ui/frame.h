@@ -102,7 +102,12 @@ class CFrame : public CControl {
 
   // ---- layout ----
   // Lays the items out from `item` on; null: from the start, inside the Border.
+  // While the layout is held it only notes that one is due.
   void relayout(CLayoutItem* item);
+  // Holds the layout while many children come or go, so that they are laid out
+  // once, when the last hold is released, not once per child. Holds nest.
+  void holdLayout() { ++mLayoutHold; }
+  void releaseLayout();
   // Whether a child other than `exclude` covers part of the control's visible
   // rectangle, asked up to the top (touching edges do not count).
   bool overlaps(const CControl* control, const CControl* exclude) const;
@@ -133,6 +138,8 @@ class CFrame : public CControl {
   CPtrList<CSpace> mSpaces;      // owned
   CPtrList<CLayoutItem> mLayoutOrder;
   int mLayoutCursor = -1;
+  uint16_t mLayoutHold = 0;
+  uint8_t mLayoutDue = 0;
   CMargins mBorder;
   CRect mClientRect;
   CPoint mScrollOffset;

@@ -206,6 +206,32 @@ TEST_F(FrameTest, AChangedDockedItemLaysOutOnlyFromItselfOn) {
   EXPECT_EQ(last->layouts, 0);
 }
 
+// Many items added or deleted under a held layout are laid out once, at the last
+// release, where they would stand laid out one by one.
+TEST_F(FrameTest, AHeldLayoutLaysItsItemsOutOnceAtTheLastRelease) {
+  CFrame root(nullptr, 0, 0, 100, 100);
+  root.create();
+  root.holdLayout();
+  root.holdLayout();
+  std::vector<CountedControl*> rows;
+  // Each docks itself as a row loaded from its description does, asking for a layout.
+  for (int i = 0; i < 4; ++i) {
+    rows.push_back(new CountedControl(&root, 0, 20, alNone));
+    rows.back()->setAlign(alTop);
+  }
+  for (CountedControl* row : rows) EXPECT_EQ(row->layouts, 0);
+  root.releaseLayout();
+  EXPECT_EQ(rows[3]->layouts, 0) << "an inner release lays out nothing";
+  root.releaseLayout();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i]->layouts, 1);
+    EXPECT_EQ(rows[i]->getOrigin(), CPoint(0, int16_t(20 * i)));
+  }
+  EXPECT_EQ(root.getClientRect(), CRect(CPoint(0, 80), CSize(100, 20)));
+  root.deleteChildren();
+  EXPECT_EQ(root.getClientRect(), CRect(CPoint(0, 0), CSize(100, 100)));
+}
+
 TEST_F(FrameTest, ARequestDuringAPassMovesThePassBackInsteadOfRecursing) {
   // A docked item that grows the one before it while it is laid out.
   class Pusher : public CControl {
