@@ -40,11 +40,12 @@ bool atHome(const CGameManager& game, const CGameCharacter& character) {
 }
 
 // The descriptor keeps both columns first; the World takes a column and row for
-// each corner.
-void placeInTrainingArea(const CGameCharacter& character, const CGameBattle& battle, const CAreaDesc& descriptor) {
+// each corner. A placed character joins the record at once, as every placement
+// does, so that the fight can start in this area.
+void placeInTrainingArea(CGameCharacter& character, CGameBattle& battle, const CAreaDesc& descriptor) {
   const uint8_t* area = descriptor.trainingArea;
   const uint8_t rect[4] = {area[0], area[2], area[1], area[3]};
-  sendPlaceCharacterInRect(character.mId, battle.mAreaId, rect);
+  if (sendPlaceCharacterInRect(character.mId, battle.mAreaId, rect)) battle.addCharacter(&character);
 }
 
 // The battle record of the character's area with a training area, or null after
