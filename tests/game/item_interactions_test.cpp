@@ -150,6 +150,35 @@ TEST_F(ItemInteractionTest, TheApparatusWorksOncePerGameDay) {
   gRaces.clear();
 }
 
+TEST_F(ItemInteractionTest, ATimedUseServesBothPersonsAndTakesTheLongerTime) {
+  CGameCharacter* apprentice = character(2, ctApprentice, 3, "Lina");
+  group(8, {master, apprentice});
+  CItemTemplate* slow = itemTemplate("Slow");
+  slow->mTakeTime = 10;
+  CItemTemplate* quick = itemTemplate("Quick");
+  quick->mTakeTime = 5;
+  auto* draught = item<CPotionItem>(96, "Draught", 1);
+  draught->mTemplate = 1;
+  auto* tonic = item<CPotionItem>(97, "Tonic", 1);
+  tonic->mTemplate = 0;
+  world.items = {tonic->mId, draught->mId};
+
+  tonic->mRefillCountdown = 1;
+  CDialogCommandContext context{*manager, master, nullptr, draught, *new CConversation, "@Use", "q"};
+  std::unique_ptr<CConversation> owned(&context.conversation);
+  // The refilling tonic is no candidate: the one left is refused, then taken.
+  ui.answers = {0, 1};
+  runItemCommand(context);
+  EXPECT_EQ(ui.dialogs.back(), "Notice|No item for the second person! Continue?|Yes/No");
+  EXPECT_EQ(manager->mGameTime, 0u);
+  tonic->mRefillCountdown = 0;
+  ui.answers = {0, 0};
+  runItemCommand(context);
+  EXPECT_EQ(ui.dialogs.back(), "Notice|Only one usable item (Tonic) is available for the second person. Continue?|Yes/No");
+  EXPECT_EQ(manager->mGameTime, 600000u);
+  EXPECT_EQ(manager->findItem(CUniqueId(97, 0)), nullptr);
+}
+
 TEST_F(ItemInteractionTest, ExamineGoesOnWithBackAndEndsWithFinish) {
   CGameItem* stone = item(99, "Stone", 1);
   talks(*stone,

@@ -150,6 +150,25 @@ TEST_F(PetsTrainingTest, APetLeavesAtHomeOnlyWithRoomAndAwayAfterTheWarning) {
   }
 }
 
+TEST_F(PetsTrainingTest, JoiningANewPetAsksToLetTheOldOneGo) {
+  CGameCharacter* rex = pet(3, "Rex");
+  CGameCharacter* fang = character(4, ctNPC, 2, "Fang");
+  fang->mOwnerId = master->mId;
+  for (int32_t answer : {1, 0}) {
+    ui.dialogs.clear();
+    ui.answers = {answer};
+    command("@JoinGroup", fang);
+    EXPECT_EQ(ui.dialogs, Lines{"<<not found>>|You already controll Rex. Do you want to replace him?|Yes/No"});
+    EXPECT_EQ(rex->mGroupId.equals(party->mId), answer == 1);
+    EXPECT_EQ(fang->mGroupId.equals(party->mId), answer == 0);
+  }
+  // At home the old pet keeps its owner and walks to the animal place.
+  EXPECT_TRUE(rex->isOwnedBy(master->mId));
+  Lines walks = world.of("CharacterAction");
+  EXPECT_TRUE(std::any_of(walks.begin(), walks.end(),
+                          [](const std::string& l) { return l.rfind("CharacterAction 3 ", 0) == 0; }));
+}
+
 TEST_F(PetsTrainingTest, ATrainerFightEndsInTheRoundStepWithTheTraineeBack) {
   command("@Train", master);
   EXPECT_EQ(ui.dialogs, Lines{"Training impossible|No room in this area for training|OK"});
