@@ -9,6 +9,8 @@
 #include "game/game_calls_p.h"
 #include "game/game_progress.h"
 #include "game/game_snapshot.h"
+#include "game/item_interactions.h"
+#include "game/pets_training.h"
 #include "game/game_service.h"
 #include "game/knowledge.h"
 #include "game/portals.h"
@@ -103,6 +105,18 @@ class CGameManagerHooks : public CRulesGameHooks {
   void showMessage(const char* caption, const char* text) override { showMessageDialog(caption, text); }
   bool askQuestion(const char* caption, const char* text, const char* first, const char* second) override {
     return showChoiceDialog(caption, text, first, second);
+  }
+  bool confirmPetReplacement(CGameCharacter& character) override { return checkPetReplacement(mGame, character); }
+  // The use of an item without a use of its own. An item whose interaction uses it
+  // again (a script's "@Use") does not start over: that use succeeds and does
+  // nothing.
+  bool runItemInteraction(CGameCharacter& character, CGameItem& item, bool* result) override {
+    for (const CUniqueId& busy : mInteracting)
+      if (busy.equals(item.mId)) return false;
+    mInteracting.push_back(item.mId);
+    *result = interactWithItem(mGame, character, item, false);
+    mInteracting.pop_back();
+    return true;
   }
 
   int16_t addExpStart() override { return mGame.progress().experienceStart(); }
@@ -228,6 +242,7 @@ class CGameManagerHooks : public CRulesGameHooks {
  private:
   CGameManager& mGame;
   std::vector<CUniqueId> mAreaItems;
+  std::vector<CUniqueId> mInteracting;
 };
 
 }  // namespace

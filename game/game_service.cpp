@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "game/dialog_commands.h"
 #include "game/dialog_talk.h"
+#include "game/game_commands.h"
 #include "game/game_manager.h"
 #include "game/game_progress.h"
 #include "game/game_requests.h"
@@ -27,6 +29,7 @@ CGameService::CGameService() : CService(nullptr) {
   gGameService = this;
   registerGameRequests(*this);
   setGameTalk(&dialogRuntime());
+  setDialogCommandHooks(&gameCommandHooks());
   // The manager sets its own global pointer.
   if (!gGameManager) new CGameManager();
 }
@@ -34,6 +37,7 @@ CGameService::CGameService() : CService(nullptr) {
 CGameService::~CGameService() {
   delete gGameManager;
   if (gameTalk() == &dialogRuntime()) setGameTalk(nullptr);
+  if (&dialogCommandHooks() == &gameCommandHooks()) setDialogCommandHooks(nullptr);
   if (gGameService == this) gGameService = nullptr;
 }
 

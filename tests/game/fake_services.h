@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/service_bus.h"
@@ -57,6 +58,7 @@ class FakeUIService : public CService {
     add<Locate>();
     add<Select>();
     add<CharacterAction>();
+    add<AreaList>();
   }
 
   // Save files by "area-word/name".
@@ -67,6 +69,8 @@ class FakeUIService : public CService {
   // "caption|text|option/option/...".
   std::vector<std::string> dialogs;
   std::deque<int32_t> answers;
+  std::vector<std::string> areaLists;
+  std::deque<int32_t> areaAnswers;
   std::map<std::string, std::string> strings;
   // Data files by name, and save files by saveKey.
   std::map<std::string, std::string> files;
@@ -319,6 +323,37 @@ class FakeUIService : public CService {
    private:
     FakeUIService* mOwner;
     CUniqueId mCharacter;
+  };
+
+  class AreaList : public CUIAreaListRequest {
+   public:
+    explicit AreaList(FakeUIService* owner) : mOwner(owner) {}
+    void setCaption(const char* caption) override { mCaption = textOrNull(caption); }
+    void setMessage(const char* message) override { mMessage = textOrNull(message); }
+    bool addArea(const CUniqueId& area, const char* region) override {
+      mRows.push_back({area, textOrNull(region)});
+      return true;
+    }
+    void chosenArea(CUniqueId* area) override { *area = mChosen >= 0 ? mRows[size_t(mChosen)].first : CUniqueId(); }
+    const char* chosenRegion() override { return mChosen >= 0 ? mRows[size_t(mChosen)].second.c_str() : nullptr; }
+    bool execute() override {
+      std::string line = mCaption + "|" + mMessage + "|";
+      for (size_t i = 0; i < mRows.size(); ++i) line += (i ? "/" : "") + idText(mRows[i].first) + " " + mRows[i].second;
+      mOwner->areaLists.push_back(line);
+      mChosen = -1;
+      if (!mOwner->areaAnswers.empty()) {
+        int32_t answer = mOwner->areaAnswers.front();
+        mOwner->areaAnswers.pop_front();
+        if (answer >= 0 && size_t(answer) < mRows.size()) mChosen = answer;
+      }
+      return mChosen >= 0;
+    }
+
+   private:
+    FakeUIService* mOwner;
+    std::string mCaption, mMessage;
+    std::vector<std::pair<CUniqueId, std::string>> mRows;
+    int32_t mChosen = -1;
   };
 
   class CharacterAction : public CUICharacterActionRequest {
