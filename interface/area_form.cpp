@@ -475,7 +475,7 @@ CUniqueId CAreaForm::enemyPartyId() const {
   return enemies->party() ? enemies->party()->id() : CUniqueId();
 }
 
-CControl* CAreaForm::child(const char* name) const { return findChild(name, nullptr); }
+CControl* CAreaForm::child(const char* name) const { return findPart(name); }
 
 void CAreaForm::setPressed(CButton* button, bool down) {
   if (!button || button->isDown() == down) return;

@@ -114,8 +114,8 @@ CAreaView::~CAreaView() {
 
 void CAreaView::load(const CDescriptionNode& node) {
   CCellView::load(node);
-  mCompass = findChild("Compass", nullptr);
-  mNotesFrame = findChild("NotesFrame", nullptr);
+  mCompass = findPart("Compass");
+  mNotesFrame = findPart("NotesFrame");
   if (mCompass) mCompass->hide();
 }
 

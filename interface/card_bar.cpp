@@ -16,9 +16,9 @@ CCardBar::CCardBar(CFrame* parent, const CDescriptionNode& node) : CFrame(parent
 void CCardBar::load(const CDescriptionNode& node) {
   CFrame::load(node);
   loadFrom("CardBar");
-  mCardFrame = dynamic_cast<CScrollFrame*>(findChild("CardFrame", nullptr));
-  mBackButton = findChild("BackButton", nullptr);
-  mForwardButton = findChild("ForwardButton", nullptr);
+  mCardFrame = dynamic_cast<CScrollFrame*>(findPart("CardFrame"));
+  mBackButton = findPart("BackButton");
+  mForwardButton = findPart("ForwardButton");
   if (mCardFrame) {
     if (mBackButton) mBackButton->connectDefault(mCardFrame->findHandler("ScrollBack"));
     if (mForwardButton) mForwardButton->connectDefault(mCardFrame->findHandler("ScrollForward"));

@@ -35,13 +35,13 @@ CCharacterCard::CCharacterCard(CFrame* parent, CCharacter* character) : CFrame(p
     loadContent(node);
     mBalloonPoint.parse(*node.findAttributeOrDefault("Balloon"));
   }
-  mPortrait = dynamic_cast<CPortrait*>(findChild("Portrait", nullptr));
+  mPortrait = dynamic_cast<CPortrait*>(findPart("Portrait"));
   for (int i = 0; i < 3; ++i) {
-    mBars[i] = dynamic_cast<CProgressBar*>(findChild(kBarNames[i], nullptr));
-    mValues[i] = dynamic_cast<CLabel*>(findChild(kValueNames[i], nullptr));
+    mBars[i] = dynamic_cast<CProgressBar*>(findPart(kBarNames[i]));
+    mValues[i] = dynamic_cast<CLabel*>(findPart(kValueNames[i]));
   }
-  mAffectButton = findChild("AffectButton", nullptr);
-  mFlashAffectButton = findChild("FlashAffectButton", nullptr);
+  mAffectButton = findPart("AffectButton");
+  mFlashAffectButton = findPart("FlashAffectButton");
   if (mPortrait) mPortrait->setCharacter(character);
   updateVitals();
 }

@@ -38,7 +38,7 @@ CClockFrame::~CClockFrame() {
 
 void CClockFrame::load(const CDescriptionNode& node) {
   CFrame::load(node);
-  auto button = [this](const char* name) { return dynamic_cast<CButton*>(findChild(name, nullptr)); };
+  auto button = [this](const char* name) { return dynamic_cast<CButton*>(findPart(name)); };
   mPauseButton = button("PauseButton");
   mActivePauseButton = button("ActivePauseButton");
   mFlashPauseButton = button("FlashPauseButton");
@@ -46,8 +46,8 @@ void CClockFrame::load(const CDescriptionNode& node) {
   mActivePlayButton = button("ActivePlayButton");
   mFastButton = button("FastButton");
   mActiveFastButton = button("ActiveFastButton");
-  mDateLabel = dynamic_cast<CLabel*>(findChild("DateLabel", nullptr));
-  mTimeLabel = dynamic_cast<CLabel*>(findChild("TimeLabel", nullptr));
+  mDateLabel = dynamic_cast<CLabel*>(findPart("DateLabel"));
+  mTimeLabel = dynamic_cast<CLabel*>(findPart("TimeLabel"));
 }
 
 void CClockFrame::onTimer() {

@@ -22,13 +22,6 @@ constexpr int16_t kRange = 275;
 constexpr int16_t kPage = 20;
 constexpr int32_t kStart = 128;
 
-template <class T>
-T* findPart(const CControl& dialog, const char* name) {
-  T* found = dynamic_cast<T*>(dialog.findChild(name, nullptr));
-  if (!found) logLine("%s: no part %s, left out", kLayout, name);
-  return found;
-}
-
 // The title form's preview, while both exist.
 CColorTarget* masterView() {
   CForm* title = gUIManager ? gUIManager->findFormByName("MainForm") : nullptr;
@@ -49,10 +42,10 @@ CColorDialog::~CColorDialog() {
 void CColorDialog::load(const CDescriptionNode& node) {
   CCommonDialog::load(node);
   CHandler* update = findHandler("UpdateColor");
-  mColorCheck = findPart<CCheckBox>(*this, "ColorCheck");
+  mColorCheck = dynamic_cast<CCheckBox*>(findPart("ColorCheck", kLayout));
   for (int i = 0; i < 3; ++i) {
-    mScrolls[i] = findPart<CScrollBar>(*this, kScrollNames[i]);
-    mLabels[i] = findPart<CLabel>(*this, kLabelNames[i]);
+    mScrolls[i] = dynamic_cast<CScrollBar*>(findPart(kScrollNames[i], kLayout));
+    mLabels[i] = dynamic_cast<CLabel*>(findPart(kLabelNames[i], kLayout));
     // Set up before connecting, so loading sends nothing to the preview.
     if (!mScrolls[i]) continue;
     mScrolls[i]->setRangeAndPage(kRange, kPage);

@@ -32,7 +32,7 @@ CHelpDialog::~CHelpDialog() {
 
 void CHelpDialog::load(const CDescriptionNode& node) {
   CCommonDialog::load(node);
-  mPageButtons = dynamic_cast<CPageButtons*>(findChild("PageButtons", nullptr));
+  mPageButtons = dynamic_cast<CPageButtons*>(findPart("PageButtons"));
   if (mPageButtons)
     mPageButtons->connectDefault(findHandler("ShowPage"));
   else

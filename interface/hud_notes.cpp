@@ -64,9 +64,9 @@ CAffectControl::CAffectControl(CFrame* parent, CAffectTemplate* affect, int32_t 
     if (const CDescriptionNode* side = node->findAttribute("Side")) mSide = side->int16Value(0);
   }
   setAlign(alTop);
-  mPicture = dynamic_cast<CImage*>(findChild("Picture", nullptr));
-  mNameLabel = dynamic_cast<CLabel*>(findChild("NameLabel", nullptr));
-  mInfoLabel = dynamic_cast<CLabel*>(findChild("InfoLabel", nullptr));
+  mPicture = dynamic_cast<CImage*>(findPart("Picture"));
+  mNameLabel = dynamic_cast<CLabel*>(findPart("NameLabel"));
+  mInfoLabel = dynamic_cast<CLabel*>(findPart("InfoLabel"));
   if (mPicture && mAffect) mPicture->setPicture(mAffect->picture());
   if (mNameLabel && mAffect) mNameLabel->setCaption(mAffect->displayName());
   if (mInfoLabel) mInfoLabel->format(nullptr, level, mTime.c_str());
@@ -135,8 +135,8 @@ void CInventoryBar::loadPlacement(const CDescriptionNode& node) { setAlign(node.
 void CInventoryBar::load(const CDescriptionNode& node) {
   CFrame::load(node);
   loadFrom("InventoryBar");
-  mGoldLabel = dynamic_cast<CLabel*>(findChild("GoldLabel", nullptr));
-  mWeightLabel = dynamic_cast<CLabel*>(findChild("WeightLabel", nullptr));
+  mGoldLabel = dynamic_cast<CLabel*>(findPart("GoldLabel"));
+  mWeightLabel = dynamic_cast<CLabel*>(findPart("WeightLabel"));
 }
 
 void CInventoryBar::showCharacter(CCharacter* character) {
@@ -188,9 +188,9 @@ void CStatsBrief::load(const CDescriptionNode& node) {
     mExpandedHeight = layout.scaledValue(0);
     mCollapsedHeight = layout.scaledValue(1);
   }
-  mCollapseButton = findChild("CollapseButton", nullptr);
-  mExpandButton = findChild("ExpandButton", nullptr);
-  for (int i = 0; i < kLabelCount; ++i) mLabels[i] = dynamic_cast<CLabel*>(findChild(kLabelNames[i], nullptr));
+  mCollapseButton = findPart("CollapseButton");
+  mExpandButton = findPart("ExpandButton");
+  for (int i = 0; i < kLabelCount; ++i) mLabels[i] = dynamic_cast<CLabel*>(findPart(kLabelNames[i]));
   Expand();
 }
 
@@ -270,8 +270,8 @@ void CStatsBrief::preview(CWorldObject* object) {
 
 void CSkillNote::load(const CDescriptionNode& node) {
   CFrame::load(node);
-  mPicture = dynamic_cast<CImage*>(findChild("Picture", nullptr));
-  mTextLabel = dynamic_cast<CLabel*>(findChild("TextLabel", nullptr));
+  mPicture = dynamic_cast<CImage*>(findPart("Picture"));
+  mTextLabel = dynamic_cast<CLabel*>(findPart("TextLabel"));
 }
 
 void CSkillNote::showResult(CCharacter* actor, CCharacter* target, CSkillTemplate* skill, bool success) {

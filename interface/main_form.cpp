@@ -128,7 +128,7 @@ void CMainForm::dropApprentices() {
 
 void CMainForm::load(const CDescriptionNode& node) {
   CForm::load(node);
-  auto find = [this](const char* name) { return findChild(name, nullptr); };
+  auto find = [this](const char* name) { return findPart(name); };
   // A combo box without its list is no choice at all.
   auto combo = [&find](const char* name) {
     auto* box = dynamic_cast<CComboBox*>(find(name));

@@ -16,7 +16,7 @@ CShortcutBar::~CShortcutBar() {
 
 void CShortcutBar::load(const CDescriptionNode& node) {
   CFrame::load(node);
-  mTrashCan = dynamic_cast<CTrashCan*>(findChild("TrashCan", nullptr));
+  mTrashCan = dynamic_cast<CTrashCan*>(findPart("TrashCan"));
   CPtrList<CControl> found;
   collectDescendants(found, "ShortcutSlot", true);
   mSlots.removeAll();

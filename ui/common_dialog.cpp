@@ -11,13 +11,6 @@ namespace {
 
 constexpr const char* kDefaultTemplate = "CommonDialog";
 
-// The named descendant, or null after one log line.
-CControl* findPart(const CControl& dialog, const char* layout, const char* name) {
-  CControl* found = dialog.findChild(name, nullptr);
-  if (!found) logLine("%s: no part %s, left out", layout, name);
-  return found;
-}
-
 }  // namespace
 
 CCommonDialog::CCommonDialog(const CDescriptionNode& node) : CDialog(node) {
@@ -33,10 +26,10 @@ CCommonDialog::CCommonDialog(const CDescriptionNode& node) : CDialog(node) {
   loadContent(layout);
   setModal(true);
 
-  mBottomFrame = dynamic_cast<CFrame*>(findPart(*this, templateName, "BottomFrame"));
-  mButtonsFrame = dynamic_cast<CFrame*>(findPart(*this, templateName, "ButtonsFrame"));
-  mAcceptButton = dynamic_cast<CButton*>(findPart(*this, templateName, "AcceptButton"));
-  mCancelButton = dynamic_cast<CButton*>(findPart(*this, templateName, "CancelButton"));
+  mBottomFrame = dynamic_cast<CFrame*>(findPart("BottomFrame", templateName));
+  mButtonsFrame = dynamic_cast<CFrame*>(findPart("ButtonsFrame", templateName));
+  mAcceptButton = dynamic_cast<CButton*>(findPart("AcceptButton", templateName));
+  mCancelButton = dynamic_cast<CButton*>(findPart("CancelButton", templateName));
   if (mAcceptButton) mAcceptButton->connectDefault(findHandler("Accept"));
   if (mCancelButton) mCancelButton->connectDefault(findHandler("Cancel"));
 

@@ -197,6 +197,12 @@ bool CControl::isTransparent() const { return mCurrentLook && mCurrentLook->isTr
 
 CControl* CControl::findChild(const char* /*name*/, const char* /*className*/) const { return nullptr; }
 
+CControl* CControl::findPart(const char* name, const char* layout) const {
+  CControl* part = findChild(name, nullptr);
+  if (!part) logLine("%s: no part %s, left out", layout ? layout : mClassName ? mClassName : "Control", name ? name : "");
+  return part;
+}
+
 CControl* CControl::resolvePath(const char* path) {
   if (!path) return nullptr;
   const char* dot = std::strchr(path, '.');

@@ -73,6 +73,10 @@ class CControl : public CLayoutItem, public CSelectable {
   virtual void setBounds(const CPoint& topLeft, const CSize& extent);
   virtual bool isTransparent() const;
   virtual CControl* findChild(const char* name, const char* className) const;
+  // A part the control's layout must hold, found by name below it; null, after one
+  // log line naming the layout (by default the control's class) and the part, when
+  // the layout lacks it.
+  CControl* findPart(const char* name, const char* layout = nullptr) const;
   // Names separated by dots. A single name: "Frame" (the parent), "Form", "Self", else
   // the nearest ancestor of that name. A dotted path resolves its first name the same
   // way, "Core" being the UI manager's findForm, and hands the rest to what it found.

@@ -66,11 +66,7 @@ CMessageBox::CMessageBox(const char* caption, const char* text, CDrawable* pictu
   fitSize(picture);
 }
 
-CControl* CMessageBox::part(const char* name) {
-  CControl* found = findChild(name, nullptr);
-  if (!found) logLine("%s: no part %s, left out", kNode, name);
-  return found;
-}
+CControl* CMessageBox::part(const char* name) { return findPart(name, kNode); }
 
 void CMessageBox::fitSize(CDrawable* picture) {
   const CDescriptionNode& node =

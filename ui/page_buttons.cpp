@@ -10,12 +10,6 @@ namespace {
 
 constexpr const char* kNode = "PageButtons";
 
-CControl* findPart(const CControl& buttons, const char* name) {
-  CControl* found = buttons.findChild(name, nullptr);
-  if (!found) logLine("%s: no part %s, left out", kNode, name);
-  return found;
-}
-
 }  // namespace
 
 CPageButtons::CPageButtons(CFrame* parent, const CDescriptionNode& node) : CFrame(parent, node) {
@@ -25,9 +19,9 @@ CPageButtons::CPageButtons(CFrame* parent, const CDescriptionNode& node) : CFram
       gDescriptionRegistry ? *gDescriptionRegistry->findNodeOrDefault(kNode) : CDescriptionNode::emptyNode();
   CFrame::loadPlacement(layout);
   loadContent(layout);
-  mLeftButton = findPart(*this, "LeftButton");
-  mRightButton = findPart(*this, "RightButton");
-  mPageLabel = findPart(*this, "PageLabel");
+  mLeftButton = findPart("LeftButton", kNode);
+  mRightButton = findPart("RightButton", kNode);
+  mPageLabel = findPart("PageLabel", kNode);
   if (auto* label = dynamic_cast<CLabel*>(mPageLabel)) mFormat.assignText(label->getShownText());
   if (mLeftButton) mLeftButton->disable();
   if (mRightButton) mRightButton->disable();

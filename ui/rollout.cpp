@@ -12,12 +12,6 @@ namespace {
 
 constexpr const char* kNode = "Rollout";
 
-CControl* findPart(const CControl& rollout, const char* name) {
-  CControl* found = rollout.findChild(name, nullptr);
-  if (!found) logLine("%s: no part %s, left out", kNode, name);
-  return found;
-}
-
 }  // namespace
 
 CRollout::CRollout(CFrame* parent, const CDescriptionNode& node) : CPanel(parent, node) {
@@ -26,10 +20,10 @@ CRollout::CRollout(CFrame* parent, const CDescriptionNode& node) : CPanel(parent
   const CDescriptionNode& layout =
       gDescriptionRegistry ? *gDescriptionRegistry->findNodeOrDefault(kNode) : CDescriptionNode::emptyNode();
   loadContent(layout);
-  mCaptionFrame = dynamic_cast<CFrame*>(findPart(*this, "CaptionFrame"));
-  mCaptionLabel = findPart(*this, "CaptionLabel");
-  mCollapseButton = findPart(*this, "CollapseButton");
-  mExpandButton = findPart(*this, "ExpandButton");
+  mCaptionFrame = dynamic_cast<CFrame*>(findPart("CaptionFrame", kNode));
+  mCaptionLabel = findPart("CaptionLabel", kNode);
+  mCollapseButton = findPart("CollapseButton", kNode);
+  mExpandButton = findPart("ExpandButton", kNode);
 
   mCollapsedHeight = layout.int16Value(0);
   setHeight(mCollapsedHeight);

@@ -134,11 +134,7 @@ CUserDialog::CUserDialog(const char* caption, const char* text, const CStringArr
   fitSize();
 }
 
-CControl* CUserDialog::part(const char* name) {
-  CControl* found = findChild(name, nullptr);
-  if (!found) logLine("%s: no part %s, left out", kNode, name);
-  return found;
-}
+CControl* CUserDialog::part(const char* name) { return findPart(name, kNode); }
 
 void CUserDialog::addSeparator() {
   if (!mOptionsFrame) return;

@@ -18,6 +18,7 @@
 #include "interface/area_view.h"
 #include "interface/ui_service.h"
 #include "rules/ui_events.h"
+#include "support/log_capture.h"
 #include "support/description_text.h"
 #include "support/pen_input.h"
 #include "ui/button.h"
@@ -160,6 +161,27 @@ TEST_F(AreaFormTest, LoadingHidesTheSidePartsDisablesFleeingAndMakesTheTwoToggle
   EXPECT_EQ(handlers, (std::vector<std::string>{"UpdateAreaInfo", "ShowArea", "ShowAffects", "ShowScores", "ShowQuests",
                                                 "TurnCCW", "TurnCW", "ToggleCamping", "Flee", "ToggleDesigner",
                                                 "Minimize", "ShutDown", "OnControlSignal"}));
+}
+
+// A layout that lacks parts of the form: each missing part is named once in the
+// log, and the form is built without it.
+TEST(AreaFormLayout, EachPartTheLayoutLacksIsLoggedOnce) {
+  CServiceBus bus;
+  CUIManager manager;
+  CGameClock clock;
+  CUIService ui;
+  DescriptionText layout("AreaForm:AreaForm(0, 0, 240, 320) { TitleLabel:Label(0, 0, 100, 12, \"\"); }\n");
+  LogCapture log;
+  auto* form = dynamic_cast<CAreaForm*>(manager.createForm(layout.node("AreaForm")));
+  ASSERT_NE(form, nullptr);
+  std::vector<std::string> missing;
+  for (const std::string& line : log.text())
+    if (line.rfind("AreaForm: no part ", 0) == 0) missing.push_back(line.substr(18, line.find(',') - 18));
+  EXPECT_EQ(missing, (std::vector<std::string>{"TaskBar", "PartyBar", "EnemyBar", "AffectButton", "CampingButton",
+                                                "FleeButton", "DesignerButton", "ShortcutBar", "TaskFrame", "TaskLabel",
+                                                "DesignerFrame", "CampingFrame", "AutoFrame", "SkillNote", "ControlBar",
+                                                "UserControls"}));
+  delete form;
 }
 
 // The program's own layout names every child the form looks for, and its buttons
