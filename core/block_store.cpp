@@ -101,6 +101,10 @@ CBlockFileSystem* CBlockFileSystem::open(CStream* indexStream, CStream* dataStre
       else
         read = store->readIndex(in, reason);
     }
+    if (read && !store->markCommitted()) {
+      reason.assignText("out of memory while marking the blocks in use");
+      read = false;
+    }
     memFree(bytes);
   }
   if (!read) {
@@ -115,6 +119,9 @@ void CBlockFileSystem::refuse() {
   clearTree();
   memFree(mChainTable);
   mChainTable = nullptr;
+  memFree(mCommitted);
+  mCommitted = nullptr;
+  mFreedHead = mFreedTail = kNoBlock;
   mBlockSize = 0;
   mBlockCount = 0;
   mFreeHead = kNoBlock;
@@ -124,6 +131,7 @@ CBlockFileSystem::~CBlockFileSystem() {
   if (mDirty) flush();
   clearTree();
   memFree(mChainTable);
+  memFree(mCommitted);
   delete mIndexStream;
   delete mDataStream;
 }
@@ -270,7 +278,8 @@ bool CBlockFileSystem::checkChains(bool requireCover, CString& reason) const {
   }
   std::memset(seen, 0, mBlockCount);
   CChainCheck check{mChainTable, mBlockCount, seen, &reason};
-  bool ok = check.walkFiles(const_cast<CBlockFileSystem*>(this)->root()) && check.walk(mFreeHead, "the free chain");
+  bool ok = check.walkFiles(const_cast<CBlockFileSystem*>(this)->root()) && check.walk(mFreeHead, "the free chain") &&
+            check.walk(mFreedHead, "the freed chain");
   if (ok && requireCover) {
     for (uint32_t i = 0; i < mBlockCount; ++i) {
       if (!seen[i]) {
@@ -341,6 +350,20 @@ struct CDataCheck {
 
 }  // namespace
 
+bool CBlockFileSystem::markCommitted() {
+  memFree(mCommitted);
+  mCommitted = nullptr;
+  if (mBlockCount == 0) return true;
+  mCommitted = static_cast<uint8_t*>(memAllocate(mBlockCount));
+  if (!mCommitted) return false;
+  std::memset(mCommitted, 0, mBlockCount);
+  // The chains were checked when they were read and have been kept whole since.
+  CString unused;
+  CChainCheck files{mChainTable, mBlockCount, mCommitted, &unused};
+  files.walkFiles(root());
+  return true;
+}
+
 bool CBlockFileSystem::verify(CString* reason) const {
   CString own;
   CString& out = reason ? *reason : own;
@@ -410,7 +433,10 @@ class CIndexWriter : public COutputStream {
 bool CBlockFileSystem::flush() {
   // A refused index is never overwritten by the empty store that stands for it.
   if (isRefused() || !mIndexStream) return false;
-  // Built in memory first, so the index file is written in one piece.
+  // The new index lists the freed blocks as free, in front of the free chain.
+  const bool freed = mFreedHead != kNoBlock;
+  const uint16_t freeHead = freed ? mFreedHead : mFreeHead;
+  // Built in memory first, so the index file is replaced in one piece.
   CIndexWriter index;
   index.write("ZorIDX", 7);
   index.write("Rev0", 5);
@@ -418,17 +444,34 @@ bool CBlockFileSystem::flush() {
   index.writeU8(0);
   index.writeU16(mBlockSize);
   index.writeU16(mBlockCount);
-  for (uint32_t i = 0; i < mBlockCount; ++i) index.writeU16(mChainTable[i]);
-  index.writeU16(mFreeHead);
-  bool ok = index.isComplete();
-  mIndexStream->rewind();
-  ok = ok && mIndexStream->write(index.data(), index.getSize()) == index.getSize();
-  // On a native file this cuts the old tail of a longer index.
-  mIndexStream->flush();
-  if (!ok) {
+  for (uint32_t i = 0; i < mBlockCount; ++i)
+    index.writeU16(freed && i == mFreedTail ? mFreeHead : mChainTable[i]);
+  index.writeU16(freeHead);
+  if (mWriteFault) {
+    logLine("Block store index not written: a write of a file fell short");
+    return false;
+  }
+  if (!index.isComplete()) {
+    logLine("Block store index could not be built");
+    return false;
+  }
+  // The blocks the new index names are on the disk before it is.
+  if (mDataStream && !mDataStream->sync()) {
+    logLine("Block store data could not be brought to the disk");
+    return false;
+  }
+  if (!mIndexStream->replaceAll(index.data(), index.getSize())) {
     logLine("Block store index could not be written in full");
     return false;
   }
+  if (freed) {
+    mChainTable[mFreedTail] = mFreeHead;
+    mFreeHead = mFreedHead;
+    mFreedHead = mFreedTail = kNoBlock;
+  }
+  // Without the marks every block counts as new: a later rewrite in place is then
+  // not kept apart, which only a store that ran out of memory meets.
+  if (!markCommitted()) logLine("Block store: out of memory while marking the blocks in use");
   mDirty = false;
   return true;
 }
@@ -441,6 +484,12 @@ uint16_t CBlockFileSystem::allocateBlock() {
     if (mBlockCount == kNoBlock) return kNoBlock;
     uint32_t grown = uint32_t(mBlockCount) + kGrowth;
     if (grown > kNoBlock) grown = kNoBlock;
+    if (mCommitted) {
+      auto* marks = static_cast<uint8_t*>(memReallocate(mCommitted, grown));
+      if (!marks) return kNoBlock;
+      std::memset(marks + mBlockCount, 0, grown - mBlockCount);
+      mCommitted = marks;
+    }
     auto* table = static_cast<uint16_t*>(memReallocate(mChainTable, size_t(grown) * 2));
     if (!table) return kNoBlock;
     mChainTable = table;
@@ -458,11 +507,69 @@ uint16_t CBlockFileSystem::allocateBlock() {
 
 void CBlockFileSystem::freeChain(uint16_t block) {
   if (block >= mBlockCount) return;
-  uint16_t last = block;
-  for (uint32_t steps = 0; mChainTable[last] < mBlockCount && steps < mBlockCount; ++steps) last = mChainTable[last];
-  mChainTable[last] = mFreeHead;
-  mFreeHead = block;
+  // Split in order: blocks the index on disk names wait on the freed chain, the rest
+  // are free at once; each part goes in front of its chain.
+  struct Part {
+    uint16_t head = kNoBlock, tail = kNoBlock;
+    void append(uint16_t* table, uint16_t b) {
+      if (tail == kNoBlock)
+        head = b;
+      else
+        table[tail] = b;
+      tail = b;
+    }
+  } kept, free;
+  for (uint32_t steps = 0; block < mBlockCount && steps < mBlockCount; ++steps) {
+    uint16_t next = mChainTable[block];
+    (isCommitted(block) ? kept : free).append(mChainTable, block);
+    block = next;
+  }
+  if (free.head != kNoBlock) {
+    mChainTable[free.tail] = mFreeHead;
+    mFreeHead = free.head;
+  }
+  if (kept.head != kNoBlock) {
+    mChainTable[kept.tail] = mFreedHead;
+    if (mFreedHead == kNoBlock) mFreedTail = kept.tail;
+    mFreedHead = kept.head;
+  }
   mDirty = true;
+}
+
+uint16_t CBlockFileSystem::moveCommittedBlock(CBlockFileEntry* file, uint32_t index, uint16_t block) {
+  uint16_t before = kNoBlock;
+  if (index > 0) {
+    before = walkChain(file->mFirstBlock, index - 1, false);
+    if (before == kNoBlock || mChainTable[before] != block) return kNoBlock;
+  } else if (file->mFirstBlock != block) {
+    return kNoBlock;
+  }
+  uint16_t fresh = allocateBlock();
+  if (fresh == kNoBlock) return kNoBlock;
+  // The bytes the block file holds of the old block; a block past its end has none.
+  uint8_t bytes[512];
+  bool copied = true;
+  const uint32_t B = mBlockSize, from = uint32_t(block) * B, to = uint32_t(fresh) * B;
+  for (uint32_t at = 0; at < B && copied;) {
+    uint32_t step = B - at < sizeof bytes ? B - at : uint32_t(sizeof bytes);
+    if (!positionData(from + at, false)) break;
+    uint32_t got = mDataStream->read(bytes, step);
+    if (got == 0) break;
+    copied = positionData(to + at, true) && mDataStream->write(bytes, got) == got;
+    at += got;
+  }
+  if (!copied) {
+    freeChain(fresh);
+    return kNoBlock;
+  }
+  mChainTable[fresh] = mChainTable[block];
+  if (before == kNoBlock)
+    file->mFirstBlock = fresh;
+  else
+    mChainTable[before] = fresh;
+  mChainTable[block] = kNoBlock;
+  freeChain(block);
+  return fresh;
 }
 
 void CBlockFileSystem::truncateChain(uint16_t block) {
@@ -559,7 +666,8 @@ CBlockFileSystem* CBlockFileEntry::store() const { return static_cast<CBlockFile
 void CBlockFileEntry::truncate() {
   CBlockFileSystem* owner = store();
   owner->freeChain(mFirstBlock);
-  // The chain just freed heads the free list, so this block is its old first one.
+  // Blocks the index on disk names keep their bytes until the next flush; the rest
+  // are free at once, so a file not flushed since starts again on its old first block.
   mFirstBlock = owner->allocateBlock();
   setRecordedSize(0);
   owner->markDirty();
@@ -656,10 +764,19 @@ uint32_t CBlockFileStream::write(const void* buffer, uint32_t length) {
   uint32_t done = 0;
   // Without a block at the position nothing is written, and the size must not claim
   // bytes that no chain holds.
-  if (!locate(true)) return 0;
+  if (!locate(true)) {
+    store->noteWriteFault();
+    return 0;
+  }
   while (done < length) {
     uint32_t offset = mPosition % B;
     uint32_t chunk = length - done < B - offset ? length - done : B - offset;
+    // The index on disk still reads this block: the new bytes go elsewhere.
+    if (store->isCommitted(mCurrent)) {
+      uint16_t moved = store->moveCommittedBlock(mEntry, mPosition / B, mCurrent);
+      if (moved == CBlockFileSystem::kNoBlock) break;
+      mCurrent = moved;
+    }
     if (!store->positionData(uint32_t(mCurrent) * B + offset, true)) break;
     uint32_t put = store->dataStream()->write(in + done, chunk);
     done += put;
@@ -667,6 +784,7 @@ uint32_t CBlockFileStream::write(const void* buffer, uint32_t length) {
     if (put > 0 && mPosition % B == 0) mCurrent = store->walkChain(mCurrent, 1, true);
     if (put < chunk || mCurrent == CBlockFileSystem::kNoBlock) break;
   }
+  if (done < length) store->noteWriteFault();
   if (mPosition > mEntry->size()) mEntry->setRecordedSize(mPosition);
   return done;
 }

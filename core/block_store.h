@@ -13,6 +13,19 @@
 // Block file: no header; block k holds bytes k*blockSize .. (k+1)*blockSize-1. It
 // grows as blocks are written and never shrinks; freed blocks are reused.
 //
+// Surviving a crash: the index file on disk names blocks of the block file, and
+// those blocks keep their bytes until the next flush has put a new index in place.
+// So a store killed at any moment opens as of its last flush:
+//   - blocks freed since the last flush wait on a chain of their own and join the
+//     free chain only in the index that the next flush writes (and in memory once
+//     it is written); new data goes to blocks that were free in the last index;
+//   - a write into a block that the last index names (a file rewritten in place)
+//     first moves that block's bytes to a free block and links it in its place;
+//   - flush brings the block file to the disk, then replaces the index file whole
+//     (COutputStream::replaceAll: a temporary beside it renamed over it).
+// The freed blocks not yet returned are written as free: the index file's form is
+// the same as ever.
+//
 // Every file is a chain of blocks through the table (even a file of 0 bytes owns
 // one block); 0xFFFF ends a chain; the free blocks form one more chain from freeHead.
 // The chains are disjoint and together cover every block. The table grows by 32
@@ -55,6 +68,7 @@ class CBlockFileEntry : public CFileEntry {
 
  private:
   friend class CBlockFileStream;
+  friend class CBlockFileSystem;
   void truncate();
 
   uint16_t mFirstBlock;
@@ -111,26 +125,40 @@ class CBlockFileSystem : public CFileSystem {
   bool removeDirectory(const char* path) override;
   bool removeFile(const char* path) override;
 
-  // Rewrites the index; false when the store was refused or a write fell short.
+  // Puts a new index in place; false when the store was refused, a write fell short
+  // (hasWriteFault) or the index (or the block file's bytes) could not be written,
+  // the last index then standing.
   bool flush();
 
   uint16_t blockSize() const { return mBlockSize; }
   uint16_t blockCount() const { return mBlockCount; }
   uint16_t freeHead() const { return mFreeHead; }
+  // The blocks freed since the last flush, free again after the next one.
+  uint16_t freedHead() const { return mFreedHead; }
+  // True for a block that a file's chain held when the index was last written.
+  bool isCommitted(uint16_t block) const { return block < mBlockCount && mCommitted && mCommitted[block]; }
   // The block after `block` in its chain; 0xFFFF at the end or outside the table.
   uint16_t link(uint16_t block) const { return block < mBlockCount ? mChainTable[block] : kNoBlock; }
   bool isDirty() const { return mDirty; }
+  // A write into the block file fell short since this was cleared: the files in
+  // memory are not what their writers meant, and flush refuses to name them.
+  bool hasWriteFault() const { return mWriteFault; }
+  // For a writer about to rewrite every file it keeps.
+  void clearWriteFault() { mWriteFault = false; }
+  void noteWriteFault() { mWriteFault = true; }
   void markDirty() { mDirty = true; }
   // True for the empty store an unreadable index gives.
   bool isRefused() const { return mBlockSize == 0; }
   CStream* dataStream() const { return mDataStream; }
+  CStream* indexStream() const { return mIndexStream; }
 
   // The block n links after `block`; 0xFFFF where the chain ends, unless `extend`
   // links in new blocks there (0xFFFF when none can be had).
   uint16_t walkChain(uint16_t block, uint32_t n, bool extend);
   // A free block as a chain of one; 0xFFFF when none can be had.
   uint16_t allocateBlock();
-  // Puts the chain from `block` in front of the free chain.
+  // Puts the chain from `block` in front of the freed chain, which the next flush
+  // returns to the free chain.
   void freeChain(uint16_t block);
   // Frees every block after `block` and ends the chain there.
   void truncateChain(uint16_t block);
@@ -147,6 +175,10 @@ class CBlockFileSystem : public CFileSystem {
   // Positions the block file at `offset` for a read (false when the file is shorter)
   // or for a write (a shorter file is padded with zeros up to it).
   bool positionData(uint32_t offset, bool forWrite);
+  // The `index`-th block of the file, `block`, which the last index names, is
+  // replaced by a free block holding the same bytes; that block, or 0xFFFF when no
+  // block can be had or the bytes cannot be copied (nothing changes then).
+  uint16_t moveCommittedBlock(CBlockFileEntry* file, uint32_t index, uint16_t block);
 
  private:
   CBlockFileSystem(CStream* indexStream, CStream* dataStream);
@@ -154,6 +186,8 @@ class CBlockFileSystem : public CFileSystem {
   bool readEntries(CInputStream& in, CDirectory* directory, int depth, CString& reason);
   bool checkChains(bool requireCover, CString& reason) const;
   void refuse();
+  // Marks the blocks of every file's chain as named by the index on disk.
+  bool markCommitted();
 
   CStream* mIndexStream;
   CStream* mDataStream;
@@ -161,5 +195,11 @@ class CBlockFileSystem : public CFileSystem {
   uint16_t mBlockCount = 0;
   uint16_t* mChainTable = nullptr;
   uint16_t mFreeHead = kNoBlock;
+  // Freed since the last flush: a chain from mFreedHead to mFreedTail.
+  uint16_t mFreedHead = kNoBlock;
+  uint16_t mFreedTail = kNoBlock;
+  // One byte per block (null while none is committed).
+  uint8_t* mCommitted = nullptr;
   bool mDirty = false;
+  bool mWriteFault = false;
 };

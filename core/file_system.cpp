@@ -364,12 +364,12 @@ CFileEntry* CFileEntry::copyTo(CDirectory* directory, const char* newName) {
   if (!target || target == this) return target;
   // The source opens first, so a source that cannot be read leaves the target as it was.
   CInputStream* in = openRead();
-  if (!in) return target;
+  if (!in) return nullptr;
   COutputStream* out = target->openWrite(true);
-  if (out) out->copyFrom(*in);
+  bool whole = out && out->copyFrom(*in);
   delete out;
   delete in;
-  return target;
+  return whole ? target : nullptr;
 }
 
 // ---- CFileSystem ----

@@ -121,7 +121,8 @@ class CFileEntry {
   // Deletes the entry on success.
   virtual bool remove();
   // Copies into `directory` under `newName` (this name when null); null when the
-  // target cannot be made.
+  // target cannot be made or opened, this file cannot be read, or the copy fell
+  // short (the target then holds what was copied).
   virtual CFileEntry* copyTo(CDirectory* directory, const char* newName);
 
   const CString& name() const { return mName; }

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "core/host/host_files.h"
 #include "core/log.h"
@@ -34,13 +35,20 @@ CNativeFileStream::CNativeFileStream(const char* nativePath, int mode, bool trun
     return;
   }
   mFile = host::openFile(hostPath.c_str(), host::FileMode(mode), truncate, &mError);
+  if (mFile) {
+    mHostPath = std::move(hostPath);
+    mMode = mode;
+  }
 }
 
 CNativeFileStream::CNativeFileStream(host::HostFile* file) : mFile(file), mError(file ? 0 : EBADF) {}
 
 CNativeFileStream::~CNativeFileStream() { host::closeFile(mFile); }
 
-int CNativeFileStream::error() const { return mFile ? host::fileError(mFile) : mError; }
+int CNativeFileStream::error() const {
+  int code = mFile ? host::fileError(mFile) : 0;
+  return code ? code : mError;
+}
 
 void CNativeFileStream::seek(int32_t offset, int whence) {
   if (!mFile) return;
@@ -60,10 +68,32 @@ uint32_t CNativeFileStream::getPosition() {
 uint32_t CNativeFileStream::read(void* buffer, uint32_t length) { return host::readFile(mFile, buffer, length); }
 
 uint32_t CNativeFileStream::write(const void* buffer, uint32_t length) {
-  return host::writeFile(mFile, buffer, length);
+  uint32_t put = host::writeFile(mFile, buffer, length);
+  // Kept past the reads that follow, for a caller that asks later; a write that
+  // moves every byte clears it.
+  if (mFile) mError = put < length ? host::fileError(mFile) : 0;
+  return put;
 }
 
 void CNativeFileStream::flush() { host::setEndOfFile(mFile); }
+
+bool CNativeFileStream::sync() { return host::syncFile(mFile); }
+
+bool CNativeFileStream::replaceAll(const void* bytes, uint32_t size) {
+  if (!mFile) return false;
+  if (mHostPath.isNull() || mMode == kRead) return COutputStream::replaceAll(bytes, size);
+  int code = 0;
+  if (!host::replaceFile(mHostPath.c_str(), bytes, size, &code)) {
+    mError = code;
+    return false;
+  }
+  // The handle still reads the file that was replaced.
+  host::closeFile(mFile);
+  mFile = host::openFile(mHostPath.c_str(), host::FileMode(mMode), false, &mError);
+  if (!mFile) return false;
+  host::seekFile(mFile, size);
+  return true;
+}
 
 // ---- scanning ----
 

@@ -37,7 +37,7 @@ class CNativeFileStream : public CStream {
 
   bool isOpen() const { return mFile != nullptr; }
   // The system's error code of a failed open, else of the last read or write that
-  // fell short; 0 when there was none.
+  // fell short (a short write is remembered past the reads after it); 0 when there was none.
   int error() const;
   host::HostFile* hostFile() const { return mFile; }
 
@@ -47,10 +47,17 @@ class CNativeFileStream : public CStream {
   uint32_t read(void* buffer, uint32_t length) override;
   uint32_t write(const void* buffer, uint32_t length) override;
   void flush() override;
+  bool sync() override;
+  // A temporary file beside this one takes the bytes and is renamed over it, and the
+  // stream goes on with the new file. A stream made from a host file has no path of
+  // its own and rewrites in place.
+  bool replaceAll(const void* bytes, uint32_t size) override;
 
  private:
   host::HostFile* mFile = nullptr;
   int mError = 0;
+  CString mHostPath;
+  int mMode = kRead;
 };
 
 // ---- CNativeFileSystem ----

@@ -1,7 +1,9 @@
 #include "core/registry_settings.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "core/host/host_system.h"
 #include "core/host/program_folder.h"
 #include "core/host/settings_store.h"
 #include "core/log.h"
@@ -40,7 +42,16 @@ void CRegistrySettings::store(const char* key, uint32_t type, const uint8_t* dat
     logLine("Setting %s not stored", key);
     return;
   }
-  mStore->save(image);
+  const char* reason = nullptr;
+  if (mStore->save(image, &reason)) {
+    mSaveFailed = false;
+    return;
+  }
+  if (mSaveFailed) return;
+  mSaveFailed = true;
+  char text[200];
+  std::snprintf(text, sizeof text, "The settings could not be saved: %s.", reason ? reason : "unknown reason");
+  host::system().messageBox("Settings", text, host::MessageBoxIcon::kError);
 }
 
 CString CRegistrySettings::getString(const char* key, const char* defaultText) {

@@ -6,7 +6,8 @@
 // an integer read takes the first 4 bytes of any value (zero-filled when shorter), a
 // string read takes any value's bytes as UTF-16 units.
 //
-// Nothing is cached: every get reads the file and every set rewrites it.
+// Nothing is cached: every get reads the file and every set rewrites it. A set whose
+// file cannot be written says so in a message box, once until a write goes through.
 #pragma once
 
 #include "core/settings.h"
@@ -34,4 +35,5 @@ class CRegistrySettings : public CSettings {
 
   host::CSettingsStore* mStore = nullptr;
   CString mScope;
+  bool mSaveFailed = false;
 };

@@ -104,13 +104,23 @@ COutputStream& COutputStream::writeStreamable(const CStreamable& value) {
 
 void COutputStream::writeObjectRef(const CPersistentObject* object) { writeU32(object ? object->getId() : 0); }
 
-void COutputStream::copyFrom(CInputStream& input) {
+bool COutputStream::replaceAll(const void* bytes, uint32_t size) {
+  rewind();
+  bool whole = write(bytes, size) == size;
+  flush();
+  return whole;
+}
+
+bool COutputStream::copyFrom(CInputStream& input) {
+  uint32_t expected = bytesLeft(input), copied = 0;
   uint8_t chunk[512];
   for (;;) {
     uint32_t got = input.read(chunk, sizeof chunk);
     if (got == 0) break;
-    write(chunk, got);
+    if (write(chunk, got) != got) return false;
+    copied += got;
   }
+  return copied >= expected;
 }
 
 // ---- CSubStream ----

@@ -54,6 +54,14 @@ class COutputStream : public virtual CStreamBase {
  public:
   virtual void flush() {}
   virtual uint32_t write(const void* buffer, uint32_t length) = 0;
+  // Brings what was written to lasting storage (a file's bytes to the disk); false
+  // when it cannot. A stream in memory has nothing to do.
+  virtual bool sync() { return true; }
+  // Replaces the whole content by `bytes` so that a crash leaves either the old
+  // content or the new, the position then at the end; false when the new content
+  // could not be put in place. This base writes from the start and cuts the tail
+  // (flush), which is all a stream in memory needs.
+  virtual bool replaceAll(const void* bytes, uint32_t size);
 
   // Integers go out as their little-endian bytes through write.
   uint32_t writeU8(uint8_t value) { return write(&value, 1); }
@@ -61,8 +69,10 @@ class COutputStream : public virtual CStreamBase {
   uint32_t writeU32(uint32_t value);
   COutputStream& writeStreamable(const CStreamable& value);
   void writeObjectRef(const CPersistentObject* object);
-  // Copies the rest of `input` in chunks of 512 bytes until a read returns 0.
-  void copyFrom(CInputStream& input);
+  // Copies the rest of `input` in chunks of 512 bytes until a read returns 0. False
+  // when a write took fewer bytes than it was given, or the reads ended before the
+  // input's size said they would.
+  bool copyFrom(CInputStream& input);
 };
 
 // ---- CStream ----

@@ -189,6 +189,7 @@ MODEL_CODE uint32_t lostBlocks(CBlockFileSystem* store) {
   };
   for (CFileEntry* file : filesOf(store)) walk(static_cast<CBlockFileEntry*>(file)->firstBlock());
   walk(store->freeHead());
+  walk(store->freedHead());
   return store->blockCount() - reached;
 }
 
@@ -341,7 +342,9 @@ CStoreUnderTest openStore(const std::vector<uint8_t>& index, const std::vector<u
 void reopen(CStoreUnderTest& current, CModel& model, bool seekPastEnd, std::vector<uint8_t>* index = nullptr,
             std::vector<uint8_t>* blocks = nullptr) {
   CBlockFileSystem* store = current.store;
-  uint16_t blockSize = store->blockSize(), blockCount = store->blockCount(), freeHead = store->freeHead();
+  // The index lists the blocks freed since the last flush first on the free chain.
+  uint16_t blockSize = store->blockSize(), blockCount = store->blockCount(),
+           freeHead = store->freedHead() != CBlockFileSystem::kNoBlock ? store->freedHead() : store->freeHead();
   std::vector<CFileEntry*> before = filesOf(store);
   std::vector<CString> names;
   for (CFileEntry* file : before) names.push_back(file->name());

@@ -294,14 +294,29 @@ void CUIService::loadGame() {
   setBusy(false);
 }
 
-void CUIService::saveGame() {
-  if (!mCacheStore) return;
+bool CUIService::saveGame() {
+  // A program closed at the title has no game to keep.
+  if (!mCacheStore && !gMaster) return true;
+  CString reason;
+  if (writeGame(reason)) return true;
+  reportSaveFailure(reason.c_str());
+  return false;
+}
+
+bool CUIService::writeGame(CString& reason) {
+  if (!mCacheStore) {
+    reason.assignText("no game store is open");
+    return false;
+  }
   setBusy(true);
+  // Every file is written anew below; a fault of an earlier save is behind it.
+  mCacheStore->clearWriteFault();
   if (gWorldService) {
     gWorldService->saveSections();
     CObjectList<CArea>& areas = gWorldService->areas();
     for (int i = 0; i < areas.getCount(); ++i) areas.at(i)->save(false);
   }
+  bool written = false;
   if (COutputStream* out = rewrite(voidFolder(mCacheStore, true), kViewFile)) {
     CArea* area = gAreaForm ? gAreaForm->area() : nullptr;
     CCharacter* character = gAreaForm ? gAreaForm->character() : nullptr;
@@ -314,55 +329,66 @@ void CUIService::saveGame() {
     out->writeU8(battle ? 1 : 0);
     if (battle) gAreaForm->enemyPartyId().write(*out);
     delete out;
+    written = true;
   }
-  mCacheStore->flush();
+  bool ok = written && mCacheStore->flush();
+  if (!ok && written) storeFailure(reason);
+  if (!written) reason.assignText("the game store is full");
   setBusy(false);
+  return ok;
 }
 
 // ---- slots ----
 
-void CUIService::loadSlot(const char* slot) {
+bool CUIService::loadSlot(const char* slot) {
   setBusy(true);
   bool designer = isDesignerMode();
   if (!designer) {
-    // The running game's cache goes only for a slot that can be read.
-    bool readable = false;
-    if (isPlainName(slot, '/')) {
-      CBlockFileSystem* store = openPair(slot);
-      readable = store && !store->isRefused();
-      delete store;
+    // Nothing of the running game is touched before the slot is known to read whole
+    // and its copy stands as the cache.
+    if (!checkSaved(slot)) {
+      setBusy(false);
+      return false;
     }
-    if (!readable) {
-      char text[200];
-      std::snprintf(text, sizeof text, "The saved game \"%.64s\" cannot be read.", slot ? slot : "");
+    delete mCacheStore;
+    mCacheStore = nullptr;
+    CString reason;
+    if (!copySlotToCache(slot, &reason)) {
+      openCacheStore();
+      char text[240];
+      std::snprintf(text, sizeof text, "The saved game \"%.64s\" cannot be loaded: %s.", slot, reason.c_str());
       logLine("%s", text);
       host::system().messageBox("Load Game", text, host::MessageBoxIcon::kError);
       setBusy(false);
-      return;
+      return false;
     }
   }
   sendEvent(new CUIResetEvent);
-  if (!designer) {
-    deleteCacheStore();
-    copySlotToCache(slot);
-  }
   loadGame();
   setBusy(false);
+  return true;
 }
 
-void CUIService::saveSlot(const char* slot) {
-  if (!mCacheStore) return;
+bool CUIService::saveSlot(const char* slot) {
   setBusy(true);
-  saveGame();
-  if (COutputStream* out = rewrite(voidFolder(mCacheStore, true), kSaveInfoFile)) {
-    writeString(*out, masterName());
-    writeText(*out, kGeneral);
-    out->writeU32(gGameClock ? gGameClock->time() : 0);
-    delete out;
+  CString reason;
+  bool saved = writeGame(reason);
+  if (saved) {
+    COutputStream* out = rewrite(voidFolder(mCacheStore, true), kSaveInfoFile);
+    if (out) {
+      writeString(*out, masterName());
+      writeText(*out, kGeneral);
+      out->writeU32(gGameClock ? gGameClock->time() : 0);
+      delete out;
+    }
+    saved = out && mCacheStore->flush();
+    if (!saved && out) storeFailure(reason);
+    if (!out) reason.assignText("the game store is full");
   }
-  mCacheStore->flush();
-  copyCacheToSlot(slot);
+  saved = saved && copyCacheToSlot(slot, &reason);
+  if (!saved) reportSaveFailure(reason.c_str());
   setBusy(false);
+  return saved;
 }
 
 // ---- end of a game ----

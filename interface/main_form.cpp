@@ -461,13 +461,20 @@ void CMainForm::ShowSaveMenu() {
 }
 
 void CMainForm::Load() {
+  // A slot that does not read whole is named, and the title stays.
+  if (gUIService && !gUIService->checkSaved(selectedSlot())) return;
   discardQueuedEvents();
   Close();
   showAreaForm();
   releasePlay();
   ensureGameLoaded();
   if (gGameClock) gGameClock->start();
-  if (gUIService) gUIService->loadSlot(selectedSlot());
+  if (!gUIService || gUIService->loadSlot(selectedSlot()) || gMaster) return;
+  // The copy failed and said why, and no game runs behind the title: it comes back.
+  if (gGameClock) gGameClock->stop();
+  if (gAreaForm) gAreaForm->Close();
+  show();
+  ShowMainMenu();
 }
 
 void CMainForm::Save() {
@@ -594,6 +601,8 @@ void CMainForm::ShowStory() {
 // ---- leaving ----
 
 void CMainForm::Continue() {
+  // A cache that does not read whole is named, and the title stays.
+  if (gUIService && !gUIService->checkSaved("Cache")) return;
   discardQueuedEvents();
   Close();
   releasePlay();

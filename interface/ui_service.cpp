@@ -3,6 +3,7 @@
 // "// ---- name ----" line).
 #include "interface/ui_service.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,8 +14,10 @@
 #include "core/debug_console.h"
 #include "core/description_registry.h"
 #include "core/game_clock.h"
+#include "core/host/host_files.h"
 #include "core/host/host_system.h"
 #include "core/log.h"
+#include "core/native_file_system.h"
 #include "core/platform.h"
 #include "core/platform/application.h"
 #include "core/settings.h"
@@ -443,6 +446,96 @@ void CUIService::dropShortcutEntries(CWorldObject* object) {
 
 // ---- CUIService: cache store ----
 
+namespace {
+
+// The host path of a file in the root of a native folder; false for any other.
+bool hostPathOf(CFileSystem* folder, const char* name, CString& out) {
+  if (!folder || !dynamic_cast<CNativeFileSystem*>(folder)) return false;
+  CString native;
+  folder->makePath(native, "/", name);
+  return CNativeFileSystem::toHostPath(out, native.c_str());
+}
+
+bool isFileAt(const CString& path) {
+  host::FolderEntry entry;
+  return host::pathInfo(path.c_str(), &entry) && !entry.isDirectory;
+}
+
+// The tree of a native folder is not scanned again: a file moved in is noted.
+void noteFile(CDirectory* root, const char* name) {
+  if (!root->fileNamed(name)) root->makeFile(name, 0);
+}
+
+const char* systemReason(int code) { return std::strerror(code ? code : EIO); }
+
+// The system's error code that a store's file streams met last, EIO when none tells.
+int storeError(CBlockFileSystem* store) {
+  for (CStream* stream : {store->dataStream(), store->indexStream()})
+    if (auto* native = dynamic_cast<CNativeFileStream*>(stream))
+      if (int code = native->error()) return code;
+  return EIO;
+}
+
+// A file of the folder's root opened for reading and writing; null with the
+// system's error code when it cannot be. An entry made for it goes again then.
+CStream* openDataFile(CDirectory* root, const char* name, bool truncate, int& code) {
+  CFileEntry* file = root->fileNamed(name);
+  bool made = !file;
+  if (made) file = root->makeFile(name, 0);
+  if (!file) {
+    code = EINVAL;
+    return nullptr;
+  }
+  CStream* stream = nullptr;
+  if (dynamic_cast<CNativeFileSystem*>(file->fileSystem())) {
+    CString native;
+    file->fullPath(native);
+    auto* own = new CNativeFileStream(native.c_str(), CNativeFileStream::kReadWrite, truncate);
+    if (own->isOpen()) {
+      stream = own;
+    } else {
+      code = own->error();
+      delete own;
+    }
+  } else if (!(stream = file->openReadWrite(truncate))) {
+    code = EIO;
+  }
+  if (!stream && made) delete file;
+  return stream;
+}
+
+// The source copied whole into a new file beside `target`, brought to the disk and
+// rewound; false with the reason. `temporary` names the new file once there is one.
+bool copyBeside(CFileEntry* source, const CString& target, CString& temporary, CNativeFileStream*& out,
+                CString& reason) {
+  char path[4096];
+  int code = 0;
+  host::HostFile* file = host::createUniqueFile(target.c_str(), path, sizeof path, &code);
+  if (!file) {
+    reason.format("no new file can be made beside \"%s\": %s", source->name().c_str(), systemReason(code));
+    return false;
+  }
+  temporary.assignText(path);
+  out = new CNativeFileStream(file);
+  CInputStream* in = source->openRead();
+  bool whole = in && out->copyFrom(*in);
+  delete in;
+  code = out->error();
+  if (whole && !code) host::syncFile(out->hostFile(), &code);
+  if (code) {
+    reason.assignText(systemReason(code));
+    return false;
+  }
+  if (!whole) {
+    reason.format("\"%s\" cannot be read whole", source->name().c_str());
+    return false;
+  }
+  out->rewind();
+  return true;
+}
+
+}  // namespace
+
 bool CUIService::findPair(const char* name, CFileEntry*& index, CFileEntry*& blocks) const {
   index = blocks = nullptr;
   CDirectory* root = dataFolder();
@@ -457,17 +550,56 @@ bool CUIService::findPair(const char* name, CFileEntry*& index, CFileEntry*& blo
   return false;
 }
 
-void CUIService::createCacheStore() {
+void CUIService::settlePair(const char* name) {
+  CString paths[4];
+  const char* endings[4] = {".idx", ".img", ".idx.new", ".img.new"};
+  for (int i = 0; i < 4; ++i)
+    if (!hostPathOf(mDataFolder, CString(name).plus(endings[i]).c_str(), paths[i])) return;
+  int code = 0;
+  if (isFileAt(paths[2])) {
+    // The new pair counted from the moment its index lay there.
+    if (isFileAt(paths[3]) && !host::replacePath(paths[3].c_str(), paths[1].c_str(), &code)) {
+      logLine("%s.img.new cannot be put in place: %s", name, systemReason(code));
+      return;
+    }
+    if (!host::replacePath(paths[2].c_str(), paths[0].c_str(), &code)) {
+      logLine("%s.idx.new cannot be put in place: %s", name, systemReason(code));
+      return;
+    }
+    noteFile(dataFolder(), CString(name).plus(".idx").c_str());
+    noteFile(dataFolder(), CString(name).plus(".img").c_str());
+    logLine("%s: a save that was cut off is finished", name);
+  } else if (isFileAt(paths[3])) {
+    host::deleteFile(paths[3].c_str());
+  }
+}
+
+bool CUIService::createCacheStore() {
   delete mCacheStore;
   mCacheStore = nullptr;
   CDirectory* root = dataFolder();
-  if (!root) return;
-  CFileEntry* index = root->fileNamed("Cache.idx");
-  if (!index) index = root->makeFile("Cache.idx", 0);
-  CFileEntry* blocks = root->fileNamed("Cache.img");
-  if (!blocks) blocks = root->makeFile("Cache.img", 0);
-  if (!index || !blocks) return;
-  mCacheStore = CBlockFileSystem::create(index->openReadWrite(true), blocks->openReadWrite(true), kCacheBlockSize, 1);
+  if (!root) return false;
+  int code = 0;
+  const char* failed = "Cache.idx";
+  CStream* index = openDataFile(root, "Cache.idx", true, code);
+  CStream* blocks = nullptr;
+  if (index) {
+    failed = "Cache.img";
+    blocks = openDataFile(root, "Cache.img", true, code);
+  }
+  if (index && blocks) {
+    mCacheStore = CBlockFileSystem::create(index, blocks, kCacheBlockSize, 1);
+    if (mCacheStore && !mCacheStore->flush()) code = storeError(mCacheStore);
+  } else {
+    delete index;
+  }
+  if (mCacheStore && !code) return true;
+  char text[240];
+  std::snprintf(text, sizeof text, "The game cannot be saved: the file \"%s\" cannot be written: %s.", failed,
+                systemReason(code));
+  logLine("%s", text);
+  host::system().messageBox("New Game", text, host::MessageBoxIcon::kError);
+  return false;
 }
 
 void CUIService::deleteCacheStore() {
@@ -475,6 +607,7 @@ void CUIService::deleteCacheStore() {
   mCacheStore = nullptr;
   CDirectory* root = dataFolder();
   if (!root) return;
+  settlePair("Cache");
   for (const char* name : {"Cache.idx", "Cache.img"})
     if (CFileEntry* file = root->fileNamed(name)) file->remove();
 }
@@ -484,9 +617,10 @@ void CUIService::openCacheStore() {
   mCacheStore = openPair("Cache");
 }
 
-CBlockFileSystem* CUIService::openPair(const char* name) const {
+CBlockFileSystem* CUIService::openPair(const char* name) {
   CFileEntry* index = nullptr;
   CFileEntry* blocks = nullptr;
+  if (isPlainName(name, '/')) settlePair(name);
   if (!findPair(name, index, blocks)) return nullptr;
   CStream* indexStream = index->openReadWrite(false);
   CStream* blockStream = blocks->openReadWrite(false);
@@ -498,23 +632,102 @@ CBlockFileSystem* CUIService::openPair(const char* name) const {
   return CBlockFileSystem::open(indexStream, blockStream);
 }
 
-void CUIService::copyPair(const char* from, const char* to) {
+bool CUIService::checkSaved(const char* slot) {
+  bool readable = false;
+  CString why("the files are missing");
+  if (isPlainName(slot, '/')) {
+    CBlockFileSystem* store = openPair(slot);
+    readable = store && store->verifyFiles(&why);
+    delete store;
+  }
+  if (readable) return true;
+  char text[200];
+  std::snprintf(text, sizeof text, "The saved game \"%.64s\" cannot be read.", slot ? slot : "");
+  logLine("%s (%s)", text, why.c_str() ? why.c_str() : "");
+  host::system().messageBox("Load Game", text, host::MessageBoxIcon::kError);
+  return false;
+}
+
+bool CUIService::copyPair(const char* from, const char* to, CString& reason) {
   CDirectory* root = dataFolder();
   CFileEntry* index = nullptr;
   CFileEntry* blocks = nullptr;
   // A slot is a plain name in the data folder's root, never a path.
-  if (!root || !isPlainName(from, '/') || !isPlainName(to, '/')) return;
-  if (!findPair(from, index, blocks)) return;
-  CString indexName(to), blockName(to);
-  indexName.append(".idx");
-  blockName.append(".img");
-  index->copyTo(root, indexName.c_str());
-  blocks->copyTo(root, blockName.c_str());
+  if (!root || !isPlainName(from, '/') || !isPlainName(to, '/')) {
+    reason.assignText("no such saved game");
+    return false;
+  }
+  settlePair(from);
+  settlePair(to);
+  if (!findPair(from, index, blocks)) {
+    reason.format("\"%s\" is missing", from);
+    return false;
+  }
+  CString paths[4];
+  const char* endings[4] = {".idx", ".img", ".idx.new", ".img.new"};
+  for (int i = 0; i < 4; ++i) {
+    if (!hostPathOf(mDataFolder, CString(to).plus(endings[i]).c_str(), paths[i])) {
+      reason.assignText("the program folder cannot be written");
+      return false;
+    }
+  }
+  CString newIndex, newBlocks;
+  CNativeFileStream* indexCopy = nullptr;
+  CNativeFileStream* blockCopy = nullptr;
+  bool ok = copyBeside(blocks, paths[1], newBlocks, blockCopy, reason) &&
+            copyBeside(index, paths[0], newIndex, indexCopy, reason);
+  if (ok) {
+    // The copy must open as a store whose every file reads back whole.
+    CBlockFileSystem* copy = CBlockFileSystem::open(indexCopy, blockCopy);
+    indexCopy = blockCopy = nullptr;
+    CString why;
+    ok = copy && copy->verifyFiles(&why);
+    if (!ok) reason.format("the copy does not read back whole (%s)", why.c_str() ? why.c_str() : "");
+    delete copy;
+  }
+  delete indexCopy;
+  delete blockCopy;
+  int code = 0;
+  if (ok && !host::replacePath(newBlocks.c_str(), paths[3].c_str(), &code)) ok = false;
+  if (ok) newBlocks.clear();
+  // From here the new pair is the one that counts.
+  if (ok && !host::replacePath(newIndex.c_str(), paths[2].c_str(), &code)) ok = false;
+  if (ok) newIndex.clear();
+  if (!ok && code) reason.assignText(systemReason(code));
+  for (const CString& left : {newIndex, newBlocks})
+    if (!left.isEmpty()) host::deleteFile(left.c_str());
+  if (!ok) {
+    host::deleteFile(paths[3].c_str());
+    return false;
+  }
+  settlePair(to);
+  if (isFileAt(paths[2])) {
+    reason.assignText("the new files cannot be given their names");
+    return false;
+  }
+  return true;
 }
 
-void CUIService::copyCacheToSlot(const char* slot) { copyPair("Cache", slot); }
+bool CUIService::copyCacheToSlot(const char* slot, CString* reason) {
+  CString own;
+  return copyPair("Cache", slot, reason ? *reason : own);
+}
 
-void CUIService::copySlotToCache(const char* slot) { copyPair(slot, "Cache"); }
+bool CUIService::copySlotToCache(const char* slot, CString* reason) {
+  CString own;
+  return copyPair(slot, "Cache", reason ? *reason : own);
+}
+
+void CUIService::storeFailure(CString& reason) const {
+  reason.assignText(mCacheStore ? systemReason(storeError(mCacheStore)) : "no game store is open");
+}
+
+void CUIService::reportSaveFailure(const char* reason) {
+  char text[240];
+  std::snprintf(text, sizeof text, "The game could not be saved: %s.", reason && *reason ? reason : "unknown reason");
+  logLine("%s", text);
+  host::system().messageBox("Save Game", text, host::MessageBoxIcon::kError);
+}
 
 // ---- CUIService: busy state, messages, tick ----
 

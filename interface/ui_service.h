@@ -32,6 +32,14 @@
 // Cache store: "Cache.idx"/"Cache.img" in the data folder's root, null while no
 // game store is open. A save slot is the pair slot + ".idx"/".img" beside it; a slot
 // name that is no plain file name is refused.
+//
+// A pair is never written in place: both files are copied to new temporaries beside
+// the target, which must open as a store whose files all read back whole; then the
+// block file moves to `name`.img.new, the index to `name`.idx.new (from this moment
+// the new pair is the one that counts), and both to their own names. A pair found
+// with an ".idx.new" beside it is finished that way before it is read or written;
+// an ".img.new" alone is a copy that never counted and goes. So a crash or a full
+// disk leaves the old pair or the new one, never a mix.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +57,7 @@ class CDirectory;
 class CFileEntry;
 class CFileSystem;
 class COverlayFileSystem;
+class CString;
 class CTaskRegistry;
 
 class CUIService : public CService, public CGameInterface {
@@ -64,15 +73,22 @@ class CUIService : public CService, public CGameInterface {
   // shutdown, etUIGameClosed and, in play, the save. A road whose form is missing
   // says so in the platform's message box and only runs the loop: no game starts.
   void run();
-  // The running game from the cache files, and back into the cache store.
+  // The running game from the cache files, and back into the cache store. A save
+  // that fails says so in a message box ("Save Game") with the system's reason, the
+  // last good save standing; without a cache store it fails too, unless no game is
+  // running at all (a program closed at the title).
   void loadGame();
-  void saveGame();
+  bool saveGame();
   // A slot (a plain name) made the running game and loaded; in the designer the
-  // slot is not used. A slot whose index is refused is named in a message box and
-  // nothing changes.
-  void loadSlot(const char* slot);
-  // Saved, with its SaveInfo, and copied to the slot; nothing without a cache store.
-  void saveSlot(const char* slot);
+  // slot is not used. A slot that does not open as a store whose files read back
+  // whole is named in a message box and nothing changes.
+  bool loadSlot(const char* slot);
+  // Saved, with its SaveInfo, and copied to the slot. On failure (no cache store
+  // among them) the message box, and the slot as it was.
+  bool saveSlot(const char* slot);
+  // Whether the pair opens as a store whose files read back whole; otherwise false
+  // after the message box of a refused slot ("Load Game"), naming it.
+  bool checkSaved(const char* slot);
   // Back to the title form; the cache files stay, so the game can go on later.
   void endGame();
   // A won or lost game: the title form on its victory or game-over panel, the
@@ -102,17 +118,19 @@ class CUIService : public CService, public CGameInterface {
 
   // ---- cache store ----
   // A new, empty cache store over "Cache.idx"/"Cache.img", made or truncated, with
-  // blocks of 256 bytes; the open one is deleted first.
-  void createCacheStore();
+  // blocks of 256 bytes; the open one is deleted first. When a file cannot be made
+  // the message box says that the game cannot be saved, with the system's reason.
+  bool createCacheStore();
   // The store object goes, then both files, each where it exists.
   void deleteCacheStore();
   // The store over both files when both exist; null otherwise.
   void openCacheStore();
-  // Copies both cache files to the slot's pair, overwriting it; with a source
-  // missing nothing is copied and the slot stays as it was.
-  void copyCacheToSlot(const char* slot);
+  // Copies both cache files to the slot's pair, replacing it as a whole (above);
+  // false, the slot as it was, when a source is missing or anything fails, with
+  // the reason in `reason` when given.
+  bool copyCacheToSlot(const char* slot, CString* reason = nullptr);
   // Copies the slot's pair over both cache files, the same way.
-  void copySlotToCache(const char* slot);
+  bool copySlotToCache(const char* slot, CString* reason = nullptr);
 
   // ---- area form ----
   // The area view while there is one.
@@ -194,9 +212,16 @@ class CUIService : public CService, public CGameInterface {
   bool findPair(const char* name, CFileEntry*& index, CFileEntry*& blocks) const;
   // The block store over that pair, opened as it stands; null without the pair or
   // when a file cannot be opened.
-  CBlockFileSystem* openPair(const char* name) const;
-  // Copies the pair `from` over the pair `to`; nothing with a source missing.
-  void copyPair(const char* from, const char* to);
+  CBlockFileSystem* openPair(const char* name);
+  // Copies the pair `from` over the pair `to` as a whole (above).
+  bool copyPair(const char* from, const char* to, CString& reason);
+  // Finishes or drops an install of the pair that a crash cut off.
+  void settlePair(const char* name);
+  // The store written and flushed; false with the reason.
+  bool writeGame(CString& reason);
+  // The reason the cache store's last flush failed, in the system's words.
+  void storeFailure(CString& reason) const;
+  void reportSaveFailure(const char* reason);
 
   CConsoleService* mConsole = nullptr;
   // The data folders and the archives, deleted with the service after the overlay.

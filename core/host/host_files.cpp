@@ -137,18 +137,38 @@ uint32_t readFile(HostFile* file, void* buffer, uint32_t length) {
   return done;
 }
 
+namespace {
+
+int64_t gWriteFaultBytes = -1;
+int gWriteFaultError = 0;
+
+}  // namespace
+
+int64_t setWriteFault(int64_t bytes, int error) {
+  int64_t left = gWriteFaultBytes;
+  gWriteFaultBytes = bytes;
+  gWriteFaultError = error;
+  return left;
+}
+
 uint32_t writeFile(HostFile* file, const void* buffer, uint32_t length) {
   if (!file) return 0;
   uint32_t done = 0;
   file->error = 0;
-  while (done < length) {
-    ssize_t put = write(file->fd, static_cast<const char*>(buffer) + done, length - done);
+  uint32_t allowed = length;
+  if (gWriteFaultBytes >= 0 && int64_t(length) > gWriteFaultBytes) allowed = uint32_t(gWriteFaultBytes);
+  while (done < allowed) {
+    ssize_t put = write(file->fd, static_cast<const char*>(buffer) + done, allowed - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       file->error = put < 0 ? errno : EIO;
       break;
     }
     done += uint32_t(put);
+  }
+  if (gWriteFaultBytes >= 0) {
+    gWriteFaultBytes -= done;
+    if (done < length && file->error == 0) file->error = gWriteFaultError;
   }
   return done;
 }
@@ -251,7 +271,10 @@ bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error)
   }
   HostFile file{fd, 0};
   errno = 0;
-  if (writeFile(&file, bytes, size) != size || fsync(fd) != 0) code = errno ? errno : EIO;
+  if (writeFile(&file, bytes, size) != size)
+    code = file.error ? file.error : EIO;
+  else if (fsync(fd) != 0)
+    code = errno ? errno : EIO;
   if (close(fd) != 0 && !code) code = errno;
   if (!code && rename(temporary, path) != 0) code = errno;
   if (code) {

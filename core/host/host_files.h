@@ -41,6 +41,11 @@ HostFile* createUniqueFile(const char* beside, char* path, uint32_t capacity, in
 uint32_t readFile(HostFile* file, void* buffer, uint32_t length);
 uint32_t writeFile(HostFile* file, const void* buffer, uint32_t length);
 int fileError(HostFile* file);
+// The headless machine's full disk: after `bytes` more bytes, every write of every
+// file falls short with `error` (ENOSPC, say), as a disk that filled up does. A
+// negative count ends it. Returns the bytes that were left before this call (negative
+// when no fault was set).
+int64_t setWriteFault(int64_t bytes, int error);
 // Waits until the file's bytes are on the disk.
 bool syncFile(HostFile* file, int* error = nullptr);
 bool seekFile(HostFile* file, uint64_t position);

@@ -278,8 +278,11 @@ void CSettingsStore::load(CSettingsImage& image) {
   mBroken = !ok;
 }
 
-bool CSettingsStore::save(const CSettingsImage& image) {
-  if (mPath.isEmpty()) return false;
+bool CSettingsStore::save(const CSettingsImage& image, const char** reason) {
+  if (mPath.isEmpty()) {
+    if (reason) *reason = "no file";
+    return false;
+  }
   CMemoryStream bytes;
   const char* error = nullptr;
   if (!image.serialize(bytes))
@@ -304,6 +307,7 @@ bool CSettingsStore::save(const CSettingsImage& image) {
   }
   if (error) {
     logLine("Cannot write settings file %s (%s)", path(), error);
+    if (reason) *reason = error;
     return false;
   }
   mReported = false;

@@ -84,8 +84,9 @@ class CSettingsStore {
   // well and is reported in one log line, not repeated until it reads well again
   // or is replaced.
   void load(CSettingsImage& image);
-  // False, with a log line, when the file could not be replaced; it is unchanged then.
-  bool save(const CSettingsImage& image);
+  // False, with a log line, when the file could not be replaced; it is unchanged then,
+  // and `reason` (when given) says why.
+  bool save(const CSettingsImage& image, const char** reason = nullptr);
 
  private:
   CString mPath;

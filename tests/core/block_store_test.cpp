@@ -283,6 +283,114 @@ TEST(BlockStore, TableNeverPassesTheEndMarker) {
   delete store;
 }
 
+// ---- surviving a crash ----
+
+namespace {
+
+// What a crash leaves of a store kept in memory: the index its last flush wrote and
+// the block file as it stands, opened again.
+CBlockFileSystem* reopened(CMemoryStream* index, CMemoryStream* data) {
+  return openStore(std::string(reinterpret_cast<const char*>(index->data()), index->getSize()),
+                   std::string(reinterpret_cast<const char*>(data->data()), data->getSize()));
+}
+
+struct CrashStep {
+  const char* what;
+  void (*change)(CBlockFileSystem& store);
+};
+
+}  // namespace
+
+TEST(BlockStore, AfterEveryChangeTheLastIndexStillReadsWhatItWasFlushedWith) {
+  auto* index = new CMemoryStream;
+  auto* data = new CMemoryStream;
+  CBlockFileSystem* store = CBlockFileSystem::create(index, data, 16, 1);
+  ASSERT_TRUE(writeFile(makeFile(store, "A"), pattern(40)));
+  ASSERT_TRUE(writeFile(makeFile(store, "Dir/B"), "bravo"));
+  ASSERT_TRUE(store->flush());
+  const std::string a = pattern(40), b = "bravo";
+
+  const CrashStep steps[] = {
+      {"A rewritten with truncation", [](CBlockFileSystem& s) { writeFile(s.root()->findFile("A", false), "new a"); }},
+      {"B rewritten in place", [](CBlockFileSystem& s) {
+         CStream* stream = s.root()->findFile("Dir/B", false)->openReadWrite(false);
+         stream->write("BR", 2);
+         delete stream;
+       }},
+      {"A cut short", [](CBlockFileSystem& s) {
+         CStream* stream = s.root()->findFile("A", false)->openReadWrite(false);
+         stream->seek(2, CStreamBase::kFromStart);
+         stream->flush();
+         delete stream;
+       }},
+      {"A removed and C written", [](CBlockFileSystem& s) {
+         s.root()->findFile("A", false)->remove();
+         writeFile(s.root()->makeFile("C", 0), pattern(100));
+       }},
+  };
+  for (const CrashStep& step : steps) {
+    step.change(*store);
+    CBlockFileSystem* crashed = reopened(index, data);
+    EXPECT_TRUE(crashed->verifyFiles(nullptr)) << step.what;
+    EXPECT_EQ(contentOf(crashed->root()->findFile("A", false)), a) << step.what;
+    EXPECT_EQ(contentOf(crashed->root()->findFile("Dir/B", false)), b) << step.what;
+    EXPECT_EQ(crashed->root()->findFile("C", false), nullptr) << step.what;
+    delete crashed;
+    EXPECT_TRUE(store->verify(nullptr)) << step.what;
+  }
+  EXPECT_EQ(contentOf(store->root()->findFile("Dir/B", false)), "BRavo");
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(store->freedHead(), kEnd);
+  CBlockFileSystem* later = reopened(index, data);
+  EXPECT_EQ(later->root()->findFile("A", false), nullptr);
+  EXPECT_EQ(contentOf(later->root()->findFile("Dir/B", false)), "BRavo");
+  EXPECT_EQ(contentOf(later->root()->findFile("C", false)), pattern(100));
+  EXPECT_TRUE(later->verify(nullptr));
+  delete later;
+  delete store;
+}
+
+TEST(BlockStore, FreedBlocksOfTheLastIndexComeBackOnlyWithTheNextOne) {
+  CBlockFileSystem* store = newStore(16, 8);
+  CBlockFileEntry* file = makeFile(store, "file");  // block 0
+  ASSERT_TRUE(writeFile(file, pattern(40)));        // chain 0 1 2
+  ASSERT_TRUE(store->flush());
+  COutputStream* out = file->openWrite(true);
+  delete out;
+  EXPECT_EQ(file->firstBlock(), 3);  // a free block, not the old first one
+  EXPECT_EQ(chainOf(*store, store->freedHead()), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(chainOf(*store, store->freeHead()), range(4, 7));
+  EXPECT_TRUE(store->verify(nullptr));
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(store->freedHead(), kEnd);
+  EXPECT_EQ(chainOf(*store, store->freeHead()), (std::vector<int>{0, 1, 2, 4, 5, 6, 7}));
+  delete store;
+}
+
+TEST(BlockStore, AFlushAfterAShortWriteLeavesTheLastIndex) {
+  // A block file that takes 20 bytes and no more.
+  class Full final : public CMemoryStream {
+   public:
+    uint32_t write(const void* bytes, uint32_t length) override {
+      uint32_t room = getPosition() < 20 ? 20 - getPosition() : 0;
+      return CMemoryStream::write(bytes, length < room ? length : room);
+    }
+  };
+  auto* indexStream = new CMemoryStream;
+  CBlockFileSystem* store = CBlockFileSystem::create(indexStream, new Full, 16, 1);
+  ASSERT_TRUE(writeFile(makeFile(store, "small"), "0123"));
+  ASSERT_TRUE(store->flush());
+  std::string before(reinterpret_cast<const char*>(indexStream->data()), indexStream->getSize());
+  EXPECT_FALSE(writeFile(makeFile(store, "large"), pattern(40)));
+  EXPECT_TRUE(store->hasWriteFault());
+  EXPECT_FALSE(store->flush());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(indexStream->data()), indexStream->getSize()), before);
+  store->clearWriteFault();
+  store->root()->findFile("large", false)->remove();
+  EXPECT_TRUE(store->flush());
+  delete store;
+}
+
 // ---- the index ----
 
 TEST(BlockStore, FlushedIndexOpensToTheSameStore) {

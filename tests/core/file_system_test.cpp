@@ -354,7 +354,7 @@ TEST(NativeFileSystem, MakeRenameCopyAndRemoveReachTheFolder) {
   EXPECT_EQ(TempFolder::read(tmp / "renamed.sav"), "saved");
   CTreeFileSystem tree;  // its files cannot be opened
   CFileEntry* unreadable = tree.root()->makeFile("renamed.sav", 0);
-  EXPECT_EQ(unreadable->copyTo(fs.root(), nullptr), fs.root()->findFile("renamed.sav", false));
+  EXPECT_EQ(unreadable->copyTo(fs.root(), nullptr), nullptr);  // nothing copied, and said so
   EXPECT_EQ(TempFolder::read(tmp / "renamed.sav"), "saved");  // the target was not emptied
 
   EXPECT_TRUE(file->rename("other.sav"));

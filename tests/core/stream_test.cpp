@@ -69,6 +69,42 @@ TEST(Stream, CopyFromWorksInChunksOf512) {
   EXPECT_EQ(out.bytes, std::string(bytes.begin(), bytes.end()));
 }
 
+TEST(Stream, CopyFromSaysWhenAWriteOrTheInputFallsShort) {
+  std::vector<uint8_t> bytes = counting(1300);
+  // Takes `room` bytes in all.
+  struct CShortWriter final : COutputStream {
+    explicit CShortWriter(uint32_t room) : room(room) {}
+    uint32_t write(const void*, uint32_t length) override {
+      uint32_t put = length < room ? length : room;
+      room -= put;
+      return put;
+    }
+    uint32_t room;
+  };
+  // Claims more bytes than it gives.
+  struct CShortReader final : CInputStream {
+    uint32_t getSize() override { return 100; }
+    uint32_t read(void*, uint32_t length) override {
+      uint32_t got = given < 60 ? (length < 60 - given ? length : 60 - given) : 0;
+      given += got;
+      return got;
+    }
+    uint32_t given = 0;
+  };
+  for (uint32_t room : {0u, 511u, 512u, 1299u}) {
+    CMemoryStream in(bytes.data(), uint32_t(bytes.size()));
+    CShortWriter out(room);
+    EXPECT_FALSE(out.copyFrom(in)) << room;
+  }
+  CMemoryStream in(bytes.data(), uint32_t(bytes.size()));
+  CShortWriter roomy(1300);
+  EXPECT_TRUE(roomy.copyFrom(in));
+  CShortReader cut;
+  CMemoryStream sink;
+  EXPECT_FALSE(sink.copyFrom(cut));
+  EXPECT_EQ(sink.getSize(), 60u);
+}
+
 TEST(SubStream, NeverLeavesItsWindow) {
   std::vector<uint8_t> bytes = counting(200);
   CMemoryStream base(bytes.data(), 200);

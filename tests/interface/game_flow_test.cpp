@@ -14,6 +14,8 @@
 #include "flow_program.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
+#include "interface/game_records.h"
+#include "interface/main_form.h"
 #include "interface/task_kinds.h"
 #include "interface/ui_event_classes.h"
 #include "rules/game_events.h"
@@ -487,4 +489,74 @@ TEST_F(GameFlowTest, PlayWithoutTheTitleFormSaysSoAndStartsNothing) {
   ASSERT_EQ(machine().messageBoxes().size(), 1u);
   EXPECT_NE(machine().messageBoxes()[0].text.find("\"MainForm\""), std::string::npos);
   EXPECT_TRUE(game->lines.empty());
+}
+
+// ---- the title over play ----
+
+// The System menu's pause is the title form's to release, once, however the player
+// leaves it; a game whose Master is gone (a dead Master's game, continued) still
+// gets its pause back, so later dialogs stop the clock again. A load the title
+// refuses keeps the title, and its pause, over the game.
+TEST_F(GameFlowTest, TheMenuOverPlayReleasesItsOnePauseHoweverThePlayerLeavesIt) {
+  writeFile("MainForm.dat", TempFolder::read(std::string(VELDMARIS_PROGRAM_FOLDER) + "/MainForm.dat"));
+  ASSERT_TRUE(startFlow());
+  ASSERT_NE(gMainForm, nullptr);
+  struct Case {
+    const char* name;
+    const char* menu;
+    bool masterGone;
+    bool saved;
+    std::vector<void (CMainForm::*)()> leave;
+  } cases[] = {
+      {"cancel", "ShowLoadMenu", false, true, {&CMainForm::Cancel}},
+      {"save", "ShowSaveMenu", false, true, {&CMainForm::Save}},
+      {"load without a Master", "ShowLoadMenu", true, true, {&CMainForm::Load}},
+      {"cancel without a Master, then continue", "ShowLoadMenu", true, true, {&CMainForm::Cancel, &CMainForm::Continue}},
+      {"a load refused", "ShowLoadMenu", true, false, {&CMainForm::Load}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gAreaForm->reset();
+    gWorldService->clear();
+    gWorldService->loadAreas();
+    ASSERT_TRUE(gUIService->createCacheStore());
+    CCharacterCreation record;
+    record.identifierName = "Hero1";
+    record.displayName = "Aldric";
+    ASSERT_NE(gWorldService->createCharacter(gWorldService->findCharacterClass("Master"), record), nullptr);
+    gAreaForm->setArea(gWorldService->findAreaByName("Greenway"));
+    gAreaForm->show();
+    ASSERT_TRUE(gUIService->saveSlot("Saved"));
+    gGameClock->start();
+    ASSERT_EQ(gAreaForm->pauseDepth(), 0);
+    if (c.masterGone) gWorldService->deleteCharacter(gMaster, false);
+    gMainForm->runOverPlay(c.menu);
+    EXPECT_EQ(gAreaForm->pauseDepth(), 1);
+    EXPECT_FALSE(gGameClock->isRunning());
+    auto* content = dynamic_cast<CFrame*>(
+        gMainForm->panel(c.menu == std::string("ShowLoadMenu") ? "LoadMenu" : "SaveMenu")->findChild("ContentFrame", nullptr));
+    ASSERT_TRUE(content && content->getChildren().getCount());
+    gMainForm->slotSelected(dynamic_cast<CGameRecord*>(content->getChildren().at(0)), true);
+    ASSERT_STREQ(gMainForm->selectedSlot(), "Saved");
+    const std::string blocks = fileBytes("Saved.img");
+    if (!c.saved) writeFile("Saved.img", "");
+    for (auto leave : c.leave) (gMainForm->*leave)();
+    if (!c.saved) {
+      EXPECT_TRUE(gMainForm->isOpen());
+      EXPECT_TRUE(gMainForm->holdsPlayPaused());
+      EXPECT_EQ(gAreaForm->pauseDepth(), 1);
+      writeFile("Saved.img", blocks);
+      gMainForm->Cancel();
+      gMainForm->Continue();
+    }
+    EXPECT_FALSE(gMainForm->holdsPlayPaused());
+    EXPECT_EQ(gAreaForm->pauseDepth(), 0);
+    // A dialog over play stops the running clock again.
+    gGameClock->start();
+    gAreaForm->pause(true);
+    EXPECT_FALSE(gGameClock->isRunning());
+    gAreaForm->pause(false);
+    EXPECT_TRUE(gGameClock->isRunning());
+    gGameClock->stop();
+  }
 }

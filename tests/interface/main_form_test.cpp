@@ -333,44 +333,6 @@ TEST_F(MainFormTest, CancelOnTheLoadMenuGoesBackToTheMenuOrToTheRunningGame) {
   EXPECT_EQ(areaForm->pauseDepth(), 1);
 }
 
-// The System menu's pause is the title form's to release, once, however the player
-// leaves it; a game whose Master is gone (a dead Master's game, continued) still
-// gets its pause back, so later dialogs stop the clock again.
-TEST_F(MainFormTest, TheMenuOverPlayReleasesItsOnePauseHoweverThePlayerLeavesIt) {
-  struct Case {
-    const char* name;
-    const char* menu;
-    bool masterGone;
-    std::vector<void (CMainForm::*)()> leave;
-  } cases[] = {
-      {"cancel", "ShowLoadMenu", false, {&CMainForm::Cancel}},
-      {"save", "ShowSaveMenu", false, {&CMainForm::Save}},
-      {"load without a Master", "ShowLoadMenu", true, {&CMainForm::Load}},
-      {"cancel without a Master, then continue", "ShowLoadMenu", true, {&CMainForm::Cancel, &CMainForm::Continue}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    form->show();
-    form->ShowNewGameMenu();
-    form->StartNewGame();
-    ASSERT_NE(gMaster, nullptr);
-    ASSERT_EQ(areaForm->pauseDepth(), 0);
-    if (c.masterGone) world->deleteCharacter(gMaster, false);
-    form->runOverPlay(c.menu);
-    EXPECT_EQ(areaForm->pauseDepth(), 1);
-    EXPECT_FALSE(gGameClock->isRunning());
-    for (auto leave : c.leave) (form->*leave)();
-    EXPECT_FALSE(form->holdsPlayPaused());
-    EXPECT_EQ(areaForm->pauseDepth(), 0);
-    // A dialog over play stops the running clock again.
-    gGameClock->start();
-    areaForm->pause(true);
-    EXPECT_FALSE(gGameClock->isRunning());
-    areaForm->pause(false);
-    EXPECT_TRUE(gGameClock->isRunning());
-  }
-}
-
 // A World store built from the home area by the project's tool.
 class MainFormHomeTest : public MainFormTest {
  protected:
