@@ -11,9 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   program_fuzz::start();
   program_fuzz::writeHomeFile("Veldmaris.hsc", data, size);
   gMainForm->showFame(int(size % 4) - 1);
-  // Each entry takes at least three empty strings, a score and hours: 16 bytes.
+  // Each entry takes at least three empty strings (a zero capacity each), a score
+  // and hours: 12 bytes.
   CMemoryStream in(data, uint32_t(size));
   size_t entries = readFameEntries(in).size();
-  if (size < 2 ? entries != 0 : entries > (size - 2) / 16) std::abort();
+  if (size < 2 ? entries != 0 : entries > (size - 2) / 12) std::abort();
   return 0;
 }
