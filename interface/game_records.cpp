@@ -93,11 +93,16 @@ CSlotInfo readSlotInfo(CDirectory* root, const char* slot) {
   std::unique_ptr<CBlockFileSystem> store(CBlockFileSystem::open(indexCopy, blockCopy));
   CFileEntry* saveInfo = store ? store->root()->findFile("Void/SaveInfo", false) : nullptr;
   std::unique_ptr<CInputStream> in(saveInfo ? saveInfo->openRead() : nullptr);
-  CString second;
-  if (in && readText(*in, info.name) && readText(*in, second) && readU32(*in, info.time))
+  // Taken only whole: a SaveInfo cut short leaves no name or time behind.
+  CString name, second;
+  uint32_t time = 0;
+  if (in && readText(*in, name) && readText(*in, second) && readU32(*in, time)) {
     info.state = CSlotInfo::kInformation;
-  else if (in)
+    info.name = name;
+    info.time = time;
+  } else if (in) {
     logLine("SaveInfo of slot %s is cut short", slot);
+  }
   return info;
 }
 

@@ -135,6 +135,13 @@ bool CAreaCell::readRecord(CInputStream& in) {
     if (name.isNull()) continue;
     if (!hasBytes(in, 4)) return false;
     int32_t state = int32_t(in.readU32());
+    // Only three states exist (and are drawn); any other is damage, and the wall
+    // stands solid rather than be lost.
+    if (state < wtSolid || state > wtDoorway) {
+      logLine("Cell record: the wall on side %d of the cell at (%d, %d) has state %d; it stands solid", side,
+              mPosition.column(), mPosition.row(), int(state));
+      state = wtSolid;
+    }
     CWallTemplate* wallTemplate = world ? world->findWall(name.c_str()) : nullptr;
     if (!wallTemplate) continue;
     setWall(side, wallTemplate, false);

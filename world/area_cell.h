@@ -13,7 +13,8 @@
 //   any byte count but 0, the wall state as int32.
 // Names are looked up in the World's libraries; a name that finds nothing leaves the
 // field empty, and a wall's state is then read and dropped, so the rest stays in
-// step. A record that runs out of bytes ends there, leaving the rest empty. A cell
+// step. A wall state other than 0 to 2 is logged and read as 0 (solid). A record
+// that runs out of bytes ends there, leaving the rest empty. A cell
 // keeps the position it was made at: a record naming another one is logged and its
 // position ignored.
 #pragma once

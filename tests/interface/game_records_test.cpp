@@ -77,6 +77,17 @@ TEST_F(GameRecordsTest, ASlotRowNamesItsSlotAndReadsWhatItsSaveInfoTells) {
                                              "Save8", "Save9"}));
 }
 
+// A fuzzer's find: a whole name, then a second string longer than what is left.
+TEST_F(GameRecordsTest, ASaveInfoCutShortKeepsNothingOfWhatItRead) {
+  const std::string cut("\x07\x00" "A\x12r\xe6l\x00" "\x20\xc9" "e\x0b", 12);
+  ASSERT_TRUE(writeSlot(folder.path(), "Saved", &cut));
+  CNativeFileSystem files(folder.path().c_str());
+  CSlotInfo info = readSlotInfo(files.root(), "Saved");
+  EXPECT_EQ(info.state, CSlotInfo::kNoInformation);
+  EXPECT_EQ(info.name.getLength(), 0);
+  EXPECT_EQ(info.time, 0u);
+}
+
 TEST_F(GameRecordsTest, TheHallOfFameIsReadUpToTheFirstEntryThatIsNotWhole) {
   const std::vector<Fame> three = {{"Ann", "Normal", 50, 3}, {"Bob", "Hard", 700, 49}, {"Cy", "Easy", 20, 0}};
   const std::string whole = fameFile(3, three);

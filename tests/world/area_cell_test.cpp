@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "object_world.h"
+#include "support/log_capture.h"
 #include "world/character.h"
 #include "world/wall_sprite.h"
 
@@ -153,6 +154,31 @@ TEST_F(CellTest, AStoredCellReadsOnPastAWallNoLongerInTheLibrary) {
   EXPECT_FALSE(cut.readRecord(part));
   EXPECT_EQ(cut.floor(), w.world->findFloor("Grass"));
   EXPECT_FALSE(cut.hasWall(0));
+}
+
+// A fuzzer's find: a stored state far past the three a wall has was drawn from a
+// strip offset that overflowed. Such a wall stands solid, with one line each.
+TEST_F(CellTest, AStoredWallStateOutsideTheThreeStandsSolidAndTheRestReadsOn) {
+  CMemoryStream stream;
+  CCellPos(3, 4).write(stream);
+  for (const char* name : {"Grass", "", ""}) CString(name).write(stream);
+  const int32_t states[] = {67108864, -1, 3, wtDoorway};
+  for (int32_t state : states) {
+    CString("Stone").write(stream);
+    stream.writeU32(uint32_t(state));
+  }
+  stream.rewind();
+  LogCapture log;
+  CAreaCell cell(3, 4);
+  EXPECT_TRUE(cell.readRecord(stream));
+  EXPECT_TRUE(stream.isAtEnd());
+  EXPECT_EQ(log.lines(), 3);
+  for (int side = 0; side < 3; ++side) {
+    ASSERT_TRUE(cell.hasWall(side));
+    EXPECT_EQ(cell.wall(side)->state(), wtSolid) << side;
+  }
+  ASSERT_TRUE(cell.hasWall(3));
+  EXPECT_EQ(cell.wall(3)->state(), wtDoorway);
 }
 
 TEST_F(CellTest, DestroyingACellDeletesWhatStandsOnIt) {
