@@ -41,3 +41,18 @@ class CFeatureTable {
 };
 
 extern CFeatureTable gFeatures;
+
+// The code name of a context feature: 3000-3021 their fixed names, 4000-4041 the
+// character affects, 5000-5037 the area affects; "<<Undefined>>" for any other id.
+const char* featureName(int32_t featureId);
+
+// The words for a feature having a value: mode 1 the full condition phrase, any
+// other mode the short form. Ids and values may come from saves: an index outside
+// its registry (race, class, weapon type, material) or an id outside 3000-3101,
+// 4000-4041 and 5000-5037 gives "<<Undefined>>". The text lives in one shared
+// buffer and stays valid until the next call.
+const char* conditionText(int32_t featureId, int32_t value, int32_t mode);
+
+// Whether the feature can matter for the action of that skill id: only magic,
+// summons and weapon attacks learn, and not over features they cannot touch.
+bool isFeatureRelevant(int32_t featureId, int32_t actionId);

@@ -1,10 +1,14 @@
-// One battle choice of a planning mind, twice in one run: on a scripted evaluator
-// whose operations cost next to nothing (what is measured is the planner's own
-// work) and on a real battle record of two groups of four, six usable skills each.
-// Both report the nodes the planner considered; after the table each run's time
-// per considered node is printed, the ratio of the two (a real node clones the
-// battle and simulates an action on every possible target), and the real choice
-// against 16 ms, a frame at 60 fps. Times are medians of 5 repetitions.
+// One battle choice of a planning mind, three times in one run: on a scripted
+// evaluator whose operations cost next to nothing (what is measured is the
+// planner's own work), on a real battle record of two groups of four, six usable
+// skills each, and on that battle with learned statistics, where every child also
+// builds, registers and scores its context of 102 cells. The experience is made by
+// such choices, each followed by setting every record's success to 2.0, until one
+// meets no new record: then no move is new. Each reports the nodes the planner considered; after the table each run's
+// time per considered node is printed, the ratios (a real node clones the battle
+// and simulates an action on every possible target; a learning node adds the
+// lookups), and the real choice against 16 ms, a frame at 60 fps. Times are
+// medians of 5 repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,7 +19,9 @@
 #include <vector>
 
 #include "ai/ai_character.h"
+#include "ai/ai_experience.h"
 #include "ai/ai_service.h"
+#include "ai/planner.h"
 #include "core/service_bus.h"
 #include "rules/body_slots.h"
 #include "rules/candidate_actions.h"
@@ -249,8 +255,53 @@ void realChoice(benchmark::State& state) {
   choose(state, real.battle, candidates.get());
 }
 
+// Every record of both tables seen: success 2.0. Answers how many there are.
+int64_t markSeen(CAIExperience& experience) {
+  int64_t records = 0;
+  for (int32_t t = 0; t < 2; ++t) {
+    CActionStatistics* table = experience.table(t);
+    for (int32_t r = 0; r < table->mRowCount; ++r)
+      for (int32_t c = 0; c < table->mColumnCounts[r]; ++c) {
+        COutcomeList& list = *table->mOutcomes[r][c];
+        for (int32_t i = 0; i < list.getCount(); ++i) list.at(i)->success = 2.0f;
+        records += list.getCount();
+      }
+  }
+  return records;
+}
+
+void learningChoice(benchmark::State& state) {
+  theWorld();
+  RealBattle& real = theBattle();
+  std::unique_ptr<CCandidateList> candidates(real.characters[0]->usableActions(&real.battle.mAffects));
+  if (countUsableActions(*candidates) != kSkills) {
+    state.SkipWithError("the first fighter does not have six usable skills");
+    return;
+  }
+  // One choice registers the contexts of the moves it considers, but a move first
+  // met is new and stays a leaf, so the moves below it are met only by the next
+  // choice: choices and marking are repeated until a choice meets no new record.
+  CAIExperience experience;
+  CUniqueId target;
+  for (int64_t records = -1, round = 0; round < 20; ++round) {
+    choosePlannedAction(&real.battle, candidates.get(), fighterId(0), groupId(0), nullptr, &experience, &target);
+    int64_t now = markSeen(experience);
+    if (now == records) break;
+    records = now;
+  }
+  int16_t chosen = -1;
+  for (auto _ : state) {
+    chosen = choosePlannedAction(&real.battle, candidates.get(), fighterId(0), groupId(0), nullptr, &experience,
+                                 &target);
+    benchmark::DoNotOptimize(chosen);
+  }
+  state.counters["nodes"] = theWorld().counter.nodes;
+  state.counters["chosen"] = chosen;
+}
+
 BENCHMARK(scriptedChoice)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(realChoice)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(learningChoice)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Keeps the medians and the node counts, to print the figures after the table.
 class PlannerReporter : public benchmark::ConsoleReporter {
@@ -277,6 +328,12 @@ class PlannerReporter : public benchmark::ConsoleReporter {
                 times["realChoice"] * 1e3, real * 1e6);
     std::printf("a real node takes %.1f times as long as a scripted one (at least 20 wanted)\n", real / scripted);
     std::printf("the real choice takes %.1f%% of a 16 ms frame\n", times["realChoice"] * 1e3 / 16.0 * 100.0);
+    if (times.count("learningChoice") && nodes["learningChoice"] > 0) {
+      double learning = times["learningChoice"] / nodes["learningChoice"];
+      std::printf("learning: %.0f nodes, %.3f ms per choice, %.3f us per node\n", nodes["learningChoice"],
+                  times["learningChoice"] * 1e3, learning * 1e6);
+      std::printf("a learning node takes %.2f times as long as a real one (at most 2 wanted)\n", learning / real);
+    }
   }
 
  private:

@@ -367,7 +367,8 @@ int32_t CGameBattle::buildContext(const CUniqueId& actorId, const CUniqueId& tar
     return upTo(g && g->count() > 0 ? g->count() - 1 : 0, 3);
   };
   int32_t r = mRounds;
-  put(3000, r < 5 ? 0 : r < 12 ? 1 : r < 30 ? 2 : r < 100 ? 3 : r < 500 ? 4 : 5);
+  // A record without groups is an area at peace: band 10.
+  put(3000, mGroups.getCount() == 0 ? 10 : r < 5 ? 0 : r < 12 ? 1 : r < 30 ? 2 : r < 100 ? 3 : r < 500 ? 4 : 5);
   int32_t relation = 0;
   if (t == a) relation = 0;
   else if (t->isOwnedBy(a->mId)) relation = 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/ai_character.h"
+#include "ai/ai_experience.h"
 #include "ai_bus.h"
 #include "scripted_battle.h"
 
@@ -175,6 +176,46 @@ TEST_F(PlannerTest, WithoutExperienceAMoveIsOneOfNThenOneOfK) {
     EXPECT_EQ(child->actionId(), 1000 + indexes[i]);
   }
   EXPECT_EQ(node.actionId(), 0);
+}
+
+// Move A (action 1000) is new in the battle's context, B (1001) has been seen there
+// (success 2.0 in every cell). A gets 1000000.0: never expanded, out of the
+// normalisation (B alone becomes certain), yet its value 9 is the best backed up.
+TEST_F(PlannerTest, AMoveOfPositiveNoveltyIsALeafOutsideTheNormalisation) {
+  script.context = {{3000, 1}, {3001, 0}, {4000, 0}};
+  root({{true, 11, "a"}, {true, 12, "b"}});
+  state("a", 9, 6, 31, {{true, 5, "over"}});
+  state("b", 1, 6, 31, {{true, 5, "over"}});
+  CAIExperience experience;
+  {
+    ScriptedBattle scratch(script, "root");
+    CBattleContext built;
+    scratch.buildContext(id(5), id(11), &built);
+    CContextRecord record{built.ids, built.values, built.count, 0};
+    experience.registerContext(&record);
+    for (int32_t j = 0; j < record.count; ++j)
+      experience.table(0)->outcome(record.featureIds[j], record.values[j], 1001)->success = 2.0f;
+    std::free(built.ids);
+    std::free(built.values);
+  }
+  std::unique_ptr<CCandidateList> handed(ScriptedBattle::candidatesOf(script.states["root"]));
+  CActionPlannerNode node(nullptr, 0.0, 1.0, 0, 1);
+  node.mEvaluator = new ScriptedBattle(script, "root");
+  node.mCandidates = handed.get();
+  node.mActorId = node.mOwnId = id(5);
+  node.mActorGroupId = node.mOwnGroupId = id(30);
+  node.mExperience = &experience;
+  ASSERT_TRUE(node.ensureExpanded());
+  ASSERT_EQ(node.mChildCount, 2);
+  EXPECT_EQ(node.mChildren[0]->mProbability, CPlannerNode::kImpossible);
+  EXPECT_NEAR(node.mChildren[1]->mProbability, 0.0, 1e-6);
+
+  ScriptedBattle live(script, "root");
+  script.asked.clear();
+  CUniqueId target;
+  EXPECT_EQ(choosePlannedAction(&live, handed.get(), id(5), id(30), nullptr, &experience, &target), 0);
+  EXPECT_TRUE(target.equals(id(11)));
+  EXPECT_EQ(script.steps(), Lines{"b"});
 }
 
 // 1 + 200 considered nodes pass the budget of 200 before any child is expanded;

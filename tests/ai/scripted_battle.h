@@ -6,6 +6,7 @@
 // Clones share the table and note what they were asked ("step A", "candidates A").
 #pragma once
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ struct BattleScript {
   int unweighted = 0;
   int clones = 0;
   int alive = 0;
+  // The (feature id, value) pairs every context of the battle is built of.
+  std::vector<std::pair<int32_t, int32_t>> context;
 
   // Only the steps, in order.
   std::vector<std::string> steps() const {
@@ -113,7 +116,16 @@ class ScriptedBattle : public CGameBattle {
   }
   int32_t buildContext(const CUniqueId&, const CUniqueId&, CBattleContext* context) override {
     *context = CBattleContext();
-    return 0;
+    if (mScript.context.empty()) return 0;
+    size_t n = mScript.context.size();
+    context->ids = static_cast<int32_t*>(std::malloc(n * sizeof(int32_t)));
+    context->values = static_cast<int32_t*>(std::malloc(n * sizeof(int32_t)));
+    for (size_t i = 0; i < n; ++i) {
+      context->ids[i] = mScript.context[i].first;
+      context->values[i] = mScript.context[i].second;
+    }
+    context->count = int32_t(n);
+    return context->count;
   }
 
  private:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/feature_table.h"
 #include "packed_game.h"
 #include "rules/game_character.h"
 #include "rules/game_group.h"
@@ -216,4 +217,31 @@ TEST_F(PackedGameTest, AGameSavedAndLoadedAgainHoldsTheSameCharactersGroupsAndRe
   ASSERT_EQ(keysAfter, keysBefore);
   for (const auto& [key, record] : before) EXPECT_TRUE(after.at(key) == record) << key;
   EXPECT_EQ(faults(log), std::vector<std::string>{});
+}
+
+// The AI's feature words come with the game's data: every feature the battle
+// builds, 3000 to 3021 in order, with a word for every value it gives.
+TEST_F(PackedGameTest, ANewGameReadsTheFeatureWordsOfEveryBuiltValue) {
+  ASSERT_TRUE(game.startNewGame());
+  for (const std::string& line : log.text())
+    EXPECT_EQ(line.find("Cannot read file char/feature.dsc"), std::string::npos) << line;
+  struct Case {
+    int32_t slot;
+    const char* name;
+    int32_t values;
+  } cases[] = {{0, "state", 11},     {1, "targtype", 6},    {2, "ngroups", 5},  {3, "nally", 4},
+               {4, "ntarg", 4},      {5, "ntargrace", 0},   {6, "ntargclass", 0}, {7, "charhp", 8},
+               {12, "targmana", 8},  {13, "relhp", 5},      {15, "relmana", 5}, {16, "charweap", 0},
+               {20, "lactchar", 0},  {21, "lactbat", 0}};
+  for (const Case& k : cases) {
+    const CFeatureRecord* record = gFeatures.slot(k.slot);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->mName, nullptr) << k.slot;
+    EXPECT_STREQ(record->mName, k.name);
+    EXPECT_STREQ(record->mName, featureName(CFeatureTable::kFirstId + k.slot));
+    EXPECT_EQ(record->mValueCount, k.values) << k.name;
+  }
+  EXPECT_EQ(gFeatures.slot(22)->mName, nullptr);
+  EXPECT_STREQ(conditionText(3000, 10, 1), "outside a battle");
+  EXPECT_STREQ(conditionText(3007, 7, 0), "when my health is gone");
 }

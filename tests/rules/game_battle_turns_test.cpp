@@ -268,4 +268,20 @@ TEST_F(BattleTurnsTest, TheContextHasItsHundredAndTwoFeatures) {
   EXPECT_EQ(context.ids, nullptr);
 }
 
+// Without groups the record is no battle: the length band is 10 whatever the rounds.
+TEST_F(BattleTurnsTest, OutsideABattleTheLengthBandIsTen) {
+  CGameCharacter* walker = fighter(5);
+  for (int32_t rounds : {0, 40}) {
+    CGameBattle peace(CUniqueId(41, 0));
+    peace.addCharacter(walker);
+    peace.mRounds = rounds;
+    CBattleContext context;
+    ASSERT_EQ(peace.buildContext(walker->mId, walker->mId, &context), kContextFeatureCount);
+    EXPECT_EQ(context.ids[0], 3000);
+    EXPECT_EQ(context.values[0], 10) << rounds;
+    std::free(context.ids);
+    std::free(context.values);
+  }
+}
+
 }  // namespace
