@@ -19,6 +19,7 @@
 #include "rules/emotions.h"
 #include "rules/ui_requests.h"
 #include "tool_support.h"
+#include "tool_ui_service.h"
 
 namespace {
 
@@ -43,72 +44,6 @@ bool parseInt(const char* text, int32_t& out) {
   return true;
 }
 
-// The UI service of the tool: data files come from the folder, log lines go to
-// standard error.
-class CToolUIService : public CService {
- public:
-  explicit CToolUIService(CDirectory* data) : CService("UI"), mData(data) {
-    addRequestFactory(new Factory<ReadFile>(this));
-    addRequestFactory(new Factory<Message>(this));
-  }
-
- private:
-  template <class R>
-  class Factory final : public CRequestFactory {
-   public:
-    explicit Factory(CToolUIService* owner) : CRequestFactory(R::kType), mOwner(owner) {}
-    CBusRequest* create() override { return new R(mOwner); }
-
-   private:
-    CToolUIService* mOwner;
-  };
-
-  class Message final : public CUIMessageRequest {
-   public:
-    explicit Message(CToolUIService*) {}
-    void setText(const char* text) override { mText = text ? text : ""; }
-    bool execute() override {
-      while (!mText.empty() && (mText.back() == '\n' || mText.back() == '\r')) mText.pop_back();
-      printLogLine(mText.c_str());
-      return true;
-    }
-
-   private:
-    std::string mText;
-  };
-
-  class ReadFile final : public CUIReadFileRequest {
-   public:
-    explicit ReadFile(CToolUIService* owner) : mOwner(owner) {}
-    ~ReadFile() override { delete[] mData; }
-    const char** fileName() override { return &mName; }
-    uint8_t* ownsData() override { return &mOwns; }
-    const uint8_t* data() override { return mData; }
-    uint32_t size() override { return mSize; }
-    bool execute() override {
-      delete[] mData;
-      mData = nullptr;
-      mSize = 0;
-      CFileEntry* file = mName ? mOwner->mData->findFile(mName, std::strchr(mName, '/') == nullptr) : nullptr;
-      std::unique_ptr<CInputStream> in(file ? file->openRead() : nullptr);
-      if (!in) return false;
-      uint32_t size = in->getSize();
-      mData = new uint8_t[size_t(size) + 1];
-      if (in->read(mData, size) != size) return false;
-      mSize = size;
-      return true;
-    }
-
-   private:
-    CToolUIService* mOwner;
-    const char* mName = nullptr;
-    uint8_t mOwns = 1;
-    uint8_t* mData = nullptr;
-    uint32_t mSize = 0;
-  };
-
-  CDirectory* mData;
-};
 
 }  // namespace
 
@@ -126,7 +61,7 @@ int main(int argc, char** argv) {
   bool read = true;
   {
     CServiceBus bus;
-    CToolUIService ui(files->root());
+    CToolUIService ui(files->root(), &printLogLine);
     read = gEmotions.load("char/emotion.dsc");
     read = loadRandomStrings("char/strrand.lst") && read;
     read = gFeatures.load("char/feature.dsc") && read;

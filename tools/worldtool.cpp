@@ -57,6 +57,7 @@
 #include "rules/game_group.h"
 #include "rules/ui_requests.h"
 #include "tool_support.h"
+#include "tool_ui_service.h"
 #include "world/area.h"
 #include "world/area_cell.h"
 #include "world/cell_view_geometry.h"
@@ -245,74 +246,6 @@ class CToolWorld {
 
 // ---- the game side ----
 
-// The UI service of a pack: the game's log lines go to the tool's log, its data files
-// come from the game's data folder, its save files from the store being built.
-class CToolUIService : public CService {
- public:
-  explicit CToolUIService(CDirectory* gameData) : CService("UI"), mGameData(gameData) {
-    addRequestFactory(new Factory<ReadFile>(this));
-    addRequestFactory(new Factory<Message>(this));
-    addRequestFactory(newOpenFileReadFactory());
-    addRequestFactory(newOpenFileWriteFactory());
-  }
-
- private:
-  template <class R>
-  class Factory final : public CRequestFactory {
-   public:
-    explicit Factory(CToolUIService* owner) : CRequestFactory(R::kType), mOwner(owner) {}
-    CBusRequest* create() override { return new R(mOwner); }
-
-   private:
-    CToolUIService* mOwner;
-  };
-
-  class Message final : public CUIMessageRequest {
-   public:
-    explicit Message(CToolUIService*) {}
-    void setText(const char* text) override { mText = text ? text : ""; }
-    bool execute() override {
-      while (!mText.empty() && (mText.back() == '\n' || mText.back() == '\r')) mText.pop_back();
-      logLine("%s", mText.c_str());
-      return true;
-    }
-
-   private:
-    std::string mText;
-  };
-
-  class ReadFile final : public CUIReadFileRequest {
-   public:
-    explicit ReadFile(CToolUIService* owner) : mOwner(owner) {}
-    ~ReadFile() override { delete[] mData; }
-    const char** fileName() override { return &mName; }
-    uint8_t* ownsData() override { return &mOwns; }
-    const uint8_t* data() override { return mData; }
-    uint32_t size() override { return mSize; }
-    bool execute() override {
-      delete[] mData;
-      mData = nullptr;
-      mSize = 0;
-      CFileEntry* file = mName ? mOwner->mGameData->findFile(mName, std::strchr(mName, '/') == nullptr) : nullptr;
-      std::unique_ptr<CInputStream> in(file ? file->openRead() : nullptr);
-      if (!in) return false;
-      uint32_t size = in->getSize();
-      mData = new uint8_t[size_t(size) + 1];
-      if (in->read(mData, size) != size) return false;
-      mSize = size;
-      return true;
-    }
-
-   private:
-    CToolUIService* mOwner;
-    const char* mName = nullptr;
-    uint8_t mOwns = 1;
-    uint8_t* mData = nullptr;
-    uint32_t mSize = 0;
-  };
-
-  CDirectory* mGameData;
-};
 
 template <class R>
 R* createToolRequest() {
@@ -995,6 +928,7 @@ int build(const std::string& source, const std::string& store, const std::vector
   // The services join in the program's order: the UI, the World, then the game.
   std::unique_ptr<CServiceBus> bus(gameFiles ? new CServiceBus() : nullptr);
   std::unique_ptr<CToolUIService> ui(gameFiles ? new CToolUIService(gameFiles->root()) : nullptr);
+  if (ui) ui->addRequests(newOpenFileReadFactory(), newOpenFileWriteFactory());
   CToolWorld tool;
   bool ok = tool.load(data);
   std::string newIndex, newData;
