@@ -443,8 +443,15 @@ void CHeadlessHost::runDueScript() {
       }
       CScriptResolver* resolver = scriptResolver();
       if (!resolver || !resolver->shows(c.word)) {
-        if (int32_t(now - mWaitForUntil) >= 0)
-          failScript(c, "\"" + printable(c.word) + "\" did not show within " + std::to_string(kWaitForLimitMs) + " ms");
+        if (int32_t(now - mWaitForUntil) >= 0) {
+          // Appended piece by piece: GCC warns of an overlap in the chain of operator+.
+          std::string why("\"");
+          why += printable(c.word);
+          why += "\" did not show within ";
+          why += std::to_string(kWaitForLimitMs);
+          why += " ms";
+          failScript(c, why);
+        }
         return;
       }
       mWaitForUntil = 0;
