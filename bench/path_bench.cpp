@@ -1,7 +1,7 @@
 // Path search: the heap of CArea::findPath against the linear scan of the open list,
 // in one run, on a 255 x 255 area of open ground whose goal is walled in by solid
-// walls (out of reach: every other cell is expanded), the walker in the middle, and
-// on a 64 x 64 area of rooms with a reachable goal across it. After the runs each case prints its
+// walls (out of reach: every other cell is expanded), the walker in the middle and
+// in a corner, and on a 64 x 64 area of rooms with a reachable goal across it. After the runs each case prints its
 // ratio, reference time over fast time; "blocks" is what one fast search allocates.
 #include <benchmark/benchmark.h>
 
@@ -80,6 +80,18 @@ PathCase& walledIn() {
   return *c;
 }
 
+// The same ground with the walker in a corner, where the open list stays short.
+PathCase& walledInCorner() {
+  static PathCase* c = [] {
+    auto* c = new PathCase(255);
+    c->goal = CCellPos(200, 180);
+    for (int side = 0; side < 4; ++side) c->wall(200, 180, side);
+    c->walker->moveTo(c->area, CCellPos(0, 0), 2);
+    return c;
+  }();
+  return *c;
+}
+
 // Rooms of 16 x 16: solid wall lines every 16 columns and rows with a doorway and a
 // gap in each room's stretch, a few cells without ground; the goal in the far corner.
 PathCase& typical() {
@@ -123,11 +135,15 @@ void search(benchmark::State& state, PathCase& w) {
 
 void walledInFast(benchmark::State& state) { search<true>(state, walledIn()); }
 void walledInReference(benchmark::State& state) { search<false>(state, walledIn()); }
+void cornerFast(benchmark::State& state) { search<true>(state, walledInCorner()); }
+void cornerReference(benchmark::State& state) { search<false>(state, walledInCorner()); }
 void typicalFast(benchmark::State& state) { search<true>(state, typical()); }
 void typicalReference(benchmark::State& state) { search<false>(state, typical()); }
 
 BENCHMARK(walledInFast)->Unit(benchmark::kMillisecond);
 BENCHMARK(walledInReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(cornerFast)->Unit(benchmark::kMillisecond);
+BENCHMARK(cornerReference)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(typicalFast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(typicalReference)->Unit(benchmark::kMicrosecond);
 
@@ -152,7 +168,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.ratio("255 x 255, goal walled in", "walledInFast", "walledInReference/iterations:3");
+  reporter.ratio("255 x 255, goal walled in, walker in the middle", "walledInFast", "walledInReference/iterations:3");
+  reporter.ratio("255 x 255, goal walled in, walker in a corner", "cornerFast", "cornerReference/iterations:3");
   reporter.ratio("64 x 64, typical goal", "typicalFast", "typicalReference");
   benchmark::Shutdown();
   return 0;

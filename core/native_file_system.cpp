@@ -7,6 +7,7 @@
 
 #include "core/host/host_files.h"
 #include "core/log.h"
+#include "core/memory.h"
 
 // ---- host paths ----
 
@@ -28,6 +29,12 @@ const char* textOf(const CString& s) { return s.c_str() ? s.c_str() : ""; }
 
 // ---- CNativeFileStream ----
 
+namespace {
+
+uint32_t clampTo32(uint64_t value) { return value > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(value); }
+
+}  // namespace
+
 CNativeFileStream::CNativeFileStream(const char* nativePath, int mode, bool truncate) {
   CString hostPath;
   if (!CNativeFileSystem::toHostPath(hostPath, nativePath)) {
@@ -38,44 +45,110 @@ CNativeFileStream::CNativeFileStream(const char* nativePath, int mode, bool trun
   if (mFile) {
     mHostPath = std::move(hostPath);
     mMode = mode;
+    startAt(0);
   }
 }
 
-CNativeFileStream::CNativeFileStream(host::HostFile* file) : mFile(file), mError(file ? 0 : EBADF) {}
+CNativeFileStream::CNativeFileStream(host::HostFile* file) : mFile(file), mError(file ? 0 : EBADF) {
+  if (mFile) startAt(host::filePosition(mFile));
+}
 
-CNativeFileStream::~CNativeFileStream() { host::closeFile(mFile); }
+CNativeFileStream::~CNativeFileStream() {
+  host::closeFile(mFile);
+  memFree(mBuffer);
+}
+
+void CNativeFileStream::startAt(uint64_t position) {
+  mHostPosition = position;
+  mPosition = clampTo32(position);
+  mSizeKnown = false;
+  dropBuffer();
+}
 
 int CNativeFileStream::error() const {
   int code = mFile ? host::fileError(mFile) : 0;
   return code ? code : mError;
 }
 
+bool CNativeFileStream::placeHost() {
+  if (mHostPosition == mPosition) return true;
+  if (!host::seekFile(mFile, mPosition)) return false;
+  mHostPosition = mPosition;
+  return true;
+}
+
 void CNativeFileStream::seek(int32_t offset, int whence) {
   if (!mFile) return;
-  host::seekFile(mFile, seekTarget(getPosition(), getSize(), offset, whence));
+  // The host file is moved at the next read or write that needs it.
+  mPosition = seekTarget(mPosition, whence == kFromEnd ? getSize() : 0, offset, whence);
 }
 
 uint32_t CNativeFileStream::getSize() {
-  uint64_t size = host::fileSize(mFile);
-  return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(size);
+  if (!mFile) return 0;
+  if (!mSizeKnown) {
+    mSize = clampTo32(host::fileSize(mFile));
+    mSizeKnown = true;
+  }
+  return mSize;
 }
 
-uint32_t CNativeFileStream::getPosition() {
-  uint64_t position = host::filePosition(mFile);
-  return position > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(position);
-}
+uint32_t CNativeFileStream::getPosition() { return mFile ? mPosition : 0; }
 
-uint32_t CNativeFileStream::read(void* buffer, uint32_t length) { return host::readFile(mFile, buffer, length); }
+uint32_t CNativeFileStream::read(void* buffer, uint32_t length) {
+  if (!mFile) return 0;
+  auto* out = static_cast<uint8_t*>(buffer);
+  uint32_t done = 0;
+  bool filledShort = false;
+  while (done < length) {
+    if (mPosition >= mBufferStart && mPosition - mBufferStart < mBufferLength) {
+      uint32_t offset = mPosition - mBufferStart;
+      uint32_t take = mBufferLength - offset;
+      if (take > length - done) take = length - done;
+      std::memcpy(out + done, mBuffer + offset, take);
+      done += take;
+      mPosition += take;
+      continue;
+    }
+    // A short fill met the end of the file (or a fault that fileError tells).
+    if (filledShort || !placeHost()) break;
+    uint32_t want = length - done;
+    if (want >= kReadBlock || (!mBuffer && !(mBuffer = static_cast<uint8_t*>(memAllocate(kReadBlock))))) {
+      // A large read (or one without a buffer) goes straight to the caller.
+      uint32_t got = host::readFile(mFile, out + done, want);
+      done += got;
+      mPosition += got;
+      mHostPosition = mPosition;
+      break;
+    }
+    dropBuffer();
+    uint32_t got = host::readFile(mFile, mBuffer, kReadBlock);
+    mHostPosition += got;
+    mBufferStart = mPosition;
+    mBufferLength = got;
+    filledShort = got < kReadBlock;
+  }
+  return done;
+}
 
 uint32_t CNativeFileStream::write(const void* buffer, uint32_t length) {
-  uint32_t put = host::writeFile(mFile, buffer, length);
+  if (!mFile) return 0;
+  dropBuffer();
+  uint32_t put = placeHost() ? host::writeFile(mFile, buffer, length) : 0;
+  mPosition += put;
+  mHostPosition = mPosition;
+  if (mSizeKnown && mPosition > mSize) mSize = mPosition;
   // Kept past the reads that follow, for a caller that asks later; a write that
   // moves every byte clears it.
-  if (mFile) mError = put < length ? host::fileError(mFile) : 0;
+  mError = put < length ? host::fileError(mFile) : 0;
   return put;
 }
 
-void CNativeFileStream::flush() { host::setEndOfFile(mFile); }
+void CNativeFileStream::flush() {
+  if (!mFile) return;
+  dropBuffer();
+  mSizeKnown = placeHost() && host::setEndOfFile(mFile);
+  mSize = mPosition;
+}
 
 bool CNativeFileStream::sync() { return host::syncFile(mFile); }
 
@@ -91,7 +164,8 @@ bool CNativeFileStream::replaceAll(const void* bytes, uint32_t size) {
   host::closeFile(mFile);
   mFile = host::openFile(mHostPath.c_str(), host::FileMode(mMode), false, &mError);
   if (!mFile) return false;
-  host::seekFile(mFile, size);
+  startAt(0);
+  mPosition = size;
   return true;
 }
 

@@ -22,6 +22,12 @@ struct HostFile;
 // A stream over one host file. Flushing the output side cuts the file at the current
 // position, so a writer that reused a longer file without truncating drops the old
 // tail by flushing.
+//
+// Reads go through a buffer of kReadBlock bytes, and the stream keeps its own position
+// and size, so that the many small field reads of a store or an archive cost no system
+// call each. Writes go straight to the file, as before, and drop the buffer. The size
+// is asked of the system once; only this stream's own writes change it afterwards, so
+// a second stream that writes the same file is not seen by this one.
 class CNativeFileStream : public CStream {
  public:
   enum Mode { kRead = 0, kWrite = 1, kReadWrite = 2 };
@@ -54,10 +60,25 @@ class CNativeFileStream : public CStream {
   bool replaceAll(const void* bytes, uint32_t size) override;
 
  private:
+  static constexpr uint32_t kReadBlock = 8192;
+
+  // Moves the host file's position to ours when they differ.
+  bool placeHost();
+  void dropBuffer() { mBufferLength = 0; }
+  // The stream's state for a file just opened (or taken over) at `position`.
+  void startAt(uint64_t position);
+
   host::HostFile* mFile = nullptr;
   int mError = 0;
   CString mHostPath;
   int mMode = kRead;
+  uint8_t* mBuffer = nullptr;
+  uint32_t mBufferStart = 0;   // file offset of mBuffer[0]
+  uint32_t mBufferLength = 0;  // valid bytes in mBuffer
+  uint32_t mPosition = 0;
+  uint64_t mHostPosition = 0;  // where the host file stands
+  uint32_t mSize = 0;
+  bool mSizeKnown = false;
 };
 
 // ---- CNativeFileSystem ----

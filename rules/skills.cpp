@@ -483,19 +483,23 @@ void CSkillSet::clear() {
 void CSkillSet::release() { freeFields(mIndices, mKinds, mLevels, mUsable); }
 
 bool CSkillSet::copyFrom(const CSkillSet& other) {
-  clear();
-  for (int32_t i = 0; i < other.mCount; ++i) {
-    if (!growArray(&mIndices, mCount) || !growArray(&mKinds, mCount) || !growArray(&mLevels, mCount) ||
-        !growArray(&mUsable, mCount)) {
-      clear();
-      return false;
-    }
-    mIndices[mCount] = other.mIndices[i];
-    mKinds[mCount] = other.mKinds[i];
-    mLevels[mCount] = other.mLevels[i];
-    mUsable[mCount] = other.mUsable[i];
-    ++mCount;
+  if (&other == this) return true;
+  const int32_t count = other.mCount;
+  if (count == 0) {
+    clear();
+    return true;
   }
+  // Each array sized once to the other's count (a battle copy reuses its own).
+  if (!sizeArray(&mIndices, count) || !sizeArray(&mKinds, count) || !sizeArray(&mLevels, count) ||
+      !sizeArray(&mUsable, count)) {
+    clear();
+    return false;
+  }
+  std::memcpy(mIndices, other.mIndices, sizeof *mIndices * size_t(count));
+  std::memcpy(mKinds, other.mKinds, sizeof *mKinds * size_t(count));
+  std::memcpy(mLevels, other.mLevels, sizeof *mLevels * size_t(count));
+  std::memcpy(mUsable, other.mUsable, sizeof *mUsable * size_t(count));
+  mCount = count;
   return true;
 }
 

@@ -157,6 +157,16 @@ bool growArray(T** array, int count) {
   return true;
 }
 
+// Sizes a C runtime array to exactly count elements (count > 0); false (array
+// unchanged) when memory runs out.
+template <class T>
+bool sizeArray(T** array, int count) {
+  auto* sized = static_cast<T*>(std::realloc(*array, sizeof(T) * size_t(count)));
+  if (!sized) return false;
+  *array = sized;
+  return true;
+}
+
 // ---- heap texts ----
 
 // A C runtime copy with room for two more bytes; null for null.

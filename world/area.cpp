@@ -101,6 +101,7 @@ CArea::~CArea() {
   deleteCells();
   delete[] mMapData;
   mMapData = nullptr;
+  delete[] mReached;
   mExits.deleteItems();
   mParties.deleteItems();
   mObjects.clear();

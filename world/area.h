@@ -259,6 +259,13 @@ class CArea {
   bool touchesGoal(const CAreaCell* cell, const CCellPos& goal) const;
   // Every cell's path cost afresh, and no cell open or closed: the start of a search.
   void resetPathNodes();
+  // The cells the last search left open or closed (column << 8 | row), so that the
+  // next search clears the marks it does not set again instead of passing over every
+  // cell. Room for `count` of them, kept with the area (the noted ones too); null
+  // without memory.
+  uint16_t* reachedCells(uint32_t count);
+  uint32_t reachedCount() const { return mReachedCount; }
+  void setReachedCount(uint32_t count) { mReachedCount = count; }
 
  private:
   CArea();
@@ -297,6 +304,9 @@ class CArea {
   uint32_t mMapLevel = 0;
   // Column-major: column * rows + row.
   CAreaCell** mCells = nullptr;
+  uint16_t* mReached = nullptr;
+  uint32_t mReachedCount = 0;
+  uint32_t mReachedCapacity = 0;
   CMapEntry* mMapData = nullptr;
   CObjectList<CAreaExit> mExits{true};
   CObjectList<CParty> mParties{true};

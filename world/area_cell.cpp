@@ -128,6 +128,7 @@ bool CAreaCell::readRecord(CInputStream& in) {
   mFloor = world ? world->findFloor(name.c_str()) : nullptr;
   if (!readRecordString(in, name)) return false;
   mCarpet = world ? world->findCarpet(name.c_str()) : nullptr;
+  resetPathCost();
   if (!readRecordString(in, name)) return false;
   mRoof = world ? world->findRoof(name.c_str()) : nullptr;
   for (int side = 0; side < 4; ++side) {

@@ -52,7 +52,9 @@ class CAreaCell : public CStreamable {
  public:
   static constexpr uint16_t kBasePathCost = 128;
 
-  CAreaCell(uint8_t column, uint8_t row) : mPosition(column, row) {}
+  // The path cost is kept current with the carpet, so that a cell no search reached
+  // still holds what a reset would give it.
+  CAreaCell(uint8_t column, uint8_t row) : mPosition(column, row) { mPathNode.pathCost = kBasePathCost; }
   // Deletes the wall sprites left; their objects are not touched.
   virtual ~CAreaCell();
   CAreaCell(const CAreaCell&) = delete;
@@ -72,7 +74,10 @@ class CAreaCell : public CStreamable {
   CFloorTemplate* floor() const { return mFloor; }
   void setFloor(CFloorTemplate* floor) { mFloor = floor; }
   CCarpetTemplate* carpet() const { return mCarpet; }
-  void setCarpet(CCarpetTemplate* carpet) { mCarpet = carpet; }
+  void setCarpet(CCarpetTemplate* carpet) {
+    mCarpet = carpet;
+    resetPathCost();
+  }
   CRoofTemplate* roof() const { return mRoof; }
   void setRoof(CRoofTemplate* roof) { mRoof = roof; }
   bool hasRoof() const { return mRoof != nullptr; }

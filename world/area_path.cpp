@@ -15,17 +15,22 @@
 // Two searches follow these rules. findPathByLinearScan keeps its nodes in the cells
 // and scans its open list, a list in entry order, for the smallest f: the rules as
 // they read, and the measure of the other. CArea::findPath gives exactly its answers
-// and leaves the same values in the cells' nodes, but works on a compact copy: one
-// pass over the area gathers what the search reads of each cell (walls, passability,
-// a character, the path cost) into arrays by position, the search runs on those with
-// its open list as a binary heap on (f, entry number), and a last pass writes the
-// nodes back. Reading the cells themselves, scattered over the heap, is what a large
-// search would otherwise spend most of its time waiting for. The arrays are kept and
-// reused by every search.
+// and leaves the same values in the cells' nodes, but works on a compact copy: what
+// the search reads of a cell (walls, passability, a character, the path cost) is
+// gathered into arrays by position when the search first meets it, the search runs
+// on those with its open list as a binary heap on (f, entry number), and the nodes of
+// the cells it reached are written back at the end. Reading the cells themselves,
+// scattered over the heap, is what a large search would otherwise spend most of its
+// time waiting for. The arrays are kept and reused by every search; a search stamp
+// per position tells which entries are this search's, so that no search passes over
+// every cell. The area keeps the cells the last search reached, whose marks the next
+// one clears in place of resetting every node.
 //
 // Sections: ---- characters on cells ----, ---- shared rules ----, ---- the linear
 // scan ----, ---- the fast search ----, ---- paths ----
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "world/area.h"
 #include "world/area_cell.h"
@@ -104,6 +109,19 @@ inline uint32_t turnCost(int32_t from, int32_t to) {
   return uint32_t(turn <= 4 ? turn : 8 - turn);
 }
 
+// The cells a linear scan left open or closed, for the next search to clear.
+void noteReached(CArea& area, const CCellList& open, const CCellList& closed) {
+  uint32_t count = uint32_t(open.getCount() + closed.getCount()), at = 0;
+  uint16_t* reached = area.reachedCells(count);
+  if (!reached) return;
+  for (const CCellList* list : {&open, &closed})
+    for (int i = 0; i < list->getCount(); ++i) {
+      const CCellPos& cell = list->at(i)->position();
+      reached[at++] = uint16_t(cell.column() << 8 | cell.row());
+    }
+  area.setReachedCount(count);
+}
+
 // From the cell back to the start, goal first; the start itself is left out.
 void fillPath(CAreaCell* cell, CCellList& path) {
   for (; cell && cell->pathNode().parent; cell = cell->pathNode().parent) path.add(cell);
@@ -137,6 +155,7 @@ bool findPathByLinearScan(CArea& area, CCharacter* walker, const CCellPos& goal,
       if (open.at(i)->pathNode().f < open.at(best)->pathNode().f) best = i;
     CAreaCell* current = open.at(best);
     if (current == goalCell) {
+      noteReached(area, open, closed);
       fillPath(current, path);
       return true;
     }
@@ -169,6 +188,7 @@ bool findPathByLinearScan(CArea& area, CCharacter* walker, const CCellPos& goal,
       step.direction = direction;
     }
   }
+  noteReached(area, open, closed);
   CAreaCell* nearest = nullptr;
   for (int i = 0; i < closed.getCount(); ++i)
     if (!nearest || closed.at(i)->pathNode().h < nearest->pathNode().h) nearest = closed.at(i);
@@ -216,8 +236,18 @@ class CPathSearch {
   CAreaCell* cellOf(const CArea& area, uint32_t position) const {
     return area.cellAt(uint8_t(position / mRows), uint8_t(position % mRows));
   }
-  // The nodes of every cell the search reached, as the linear scan leaves them.
-  void writeBack(const CArea& area, uint32_t positions);
+  // This search's entry for the position, made from its cell on first use.
+  // Positions are gathered a run of kRun at a time, in the cells' order, which the
+  // memory follows far better than the search's order.
+  static constexpr uint32_t kRunShift = 6;
+  bool isGathered(uint32_t position) const { return mStamp[position >> kRunShift] == mSearch; }
+  void gather(const CArea& area, uint32_t position) {
+    if (!isGathered(position)) gatherRun(area, position >> kRunShift);
+  }
+  void gatherRun(const CArea& area, uint32_t run);
+  // The nodes of every cell the search reached, as the linear scan leaves them, and
+  // the area told which they were.
+  void writeBack(CArea& area);
 
   uint32_t mRows = 0;
   uint32_t mSize = 0;
@@ -229,6 +259,10 @@ class CPathSearch {
   uint32_t* mH = nullptr;
   uint32_t* mOrder = nullptr;
   uint32_t* mParent = nullptr;
+  uint32_t mPositions = 0;       // of the area searched
+  uint32_t* mStamp = nullptr;    // per run of positions: the search that gathered it
+  uint32_t* mEntered = nullptr;  // positions in entry order
+  uint32_t mSearch = 0;
   Entry* mHeap = nullptr;
   uint32_t mHeapCount = 0;
   uint32_t mHeapCapacity = 0;
@@ -244,6 +278,9 @@ void CPathSearch::release() {
   delete[] mH;
   delete[] mOrder;
   delete[] mParent;
+  delete[] mStamp;
+  delete[] mEntered;
+  mStamp = mEntered = nullptr;
   mInfo = mState = mDirection = nullptr;
   mCost = nullptr;
   mG = mH = mOrder = mParent = nullptr;
@@ -261,7 +298,10 @@ bool CPathSearch::reserve(uint32_t positions) {
   mH = new uint32_t[positions];
   mOrder = new uint32_t[positions];
   mParent = new uint32_t[positions];
-  if (!mInfo || !mState || !mDirection || !mCost || !mG || !mH || !mOrder || !mParent) {
+  mStamp = new uint32_t[(positions >> kRunShift) + 1]();
+  mEntered = new uint32_t[positions];
+  mSearch = 0;
+  if (!mInfo || !mState || !mDirection || !mCost || !mG || !mH || !mOrder || !mParent || !mStamp || !mEntered) {
     release();
     return false;
   }
@@ -307,9 +347,43 @@ void CPathSearch::pop() {
   mHeap[index] = entry;
 }
 
-void CPathSearch::writeBack(const CArea& area, uint32_t positions) {
-  for (uint32_t i = 0; i < positions; ++i) {
-    if (mState[i] == kNew) continue;
+void CPathSearch::gatherRun(const CArea& area, uint32_t run) {
+  mStamp[run] = mSearch;
+  const uint32_t first = run << kRunShift, end = std::min(first + (1u << kRunShift), mPositions);
+  for (uint32_t position = first; position < end; ++position) {
+    mState[position] = kNew;
+    CAreaCell* cell = cellOf(area, position);
+    if (!cell) {
+      mInfo[position] = 0;
+      continue;
+    }
+    // Reset as every search resets it, and noted.
+    cell->resetPathCost();
+    CPathNode& node = cell->pathNode();
+    node.open = node.closed = 0;
+    mCost[position] = node.pathCost;
+    uint8_t info = kCell;
+    for (int side = 0; side < 4; ++side)
+      if (blocks(cell, side)) info |= uint8_t(kBlocks << side);
+    if (cell->isPassable()) info |= kPassable;
+    if (cell->character()) info |= kCharacter;
+    mInfo[position] = info;
+  }
+}
+
+void CPathSearch::writeBack(CArea& area) {
+  const uint32_t positions = uint32_t(area.columns()) * mRows;
+  const uint32_t before = area.reachedCount();
+  // Without memory for the list only this search's nodes are written.
+  uint16_t* reached = area.reachedCells(positions);
+  // The cells an earlier search marked and this one did not meet lose their marks,
+  // as resetting every node would take them.
+  for (uint32_t i = 0; reached && i < before; ++i) {
+    uint32_t column = reached[i] >> 8, row = reached[i] & 0xFF;
+    if (column >= area.columns() || row >= mRows || isGathered(column * mRows + row)) continue;
+    if (CAreaCell* cell = area.cellAt(uint8_t(column), uint8_t(row))) cell->pathNode().open = cell->pathNode().closed = 0;
+  }
+  auto write = [&](uint32_t i, uint32_t at) {
     CPathNode& node = cellOf(area, i)->pathNode();
     node.open = mState[i] == kOpen ? 1 : 0;
     node.closed = mState[i] == kClosed ? 1 : 0;
@@ -318,7 +392,18 @@ void CPathSearch::writeBack(const CArea& area, uint32_t positions) {
     node.f = mG[i] + mH[i];
     node.parent = mParent[i] == kNone ? nullptr : cellOf(area, mParent[i]);
     node.direction = mDirection[i];
+    if (reached) reached[at] = uint16_t((i / mRows) << 8 | (i % mRows));
+  };
+  // A search that met much of the area writes in the cells' order, which the memory
+  // follows better than the order of entry.
+  uint32_t at = 0;
+  if (mEntriesMade > positions / 4) {
+    for (uint32_t i = 0; i < positions; ++i)
+      if (isGathered(i) && mState[i] != kNew) write(i, at++);
+  } else {
+    for (; at < mEntriesMade; ++at) write(mEntered[at], at);
   }
+  if (reached) area.setReachedCount(at);
 }
 
 bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCellList& path, bool strict,
@@ -333,38 +418,24 @@ bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCe
   const uint32_t positions = uint32_t(columns) * rows;
   if (!reserve(positions)) return false;
   mRows = rows;
+  mPositions = positions;
   mHeapCount = 0;
   mEntriesMade = 0;
 
-  // The one pass over the cells: each is reset as every search resets it, and what
-  // the search reads of it is noted.
-  for (int x = 0; x < columns; ++x)
-    for (int y = 0; y < rows; ++y) {
-      uint32_t i = uint32_t(x) * rows + uint32_t(y);
-      mState[i] = kNew;
-      CAreaCell* cell = area.cellAt(uint8_t(x), uint8_t(y));
-      if (!cell) {
-        mInfo[i] = 0;
-        continue;
-      }
-      cell->resetPathCost();
-      CPathNode& node = cell->pathNode();
-      node.open = node.closed = 0;
-      mCost[i] = node.pathCost;
-      uint8_t info = kCell;
-      for (int side = 0; side < 4; ++side)
-        if (blocks(cell, side)) info |= uint8_t(kBlocks << side);
-      if (cell->isPassable()) info |= kPassable;
-      if (cell->character()) info |= kCharacter;
-      mInfo[i] = info;
-    }
+  if (++mSearch == 0) {
+    for (uint32_t i = 0; i <= mSize >> kRunShift; ++i) mStamp[i] = 0;
+    mSearch = 1;
+  }
 
   const uint32_t goalAt = uint32_t(goal.column()) * rows + goal.row();
   const uint32_t startAt = uint32_t(location->cell().column()) * rows + location->cell().row();
+  gather(area, goalAt);
+  gather(area, startAt);
   mG[startAt] = 0;
   mH[startAt] = estimate(location->cell().column(), location->cell().row(), goal);
   mParent[startAt] = kNone;
   mDirection[startAt] = uint8_t(location->facing());
+  mEntered[mEntriesMade] = startAt;
   mOrder[startAt] = mEntriesMade++;
   if (!push(startAt)) return false;
   mState[startAt] = kOpen;
@@ -386,6 +457,7 @@ bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCe
       int nextColumn, nextRow, side;
       if (!stepFrom(columns, rows, column, row, direction, nextColumn, nextRow, side)) continue;
       const uint32_t next = uint32_t(nextColumn) * rows + uint32_t(nextRow);
+      gather(area, next);
       const uint8_t info = mInfo[next];
       if (!(info & kCell) || mState[next] == kClosed) continue;
       if ((mInfo[current] & (kBlocks << side)) || (info & (kBlocks << ((side + 2) & 3)))) continue;
@@ -406,6 +478,7 @@ bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCe
         bool touches = next == goalAt || (toward >= 0 && !(info & (kBlocks << toward)) &&
                                           !(mInfo[goalAt] & (kBlocks << ((toward + 2) & 3))));
         mH[next] = estimate(nextColumn, nextRow, goal) + (touches ? 0 : 1);
+        mEntered[mEntriesMade] = next;
         mOrder[next] = mEntriesMade++;
         mState[next] = kOpen;
       } else if (cost >= mG[next]) {
@@ -417,7 +490,7 @@ bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCe
       failed = !push(next);
     }
   }
-  writeBack(area, positions);
+  writeBack(area);
   if (failed) return false;
   if (found) {
     fillPath(goalCell, path);
@@ -442,6 +515,22 @@ void CArea::resetPathNodes() {
       cell->resetPathCost();
       cell->pathNode().open = cell->pathNode().closed = 0;
     }
+}
+
+uint16_t* CArea::reachedCells(uint32_t count) {
+  // Room for every position at once, so that later searches allocate nothing.
+  uint32_t positions = uint32_t(mColumns) * mRows;
+  if (count > positions) positions = count;
+  if (positions > mReachedCapacity) {
+    // The cells noted so far are kept: their marks are still to be cleared.
+    auto* grown = new uint16_t[positions];
+    if (!grown) return nullptr;
+    for (uint32_t i = 0; i < mReachedCount; ++i) grown[i] = mReached[i];
+    delete[] mReached;
+    mReached = grown;
+    mReachedCapacity = positions;
+  }
+  return mReached;
 }
 
 bool CArea::touchesGoal(const CAreaCell* cell, const CCellPos& goal) const {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
+#include "core/host/host_files.h"
 #include "core/native_file_system.h"
 #include "support/temp_folder.h"
 
@@ -332,6 +334,88 @@ TEST(NativeFileSystem, SeekFromStartPositionAndEnd) {
   EXPECT_EQ(c, '9');
   EXPECT_EQ(stream.getSize(), 10u);
   EXPECT_TRUE(stream.isAtEnd());
+}
+
+// Reads are buffered and the position and size kept in the stream: a long mix of
+// reads, writes, seeks and flushes, across buffer boundaries and past the end, must
+// move the same bytes as a plain model of the file.
+TEST(NativeFileSystem, MixedReadsWritesAndSeeksMatchAModelOfTheFile) {
+  TempFolder tmp;
+  std::string model;
+  for (int i = 0; i < 30000; ++i) model += char('a' + (i * 7) % 26);
+  TempFolder::write(tmp / "file", model);
+  CNativeFileStream stream((tmp / "file").c_str(), CNativeFileStream::kReadWrite, false);
+  ASSERT_TRUE(stream.isOpen());
+  uint32_t position = 0, seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  const uint32_t lengths[] = {1, 2, 4, 17, 500, 4095, 8191, 8192, 9000, 40000};
+  std::string got(40000, '\0');
+  for (int step = 0; step < 3000; ++step) {
+    SCOPED_TRACE(step);
+    uint32_t length = lengths[next(10)];
+    switch (next(6)) {
+      case 0:
+      case 1: {
+        uint32_t expected = position < model.size() ? std::min<uint32_t>(length, uint32_t(model.size()) - position) : 0;
+        ASSERT_EQ(stream.read(got.data(), length), expected);
+        if (expected > 0) ASSERT_EQ(got.compare(0, expected, model, position, expected), 0);
+        position += expected;
+        break;
+      }
+      case 2: {
+        std::string bytes(length % 1000 + 1, char('A' + step % 26));
+        ASSERT_EQ(stream.write(bytes.data(), uint32_t(bytes.size())), bytes.size());
+        if (model.size() < position + bytes.size()) model.resize(position + bytes.size(), '\0');
+        model.replace(position, bytes.size(), bytes);
+        position += uint32_t(bytes.size());
+        break;
+      }
+      case 3: {
+        int whence = int(next(3));
+        int32_t offset = int32_t(next(12000)) - 6000;
+        int64_t base = whence == 0 ? 0 : whence == 1 ? position : int64_t(model.size());
+        if (whence == 0) offset = int32_t(next(uint32_t(model.size()) + 100));
+        stream.seek(offset, whence);
+        position = uint32_t(std::max<int64_t>(0, base + offset));
+        break;
+      }
+      case 4:
+        if (next(8) == 0) {
+          stream.flush();
+          model.resize(position, '\0');
+        }
+        break;
+      default:
+        stream.seek(int32_t(position), CStreamBase::kFromStart);
+        break;
+    }
+    ASSERT_EQ(stream.getPosition(), position);
+    ASSERT_EQ(stream.getSize(), model.size());
+  }
+  EXPECT_EQ(TempFolder::read(tmp / "file"), model);
+}
+
+TEST(NativeFileSystem, StreamOverAnOpenedHostFileStartsWhereTheFileStands) {
+  TempFolder tmp;
+  TempFolder::write(tmp / "file", "0123456789");
+  host::HostFile* file = host::openFile((tmp / "file").c_str(), host::kOpenReadWrite, false);
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(host::seekFile(file, 6));
+  CNativeFileStream stream(file);
+  char bytes[8] = {};
+  EXPECT_EQ(stream.getPosition(), 6u);
+  EXPECT_EQ(stream.read(bytes, 8), 4u);
+  EXPECT_EQ(std::string(bytes, 4), "6789");
+  stream.seek(2, CStreamBase::kFromStart);
+  EXPECT_EQ(stream.write("xy", 2), 2u);
+  EXPECT_EQ(stream.read(bytes, 2), 2u);
+  EXPECT_EQ(std::string(bytes, 2), "45");
+  stream.flush();
+  EXPECT_EQ(stream.getSize(), 6u);
+  EXPECT_EQ(TempFolder::read(tmp / "file"), "01xy45");
 }
 
 TEST(NativeFileSystem, MakeRenameCopyAndRemoveReachTheFolder) {

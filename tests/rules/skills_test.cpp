@@ -238,6 +238,26 @@ TEST_F(SkillsTest, SetLevelsAndWeaponMinimum) {
   EXPECT_EQ(set.skillAt(0), nullptr);
 }
 
+// A battle copy reuses its arrays: copying over a set that holds more, fewer or no
+// skills leaves exactly the other's entries, usable flags included.
+TEST_F(SkillsTest, CopyFromGivesExactlyTheOthersEntries) {
+  CSkillSet three, one, none, copy;
+  for (int32_t i = 0; i < 3; ++i) ASSERT_TRUE(three.add(i, skBasicMagic, int16_t(20 + i)));
+  three.setUsable(1, 0);
+  ASSERT_TRUE(one.add(7, skWeapon, 40));
+  auto show = [](const CSkillSet& set) {
+    std::string out;
+    for (int32_t i = 0; i < set.count(); ++i)
+      out += std::to_string(set.indexAt(i)) + ":" + std::to_string(set.kindAt(i)) + ":" +
+             std::to_string(set.level(i)) + ":" + std::to_string(set.isUsable(i)) + " ";
+    return out;
+  };
+  for (const CSkillSet* from : {&three, &one, &three, &none, &one}) {
+    ASSERT_TRUE(copy.copyFrom(*from));
+    EXPECT_EQ(show(copy), show(*from));
+  }
+}
+
 TEST_F(SkillsTest, TheSaveFormRoundTripsByName) {
   read("#SKILL BASICMAGIC NAME Bolt #END #SKILL WEAPON NAME Blades #END");
   CSkillSet set;
