@@ -5,9 +5,9 @@
 // What a request makes for its results is freed by its destructor; what it only
 // points at belongs to the game manager.
 //
-// The executes of the character requests live in character_requests.cpp, those of
-// the skill, action and affect requests in skill_requests.cpp; any other answers
-// false until its work is built. The frame is complete.
+// The executes live by kind: character_requests.cpp, item_requests.cpp (items and
+// trade), skill_requests.cpp, save_requests.cpp and list_requests.cpp; the group,
+// interaction, camping and fleeing requests answer false until built.
 //
 // Sections: ---- characters ----, ---- items ----, ---- skills and affects ----,
 // ---- groups and flow ----, ---- registering ----.
@@ -199,7 +199,7 @@ class CGameAutoControlRequestImpl : public CGameAutoControlRequest {
 
 class CGameCreateItemRequestImpl : public CGameCreateItemRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* id() override { return &mId; }
   int32_t* level() override { return &mLevel; }
   const char** itemTemplateName() override { return &mTemplateName; }
@@ -212,7 +212,7 @@ class CGameCreateItemRequestImpl : public CGameCreateItemRequest {
 
 class CGameInventoryRequestImpl : public CGameInventoryRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   uint8_t* collectGroupMoney() override { return &mCollectGroupMoney; }
   int32_t* gold() override { return &mGold; }
@@ -243,7 +243,7 @@ class CGameInventoryRequestImpl : public CGameInventoryRequest {
 class CGamePreviewEquipRequestImpl : public CGamePreviewEquipRequest {
  public:
   ~CGamePreviewEquipRequestImpl() override;
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   CUniqueId* itemId() override { return &mItemId; }
   const char* failureText() override { return mFailureText; }
@@ -260,7 +260,7 @@ class CGamePreviewEquipRequestImpl : public CGamePreviewEquipRequest {
 
 class CGameEquipItemRequestImpl : public CGameEquipItemRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   CUniqueId* itemId() override { return &mItemId; }
   const char** bodySlotName() override { return &mBodySlotName; }
@@ -277,7 +277,7 @@ class CGameEquipItemRequestImpl : public CGameEquipItemRequest {
 
 class CGameUnequipItemRequestImpl : public CGameUnequipItemRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   CUniqueId* itemId() override { return &mItemId; }
   uint8_t* unequipAll() override { return &mUnequipAll; }
@@ -292,7 +292,7 @@ class CGameUnequipItemRequestImpl : public CGameUnequipItemRequest {
 template <class Base>
 class CGameCharacterItemRequestImpl : public Base {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   CUniqueId* itemId() override { return &mItemId; }
 
@@ -303,11 +303,17 @@ class CGameCharacterItemRequestImpl : public Base {
 using CGamePickItemRequestImpl = CGameCharacterItemRequestImpl<CGamePickItemRequest>;
 using CGameDropItemRequestImpl = CGameCharacterItemRequestImpl<CGameDropItemRequest>;
 using CGameUseItemRequestImpl = CGameCharacterItemRequestImpl<CGameUseItemRequest>;
+template <>
+bool CGamePickItemRequestImpl::execute();
+template <>
+bool CGameDropItemRequestImpl::execute();
+template <>
+bool CGameUseItemRequestImpl::execute();
 
 class CGameItemInfoRequestImpl : public CGameItemInfoRequest {
  public:
   ~CGameItemInfoRequestImpl() override;
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* itemId() override { return &mItemId; }
   bool runeSocket() override;
   const char* details() override;
@@ -323,7 +329,7 @@ class CGameItemInfoRequestImpl : public CGameItemInfoRequest {
 
 class CGameTradeRequestImpl : public CGameTradeRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* sellerId() override { return &mSellerId; }
   CUniqueId* buyerId() override { return &mBuyerId; }
   CUniqueId* itemId() override { return &mItemId; }
