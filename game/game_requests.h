@@ -6,8 +6,8 @@
 // points at belongs to the game manager.
 //
 // The executes live by kind: character_requests.cpp, item_requests.cpp (items and
-// trade), skill_requests.cpp, save_requests.cpp and list_requests.cpp; the group,
-// interaction, camping and fleeing requests answer false until built.
+// trade), skill_requests.cpp, group_requests.cpp (groups, interaction, camping and
+// fleeing), save_requests.cpp and list_requests.cpp.
 //
 // Sections: ---- characters ----, ---- items ----, ---- skills and affects ----,
 // ---- groups and flow ----, ---- registering ----.
@@ -469,7 +469,7 @@ class CGameSkillUsabilityRequestImpl : public CGameSkillUsabilityRequest {
 
 class CGameCreateGroupRequestImpl : public CGameCreateGroupRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* leaderId() override { return &mLeaderId; }
   CUniqueId* groupId() override { return &mGroupId; }
 
@@ -480,7 +480,7 @@ class CGameCreateGroupRequestImpl : public CGameCreateGroupRequest {
 
 class CGameModifyGroupRequestImpl : public CGameModifyGroupRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* groupId() override { return &mGroupId; }
   CUniqueId* characterId() override { return &mCharacterId; }
   uint8_t* join() override { return &mJoin; }
@@ -493,7 +493,7 @@ class CGameModifyGroupRequestImpl : public CGameModifyGroupRequest {
 
 class CGameDeleteGroupRequestImpl : public CGameDeleteGroupRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* groupId() override { return &mGroupId; }
 
  private:
@@ -502,7 +502,7 @@ class CGameDeleteGroupRequestImpl : public CGameDeleteGroupRequest {
 
 class CGameInteractRequestImpl : public CGameInteractRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* actorId() override { return &mActorId; }
   CUniqueId* targetId() override { return &mTargetId; }
   int32_t* actorKind() override { return &mActorKind; }
@@ -559,7 +559,7 @@ class CGameSaveRequestImpl : public CGameSaveRequest {
 
 class CGameCampingRequestImpl : public CGameCampingRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   void setStart(bool start) override { mStart = start ? 1 : 0; }
   void setCharacter(const CUniqueId& id) override { mCharacterId = id; }
   bool start() const { return mStart != 0; }
@@ -571,7 +571,7 @@ class CGameCampingRequestImpl : public CGameCampingRequest {
 
 class CGameFleeRequestImpl : public CGameFleeRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   void ask() override { mConfirm = 1; }
   void setArea(const CUniqueId& id) override;
   int32_t groupCount() override;
