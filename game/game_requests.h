@@ -639,17 +639,21 @@ class CGameRaceInfoRequestImpl : public CGameRaceInfoRequest {
   CStringList* mModels = nullptr;
 };
 
-// No execute of its own: the bus offers it to the services, which all decline.
+// No execute of its own: the bus offers it to the services, which all decline. The
+// values read the game's quest list; status and time left bring the quest up to
+// date first. An index outside the list answers the defaults.
 class CGameQuestListRequestImpl : public CGameQuestListRequest {
  public:
-  int32_t questCount() override { return 0; }
-  const char* kindName(int32_t) override { return "Unknown quest"; }
-  const char* questorName(int32_t) override { return nullptr; }
-  int32_t status(int32_t) override { return 0; }
-  int32_t reward(int32_t) override { return 0; }
-  int32_t timeLeft(int32_t) override { return 0; }
-  const char* destinationAreaName(int32_t) override { return nullptr; }
-  const char* taskText(int32_t) override { return nullptr; }
+  int32_t questCount() override;
+  const char* kindName(int32_t index) override;
+  // The giver's name, else the quest's "giver (at area)" text.
+  const char* questorName(int32_t index) override;
+  int32_t status(int32_t index) override;
+  // The reward in gold.
+  int32_t reward(int32_t index) override;
+  int32_t timeLeft(int32_t index) override;
+  const char* destinationAreaName(int32_t index) override;
+  const char* taskText(int32_t index) override;
 };
 
 // Loads the new-game data unless they were loaded before; true either way.
