@@ -97,6 +97,7 @@ class CGameManagerHooks : public CRulesGameHooks {
   void removeCharacter(const CUniqueId& id, int32_t flag) override {
     mGame.removeCharacter(mGame.findCharacter(id), flag != 0);
   }
+  bool eventsMuted() override { return gGameService && gGameService->isMuted(); }
   CGameItem* createItem(const char* alias, int32_t level, bool lenient) override {
     int16_t position = -1;
     CItemTemplate* itemTemplate = findItemTemplate(alias, &position);

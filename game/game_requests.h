@@ -5,9 +5,9 @@
 // What a request makes for its results is freed by its destructor; what it only
 // points at belongs to the game manager.
 //
-// The executes of the character requests live in character_requests.cpp, those of
-// the skill, action and affect requests in skill_requests.cpp; any other answers
-// false until its work is built. The frame is complete.
+// The executes live by kind: character_requests.cpp, item_requests.cpp (items and
+// trade), skill_requests.cpp, group_requests.cpp (groups, interaction, camping and
+// fleeing), save_requests.cpp and list_requests.cpp.
 //
 // Sections: ---- characters ----, ---- items ----, ---- skills and affects ----,
 // ---- groups and flow ----, ---- registering ----.
@@ -199,7 +199,7 @@ class CGameAutoControlRequestImpl : public CGameAutoControlRequest {
 
 class CGameCreateItemRequestImpl : public CGameCreateItemRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* id() override { return &mId; }
   int32_t* level() override { return &mLevel; }
   const char** itemTemplateName() override { return &mTemplateName; }
@@ -212,7 +212,7 @@ class CGameCreateItemRequestImpl : public CGameCreateItemRequest {
 
 class CGameInventoryRequestImpl : public CGameInventoryRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   uint8_t* collectGroupMoney() override { return &mCollectGroupMoney; }
   int32_t* gold() override { return &mGold; }
@@ -243,7 +243,7 @@ class CGameInventoryRequestImpl : public CGameInventoryRequest {
 class CGamePreviewEquipRequestImpl : public CGamePreviewEquipRequest {
  public:
   ~CGamePreviewEquipRequestImpl() override;
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   CUniqueId* itemId() override { return &mItemId; }
   const char* failureText() override { return mFailureText; }
@@ -260,7 +260,7 @@ class CGamePreviewEquipRequestImpl : public CGamePreviewEquipRequest {
 
 class CGameEquipItemRequestImpl : public CGameEquipItemRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   CUniqueId* itemId() override { return &mItemId; }
   const char** bodySlotName() override { return &mBodySlotName; }
@@ -277,7 +277,7 @@ class CGameEquipItemRequestImpl : public CGameEquipItemRequest {
 
 class CGameUnequipItemRequestImpl : public CGameUnequipItemRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   CUniqueId* itemId() override { return &mItemId; }
   uint8_t* unequipAll() override { return &mUnequipAll; }
@@ -292,7 +292,7 @@ class CGameUnequipItemRequestImpl : public CGameUnequipItemRequest {
 template <class Base>
 class CGameCharacterItemRequestImpl : public Base {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* characterId() override { return &mCharacterId; }
   CUniqueId* itemId() override { return &mItemId; }
 
@@ -303,11 +303,17 @@ class CGameCharacterItemRequestImpl : public Base {
 using CGamePickItemRequestImpl = CGameCharacterItemRequestImpl<CGamePickItemRequest>;
 using CGameDropItemRequestImpl = CGameCharacterItemRequestImpl<CGameDropItemRequest>;
 using CGameUseItemRequestImpl = CGameCharacterItemRequestImpl<CGameUseItemRequest>;
+template <>
+bool CGamePickItemRequestImpl::execute();
+template <>
+bool CGameDropItemRequestImpl::execute();
+template <>
+bool CGameUseItemRequestImpl::execute();
 
 class CGameItemInfoRequestImpl : public CGameItemInfoRequest {
  public:
   ~CGameItemInfoRequestImpl() override;
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* itemId() override { return &mItemId; }
   bool runeSocket() override;
   const char* details() override;
@@ -323,7 +329,7 @@ class CGameItemInfoRequestImpl : public CGameItemInfoRequest {
 
 class CGameTradeRequestImpl : public CGameTradeRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* sellerId() override { return &mSellerId; }
   CUniqueId* buyerId() override { return &mBuyerId; }
   CUniqueId* itemId() override { return &mItemId; }
@@ -463,7 +469,7 @@ class CGameSkillUsabilityRequestImpl : public CGameSkillUsabilityRequest {
 
 class CGameCreateGroupRequestImpl : public CGameCreateGroupRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* leaderId() override { return &mLeaderId; }
   CUniqueId* groupId() override { return &mGroupId; }
 
@@ -474,7 +480,7 @@ class CGameCreateGroupRequestImpl : public CGameCreateGroupRequest {
 
 class CGameModifyGroupRequestImpl : public CGameModifyGroupRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* groupId() override { return &mGroupId; }
   CUniqueId* characterId() override { return &mCharacterId; }
   uint8_t* join() override { return &mJoin; }
@@ -487,7 +493,7 @@ class CGameModifyGroupRequestImpl : public CGameModifyGroupRequest {
 
 class CGameDeleteGroupRequestImpl : public CGameDeleteGroupRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* groupId() override { return &mGroupId; }
 
  private:
@@ -496,7 +502,7 @@ class CGameDeleteGroupRequestImpl : public CGameDeleteGroupRequest {
 
 class CGameInteractRequestImpl : public CGameInteractRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   CUniqueId* actorId() override { return &mActorId; }
   CUniqueId* targetId() override { return &mTargetId; }
   int32_t* actorKind() override { return &mActorKind; }
@@ -553,7 +559,7 @@ class CGameSaveRequestImpl : public CGameSaveRequest {
 
 class CGameCampingRequestImpl : public CGameCampingRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   void setStart(bool start) override { mStart = start ? 1 : 0; }
   void setCharacter(const CUniqueId& id) override { mCharacterId = id; }
   bool start() const { return mStart != 0; }
@@ -565,7 +571,7 @@ class CGameCampingRequestImpl : public CGameCampingRequest {
 
 class CGameFleeRequestImpl : public CGameFleeRequest {
  public:
-  bool execute() override { return false; }
+  bool execute() override;
   void ask() override { mConfirm = 1; }
   void setArea(const CUniqueId& id) override;
   int32_t groupCount() override;
@@ -633,17 +639,21 @@ class CGameRaceInfoRequestImpl : public CGameRaceInfoRequest {
   CStringList* mModels = nullptr;
 };
 
-// No execute of its own: the bus offers it to the services, which all decline.
+// No execute of its own: the bus offers it to the services, which all decline. The
+// values read the game's quest list; status and time left bring the quest up to
+// date first. An index outside the list answers the defaults.
 class CGameQuestListRequestImpl : public CGameQuestListRequest {
  public:
-  int32_t questCount() override { return 0; }
-  const char* kindName(int32_t) override { return "Unknown quest"; }
-  const char* questorName(int32_t) override { return nullptr; }
-  int32_t status(int32_t) override { return 0; }
-  int32_t reward(int32_t) override { return 0; }
-  int32_t timeLeft(int32_t) override { return 0; }
-  const char* destinationAreaName(int32_t) override { return nullptr; }
-  const char* taskText(int32_t) override { return nullptr; }
+  int32_t questCount() override;
+  const char* kindName(int32_t index) override;
+  // The giver's name, else the quest's "giver (at area)" text.
+  const char* questorName(int32_t index) override;
+  int32_t status(int32_t index) override;
+  // The reward in gold.
+  int32_t reward(int32_t index) override;
+  int32_t timeLeft(int32_t index) override;
+  const char* destinationAreaName(int32_t index) override;
+  const char* taskText(int32_t index) override;
 };
 
 // Loads the new-game data unless they were loaded before; true either way.

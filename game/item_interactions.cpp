@@ -407,3 +407,6 @@ void deliverToHome(CGameCharacter& buyer, CGameItem& item, const char* region) {
 
 // Stub until obelisks are built.
 bool useObelisk(CGameManager&, CGameCharacter&, CGameItem&) { return true; }
+
+// Stub until combining is built.
+bool combineItems(CGameManager&, CGameItem&, CGameItem&, bool) { return false; }

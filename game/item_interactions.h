@@ -30,6 +30,10 @@ bool interactWithItem(CGameManager& game, CGameCharacter& actor, CGameItem& item
 // built: answers true and does nothing, as for an obelisk without a record.
 bool useObelisk(CGameManager& game, CGameCharacter& actor, CGameItem& item);
 
+// The actor item acts on the target item: with test only, whether they combine.
+// Stub until combining is built: answers false and changes nothing.
+bool combineItems(CGameManager& game, CGameItem& actor, CGameItem& target, bool testOnly);
+
 // Only at the seller's home: after a yes the seller gets half the item's gold and
 // gems, the item leaves the home's trophies and the game. True when sold.
 bool sellItemAtHome(CGameManager& game, CGameCharacter& seller, CGameItem& item);

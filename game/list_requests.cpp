@@ -1,16 +1,20 @@
-// The lists that the title menu, the score dialog and the new-game menu read, and
-// the first-use loading of the new-game data.
+// The lists that the title menu, the score dialog, the new-game menu and the quest
+// dialog read, and the first-use loading of the new-game data.
 //
 // Sections: ---- apprentice templates ----, ---- score ----, ---- races ----,
-// ---- loading ----
+// ---- quests ----, ---- loading ----
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "game/difficulty.h"
 #include "game/game_manager.h"
 #include "game/game_requests.h"
+#include "game/quests.h"
 #include "game/score_board.h"
 #include "rules/character_templates.h"
 #include "rules/description_lines.h"
+#include "rules/game_character.h"
 #include "rules/races_classes.h"
 
 // ---- apprentice templates ----
@@ -145,6 +149,72 @@ int32_t CGameRaceInfoRequestImpl::classCount() {
 const char* CGameRaceInfoRequestImpl::className(int32_t index) {
   const CRaceDefinition* r = race();
   return r && index >= 0 && index < r->mClassCount ? r->mClasses[index] : nullptr;
+}
+
+// ---- quests ----
+
+namespace {
+
+CQuest* questAt(int32_t index) { return index >= 0 && index < gQuests.getCount() ? gQuests.at(index) : nullptr; }
+
+}  // namespace
+
+int32_t CGameQuestListRequestImpl::questCount() { return gQuests.getCount(); }
+
+const char* CGameQuestListRequestImpl::kindName(int32_t index) {
+  const CQuest* quest = questAt(index);
+  switch (quest ? quest->mType : -1) {
+    case CQuest::qtKill:
+      return "Slayer";
+    case CQuest::qtFetch:
+      return "Tomb rider";
+    case CQuest::qtObelisk:
+      return "Purification";
+    case CQuest::qtFind:
+      return "Lost item";
+    default:
+      return "Unknown quest";
+  }
+}
+
+const char* CGameQuestListRequestImpl::questorName(int32_t index) {
+  const CQuest* quest = questAt(index);
+  if (!quest) return nullptr;
+  const CGameCharacter* giver = gGameManager && !quest->mGiver.equalsInt(0) ? gGameManager->findCharacter(quest->mGiver)
+                                                                            : nullptr;
+  if (giver) return giver->mName;
+  return quest->mGiverText.empty() ? nullptr : quest->mGiverText.c_str();
+}
+
+int32_t CGameQuestListRequestImpl::status(int32_t index) {
+  CQuest* quest = questAt(index);
+  if (!quest) return 0;
+  quest->checkTime();
+  return quest->mState;
+}
+
+int32_t CGameQuestListRequestImpl::reward(int32_t index) {
+  const CQuest* quest = questAt(index);
+  return quest ? quest->mGold : 0;
+}
+
+int32_t CGameQuestListRequestImpl::timeLeft(int32_t index) {
+  CQuest* quest = questAt(index);
+  if (!quest) return 0;
+  quest->checkTime();
+  int64_t now = gGameManager ? int64_t(gGameManager->mGameTime) : 0;
+  int64_t left = int64_t(quest->mDeadline) - now;
+  return int32_t(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
+}
+
+const char* CGameQuestListRequestImpl::destinationAreaName(int32_t index) {
+  const CQuest* quest = questAt(index);
+  return quest && !quest->mArea.empty() ? quest->mArea.c_str() : nullptr;
+}
+
+const char* CGameQuestListRequestImpl::taskText(int32_t index) {
+  CQuest* quest = questAt(index);
+  return quest ? quest->goalText() : nullptr;
 }
 
 // ---- loading ----

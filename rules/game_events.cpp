@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "rules/game_hooks.h"
 #include "rules/service_calls.h"
 #include "rules/token_reader.h"
 
@@ -15,9 +16,18 @@ CGameOverEvent::CGameOverEvent(int32_t outcome, const char* text) : CBusEvent(et
 
 CGameOverEvent::~CGameOverEvent() { std::free(mText); }
 
+namespace {
+
+bool eventsMuted() {
+  CRulesGameHooks* game = rulesGameHooks();
+  return game && game->eventsMuted();
+}
+
+}  // namespace
+
 void postGameEvent(CBusEvent* event) {
   if (!event) return;
-  if (gServiceBus)
+  if (gServiceBus && !eventsMuted())
     gServiceBus->queueEvent(event);
   else
     delete event;
@@ -25,6 +35,6 @@ void postGameEvent(CBusEvent* event) {
 
 void sendGameEvent(CBusEvent* event) {
   if (!event) return;
-  event->send();
+  if (!eventsMuted()) event->send();
   delete event;
 }

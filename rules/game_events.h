@@ -225,6 +225,6 @@ class CGameOverEvent : public CBusEvent {
   char* mText = nullptr;
 };
 
-// Both take the event over; without a bus it is deleted.
+// Both take the event over; without a bus, or while the game is muted, it is deleted.
 void postGameEvent(CBusEvent* event);
 void sendGameEvent(CBusEvent* event);

@@ -35,6 +35,8 @@ struct CCreationRecord {
 class CRulesGameHooks {
  public:
   virtual ~CRulesGameHooks() = default;
+  // While the game is muted (a trial change that is undone) its events are dropped.
+  virtual bool eventsMuted() { return false; }
   // False when the game has no character of that id; otherwise its name, level and
   // character type.
   virtual bool findCharacter(const CUniqueId& id, const char** name, int16_t* level, int32_t* type) = 0;

@@ -66,6 +66,7 @@
 #include "world/game_requests.h"
 #include "world/job_template.h"
 #include "world/model_template.h"
+#include "world/object_collection.h"
 #include "world/object_template.h"
 #include "world/party.h"
 #include "world/placement.h"
@@ -255,10 +256,22 @@ R* createToolRequest() {
   return request;
 }
 
+void createItemTwin(const CWorldObject* object) {
+  const CObjectTemplate* objectTemplate = object ? object->objectTemplate() : nullptr;
+  if (!objectTemplate || !objectTemplate->templateName()) return;
+  if (auto* twin = createToolRequest<CGameCreateItemRequest>()) {
+    *twin->id() = object->id();
+    *twin->itemTemplateName() = objectTemplate->templateName();
+    twin->execute();
+    delete twin;
+  }
+}
+
 // The game's twins of the built areas, saved into the store as the designer saves
 // them: a record for each area, a game character for each of its characters (made
-// from what the World knows of it, as the World asks when it makes one), then the
-// game side of every area and of "Void". False when a save cannot be written.
+// from what the World knows of it, as the World asks when it makes one), a game
+// item for each of its objects with a TemplateName, then the game side of every
+// area and of "Void". False when a save cannot be written.
 bool packGameSides(CToolWorld& tool) {
   CGameService game;
   if (auto* ensure = createToolRequest<CGameEnsureLoadedRequest>()) {
@@ -283,6 +296,18 @@ bool packGameSides(CToolWorld& tool) {
         delete twin;
       }
       tool.world().sendEvent(new CWorldCharacterPlacedEvent(c));
+    }
+  }
+  // Each object with a TemplateName lying in an area, or one level down in a
+  // container, gets its game twin under its own id, as the World's own creation of
+  // an object asks for one.
+  for (int i = 0; i < areas.getCount(); ++i) {
+    CWorldObjectList& objects = areas.at(i)->objects();
+    for (int k = 0; k < objects.getCount(); ++k) {
+      CWorldObject* object = objects.at(k);
+      createItemTwin(object);
+      if (CObjectCollection* contents = object->contents())
+        for (int c = 0; c < contents->getCount(); ++c) createItemTwin(contents->at(c));
     }
   }
   // Each World party's twin is the game group of its id, made as a load makes one:

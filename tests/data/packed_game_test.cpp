@@ -15,7 +15,9 @@
 #include "rules/game_character.h"
 #include "rules/game_group.h"
 #include "support/log_capture.h"
+#include "world/object_template.h"
 #include "world/party.h"
+#include "world/world_object.h"
 
 namespace {
 
@@ -245,3 +247,48 @@ TEST_F(PackedGameTest, ANewGameReadsTheFeatureWordsOfEveryBuiltValue) {
   EXPECT_STREQ(conditionText(3000, 10, 1), "outside a battle");
   EXPECT_STREQ(conditionText(3007, 7, 0), "when my health is gone");
 }
+
+namespace {
+
+// The Master in Millbrook uses the Short sword lying there as the object action
+// menu's "Use" does: the World's task walks him there and sends code 29, which picks
+// the sword up on both sides; code 9 then lists it.
+TEST_F(PackedGameTest, TheMasterPicksUpTheShortSwordOfMillbrookByUsingIt) {
+  ASSERT_TRUE(game.startNewGame());
+  game.advanceRounds(2);
+  CArea* millbrook = game.world->findAreaByName("Millbrook");
+  ASSERT_NE(millbrook, nullptr);
+  game.showArea(millbrook);
+  CWorldObject* sword = nullptr;
+  for (int i = 0; !sword && i < millbrook->objects().getCount(); ++i) {
+    CWorldObject* object = millbrook->objects().at(i);
+    const char* name = object->objectTemplate() ? object->objectTemplate()->templateName() : nullptr;
+    if (name && std::string(name) == "ShortSword") sword = object;
+  }
+  ASSERT_NE(sword, nullptr);
+  ASSERT_NE(gGameManager->findItem(sword->id()), nullptr) << "the sword's game twin comes with the area";
+  ASSERT_TRUE(game.master->placeNear(millbrook, CCellPos(3, 7)));
+  game.form.controlled = game.master;
+  game.bus.deliverPostedEvents();
+  game.master->setTask(new CInteractTask(game.master, sword, 1));
+  CGameCharacter* twin = gGameManager->findCharacter(game.master->id());
+  ASSERT_NE(twin, nullptr);
+  for (int i = 0; i < 300 && !twin->findInInventory(sword->id()); ++i) game.tick(1);
+  EXPECT_NE(twin->findInInventory(sword->id()), nullptr);
+  bool carried = false;
+  for (int i = 0; i < game.master->inventory().getCount(); ++i) carried |= game.master->inventory().at(i) == sword;
+  EXPECT_TRUE(carried) << "the World's inventory too";
+
+  std::unique_ptr<CGameInventoryRequest> inventory(createGameRequest<CGameInventoryRequest>());
+  *inventory->characterId() = game.master->id();
+  ASSERT_TRUE(inventory->execute());
+  bool listed = false;
+  for (int32_t i = 0; i < inventory->itemCount(); ++i) {
+    CUniqueId id;
+    inventory->itemId(i, &id);
+    listed |= id.equals(sword->id());
+  }
+  EXPECT_TRUE(listed);
+}
+
+}  // namespace

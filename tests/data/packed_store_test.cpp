@@ -1,12 +1,14 @@
 // The game's side of the built World store: every area's gameinfo.sav holds the
-// area's record, its characters' twins and a group for each of its parties, and the
-// one of "Void" names every area. A character that carries an object stops the step.
+// area's record, its characters' twins, a group for each of its parties and the twins
+// of its objects with a TemplateName, and the one of "Void" names every area. A
+// character that carries an object stops the step.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -91,6 +93,7 @@ TEST(PackedStore, EveryAreaHoldsItsRecordAndItsCharactersTwins) {
 
   CGameManager game;
   std::set<std::string> names;
+  std::map<std::string, std::set<std::string>> itemNames;
   int characters = 0, parties = 0;
   for (int i = 0; i < areas->subdirectories().getCount(); ++i) {
     CDirectory* area = areas->subdirectories().at(i);
@@ -124,10 +127,16 @@ TEST(PackedStore, EveryAreaHoldsItsRecordAndItsCharactersTwins) {
     EXPECT_TRUE(groups == expected) << name << ": " << groups.size() << " groups for " << expected.size()
                                     << " parties";
     parties += int(expected.size());
+    for (int k = 0; k < game.mItems.getCount(); ++k)
+      itemNames[name].insert(game.mItems.at(k)->mName ? game.mItems.at(k)->mName : "");
     game.reset();
   }
   EXPECT_GT(characters, 0);
   EXPECT_GT(parties, 0);
+  // The objects with a TemplateName have their game twins: Millbrook's Short sword,
+  // Whisperwood's Scroll of Lore.
+  EXPECT_EQ(itemNames["Millbrook"].count("Short sword"), 1u);
+  EXPECT_FALSE(itemNames["Whisperwood"].empty());
 
   // "Void": no objects, then the tail, whose id-to-name table names every area.
   std::string bytes = bytesOf(store->root()->findFile("Void/gameinfo.sav", false));

@@ -25,11 +25,13 @@ class RecordingWorld : public CService {
     add<PlaceObject>();
     add<PickObject>();
     add<UnequipObject>();
+    add<EquipObject>();
     add<DropObject>();
     add<CharacterAction>();
     add<ListNearby>();
     add<CreateParty>();
     add<DeleteParty>();
+    add<MoveParty>();
     add<PartyMember<CWorldAddPartyMemberRequest>>();
     add<PartyMember<CWorldRemovePartyMemberRequest>>();
     add<PartyMember<CWorldSetPartyLeaderRequest>>();
@@ -208,6 +210,11 @@ class RecordingWorld : public CService {
     const char** slotName() override { return &slot; }
     const char* slot = nullptr;
   };
+  struct EquipObject final : CharacterObject<CWorldEquipObjectRequest> {
+    explicit EquipObject(RecordingWorld* w) : CharacterObject(w, "EquipObject") {}
+    const char** slotName() override { return &slot; }
+    const char* slot = nullptr;
+  };
   struct DropObject final : CharacterObject<CWorldDropObjectRequest> {
     explicit DropObject(RecordingWorld* w) : CharacterObject(w, "DropObject") {}
     uint8_t* placeNear() override { return &near; }
@@ -268,6 +275,19 @@ class RecordingWorld : public CService {
     bool execute() override { return world->note(kType, "DeleteParty " + word(mParty)); }
     RecordingWorld* world;
     CUniqueId mParty;
+  };
+
+  struct MoveParty final : CWorldMovePartyRequest {
+    explicit MoveParty(RecordingWorld* w) : world(w) {}
+    CUniqueId* partyId() override { return &mParty; }
+    CUniqueId* areaId() override { return &mArea; }
+    const char** exitName() override { return &region; }
+    bool execute() override {
+      return world->note(kType, "MoveParty " + word(mParty) + " " + word(mArea) + " " + text(region));
+    }
+    RecordingWorld* world;
+    CUniqueId mParty, mArea;
+    const char* region = nullptr;
   };
 
   template <class Base>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/difficulty.h"
+#include "game/quests.h"
 #include "game/score_board.h"
 #include "request_world.h"
 #include "rules/token_reader.h"
@@ -131,6 +132,45 @@ TEST_F(ListRequestsTest, ARaceOfTheDataListsItsTemplatesDistinctModelsAndItsClas
   EXPECT_FALSE(unknown->execute());
   EXPECT_EQ(unknown->modelCount(), 0);
   EXPECT_EQ(unknown->classCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListRequestsTest, TheQuestValuesNameTheKindsAndBringTheQuestUpToDate) {
+  CGameCharacter* giver = character(3);
+  giver->setName("Oswin");
+  const int32_t kinds[] = {CQuest::qtKill, CQuest::qtFetch, CQuest::qtObelisk, CQuest::qtFind, CQuest::qtOther};
+  for (int32_t kind : kinds) {
+    auto* quest = new CQuest;
+    quest->mType = kind;
+    quest->mGiver = giver->mId;
+    quest->mGold = 40;
+    quest->mArea = "Millbrook";
+    gQuests.add(quest);
+  }
+  manager->mGameTime = 5000;
+  gQuests.at(0)->mDeadline = 9000;
+  gQuests.at(1)->mDeadline = 4000;
+  gQuests.at(1)->mGiver = CUniqueId(99, 0);
+  gQuests.at(1)->mGiverText = "Mara (at Fen)";
+  auto list = make<CGameQuestListRequest>();
+  ASSERT_EQ(list->questCount(), 5);
+  Lines names;
+  for (int32_t i = 0; i < 5; ++i) names.push_back(list->kindName(i));
+  EXPECT_EQ(names, (Lines{"Slayer", "Tomb rider", "Purification", "Lost item", "Unknown quest"}));
+  EXPECT_STREQ(list->questorName(0), "Oswin");
+  EXPECT_STREQ(list->questorName(1), "Mara (at Fen)");
+  EXPECT_EQ(list->reward(0), 40);
+  EXPECT_STREQ(list->destinationAreaName(0), "Millbrook");
+  EXPECT_EQ(list->status(0), CQuest::qsActive);
+  EXPECT_EQ(list->timeLeft(0), 4000);
+  // Its time ran out: the status read fails it, and a failed quest stays a day.
+  EXPECT_EQ(list->status(1), CQuest::qsFailed);
+  EXPECT_EQ(list->timeLeft(1), 86400000);
+  EXPECT_EQ(list->status(5), 0);
+  EXPECT_STREQ(list->kindName(5), "Unknown quest");
 }
 
 }  // namespace
