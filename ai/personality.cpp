@@ -118,6 +118,8 @@ void CPersonality::express(int32_t value, const CUniqueId& character) {
   if (!mMediator) return;
   CGameCharacter* now = gGameManager ? gGameManager->findCharacter(character) : nullptr;
   if (!now) return;
+  // Reloading an area frees its characters and makes new ones under the same ids:
+  // the record bound first may be gone. The traits already carry the coefficients.
   mMediator = &now->mMediator;
   // A personality made before the catalogue was loaded, or read from an older
   // save, holds fewer states than there are emotions.
