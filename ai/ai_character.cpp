@@ -139,9 +139,13 @@ int16_t CEmotionalAICharacter::chooseAction(CGameBattle* evaluator, CCandidateLi
   return choosePlannedAction(evaluator, candidates, mCharacterId, mGroupId, mPersonality, nullptr, target);
 }
 
+bool CEmotionalAICharacter::save(COutputStream& out) {
+  return writeRecord(out) && mPersonality && mPersonality->write(out);
+}
+
 bool CEmotionalAICharacter::load(CInputStream& in) {
-  if (!CAICharacter::load(in)) return false;
-  if (mPersonality) mPersonality->bindCharacter(mCharacterId);
+  if (!CAICharacter::load(in) || !mPersonality || !mPersonality->read(in)) return false;
+  mPersonality->bindCharacter(mCharacterId);
   return true;
 }
 

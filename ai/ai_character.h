@@ -10,8 +10,8 @@
 //
 // The AICD record, little-endian, 37 bytes: "AICD" without terminator, int32 kind,
 // u8 autonomous, the character, group and battle ids (8 bytes each: random word,
-// serial word), int32 character type. Kinds 3 and 4 carry their personality and
-// learning after it in later parts of the record.
+// serial word), int32 character type. Kinds 3 and 4 follow it with their
+// personality ("AIPI", CPersonality); kind 4's learning comes in a later part.
 #pragma once
 
 #include <cstdint>
@@ -89,7 +89,10 @@ class CEmotionalAICharacter : public CAICharacter {
   explicit CEmotionalAICharacter(const CUniqueId& characterId);
   ~CEmotionalAICharacter() override;
   int16_t chooseAction(CGameBattle* evaluator, CCandidateList* candidates, CUniqueId* target) override;
-  // Binds the personality to the game character of the stored id afterwards.
+  // AICD, then the personality.
+  bool save(COutputStream& out) override;
+  // AICD, then the personality, which is bound to the game character of the stored
+  // id afterwards; false when the data ends inside either.
   bool load(CInputStream& in) override;
   CPersonality* personality() override { return mPersonality; }
 

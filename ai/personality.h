@@ -14,9 +14,19 @@
 #include "core/unique_id.h"
 #include "rules/emotions.h"
 
+class CInputStream;
 class CMediatorRecord;
+class COutputStream;
 
+// Running statistics of an emotion's strengths, in float32. Kept in a C runtime
+// array, zeroed memory being the empty state.
 struct CEmotionState {
+  void add(int32_t strength);
+  // Above the mean by more than the square root of factor x variance, once there
+  // are 2 samples and a variance of at least 1.
+  bool isOutstanding(int32_t strength, float factor) const;
+  void clear() { *this = CEmotionState(); }
+
   uint32_t samples = 0;
   float mean = 0.0f;
   // Population variance of the samples.
@@ -42,9 +52,28 @@ class CPersonality {
   // Binds the record of the game character of the id, without touching the traits;
   // nothing when the game has no such character or a record is bound already.
   void bindCharacter(const CUniqueId& id);
-  // The character's emotion in a situation of the value, shown to the player.
-  // Expressing emotions is not built in: nothing happens.
+  // The emotion step of an AI step: the strongest emotion the recent stimuli and
+  // the change of the situation's value raise, counted in its statistics, said by
+  // the character when it stands out, and the current emotion. The recent stimuli
+  // are folded into the accumulated ones after an emotion, and on one step in ten
+  // without. An unbound personality takes no step. The game replaces its
+  // characters when an area is loaded again, freeing their records: the record of
+  // the character that now has the id is bound instead (the traits untouched), and
+  // without such a character there is no step.
   void express(int32_t value, const CUniqueId& character);
+
+  // "AIPI" version 2, little-endian: int16 version, the traits as 11 float64, int16
+  // threshold, int32 last value, int32 current emotion, int16 state count (the
+  // catalogue's), then per state u32 samples, float32 mean, float32 variance.
+  bool write(COutputStream& out) const;
+  // "AIPI", or "AIPD" (version 1: no version field, nothing after the current
+  // emotion). Another tag logs "Incorrect AI character description format" and
+  // reads nothing more, leaving the personality as it was (true). A state count
+  // other than the catalogue's logs "Warning! Number of emotions has been changed";
+  // a larger one enlarges the states, a negative one reads none. False when the
+  // data ends inside the record or cannot hold the states it counts; nothing is
+  // changed then.
+  bool read(CInputStream& in);
 
   double mTraits[kTraitCount];
   int16_t mThreshold = kDefaultThreshold;
@@ -54,4 +83,8 @@ class CPersonality {
   CMediatorRecord* mMediator = nullptr;
   CEmotionState* mStates = nullptr;
   int32_t mStateCount = 0;
+
+ private:
+  // At least `count` states, the new ones zeroed; false when memory runs out.
+  bool growStates(int32_t count);
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rules/game_battle.h"
 #include "rules/rule_names.h"
 #include "rules/service_calls.h"
 #include "rules/token_reader.h"
@@ -14,6 +15,19 @@ const char* const kTraitNames[kTraitCount] = {"curious",  "lazy",    "gedonic", 
 CEmotionCatalog gEmotions;
 
 namespace {
+
+int32_t clampToInt32(int64_t value) {
+  return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+}
+
+// Toward zero, within int64; a trait read from a save may be anything, and a term
+// that is not a number counts as 0.
+int64_t truncateTerm(double term) {
+  if (term != term) return 0;
+  if (term >= 9.2e18) return INT64_MAX;
+  if (term <= -9.2e18) return INT64_MIN;
+  return int64_t(term);
+}
 
 char* readText(CTokenReader& reader, char* old) {
   int32_t length = 0;
@@ -82,6 +96,43 @@ CEmotion::~CEmotion() {
   freeFields(mMediatorWeights);
   freeFields(mTraits);
   freeStringArray(mTexts, mTextCount);
+}
+
+int32_t CEmotion::score(const int32_t* recent, const double* traits, int32_t valueChange, int16_t threshold) const {
+  if (mMediatorCount <= 0 || !mMediatorCodes || !mMediatorWeights) return 0;
+  int64_t change = int64_t(valueChange) * mQuality;
+  if (mQuality != 0 && change < threshold) return 0;
+  double factor = 1.0;
+  for (int i = 0; i < mTraitCount; ++i) {
+    int16_t trait = mTraits[i];
+    if (trait >= 0 && trait < kTraitCount) factor = traits[trait] / kDefaultWeights[trait];
+  }
+  int64_t sum = 0;
+  for (int i = 0; i < mMediatorCount; ++i) {
+    int32_t code = mMediatorCodes[i];
+    int64_t stimulus = code >= 0 && code < kEmotionCount ? recent[code] : 0;
+    int64_t term = truncateTerm(double(int64_t(mMediatorWeights[i]) * stimulus) * factor);
+    if (term < threshold) return 0;
+    // No term lies below the threshold (an int16), so only the top can be passed:
+    // the sum stops there.
+    sum = term > 0 && sum > INT64_MAX - term ? INT64_MAX : sum + term;
+  }
+  // The change lies within 2^39, so a sum above 2^62 stays past int32 whatever it is.
+  return clampToInt32(sum > (INT64_MAX >> 1) ? sum : sum + change);
+}
+
+int32_t CEmotionCatalog::bestEmotion(const int32_t* recent, const double* traits, int32_t valueChange,
+                                     int16_t threshold, int32_t* strength) const {
+  int32_t best = -1, bestStrength = 0;
+  for (int i = 0; i < mEmotions.getCount(); ++i) {
+    int32_t s = mEmotions.at(i)->score(recent, traits, valueChange, threshold);
+    if (s > bestStrength) {
+      best = i;
+      bestStrength = s;
+    }
+  }
+  if (strength) *strength = bestStrength;
+  return best;
 }
 
 bool CEmotionCatalog::load(const char* path) {

@@ -28,6 +28,16 @@ class CEmotion {
   CEmotion(const CEmotion&) = delete;
   CEmotion& operator=(const CEmotion&) = delete;
 
+  // How strongly the emotion arises from the recent stimuli (kEmotionCount
+  // counters), the traits (kTraitCount weights), the change of the situation's value
+  // and the threshold; 0 when it does not. Without mediators it never arises; with
+  // a quality it needs change x quality of at least the threshold, and every
+  // mediator term must reach the threshold. The factor of the terms is the weight
+  // of the last PERS trait over its default weight. Saved counters and values may
+  // lie anywhere in int32: products and the sum are taken in 64 bits and the
+  // strength is cut to int32.
+  int32_t score(const int32_t* recent, const double* traits, int32_t valueChange, int16_t threshold) const;
+
   char mName[kNameSize] = "noname";
   int32_t* mMediatorCodes = nullptr;
   int8_t* mMediatorWeights = nullptr;
@@ -58,6 +68,10 @@ class CEmotionCatalog {
   // Null for 0 or a number past the catalogue.
   CEmotion* emotionById(int32_t number) const { return number > 0 ? mEmotions.at(number - 1) : nullptr; }
   CEmotion* at(int32_t position) const { return mEmotions.at(position); }
+  // The position of the strongest emotion (the earliest of equals), its strength to
+  // `strength`; -1 and 0 when none arises.
+  int32_t bestEmotion(const int32_t* recent, const double* traits, int32_t valueChange, int16_t threshold,
+                      int32_t* strength) const;
 
  private:
   COwningPtrList<CEmotion> mEmotions;

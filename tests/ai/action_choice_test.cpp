@@ -11,6 +11,7 @@
 #include "ai/ai_experience.h"
 #include "ai/ai_manager.h"
 #include "ai/ai_service.h"
+#include "ai/personality.h"
 #include "core/stream.h"
 #include "ai_bus.h"
 #include "rules/character_templates.h"
@@ -116,6 +117,25 @@ TEST_F(ActionChoiceTest, OnlyAutomaticControlLetsTheAIPlayAMindThatIsNotAutonomo
   EXPECT_TRUE(game.requests.empty());
   ready();
   EXPECT_TRUE(game.requests.empty());
+}
+
+// The first pass of the step lets every emotional mind express the value of its
+// situation: the change from the last step raises an emotion of quality 1.
+TEST_F(ActionChoiceTest, TheStepExpressesTheSituationOfAnEmotionalMind) {
+  ui.files["char/emotion.dsc"] = "#EMOTION NAME Joy MEDIATORS pls 1 ~ QUALITY 1 STRING yes ~ #END";
+  ASSERT_TRUE(gEmotions.load("char/emotion.dsc"));
+  gameCharacter(5, ctNPC, 0);
+  CGameCharacter* character = gGameManager->findCharacter(id(5));
+  character->mMediator.mRecent[3] = 1400;
+  auto* emotional = new CEmotionalAICharacter(id(5), &character->mMediator);
+  gAIManager->mCharacters.add(emotional);
+  root(300, {});
+  clock({0});
+  EXPECT_EQ(ui.said, Lines{"5: yes "});
+  EXPECT_EQ(emotional->mPersonality->mLastValue, 300);
+  EXPECT_EQ(emotional->mPersonality->mCurrentEmotion, 1);
+  EXPECT_EQ(character->mMediator.mAccumulated[3], 1400);
+  gEmotions.clear();
 }
 
 // The learning mind's idle choice comes after three passes that each ask for its

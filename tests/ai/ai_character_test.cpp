@@ -51,6 +51,14 @@ std::string record(const char* tag, int32_t kind, uint8_t autonomous, CUniqueId 
   return bytes;
 }
 
+// The personality record that follows AICD for kinds 3 and 4: a fresh one's.
+std::string personalityRecord() {
+  CPersonality personality(nullptr);
+  CMemoryStream out;
+  EXPECT_TRUE(personality.write(out));
+  return std::string(reinterpret_cast<const char*>(out.data()), out.getSize());
+}
+
 std::unique_ptr<CAICharacter> readMind(const std::string& bytes) {
   CMemoryStream in(bytes.data(), uint32_t(bytes.size()));
   return std::unique_ptr<CAICharacter>(CAICharacter::readFromSave(in));
@@ -187,11 +195,13 @@ TEST_F(AICharacterTest, ANullIdTakesAFreshOne) {
 }
 
 // Each kind written through the save-character request reads back as its kind, and
-// writing it again gives the same 37 bytes; reading draws no id.
+// writing it again gives the same bytes (37, and the personality for kinds 3 and 4);
+// reading draws no id.
 TEST_F(AICharacterTest, AnAICDRecordRoundTripsByteForByte) {
   for (int32_t kind = 0; kind <= 4; ++kind) {
     for (uint8_t autonomous : {0, 1}) {
       std::string bytes = record("AICD", kind, autonomous, CUniqueId(0x81020304u, 7), id(30), id(40), 3);
+      if (kind >= 3) bytes += personalityRecord();
       CUniqueId before = CUniqueId::makeNew();
       std::unique_ptr<CAICharacter> read = readMind(bytes);
       CUniqueId after = CUniqueId::makeNew();
@@ -210,7 +220,7 @@ TEST_F(AICharacterTest, AnAICDRecordRoundTripsByteForByte) {
       *save->stream() = &out;
       ASSERT_TRUE(save->execute());
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()), out.getSize()), bytes) << kind;
-      EXPECT_EQ(out.getSize(), uint32_t(CAICharacter::kRecordSize));
+      if (kind < 3) EXPECT_EQ(out.getSize(), uint32_t(CAICharacter::kRecordSize));
       gAIManager->deleteCharacter(stored);
     }
   }
@@ -298,12 +308,14 @@ TEST_F(AICharacterTest, AReadEmotionalMindBindsItsCharacterOnce) {
   gameManager->mCharacters.add(wolf);
   ui.log.clear();
   for (int32_t kind : {3, 4}) {
-    std::unique_ptr<CAICharacter> read = readMind(record("AICD", kind, 1, id(5), id(0), id(0), 1));
+    std::unique_ptr<CAICharacter> read =
+        readMind(record("AICD", kind, 1, id(5), id(0), id(0), 1) + personalityRecord());
     ASSERT_NE(read, nullptr);
     ASSERT_NE(read->personality(), nullptr);
     EXPECT_EQ(read->personality()->mMediator, &wolf->mMediator) << kind;
     EXPECT_DOUBLE_EQ(read->personality()->mTraits[5], kDefaultWeights[5]) << kind;
-    std::unique_ptr<CAICharacter> stranger = readMind(record("AICD", kind, 1, id(6), id(0), id(0), 1));
+    std::unique_ptr<CAICharacter> stranger =
+        readMind(record("AICD", kind, 1, id(6), id(0), id(0), 1) + personalityRecord());
     ASSERT_NE(stranger, nullptr);
     EXPECT_EQ(stranger->personality()->mMediator, nullptr) << kind;
   }
