@@ -22,6 +22,7 @@ bool readId(CUniqueId* id, CInputStream& in) {
   int32_t words[2] = {};
   if (!readSaveInt32(&words[0], in) || !readSaveInt32(&words[1], in)) return false;
   *id = CUniqueId(uint32_t(words[0]), uint32_t(words[1]));
+  CUniqueId::followStored(*id);
   return true;
 }
 

@@ -27,6 +27,7 @@
 
 #include "core/log.h"
 #include "core/settings.h"
+#include "core/stream.h"
 #include "core/string_table.h"
 #include "media/ratio.h"
 
@@ -164,16 +165,23 @@ const char* CSubstitutionList::lookup(const char* text) const {
 
 CDescriptionNode::CDescriptionNode(char*& cursor) { parse(cursor); }
 
-CDescriptionNode::~CDescriptionNode() {
+CDescriptionNode::~CDescriptionNode() { clearNode(); }
+
+void CDescriptionNode::clearNode() {
   if (mAttributes) {
     for (int i = 0; i < mAttributes->getCount(); ++i) delete mAttributes->at(i);
     delete mAttributes;
+    mAttributes = nullptr;
   }
   if (mChildren) {
     for (int i = 0; i < mChildren->getCount(); ++i) delete mChildren->at(i);
     delete mChildren;
+    mChildren = nullptr;
   }
   delete[] mValues;
+  mValues = nullptr;
+  mValueCount = 0;
+  mName = mClassName = nullptr;
 }
 
 void CDescriptionNode::parse(char*& cursor) { parseEntry(cursor, 0); }
@@ -383,6 +391,174 @@ void CDescriptionNode::relocate(intptr_t delta) {
   for (int i = 0; i < mValueCount; ++i) move(mValues[i]);
   for (int i = 0; i < childCount(); ++i) childAt(i)->relocate(delta);
   for (int i = 0; i < attributeCount(); ++i) attributeAt(i)->relocate(delta);
+}
+
+// ---- compiled form ----
+
+struct CDescriptionNode::CompiledText {
+  char* start;
+  uint32_t size;
+  // Index of the text's last end-of-string byte, or -1: an offset names a string that
+  // ends inside the text exactly when it is not past this byte.
+  int64_t lastEnd;
+
+  bool offsetOf(const char* text, uint32_t& offset) const {
+    if (!text) {
+      offset = kNullOffset;
+      return true;
+    }
+    if (text < start || text >= start + size) return false;
+    offset = uint32_t(text - start);
+    return true;
+  }
+  bool stringAt(uint32_t offset, char*& text) const {
+    if (offset == kNullOffset) {
+      text = nullptr;
+      return true;
+    }
+    if (offset >= size || int64_t(offset) > lastEnd) return false;
+    text = start + offset;
+    return true;
+  }
+};
+
+namespace {
+
+bool putU32(COutputStream& out, uint32_t value) { return out.writeU32(value) == 4; }
+
+bool getBytes(CInputStream& in, void* bytes, uint32_t n) { return in.read(bytes, n) == n; }
+
+bool getU32(CInputStream& in, uint32_t& value) {
+  uint8_t b[4];
+  if (!getBytes(in, b, 4)) return false;
+  value = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+  return true;
+}
+
+bool getU16(CInputStream& in, uint16_t& value) {
+  uint8_t b[2];
+  if (!getBytes(in, b, 2)) return false;
+  value = uint16_t(b[0] | (b[1] << 8));
+  return true;
+}
+
+uint32_t bytesLeft(CInputStream& in) {
+  uint32_t size = in.getSize(), position = in.getPosition();
+  return size > position ? size - position : 0;
+}
+
+}  // namespace
+
+bool CDescriptionNode::writeCompiled(COutputStream& out, const char* textStart, uint32_t textSize) const {
+  CompiledText text{const_cast<char*>(textStart), textSize, -1};
+  return writeCompiledAt(out, text);
+}
+
+bool CDescriptionNode::writeCompiledAt(COutputStream& out, const CompiledText& text) const {
+  uint32_t name, className;
+  if (!text.offsetOf(mName, name) || !text.offsetOf(mClassName, className)) return false;
+  if (!putU32(out, name) || !putU32(out, className) || out.writeU8(mValueCount) != 1) return false;
+  for (int i = 0; i < mValueCount; ++i) {
+    uint32_t offset;
+    if (!text.offsetOf(mValues[i], offset) || !putU32(out, offset)) return false;
+  }
+  // A list longer than a u16 can count would be cut silently: refuse it instead.
+  if (attributeCount() > 0xFFFF || childCount() > 0xFFFF) return false;
+  if (out.writeU16(uint16_t(attributeCount())) != 2) return false;
+  for (int i = 0; i < attributeCount(); ++i)
+    if (!attributeAt(i)->writeCompiledAt(out, text)) return false;
+  if (out.writeU16(uint16_t(childCount())) != 2) return false;
+  for (int i = 0; i < childCount(); ++i)
+    if (!childAt(i)->writeCompiledAt(out, text)) return false;
+  return true;
+}
+
+bool CDescriptionNode::readCompiled(CInputStream& in, char* textStart, uint32_t textSize) {
+  clearNode();
+  CompiledText text{textStart, textSize, -1};
+  for (uint32_t i = textSize; textStart && i > 0; --i)
+    if (textStart[i - 1] == 0) {
+      text.lastEnd = int64_t(i - 1);
+      break;
+    }
+  const char* why = nullptr;
+  if (readCompiledAt(in, text, 0, why)) return true;
+  clearNode();
+  logLine("Compiled description refused: %s", why ? why : "damaged");
+  return false;
+}
+
+bool CDescriptionNode::readCompiledAt(CInputStream& in, const CompiledText& text, int depth, const char*& why) {
+  uint32_t name, className;
+  uint8_t count;
+  if (!getU32(in, name) || !getU32(in, className) || !getBytes(in, &count, 1)) {
+    why = "the tree is cut short";
+    return false;
+  }
+  if (!text.stringAt(name, mName) || !text.stringAt(className, mClassName)) {
+    why = "a string lies outside the text or does not end inside it";
+    return false;
+  }
+  if (count > kMaxValues) {
+    why = "a node holds more than ten values";
+    return false;
+  }
+  if (count) {
+    if (uint32_t(count) * 4 > bytesLeft(in)) {
+      why = "a value count is larger than the bytes left";
+      return false;
+    }
+    mValues = new char*[count];
+    if (!mValues) {
+      why = "out of memory";
+      return false;
+    }
+    mValueCount = count;
+    for (int i = 0; i < count; ++i) {
+      uint32_t offset;
+      if (!getU32(in, offset)) {
+        why = "the tree is cut short";
+        return false;
+      }
+      if (!text.stringAt(offset, mValues[i])) {
+        why = "a string lies outside the text or does not end inside it";
+        return false;
+      }
+    }
+  }
+  for (int list = 0; list < 2; ++list) {
+    uint16_t entries;
+    if (!getU16(in, entries)) {
+      why = "the tree is cut short";
+      return false;
+    }
+    if (!entries) continue;
+    // The parser gives no lists to nodes below its deepest block.
+    if (depth > kMaxDepth) {
+      why = "the tree nests deeper than a description may";
+      return false;
+    }
+    if (uint64_t(entries) * kMinCompiledBytes > bytesLeft(in)) {
+      why = "a list count is larger than the bytes left";
+      return false;
+    }
+    CPtrList<CDescriptionNode>*& target = list == 0 ? mAttributes : mChildren;
+    target = new CPtrList<CDescriptionNode>(entries);
+    if (!target || target->getCapacity() != entries) {
+      why = "out of memory";
+      return false;
+    }
+    for (int i = 0; i < entries; ++i) {
+      auto* node = new CDescriptionNode();
+      if (!node || !target->add(node)) {
+        delete node;
+        why = "out of memory";
+        return false;
+      }
+      if (!node->readCompiledAt(in, text, depth + 1, why)) return false;
+    }
+  }
+  return true;
 }
 
 // ---- finders ----

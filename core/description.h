@@ -5,6 +5,15 @@
 // block whose name began with '.') and children. Every string points into the parsed
 // text, which the parser rewrites (end-of-string bytes at token ends, escapes) and
 // which must outlive the tree. See description.cpp for the grammar.
+//
+// Compiled form of a tree (little-endian), node by node in tree order:
+//   u32 name, u32 class        offsets from the text's start; 0xFFFFFFFF is null
+//   u8 n, n x u32 values       the same offsets; n is at most ten
+//   u16 a, a compiled nodes    the attributes (0 when the node has none)
+//   u16 c, c compiled nodes    the children
+// A reader takes nothing on trust: every offset must name a string that ends inside
+// the text, every count must fit in the bytes left, and no node below the parser's
+// deepest block may hold lists; anything else refuses the whole tree.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +22,8 @@
 #include "core/strings.h"
 
 class CDescriptionNode;
+class CInputStream;
+class COutputStream;
 
 // ---- CSubstitutionList ----
 
@@ -71,6 +82,23 @@ class CDescriptionNode {
   void sortChildren();
   void relocate(intptr_t delta);
 
+  // ---- compiled form ----
+  // Little-endian: name and class as u32 offsets from the text's start, u8 value count
+  // and the values' offsets, u16 attribute count and the attributes, u16 child count
+  // and the children. A null string is kNullOffset, which no offset inside a text of
+  // at most 4 GiB - 1 bytes can be.
+  static constexpr uint32_t kNullOffset = 0xFFFFFFFFu;
+  // Fewest bytes a compiled node takes: two offsets, a value count, two list counts.
+  static constexpr uint32_t kMinCompiledBytes = 13;
+  // False, with nothing said, when a string of the tree lies outside the text of
+  // `textSize` bytes (a substituted value, a copy's replacement) or a write fell short.
+  bool writeCompiled(COutputStream& out, const char* textStart, uint32_t textSize) const;
+  // Reads into an empty node. Every offset must name a string that ends inside the
+  // text of `textSize` bytes, every count must fit in the bytes the stream has left,
+  // and the tree may not nest deeper than the parser builds. A refused stream leaves
+  // the node empty and is said in one log line.
+  bool readCompiled(CInputStream& in, char* textStart, uint32_t textSize);
+
   // ---- accessors ----
   const char* name() const { return mName; }
   const char* className() const { return mClassName; }
@@ -127,6 +155,17 @@ class CDescriptionNode {
   bool addChild(CDescriptionNode* node);
   bool addAttribute(CDescriptionNode* node);
   void shrinkLists();
+  struct CompiledText;
+  bool writeCompiledAt(COutputStream& out, const CompiledText& text) const;
+  bool readCompiledAt(CInputStream& in, const CompiledText& text, int depth, const char*& why);
+
+ protected:
+  // Deletes the value array and both lists and clears every field.
+  void clearNode();
+  // The name and class only, as a document node that is no entry of its text has them.
+  void clearName() { mName = mClassName = nullptr; }
+
+ private:
 
   char* mName = nullptr;
   char* mClassName = nullptr;

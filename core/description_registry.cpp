@@ -6,6 +6,7 @@
 #include "core/file_system.h"
 #include "core/log.h"
 #include "core/memory_block.h"
+#include "core/stream.h"
 #include "core/string_table.h"
 
 CDescriptionRegistry* gDescriptionRegistry = nullptr;
@@ -64,6 +65,70 @@ void CDescriptionDocument::load(CInputStream& in, const char* name) {
   mTextLength = got;
   mParsedLength = uint32_t(cursor - text);
   block->unlock();
+}
+
+bool CDescriptionDocument::write(COutputStream& out) const {
+  uint32_t size = mText ? mText->getSize() : 0;
+  const char* text = mText ? reinterpret_cast<const char*>(mText->lock()) : nullptr;
+  bool ok = out.writeU32(size) == 4 && (size == 0 || out.write(text, size) == size);
+  if (ok && !writeCompiled(out, text, size)) {
+    logLine("Compiled description not written: a string of the tree lies outside its text, or a write fell short");
+    ok = false;
+  } else if (!ok) {
+    logLine("Compiled description not written: a write fell short");
+  }
+  if (mText) mText->unlock();
+  return ok;
+}
+
+void CDescriptionDocument::clearDocument() {
+  clearNode();
+  if (mText) mText->release();
+  mText = nullptr;
+  mParsedLength = mTextLength = 0;
+}
+
+bool CDescriptionDocument::read(CInputStream& in) {
+  clearDocument();
+  uint8_t sizeBytes[4];
+  if (in.read(sizeBytes, 4) != 4) {
+    logLine("Compiled description refused: the text size is cut short");
+    return false;
+  }
+  uint32_t size = uint32_t(sizeBytes[0]) | (uint32_t(sizeBytes[1]) << 8) | (uint32_t(sizeBytes[2]) << 16) |
+                  (uint32_t(sizeBytes[3]) << 24);
+  uint32_t streamSize = in.getSize(), position = in.getPosition();
+  uint32_t left = streamSize > position ? streamSize - position : 0;
+  if (size > kMaxFileBytes + 1 || size > left) {
+    logLine("Compiled description refused: a text of %u bytes, with %u bytes left and at most %u allowed",
+            unsigned(size), unsigned(left), unsigned(kMaxFileBytes + 1));
+    return false;
+  }
+  CMemoryBlock* block = nullptr;
+  if (size) {
+    block = gMovableMemory ? gMovableMemory->newBlock(size) : nullptr;
+    if (!block) {
+      logLine("Compiled description refused: no memory for a text of %u bytes", unsigned(size));
+      return false;
+    }
+    if (in.readBlock(block) != size) {
+      block->release();
+      logLine("Compiled description refused: the text is cut short");
+      return false;
+    }
+  }
+  char* text = block ? reinterpret_cast<char*>(block->lock()) : nullptr;
+  bool ok = readCompiled(in, text, size);  // logs its own refusal
+  if (block) block->unlock();
+  if (!ok) {
+    if (block) block->release();
+    return false;
+  }
+  mText = block;
+  // The document node itself is no entry of any text.
+  clearName();
+  mTextLength = mParsedLength = size ? size - 1 : 0;
+  return true;
 }
 
 // ---- CDescriptionRegistry ----

@@ -5,6 +5,10 @@
 // keeps referenced for its whole life. Lookups by name and class ask each document in
 // load order; the first hit wins. The ...OrDefault finders return the empty default
 // node instead of null, so callers can chain getters and get their defaults.
+//
+// Compiled document: u32 text size (at most kMaxFileBytes + 1), the text block's bytes
+// as the parse left them, then the compiled tree (core/description.h) of the document
+// node, whose own name and class are null.
 #pragma once
 
 #include "core/description.h"
@@ -14,6 +18,7 @@
 class CDirectory;
 class CFileEntry;
 class CInputStream;
+class COutputStream;
 class CMemoryBlock;
 class CStringArray;
 
@@ -41,7 +46,19 @@ class CDescriptionDocument : public CDescriptionNode {
   uint32_t parsedLength() const { return mParsedLength; }
   uint32_t textLength() const { return mTextLength; }
 
+  // The compiled form: u32 text size, the text block's bytes as the parse left them,
+  // then the tree with its strings as offsets into that text. False, with a log line,
+  // when a string of the tree lies outside the text (as substituted references do) or
+  // a write fell short; what was written then is no document.
+  bool write(COutputStream& out) const;
+  // Replaces whatever the document held. A refused stream (a text larger than
+  // kMaxFileBytes + 1 or than the bytes left, a damaged tree) leaves it empty, with
+  // one log line.
+  bool read(CInputStream& in);
+
  private:
+  void clearDocument();
+
   CMemoryBlock* mText = nullptr;
   uint32_t mParsedLength = 0;
   uint32_t mTextLength = 0;

@@ -53,6 +53,9 @@ class CDirectory {
   // the result then tells whether all contents went. The root removes its contents
   // and stays, returning false.
   virtual bool remove();
+  // Holds its place among the virtuals; every directory class answers false and
+  // nothing asks it.
+  virtual bool reservedQuery() const { return false; }
 
   void path(CString& out) const;
   void nativePath(CString& out) const;

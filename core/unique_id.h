@@ -16,7 +16,10 @@ class CUniqueId {
   void initNull() { mRandom = mSerial = 0; }
   void assign(const CUniqueId& other) { *this = other; }
   // A fresh value: two draws of the program's generator make the random word, the
-  // program-wide serial counter (0 at every start, not saved) the serial word.
+  // program-wide serial counter the serial word. The counter starts at 0 and is not
+  // saved, and the generator is never seeded, so two runs draw the same words in the
+  // same order: the counter is therefore kept past every stored id the program reads
+  // (followStored), and no id made afterwards equals one that exists.
   void generate();
   static CUniqueId makeNew();
   void assignInt(uint32_t n) { mRandom = n; mSerial = 0; }
@@ -33,11 +36,20 @@ class CUniqueId {
   CUniqueId& ref() { return *this; }
   const CUniqueId& constRef() const { return *this; }
 
+  // Serials from here up are never handed out and never followed: a stored serial
+  // near 2^32 cannot carry the counter round onto the small serials in use. Should
+  // the counter itself reach it, it stays on the last serial below, with one log line.
+  static constexpr uint32_t kSerialCeiling = 0xF0000000u;
+  // Moves the counter past the id's serial; a serial at or above the ceiling is not
+  // followed and is said in one log line per program run.
+  static void followStored(const CUniqueId& id);
+  // Reads the two words; the id read is followed (followStored).
   void read(CInputStream& in);
   void write(COutputStream& out) const;
 
   // Tests restart the serial counter as a new program start does.
   static void resetSerialCounter();
+  static uint32_t serialCounter();
 
  private:
   uint32_t mRandom = 0;

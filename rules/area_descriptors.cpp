@@ -318,6 +318,7 @@ bool readId(CUniqueId* id, CInputStream& in) {
   int32_t serial = 0;
   if (!readSaveInt32(&random, in) || !readSaveInt32(&serial, in)) return false;
   *id = CUniqueId(uint32_t(random), uint32_t(serial));
+  CUniqueId::followStored(*id);
   return true;
 }
 

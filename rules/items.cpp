@@ -69,7 +69,9 @@ class CItemReader {
   CUniqueId id() {
     uint32_t random = uint32_t(i32());
     uint32_t serial = uint32_t(i32());
-    return CUniqueId(random, serial);
+    CUniqueId id(random, serial);
+    CUniqueId::followStored(id);
+    return id;
   }
   // Length bytes as a C runtime text; "" for length 0.
   char* text(int32_t length) {

@@ -1,10 +1,14 @@
 // datdump: prints the node tree of description files, or what the string table
-// answers for a key once the files are loaded as the game loads them. Exits 1 when a
-// file cannot be read, is larger than a description may be, or malformed text ends
-// a document before its end; 2 on a command line it does not understand.
+// answers for a key once the files are loaded as the game loads them; prints the
+// tree of compiled documents the same way, and compiles a description file. Exits 1
+// when a file cannot be read, is larger than a description may be, malformed text
+// ends a document before its end, or a compiled document is refused; 2 on a command
+// line it does not understand.
 //
 //   datdump FILE.dat [...]
 //   datdump --lookup KEY FILE.dat [...]
+//   datdump --compiled FILE [...]
+//   datdump --compile FILE.dat OUT
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +16,7 @@
 
 #include "core/description_registry.h"
 #include "core/host/host_files.h"
+#include "core/log.h"
 #include "core/memory.h"
 #include "core/memory_block.h"
 #include "core/stream.h"
@@ -24,19 +29,29 @@ const char* kTool = "datdump";
 const char* kUsage =
     "usage: datdump FILE.dat [...]\n"
     "       datdump --lookup KEY FILE.dat [...]\n"
+    "       datdump --compiled FILE [...]\n"
+    "       datdump --compile FILE.dat OUT\n"
     "       datdump --help\n";
 
+// A compiled document holds a text of at most 16 MiB and its tree, each node of which
+// takes at most 53 bytes; real ones are far smaller than this bound.
+constexpr uint32_t kMaxCompiledBytes = 256u << 20;
+
 // The game's own bound holds here too: a larger file is refused before it is read.
-bool readDescription(const char* argument, std::string& bytes) {
+bool readDescription(const char* argument, std::string& bytes, uint32_t maxBytes = CDescriptionDocument::kMaxFileBytes,
+                     std::string* resolved = nullptr) {
   std::string path;
   if (!resolvePath(kTool, argument, true, path)) return false;
+  if (resolved) *resolved = path;
   uint8_t* data = nullptr;
   uint32_t size = 0;
   int code = 0;
-  if (!host::readWholeFile(path.c_str(), CDescriptionDocument::kMaxFileBytes, data, size, &code)) {
+  if (!host::readWholeFile(path.c_str(), maxBytes, data, size, &code)) {
     host::FolderEntry info;
     if (code == EFBIG)
-      report(kTool, path, "larger than the 16 MiB a description file may hold");
+      report(kTool, path,
+             maxBytes == kMaxCompiledBytes ? "larger than the 256 MiB a compiled description may hold"
+                                           : "larger than the 16 MiB a description file may hold");
     else if (code == EISDIR && !(host::pathInfo(path.c_str(), &info) && info.isDirectory))
       report(kTool, path, "not a regular file");
     else
@@ -83,6 +98,60 @@ void printNode(const CDescriptionNode& node, int depth) {
   for (int i = 0; i < node.childCount(); ++i) printNode(*node.childAt(i), depth + 1);
 }
 
+// The refusal a document read says in the log, kept to say it as this tool says things.
+std::string gLastLogLine;
+void keepLogLine(const char* line) { gLastLogLine = line; }
+
+// The document ends early when malformed text cut it: says where, on standard error.
+bool endsEarly(const char* argument, const CDescriptionDocument& document, const std::string& bytes) {
+  if (document.parsedLength() >= document.textLength()) return false;
+  int line = 1;
+  for (uint32_t k = 0; k < document.parsedLength(); ++k)
+    if (bytes[k] == '\n') ++line;
+  std::fprintf(stderr, "datdump: %s: the document ends early, at line %d\n", argument, line);
+  return true;
+}
+
+// Writes the compiled form of the description file to a temporary beside OUT, then
+// puts it in OUT's place; a document that malformed text ends early is not written.
+int compile(const char* source, const char* target) {
+  std::string bytes, output;
+  if (!readDescription(source, bytes) || !resolvePath(kTool, target, false, output)) return kExitFailed;
+  if (!isReplaceable(kTool, output)) return kExitFailed;
+  CMemoryStream stream(bytes.data(), uint32_t(bytes.size()));
+  if (stream.getSize() != bytes.size()) {
+    report(kTool, source, "cannot be read: out of memory");
+    return kExitFailed;
+  }
+  CDescriptionDocument document(stream);
+  if (endsEarly(source, document, bytes)) return kExitFailed;
+  CMemoryStream compiled;
+  setLogSink(keepLogLine);
+  bool made = document.write(compiled);
+  setLogSink(nullptr);
+  if (!made) {
+    report(kTool, source, gLastLogLine.empty() ? "cannot be compiled" : gLastLogLine.c_str());
+    return kExitFailed;
+  }
+  std::string temporary;
+  CNativeFileStream* out = createBeside(kTool, output, temporary);
+  if (!out) return kExitFailed;
+  bool ok = out->write(compiled.data(), compiled.getSize()) == compiled.getSize() ||
+            (report(kTool, output, "cannot be written", out->error()), false);
+  ok = ok && finishWriting(kTool, output, *out);
+  delete out;
+  int code = 0;
+  if (ok && !host::replacePath(temporary.c_str(), output.c_str(), &code)) {
+    report(kTool, output, "cannot be replaced", code);
+    ok = false;
+  }
+  if (!ok) {
+    host::deleteFile(temporary.c_str());
+    return kExitFailed;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,10 +159,19 @@ int main(int argc, char** argv) {
   if (argc < 2) return usageError(kUsage);
   const char* key = nullptr;
   int first = 1;
+  bool compiled = false;
   if (std::strcmp(argv[1], "--lookup") == 0) {
     if (argc < 4) return usageError(kUsage);
     key = argv[2];
     first = 3;
+  } else if (std::strcmp(argv[1], "--compiled") == 0) {
+    if (argc < 3) return usageError(kUsage);
+    compiled = true;
+    first = 2;
+  } else if (std::strcmp(argv[1], "--compile") == 0) {
+    if (argc != 4) return usageError(kUsage);
+    CHostMovableMemory memory;
+    return compile(argv[2], argv[3]);
   }
 
   CHostMovableMemory memory;
@@ -101,23 +179,30 @@ int main(int argc, char** argv) {
   CStringTable strings;
   bool broken = false;
   for (int i = first; i < argc; ++i) {
-    std::string bytes;
-    if (!readDescription(argv[i], bytes)) return kExitFailed;
+    std::string bytes, path;
+    if (!readDescription(argv[i], bytes, compiled ? kMaxCompiledBytes : CDescriptionDocument::kMaxFileBytes, &path))
+      return kExitFailed;
     CMemoryStream stream(bytes.data(), uint32_t(bytes.size()));
     if (stream.getSize() != bytes.size()) {
       report(kTool, argv[i], "cannot be read: out of memory");
       return kExitFailed;
     }
+    if (compiled) {
+      auto* document = new CDescriptionDocument();
+      registry.addDocument(document);
+      setLogSink(keepLogLine);
+      bool read = document->read(stream);
+      setLogSink(nullptr);
+      if (!read) {
+        report(kTool, path, gLastLogLine.c_str());
+        return kExitFailed;
+      }
+      continue;
+    }
     auto* document = new CDescriptionDocument(stream);
     registry.addDocument(document);
-    if (document->parsedLength() < document->textLength()) {
-      // Malformed text ends a document silently in the game: say where.
-      int line = 1;
-      for (uint32_t k = 0; k < document->parsedLength(); ++k)
-        if (bytes[k] == '\n') ++line;
-      std::fprintf(stderr, "datdump: %s: the document ends early, at line %d\n", argv[i], line);
-      broken = true;
-    }
+    // Malformed text ends a document silently in the game: say where.
+    if (endsEarly(argv[i], *document, bytes)) broken = true;
   }
 
   if (key) {

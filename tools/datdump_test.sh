@@ -32,6 +32,17 @@ if "$datdump" "$work/early.dat" >/dev/null 2>&1; then fail "an early end exits 0
 if "$datdump" "$work/deep.dat" >/dev/null 2>&1; then fail "a nesting cut exits 0"; fi
 if "$datdump" "$work/none.dat" >/dev/null 2>&1; then fail "a missing file exits 0"; fi
 
+# The compiled form prints the same tree; a damaged one is refused, and a document
+# that ends early is not compiled.
+"$datdump" --compile "$work/good.dat" "$work/good.vdc" || fail "--compile exits non-zero"
+same "$("$datdump" --compiled "$work/good.vdc")" "$want" "compiled tree"
+same "$(ls "$work" | grep -c '^good.vdc')" "1" "no temporary left beside the output"
+head -c 20 "$work/good.vdc" > "$work/cut.vdc"
+if "$datdump" --compiled "$work/cut.vdc" 2>"$work/stderr" >/dev/null; then fail "a cut compiled file exits 0"; fi
+grep -q "^datdump: .*cut.vdc: Compiled description refused: " "$work/stderr" || fail "no refusal said for a cut file"
+if "$datdump" --compile "$work/early.dat" "$work/early.vdc" 2>/dev/null; then fail "an early end compiles"; fi
+[ -e "$work/early.vdc" ] && fail "an early end left a compiled file"
+
 # Runs a command; its exit code must be $1 and standard error must hold the text $2.
 exits() {
   want=$1 text=$2
@@ -68,6 +79,8 @@ grep -q "^usage: datdump " "$work/stdout" || fail "--help prints no usage"
 exits 0 "" "$datdump" -h
 exits 2 "usage: datdump " "$datdump"
 exits 2 "usage: datdump " "$datdump" --lookup Sword
+exits 2 "usage: datdump " "$datdump" --compiled
+exits 2 "usage: datdump " "$datdump" --compile "$work/good.dat"
 [ -s "$work/stdout" ] && fail "a usage error wrote to standard output"
 
 [ "$failures" -eq 0 ] || exit 1

@@ -163,6 +163,11 @@ class CArea {
   // game load its part of the area (request 43) and builds the minimap data. Stops
   // the unload timer in any case.
   void loadContents();
+  // Reads the ids of the contents while they are not loaded, from the World store's
+  // folder of the area and the cache store's: each id read moves the serial counter
+  // past it (CUniqueId::followStored), so that no id made before the area loads
+  // equals one of its own. What the records make is dropped at once.
+  void followStoredIds();
   // Deletes the cells, parties, characters and objects; the header, the minimap
   // data and the exits stay. The characters left elsewhere forget those deleted.
   void unloadContents();
@@ -199,6 +204,9 @@ class CArea {
   // Replaces the parties; a party whose leader is not found is dropped.
   bool readParties(CInputStream& in);
   void writeParties(COutputStream& out) const;
+  bool scanObjects(CInputStream& in);
+  bool scanCharacters(CInputStream& in);
+  bool scanParties(CInputStream& in);
 
   // ---- cells ----
   // Null outside the grid or where no cell stands.

@@ -393,6 +393,43 @@ void CArea::loadContents() {
   ui.setBusy(false);
 }
 
+// ---- ids of contents not loaded ----
+
+void CArea::followStoredIds() {
+  if (mLoaded || !isValidName(mName.c_str())) return;
+  CString path("Areas/");
+  path.append(mName.c_str());
+  CGameInterface& ui = CGameInterface::current();
+  CDirectory* roots[] = {ui.worldFolder(), ui.cacheFolder()};
+  for (CDirectory* root : roots) {
+    CDirectory* from = root ? root->findDirectory(path.c_str(), false) : nullptr;
+    if (!from) continue;
+    readFile("Objects", &CArea::scanObjects, from);
+    readFile("Characters", &CArea::scanCharacters, from);
+    readFile("Parties", &CArea::scanParties, from);
+  }
+}
+
+bool CArea::scanObjects(CInputStream& in) {
+  CWorldObjectList objects;
+  return objects.load(in);
+}
+
+bool CArea::scanCharacters(CInputStream& in) {
+  CCharacterList characters;
+  return characters.load(in);
+}
+
+bool CArea::scanParties(CInputStream& in) {
+  if (!hasBytes(in, 2)) return false;
+  uint16_t count = in.readU16();
+  for (uint16_t i = 0; i < count; ++i) {
+    CParty party(nullptr);
+    if (!party.read(in, nullptr)) return false;
+  }
+  return true;
+}
+
 bool CArea::save(bool release) {
   if (!mLoaded) return false;
   CDirectory* to = folder(true);

@@ -332,8 +332,13 @@ void CWorldService::loadAreas() {
     if (area && !mAreas.add(area)) delete area;
   }
   for (int i = 0; i < mAreas.getCount(); ++i) mAreas.at(i)->readMap();
-  if (CGameInterface::current().isDesignerMode())
+  if (CGameInterface::current().isDesignerMode()) {
     for (int i = 0; i < mAreas.getCount(); ++i) mAreas.at(i)->loadContents();
+  } else {
+    // A game loads areas when they are entered; ids it makes before then must not
+    // equal theirs.
+    for (int i = 0; i < mAreas.getCount(); ++i) mAreas.at(i)->followStoredIds();
+  }
 }
 
 void CWorldService::addArea(CArea* area) {

@@ -196,7 +196,8 @@ TEST_F(AICharacterTest, ANullIdTakesAFreshOne) {
 
 // Each kind written through the save-character request reads back as its kind, and
 // writing it again gives the same bytes (37, and the personality for kinds 3 and 4);
-// reading draws no id.
+// reading draws no id, and only moves the serial counter past the stored ids (7 the
+// largest).
 TEST_F(AICharacterTest, AnAICDRecordRoundTripsByteForByte) {
   for (int32_t kind = 0; kind <= 4; ++kind) {
     for (uint8_t autonomous : {0, 1}) {
@@ -206,7 +207,7 @@ TEST_F(AICharacterTest, AnAICDRecordRoundTripsByteForByte) {
       std::unique_ptr<CAICharacter> read = readMind(bytes);
       CUniqueId after = CUniqueId::makeNew();
       ASSERT_NE(read, nullptr) << kind;
-      EXPECT_EQ(after.getSerial(), before.getSerial() + 1) << kind;
+      EXPECT_EQ(after.getSerial(), std::max(before.getSerial() + 1, 8u)) << kind;
       EXPECT_EQ(read->mKind, kind);
       EXPECT_EQ(read->mAutonomous, autonomous) << kind;
       EXPECT_EQ(read->personality() != nullptr, kind >= 3);

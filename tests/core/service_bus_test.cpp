@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/host/host.h"
+#include "core/stream.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -184,6 +186,48 @@ TEST(UniqueId, DrawsTwiceAndCountsSerialsFromZero) {
   id.assignInt(7);
   EXPECT_TRUE(id.equals(CUniqueId(7, 0)));
   EXPECT_TRUE(id.differs(CUniqueId(7, 1)));
+}
+
+TEST(UniqueId, SerialsFollowEveryStoredIdReadAndNeverWrap) {
+  CUniqueId::resetSerialCounter();
+  const int draws[] = {1, 2, 1, 2, 1, 2, 1, 2};
+  host::scriptRandom(draws, 8);
+  // Ids as an earlier run stored them: the same draws, serials 0 to 40.
+  CMemoryStream stored;
+  CUniqueId(0x00010002, 40).write(stored);
+  CUniqueId(0x00010002, 7).write(stored);
+  stored.rewind();
+  CUniqueId a, b;
+  a.read(stored);
+  b.read(stored);
+  EXPECT_TRUE(a.equals(CUniqueId(0x00010002, 40)));  // read as stored
+  CUniqueId made = CUniqueId::makeNew();
+  EXPECT_EQ(made.getRandom(), 0x00010002u);  // the draws stay as they were
+  EXPECT_EQ(made.getSerial(), 41u);
+  CUniqueId::followStored(CUniqueId(5, 3));  // behind the counter: no step back
+  EXPECT_EQ(CUniqueId::makeNew().getSerial(), 42u);
+
+  // A serial near 2^32 is not followed, so the counter cannot wrap onto 0, 1, ...
+  {
+    LogCapture log;
+    CUniqueId::followStored(CUniqueId(9, 0xFFFFFFFFu));
+    CUniqueId::followStored(CUniqueId(9, CUniqueId::kSerialCeiling));
+    EXPECT_EQ(log.lines(), 1);
+    EXPECT_EQ(CUniqueId::makeNew().getSerial(), 43u);
+  }
+  // Just below the ceiling is followed; the counter then stops there, said once.
+  {
+    CUniqueId::resetSerialCounter();
+    LogCapture log;
+    CUniqueId::followStored(CUniqueId(9, CUniqueId::kSerialCeiling - 2));
+    EXPECT_EQ(CUniqueId::makeNew().getSerial(), CUniqueId::kSerialCeiling - 1);
+    EXPECT_EQ(CUniqueId::makeNew().getSerial(), CUniqueId::kSerialCeiling - 1);
+    EXPECT_EQ(CUniqueId::makeNew().getSerial(), CUniqueId::kSerialCeiling - 1);
+    EXPECT_EQ(log.lines(), 1);
+    EXPECT_LT(CUniqueId::serialCounter(), CUniqueId::kSerialCeiling + 1);
+  }
+  host::clearRandomScript();
+  CUniqueId::resetSerialCounter();
 }
 
 TEST(HostRandom, FollowsTheClassicRuntimeSequenceFromItsFixedStart) {

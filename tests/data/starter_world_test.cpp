@@ -66,6 +66,9 @@ class StarterWorld {
 
     world = std::make_unique<CWorldService>();
     world->loadAreas();
+    // Before any area is entered: the counter must already be past their ids.
+    serialAfterLoad = CUniqueId::serialCounter();
+    for (int i = 0; i < world->areas().getCount(); ++i) loadedAtStart += world->areas().at(i)->isLoaded();
     for (int i = 0; i < world->areas().getCount(); ++i) world->areas().at(i)->loadContents();
 
     CGameManager::loadGameData();
@@ -107,6 +110,8 @@ class StarterWorld {
   std::unique_ptr<CBlockFileSystem> store;
   std::unique_ptr<CWorldService> world;
   std::vector<std::string> logLines;
+  uint32_t serialAfterLoad = 0;
+  int loadedAtStart = 0;
 };
 
 class StarterWorldTest : public ::testing::Test {
@@ -567,6 +572,25 @@ TEST_F(StarterWorldTest, EveryAffectAndSkillNamedByAnotherRecordExists) {
   }
   for (const CCharacterTemplateRegistry* registry : {&gCharacterTemplates, &gRivals})
     for (int i = 0; i < registry->getCount(); ++i) expectSkills(registry->at(i)->mAlias, registry->at(i)->mSkills);
+}
+
+// The World store's ids were all made in worldtool's run, whose serials began at 0
+// as every run's do; the ids this run makes after loading must equal none of them.
+TEST_F(StarterWorldTest, IdsMadeAfterLoadingEqualNoneOfTheStore) {
+  EXPECT_EQ(w().loadedAtStart, 0);  // a game enters areas later
+  std::vector<CUniqueId> stored;
+  for (int i = 0; i < world().areas().getCount(); ++i) {
+    CArea* area = world().areas().at(i);
+    for (int k = 0; k < area->objects().getCount(); ++k) stored.push_back(area->objects().at(k)->id());
+    for (int k = 0; k < area->characters().getCount(); ++k) stored.push_back(area->characters().at(k)->id());
+    for (int k = 0; k < area->parties().getCount(); ++k) stored.push_back(area->parties().at(k)->id());
+  }
+  ASSERT_GT(stored.size(), 10u);
+  for (const CUniqueId& id : stored) EXPECT_LT(id.getSerial(), w().serialAfterLoad);
+  for (int n = 0; n < 200; ++n) {
+    CUniqueId made = CUniqueId::makeNew();
+    for (const CUniqueId& id : stored) ASSERT_FALSE(made.equals(id)) << n;
+  }
 }
 
 TEST_F(StarterWorldTest, TheStarterPartyAndMonstersCanBeMade) {
