@@ -138,18 +138,7 @@ int compile(const char* source, const char* target) {
   if (!out) return kExitFailed;
   bool ok = out->write(compiled.data(), compiled.getSize()) == compiled.getSize() ||
             (report(kTool, output, "cannot be written", out->error()), false);
-  ok = ok && finishWriting(kTool, output, *out);
-  delete out;
-  int code = 0;
-  if (ok && !host::replacePath(temporary.c_str(), output.c_str(), &code)) {
-    report(kTool, output, "cannot be replaced", code);
-    ok = false;
-  }
-  if (!ok) {
-    host::deleteFile(temporary.c_str());
-    return kExitFailed;
-  }
-  return 0;
+  return installBeside(kTool, output, temporary, out, ok);
 }
 
 }  // namespace

@@ -79,6 +79,20 @@ CNativeFileStream* openHostFile(const char* tool, const std::string& path, int m
   return nullptr;
 }
 
+int installBeside(const char* tool, const std::string& target, const std::string& temporary, CNativeFileStream* stream,
+                  bool ok) {
+  ok = ok && stream && finishWriting(tool, target, *stream);
+  delete stream;
+  int code = 0;
+  if (ok && !host::replacePath(temporary.c_str(), target.c_str(), &code)) {
+    report(tool, target, "cannot be replaced", code);
+    ok = false;
+  }
+  if (ok) return 0;
+  host::deleteFile(temporary.c_str());
+  return kExitFailed;
+}
+
 CNativeFileStream* createBeside(const char* tool, const std::string& target, std::string& temporary) {
   char path[kPathCapacity];
   int code = 0;

@@ -43,6 +43,11 @@ CNativeFileStream* createBeside(const char* tool, const std::string& target, std
 // After the last write: false with a message naming the target when a write fell
 // short or the bytes cannot be brought to the disk.
 bool finishWriting(const char* tool, const std::string& target, CNativeFileStream& stream);
+// Ends a file written beside its target (createBeside): when `ok`, finishes writing
+// and moves the temporary onto the target; otherwise, or when that fails (with a
+// message), deletes the temporary. Deletes the stream; the tool's exit code.
+int installBeside(const char* tool, const std::string& target, const std::string& temporary, CNativeFileStream* stream,
+                  bool ok);
 
 // The folder scanned as the engine scans it; null (with a message, and nothing
 // made) when the scan had to leave something out: a name holding a backslash, a

@@ -146,18 +146,7 @@ int pack(int argc, char** argv) {
             (report(kTool, output, "cannot be written", out->error()), false);
   ok = ok && packer.writeEntries(source->root());
   ok = ok && (out->writeU8(0) == 1 || (report(kTool, output, "cannot be written", out->error()), false));
-  ok = ok && finishWriting(kTool, output, *out);
-  delete out;
-  int code = 0;
-  if (ok && !host::replacePath(temporary.c_str(), output.c_str(), &code)) {
-    report(kTool, output, "cannot be replaced", code);
-    ok = false;
-  }
-  if (!ok) {
-    host::deleteFile(temporary.c_str());
-    return kExitFailed;
-  }
-  return 0;
+  return installBeside(kTool, output, temporary, out, ok);
 }
 
 // ---- list, mount, cat ----
