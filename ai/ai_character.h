@@ -5,13 +5,15 @@
 //   1 CRandomAICharacter      a random usable candidate
 //   2 CPlanningAICharacter    the lookahead planner without personality
 //   3 CEmotionalAICharacter   the planner weighted by its personality
-//   4 CLearningAICharacter    the learned choice, with what it learned
-// Without the learned choice, kind 4 answers -1.
+//   4 CLearningAICharacter    the planner with what it learned, or the least
+//                             familiar action
 //
 // The AICD record, little-endian, 37 bytes: "AICD" without terminator, int32 kind,
 // u8 autonomous, the character, group and battle ids (8 bytes each: random word,
 // serial word), int32 character type. Kinds 3 and 4 follow it with their
-// personality ("AIPI", CPersonality); kind 4's learning comes in a later part.
+// personality ("AIPI", CPersonality); kind 4 then with "AILD": the experience
+// (CAIExperience), then u8 1 and the current context record or u8 0, then the same
+// for the previous one.
 #pragma once
 
 #include <cstdint>
@@ -104,20 +106,39 @@ class CLearningAICharacter : public CEmotionalAICharacter {
   CLearningAICharacter(const CUniqueId& characterId, CMediatorRecord* record);
   explicit CLearningAICharacter(const CUniqueId& characterId);
   ~CLearningAICharacter() override;
+  // The planner's pick with the experience, which learns from it in table 0; or,
+  // by a chain of random tests, the child the experience knows least (the later of
+  // equals one time in four), whose context becomes current and whose use is
+  // recorded.
   int16_t chooseAction(CGameBattle* evaluator, CCandidateList* candidates, CUniqueId* target) override;
+  // AICD, AIPI, then AILD.
+  bool save(COutputStream& out) override;
+  // A record without "AILD" logs "Incorrect AI character description format" and
+  // keeps the experience and contexts as they were; false when the experience or a
+  // context cannot be read whole.
+  bool load(CInputStream& in) override;
 
+  // A copy of the registered record becomes the current context, stamped with the
+  // clock, and its values are counted; false, nothing changed, when the current one
+  // was entered at this clock value or holds the same values (positions of the
+  // features are not compared).
+  bool enterContext(const CContextRecord* record);
   // What the AI step asks of a learning mind in its battle, first the context of
-  // every learning mind, then the emotion of every one. Following contexts is not
-  // built in: nothing is noted.
+  // every learning mind, then the emotion of every one: the mind's own context
+  // entered (logging, per changed feature, the emotion whose count changed most),
+  // and the current emotion counted in every cell of that context.
   void noteContextChange(CGameBattle* evaluator);
   void noteBestEmotion(CGameBattle* evaluator);
-  // Learns from an action a character performed in the mind's battle, by the
-  // skill's id; the candidates may be null. Learning is not built in: nothing is
-  // learned.
+  // Learns in table 1 from an action a character performed in the mind's battle,
+  // by the skill's id, and enters its context; nothing for the mind's own
+  // character. The candidates may be null; the context stays the caller's.
   virtual void learnFromObserved(CAICharacter* actor, CAICharacter* target, CContextRecord* context,
                                  CCandidateList* candidates, int32_t actionId);
 
   CContextRecord* mPreviousContext = nullptr;
   CContextRecord* mCurrentContext = nullptr;
   CAIExperience* mExperience = nullptr;
+
+ private:
+  void logChangedFeatures();
 };

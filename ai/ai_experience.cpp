@@ -172,6 +172,24 @@ void freeContextRecord(CContextRecord* record) {
   delete record;
 }
 
+CContextRecord* copyContextRecord(const CContextRecord& record) {
+  auto copy = std::make_unique<CContextRecord>();
+  if (record.count > 0 && record.featureIds && record.values) {
+    size_t bytes = sizeof(int32_t) * size_t(record.count);
+    copy->featureIds = static_cast<int32_t*>(std::malloc(bytes));
+    copy->values = static_cast<int32_t*>(std::malloc(bytes));
+    if (!copy->featureIds || !copy->values) {
+      std::free(copy->featureIds);
+      std::free(copy->values);
+      return nullptr;
+    }
+    std::memcpy(copy->featureIds, record.featureIds, bytes);
+    std::memcpy(copy->values, record.values, bytes);
+    copy->count = record.count;
+  }
+  return copy.release();
+}
+
 // ---- CAIExperience ----
 
 CAIExperience::CAIExperience() {
@@ -587,5 +605,33 @@ bool CAIExperience::read(CInputStream& in) {
   mNewPairValues = pairs.values;
   pairs.features = pairs.values = nullptr;
   pairs.count = 0;
+  return true;
+}
+
+// ---- context records ----
+
+bool CContextRecord::write(COutputStream& out) const {
+  int32_t n = featureIds && values ? count : 0;
+  return writeSaveInt32(stamp, out) && writeSaveInt32(n, out) &&
+         (n <= 0 || (writeInts(featureIds, n, out) && writeInts(values, n, out)));
+}
+
+bool CContextRecord::read(CInputStream& in) {
+  int32_t readStamp = 0;
+  int32_t n = 0;
+  if (!readSaveInt32(&readStamp, in) || !readSaveInt32(&n, in)) return false;
+  stamp = readStamp;
+  if (n <= 0) return true;
+  if (uint64_t(n) * 8 > bytesLeft(in)) return false;
+  auto* ids = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * size_t(n)));
+  auto* positions = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * size_t(n)));
+  if (!ids || !positions || !readInts(ids, n, in) || !readInts(positions, n, in)) {
+    std::free(ids);
+    std::free(positions);
+    return false;
+  }
+  featureIds = ids;
+  values = positions;
+  count = n;
   return true;
 }

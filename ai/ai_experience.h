@@ -102,7 +102,16 @@ class CActionStatistics {
 
 // A battle situation as the evaluator builds it: parallel feature ids and values.
 // Registration turns them in place into rows and columns of the context table.
+//
+// Saved, little-endian: int32 stamp, int32 count n, then only for n > 0 the n
+// feature positions and the n value positions.
 struct CContextRecord {
+  bool write(COutputStream& out) const;
+  // Into an empty record. A count that the bytes left cannot hold is refused
+  // before anything is allocated; n <= 0 gives no arrays (count 0). False, the
+  // record left empty, when it cannot be read whole.
+  bool read(CInputStream& in);
+
   int32_t* featureIds = nullptr;
   int32_t* values = nullptr;
   int32_t count = 0;
@@ -111,6 +120,9 @@ struct CContextRecord {
 
 // Frees both arrays and the record; null is allowed.
 void freeContextRecord(CContextRecord* record);
+// A new record with copies of both arrays, the same count and stamp 0; null when
+// memory runs out.
+CContextRecord* copyContextRecord(const CContextRecord& record);
 
 class CAIExperience {
  public:

@@ -257,17 +257,17 @@ int32_t CActionPlannerNode::actionId() const {
 
 // ---- the planner's choice ----
 
-int16_t choosePlannedAction(CGameBattle* evaluator, CCandidateList* candidates, const CUniqueId& ownId,
-                            const CUniqueId& ownGroupId, CPersonality* personality, CAIExperience* experience,
-                            CUniqueId* target) {
-  if (!evaluator || !candidates) return -1;
+CActionPlannerNode* searchPlannerTree(CGameBattle* evaluator, CCandidateList* candidates, const CUniqueId& ownId,
+                                      const CUniqueId& ownGroupId, CPersonality* personality,
+                                      CAIExperience* experience) {
+  if (!evaluator || !candidates) return nullptr;
   CGameBattle* clone = evaluator->clone();
-  if (!clone) return -1;
+  if (!clone) return nullptr;
   const double* weights = personality ? personality->mTraits : nullptr;
   auto* root = new CActionPlannerNode(nullptr, 0.0, double(clone->situationValue(ownId, weights)), 0, 1);
   if (!root) {
     delete clone;
-    return -1;
+    return nullptr;
   }
   root->mEvaluator = clone;
   root->mCandidates = candidates;
@@ -279,15 +279,29 @@ int16_t choosePlannedAction(CGameBattle* evaluator, CCandidateList* candidates, 
   root->mExperience = experience;
   root->search(CActionPlannerNode::kMaximumDepth, CActionPlannerNode::kBudget);
   root->backUpValues();
+  return root;
+}
+
+CActionPlannerNode* plannerPick(CActionPlannerNode* root, bool* matched) {
+  *matched = false;
+  if (!root || root->mChildCount == 0) return nullptr;
+  auto* pick = static_cast<CActionPlannerNode*>(root->mChildren[0]);
+  for (int32_t i = 0; i < root->mChildCount; ++i)
+    if (root->mChildren[i]->mValue == root->mValue) {
+      pick = static_cast<CActionPlannerNode*>(root->mChildren[i]);
+      *matched = true;
+    }
+  return pick;
+}
+
+int16_t choosePlannedAction(CGameBattle* evaluator, CCandidateList* candidates, const CUniqueId& ownId,
+                            const CUniqueId& ownGroupId, CPersonality* personality, CAIExperience* experience,
+                            CUniqueId* target) {
+  CActionPlannerNode* root = searchPlannerTree(evaluator, candidates, ownId, ownGroupId, personality, experience);
+  bool matched = false;
+  CActionPlannerNode* pick = plannerPick(root, &matched);
   int16_t chosen = -1;
-  if (root->mChildCount > 0) {
-    auto* pick = static_cast<CActionPlannerNode*>(root->mChildren[0]);
-    bool matched = false;
-    for (int32_t i = 0; i < root->mChildCount; ++i)
-      if (root->mChildren[i]->mValue == root->mValue) {
-        pick = static_cast<CActionPlannerNode*>(root->mChildren[i]);
-        matched = true;
-      }
+  if (pick) {
     if (matched && target) *target = pick->mTargetId;
     chosen = pick->mCandidateIndex;
   }

@@ -115,6 +115,15 @@ class CActionPlannerNode : public CPlannerNode {
   const double* weights() const;
 };
 
+// The tree of one choice, searched with depth 10 and budget 200 and backed up,
+// rooted at a clone of the evaluator with the candidates (which stay the
+// caller's); null when the evaluator cannot be cloned. The caller deletes it.
+CActionPlannerNode* searchPlannerTree(CGameBattle* evaluator, CCandidateList* candidates, const CUniqueId& ownId,
+                                      const CUniqueId& ownGroupId, CPersonality* personality,
+                                      CAIExperience* experience);
+// The planner's pick: the last root child whose value is the root's, `matched`
+// true; else the first child, `matched` false; null without children.
+CActionPlannerNode* plannerPick(CActionPlannerNode* root, bool* matched);
 // The choice of a planning or emotional mind (the character, its group, its
 // personality or none): clones the evaluator, searches with depth 10 and budget
 // 200, backs up, and answers the pick's candidate index with its target in

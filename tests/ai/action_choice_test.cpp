@@ -139,19 +139,18 @@ TEST_F(ActionChoiceTest, TheStepExpressesTheSituationOfAnEmotionalMind) {
 }
 
 // The learning mind's idle choice comes after three passes that each ask for its
-// battle; it needs a current context, never automatic control.
+// battle; it needs a current context, which the step's context pass enters, never
+// automatic control.
 TEST_F(ActionChoiceTest, TheStepAsksForTheBattleOfALearningMindInEveryPass) {
   gGameManager->mIntelligence = 0;
   ASSERT_TRUE(createMind(5, 1));
   ASSERT_EQ(mind(5)->mKind, 4);
   root(10, {{true, 12, "over", 12}});
-  clock({1});
-  EXPECT_EQ(game.requests, (Lines{"22 5", "22 5", "22 5", "22 5"}));
-
   auto* learning = static_cast<CLearningAICharacter*>(mind(5));
-  learning->mCurrentContext = new CContextRecord;
+  ASSERT_EQ(learning->mCurrentContext, nullptr);
   clock({1});
   EXPECT_EQ(game.requests, (Lines{"22 5", "22 5", "22 5", "22 5", "19 5 12 10"}));
+  EXPECT_NE(learning->mCurrentContext, nullptr);
 }
 
 // Turn P of ally 6 is worth 9 at best, turn Q 5: a mind that plans for group 30

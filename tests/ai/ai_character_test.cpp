@@ -59,6 +59,19 @@ std::string personalityRecord() {
   return std::string(reinterpret_cast<const char*>(out.data()), out.getSize());
 }
 
+// What follows the personality for kind 4: an empty experience and no contexts.
+std::string learningRecord() {
+  CAIExperience experience;
+  CMemoryStream out;
+  EXPECT_TRUE(experience.write(out));
+  return "AILD" + std::string(reinterpret_cast<const char*>(out.data()), out.getSize()) + std::string(2, '\0');
+}
+
+// The records kinds 3 and 4 add to AICD.
+std::string mindRecords(int32_t kind) {
+  return (kind >= 3 ? personalityRecord() : std::string()) + (kind == 4 ? learningRecord() : std::string());
+}
+
 std::unique_ptr<CAICharacter> readMind(const std::string& bytes) {
   CMemoryStream in(bytes.data(), uint32_t(bytes.size()));
   return std::unique_ptr<CAICharacter>(CAICharacter::readFromSave(in));
@@ -195,14 +208,14 @@ TEST_F(AICharacterTest, ANullIdTakesAFreshOne) {
 }
 
 // Each kind written through the save-character request reads back as its kind, and
-// writing it again gives the same bytes (37, and the personality for kinds 3 and 4);
-// reading draws no id, and only moves the serial counter past the stored ids (7 the
-// largest).
+// writing it again gives the same bytes (37, the personality for kinds 3 and 4, and
+// the learning for kind 4); reading draws no id, and only moves the serial counter
+// past the stored ids (7 the largest).
 TEST_F(AICharacterTest, AnAICDRecordRoundTripsByteForByte) {
   for (int32_t kind = 0; kind <= 4; ++kind) {
     for (uint8_t autonomous : {0, 1}) {
       std::string bytes = record("AICD", kind, autonomous, CUniqueId(0x81020304u, 7), id(30), id(40), 3);
-      if (kind >= 3) bytes += personalityRecord();
+      bytes += mindRecords(kind);
       CUniqueId before = CUniqueId::makeNew();
       std::unique_ptr<CAICharacter> read = readMind(bytes);
       CUniqueId after = CUniqueId::makeNew();
@@ -310,13 +323,13 @@ TEST_F(AICharacterTest, AReadEmotionalMindBindsItsCharacterOnce) {
   ui.log.clear();
   for (int32_t kind : {3, 4}) {
     std::unique_ptr<CAICharacter> read =
-        readMind(record("AICD", kind, 1, id(5), id(0), id(0), 1) + personalityRecord());
+        readMind(record("AICD", kind, 1, id(5), id(0), id(0), 1) + mindRecords(kind));
     ASSERT_NE(read, nullptr);
     ASSERT_NE(read->personality(), nullptr);
     EXPECT_EQ(read->personality()->mMediator, &wolf->mMediator) << kind;
     EXPECT_DOUBLE_EQ(read->personality()->mTraits[5], kDefaultWeights[5]) << kind;
     std::unique_ptr<CAICharacter> stranger =
-        readMind(record("AICD", kind, 1, id(6), id(0), id(0), 1) + personalityRecord());
+        readMind(record("AICD", kind, 1, id(6), id(0), id(0), 1) + mindRecords(kind));
     ASSERT_NE(stranger, nullptr);
     EXPECT_EQ(stranger->personality()->mMediator, nullptr) << kind;
   }

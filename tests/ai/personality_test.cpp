@@ -383,6 +383,8 @@ TEST_F(AIPITest, TheKind3RecordRoundTripsByteForByte) {
   for (int32_t kind : {3, 4}) {
     std::string record = bytes;
     record[4] = char(kind);
+    // Kind 4 adds what it learned: here nothing, and no contexts.
+    if (kind == 4) record += std::string("AILDCWCS\0\0\0\0CAAS\0\0\0\0CAAS\0\0\0\0\0\0\0\0", 32);
     std::unique_ptr<CAICharacter> read = readMind(record);
     ASSERT_NE(read, nullptr) << kind;
     EXPECT_EQ(read->mKind, kind);
