@@ -391,17 +391,20 @@ bool CBlockFileSystem::verifyFiles(CString* reason) const {
 
 namespace {
 
-void writeEntries(COutputStream& out, CDirectory* directory) {
+// `chainless` counts the files without a first block in the table, which no index
+// may name.
+void writeEntries(COutputStream& out, CDirectory* directory, uint16_t blockCount, int& chainless) {
   const CPtrList<CDirectory>& directories = directory->subdirectories();
   for (int i = 0; i < directories.getCount(); ++i) {
     out.writeU8(1);
     directories.at(i)->name().write(out);
-    writeEntries(out, directories.at(i));
+    writeEntries(out, directories.at(i), blockCount, chainless);
     out.writeU8(0);
   }
   const CPtrList<CFileEntry>& files = directory->files();
   for (int i = 0; i < files.getCount(); ++i) {
     auto* file = static_cast<CBlockFileEntry*>(files.at(i));
+    if (file->firstBlock() >= blockCount) ++chainless;
     out.writeU8(2);
     file->name().write(out);
     out.writeU32(file->size());
@@ -440,7 +443,8 @@ bool CBlockFileSystem::flush() {
   CIndexWriter index;
   index.write("ZorIDX", 7);
   index.write("Rev0", 5);
-  writeEntries(index, root());
+  int chainless = 0;
+  writeEntries(index, root(), mBlockCount, chainless);
   index.writeU8(0);
   index.writeU16(mBlockSize);
   index.writeU16(mBlockCount);
@@ -449,6 +453,10 @@ bool CBlockFileSystem::flush() {
   index.writeU16(freeHead);
   if (mWriteFault) {
     logLine("Block store index not written: a write of a file fell short");
+    return false;
+  }
+  if (chainless > 0) {
+    logLine("Block store index not written: %d files have no first block", chainless);
     return false;
   }
   if (!index.isComplete()) {
@@ -663,14 +671,24 @@ bool CBlockFileSystem::removeFile(const char*) {
 
 CBlockFileSystem* CBlockFileEntry::store() const { return static_cast<CBlockFileSystem*>(fileSystem()); }
 
-void CBlockFileEntry::truncate() {
+bool CBlockFileEntry::truncate() {
   CBlockFileSystem* owner = store();
-  owner->freeChain(mFirstBlock);
-  // Blocks the index on disk names keep their bytes until the next flush; the rest
-  // are free at once, so a file not flushed since starts again on its old first block.
-  mFirstBlock = owner->allocateBlock();
+  if (mFirstBlock >= owner->blockCount()) return false;
+  if (owner->isCommitted(mFirstBlock)) {
+    // The index on disk names the chain, which keeps its bytes until the next
+    // flush: the new first block is had before the old chain is let go, so a full
+    // store leaves the file as it was.
+    uint16_t fresh = owner->allocateBlock();
+    if (fresh == CBlockFileSystem::kNoBlock) return false;
+    owner->freeChain(mFirstBlock);
+    mFirstBlock = fresh;
+  } else {
+    // A file not flushed since starts again on its old first block.
+    owner->truncateChain(mFirstBlock);
+  }
   setRecordedSize(0);
   owner->markDirty();
+  return true;
 }
 
 CInputStream* CBlockFileEntry::openRead() {
@@ -682,7 +700,7 @@ COutputStream* CBlockFileEntry::openWrite(bool truncate) { return openReadWrite(
 
 CStream* CBlockFileEntry::openReadWrite(bool truncate) {
   if (!store()) return nullptr;
-  if (truncate) this->truncate();
+  if (truncate && !this->truncate()) return nullptr;
   return new CBlockFileStream(this);
 }
 

@@ -57,7 +57,8 @@ class CBlockFileEntry : public CFileEntry {
       : CFileEntry(directory, name, size), mFirstBlock(firstBlock) {}
 
   CInputStream* openRead() override;
-  // Truncating frees the chain and starts the file again with a fresh first block.
+  // Truncating frees the chain and starts the file again with a fresh first block;
+  // null, the file as it was, when no block can be had for it.
   COutputStream* openWrite(bool truncate) override;
   CStream* openReadWrite(bool truncate) override;
   // Frees the chain; the entry deletes itself.
@@ -69,7 +70,7 @@ class CBlockFileEntry : public CFileEntry {
  private:
   friend class CBlockFileStream;
   friend class CBlockFileSystem;
-  void truncate();
+  bool truncate();
 
   uint16_t mFirstBlock;
 };
@@ -126,8 +127,8 @@ class CBlockFileSystem : public CFileSystem {
   bool removeFile(const char* path) override;
 
   // Puts a new index in place; false when the store was refused, a write fell short
-  // (hasWriteFault) or the index (or the block file's bytes) could not be written,
-  // the last index then standing.
+  // (hasWriteFault), a file has no first block or the index (or the block file's
+  // bytes) could not be written, the last index then standing.
   bool flush();
 
   uint16_t blockSize() const { return mBlockSize; }

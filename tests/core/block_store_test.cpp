@@ -391,6 +391,39 @@ TEST(BlockStore, AFlushAfterAShortWriteLeavesTheLastIndex) {
   delete store;
 }
 
+TEST(BlockStore, ATruncationWithNoBlockToStartAgainLeavesTheFileAsItWas) {
+  // A full store: every one of the 65535 blocks is in a file, and the last index
+  // names them all, so the old chain cannot be reused before the next flush.
+  auto* index = new CMemoryStream;
+  auto* data = new CMemoryStream;
+  CBlockFileSystem* store = CBlockFileSystem::create(index, data, 1, 0xFFFF);
+  CBlockFileEntry* file = makeFile(store, "file");
+  ASSERT_TRUE(writeFile(file, "abc"));
+  ASSERT_TRUE(writeFile(makeFile(store, "rest"), std::string(0xFFFF - 3 - 2, 'r')));
+  ASSERT_EQ(store->freeHead(), kEnd);
+  ASSERT_TRUE(store->flush());
+  const uint16_t first = file->firstBlock();
+  for (bool readWrite : {false, true}) {
+    SCOPED_TRACE(readWrite);
+    CStreamBase* stream = readWrite ? static_cast<CStreamBase*>(file->openReadWrite(true))
+                                    : static_cast<CStreamBase*>(file->openWrite(true));
+    EXPECT_EQ(stream, nullptr);
+    delete stream;
+    EXPECT_EQ(file->firstBlock(), first);
+    EXPECT_EQ(file->size(), 3u);
+    EXPECT_EQ(contentOf(file), "abc");
+    EXPECT_EQ(store->freedHead(), kEnd) << "the old chain is not freed";
+    EXPECT_TRUE(store->verify(nullptr));
+  }
+  store->markDirty();
+  ASSERT_TRUE(store->flush());
+  CBlockFileSystem* again = reopened(index, data);
+  ASSERT_FALSE(again->isRefused());
+  EXPECT_EQ(contentOf(again->root()->findFile("file", false)), "abc");
+  delete again;
+  delete store;
+}
+
 // ---- the index ----
 
 TEST(BlockStore, FlushedIndexOpensToTheSameStore) {
