@@ -387,24 +387,46 @@ bool CBlockFileSystem::verifyFiles(CString* reason) const {
   return data.walkFiles(const_cast<CBlockFileSystem*>(this)->root());
 }
 
+namespace {
+
+bool holdsWriteFault(CDirectory* directory) {
+  const CPtrList<CFileEntry>& files = directory->files();
+  for (int i = 0; i < files.getCount(); ++i)
+    if (static_cast<CBlockFileEntry*>(files.at(i))->hasWriteFault()) return true;
+  const CPtrList<CDirectory>& directories = directory->subdirectories();
+  for (int i = 0; i < directories.getCount(); ++i)
+    if (holdsWriteFault(directories.at(i))) return true;
+  return false;
+}
+
+}  // namespace
+
+bool CBlockFileSystem::hasWriteFault() const { return holdsWriteFault(const_cast<CBlockFileSystem*>(this)->root()); }
+
 // ---- flushing ----
 
 namespace {
 
-// `chainless` counts the files without a first block in the table, which no index
-// may name.
-void writeEntries(COutputStream& out, CDirectory* directory, uint16_t blockCount, int& chainless) {
+// What no index may name: files without a first block in the table, and files
+// holding a write that fell short.
+struct CUnfit {
+  int chainless = 0;
+  int faulted = 0;
+};
+
+void writeEntries(COutputStream& out, CDirectory* directory, uint16_t blockCount, CUnfit& unfit) {
   const CPtrList<CDirectory>& directories = directory->subdirectories();
   for (int i = 0; i < directories.getCount(); ++i) {
     out.writeU8(1);
     directories.at(i)->name().write(out);
-    writeEntries(out, directories.at(i), blockCount, chainless);
+    writeEntries(out, directories.at(i), blockCount, unfit);
     out.writeU8(0);
   }
   const CPtrList<CFileEntry>& files = directory->files();
   for (int i = 0; i < files.getCount(); ++i) {
     auto* file = static_cast<CBlockFileEntry*>(files.at(i));
-    if (file->firstBlock() >= blockCount) ++chainless;
+    if (file->firstBlock() >= blockCount) ++unfit.chainless;
+    if (file->hasWriteFault()) ++unfit.faulted;
     out.writeU8(2);
     file->name().write(out);
     out.writeU32(file->size());
@@ -443,20 +465,20 @@ bool CBlockFileSystem::flush() {
   CIndexWriter index;
   index.write("ZorIDX", 7);
   index.write("Rev0", 5);
-  int chainless = 0;
-  writeEntries(index, root(), mBlockCount, chainless);
+  CUnfit unfit;
+  writeEntries(index, root(), mBlockCount, unfit);
   index.writeU8(0);
   index.writeU16(mBlockSize);
   index.writeU16(mBlockCount);
   for (uint32_t i = 0; i < mBlockCount; ++i)
     index.writeU16(freed && i == mFreedTail ? mFreeHead : mChainTable[i]);
   index.writeU16(freeHead);
-  if (mWriteFault) {
-    logLine("Block store index not written: a write of a file fell short");
+  if (unfit.faulted > 0) {
+    logLine("Block store index not written: a write fell short in %d files", unfit.faulted);
     return false;
   }
-  if (chainless > 0) {
-    logLine("Block store index not written: %d files have no first block", chainless);
+  if (unfit.chainless > 0) {
+    logLine("Block store index not written: %d files have no first block", unfit.chainless);
     return false;
   }
   if (!index.isComplete()) {
@@ -686,6 +708,8 @@ bool CBlockFileEntry::truncate() {
     // A file not flushed since starts again on its old first block.
     owner->truncateChain(mFirstBlock);
   }
+  // Written anew from here: a write that falls short marks it again.
+  mWriteFault = false;
   setRecordedSize(0);
   owner->markDirty();
   return true;
@@ -783,7 +807,7 @@ uint32_t CBlockFileStream::write(const void* buffer, uint32_t length) {
   // Without a block at the position nothing is written, and the size must not claim
   // bytes that no chain holds.
   if (!locate(true)) {
-    store->noteWriteFault();
+    mEntry->mWriteFault = true;
     return 0;
   }
   while (done < length) {
@@ -802,7 +826,7 @@ uint32_t CBlockFileStream::write(const void* buffer, uint32_t length) {
     if (put > 0 && mPosition % B == 0) mCurrent = store->walkChain(mCurrent, 1, true);
     if (put < chunk || mCurrent == CBlockFileSystem::kNoBlock) break;
   }
-  if (done < length) store->noteWriteFault();
+  if (done < length) mEntry->mWriteFault = true;
   if (mPosition > mEntry->size()) mEntry->setRecordedSize(mPosition);
   return done;
 }

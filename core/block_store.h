@@ -66,6 +66,9 @@ class CBlockFileEntry : public CFileEntry {
 
   uint16_t firstBlock() const { return mFirstBlock; }
   CBlockFileSystem* store() const;
+  // A write into this file fell short since it was last truncated: it is not what
+  // its writer meant, and no index may name it until it is written anew.
+  bool hasWriteFault() const { return mWriteFault; }
 
  private:
   friend class CBlockFileStream;
@@ -73,6 +76,7 @@ class CBlockFileEntry : public CFileEntry {
   bool truncate();
 
   uint16_t mFirstBlock;
+  bool mWriteFault = false;
 };
 
 // ---- CBlockFileStream ----
@@ -126,8 +130,8 @@ class CBlockFileSystem : public CFileSystem {
   bool removeDirectory(const char* path) override;
   bool removeFile(const char* path) override;
 
-  // Puts a new index in place; false when the store was refused, a write fell short
-  // (hasWriteFault), a file has no first block or the index (or the block file's
+  // Puts a new index in place; false when the store was refused, a file holds a
+  // write that fell short (hasWriteFault), a file has no first block or the index (or the block file's
   // bytes) could not be written, the last index then standing.
   bool flush();
 
@@ -141,12 +145,9 @@ class CBlockFileSystem : public CFileSystem {
   // The block after `block` in its chain; 0xFFFF at the end or outside the table.
   uint16_t link(uint16_t block) const { return block < mBlockCount ? mChainTable[block] : kNoBlock; }
   bool isDirty() const { return mDirty; }
-  // A write into the block file fell short since this was cleared: the files in
-  // memory are not what their writers meant, and flush refuses to name them.
-  bool hasWriteFault() const { return mWriteFault; }
-  // For a writer about to rewrite every file it keeps.
-  void clearWriteFault() { mWriteFault = false; }
-  void noteWriteFault() { mWriteFault = true; }
+  // Some file holds a write that fell short (CBlockFileEntry::hasWriteFault); only
+  // truncating and rewriting that file, or removing it, clears its mark.
+  bool hasWriteFault() const;
   void markDirty() { mDirty = true; }
   // True for the empty store an unreadable index gives.
   bool isRefused() const { return mBlockSize == 0; }
@@ -202,5 +203,4 @@ class CBlockFileSystem : public CFileSystem {
   // One byte per block (null while none is committed).
   uint8_t* mCommitted = nullptr;
   bool mDirty = false;
-  bool mWriteFault = false;
 };

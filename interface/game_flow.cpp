@@ -309,8 +309,8 @@ bool CUIService::writeGame(CString& reason) {
     return false;
   }
   setBusy(true);
-  // Every file is written anew below; a fault of an earlier save is behind it.
-  mCacheStore->clearWriteFault();
+  // A file that an earlier save left cut is whole again only once it is written
+  // anew below; until then the flush refuses.
   if (gWorldService) {
     gWorldService->saveSections();
     CObjectList<CArea>& areas = gWorldService->areas();

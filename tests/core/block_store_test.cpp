@@ -385,7 +385,6 @@ TEST(BlockStore, AFlushAfterAShortWriteLeavesTheLastIndex) {
   EXPECT_TRUE(store->hasWriteFault());
   EXPECT_FALSE(store->flush());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(indexStream->data()), indexStream->getSize()), before);
-  store->clearWriteFault();
   store->root()->findFile("large", false)->remove();
   EXPECT_TRUE(store->flush());
   delete store;
@@ -421,6 +420,47 @@ TEST(BlockStore, ATruncationWithNoBlockToStartAgainLeavesTheFileAsItWas) {
   ASSERT_FALSE(again->isRefused());
   EXPECT_EQ(contentOf(again->root()->findFile("file", false)), "abc");
   delete again;
+  delete store;
+}
+
+TEST(BlockStore, AShortWriteMarksItsFileUntilThatFileIsWrittenAnew) {
+  // A block file with room for what `room` allows.
+  class Limited final : public CMemoryStream {
+   public:
+    uint32_t room = 1u << 20;
+    uint32_t write(const void* bytes, uint32_t length) override {
+      uint32_t n = length < room ? length : room;
+      room -= n;
+      return CMemoryStream::write(bytes, n);
+    }
+  };
+  auto* data = new Limited;
+  CBlockFileSystem* store = CBlockFileSystem::create(new CMemoryStream, data, 16, 1);
+  CBlockFileEntry* a = makeFile(store, "A");
+  CBlockFileEntry* b = makeFile(store, "Dir/B");
+  ASSERT_TRUE(writeFile(a, pattern(40)));
+  ASSERT_TRUE(writeFile(b, pattern(40)));
+  ASSERT_TRUE(store->flush());
+  data->room = 10;
+  EXPECT_FALSE(writeFile(a, pattern(40, 1)));
+  EXPECT_FALSE(writeFile(b, pattern(40, 2)));
+  data->room = 1u << 20;
+  EXPECT_TRUE(a->hasWriteFault());
+  EXPECT_TRUE(b->hasWriteFault());
+  // Bytes added in place do not make a cut file whole.
+  CStream* more = b->openReadWrite(false);
+  more->seek(0, CStreamBase::kFromEnd);
+  EXPECT_EQ(more->write("xyz", 3), 3u);
+  delete more;
+  EXPECT_TRUE(b->hasWriteFault());
+  ASSERT_TRUE(writeFile(a, pattern(40, 1)));
+  EXPECT_FALSE(a->hasWriteFault());
+  EXPECT_TRUE(store->hasWriteFault()) << "B is still cut";
+  EXPECT_FALSE(store->flush());
+  ASSERT_TRUE(writeFile(b, pattern(40, 2)));
+  EXPECT_FALSE(store->hasWriteFault());
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(contentOf(b), pattern(40, 2));
   delete store;
 }
 

@@ -123,6 +123,54 @@ TEST_F(SaveSafetyTest, EveryFullDiskDuringASlotSaveLeavesTheSlotAndSaysSo) {
   gGameClock->stop();
 }
 
+TEST_F(SaveSafetyTest, AnAreaWhoseUnloadMeetsAFullDiskStaysLoadedAndTheNextSaveKeepsIt) {
+  ASSERT_TRUE(startSavedGame());
+  CArea* millbrook = gWorldService->findAreaByName("Millbrook");
+  ASSERT_NE(millbrook, nullptr);
+  millbrook->loadContents();
+  ASSERT_TRUE(gUIService->saveGame());
+  const char* files[] = {"Info", "Map", "Cells", "Objects", "Characters", "Parties"};
+  std::map<std::string, std::string> whole;
+  for (const char* name : files) {
+    whole[name] = slotFile("Cache", ("Areas/Millbrook/" + std::string(name)).c_str());
+    ASSERT_FALSE(whole[name].empty()) << name;
+  }
+  const int characters = millbrook->characters().getCount();
+  // The disk fills at points inside the area's files.
+  for (int64_t room : {0, 20, 60, 200, 600}) {
+    SCOPED_TRACE(room);
+    host::setWriteFault(room, ENOSPC);
+    millbrook->onUnloadTimer();
+    host::setWriteFault(-1, 0);
+    EXPECT_TRUE(millbrook->isLoaded());
+    EXPECT_EQ(millbrook->characters().getCount(), characters);
+    ASSERT_TRUE(gUIService->saveGame());
+    for (const char* name : files)
+      EXPECT_EQ(slotFile("Cache", ("Areas/Millbrook/" + std::string(name)).c_str()), whole[name]) << name;
+  }
+  // With room on the disk the area unloads, its files whole.
+  host::setWriteFault(int64_t(1) << 40, ENOSPC);
+  millbrook->onUnloadTimer();
+  const int64_t unload = (int64_t(1) << 40) - host::setWriteFault(-1, 0);
+  EXPECT_FALSE(millbrook->isLoaded());
+  for (const char* name : files)
+    EXPECT_EQ(slotFile("Cache", ("Areas/Millbrook/" + std::string(name)).c_str()), whole[name]) << name;
+  // The files written whole but the index not: the area stays, and the game's part,
+  // let go with the save, is read back.
+  millbrook->loadContents();
+  game->lines.clear();
+  host::setWriteFault(unload - 1, ENOSPC);
+  millbrook->onUnloadTimer();
+  host::setWriteFault(-1, 0);
+  EXPECT_TRUE(millbrook->isLoaded());
+  const std::string serial = std::to_string(millbrook->id().getSerial());
+  EXPECT_EQ(game->lines, (std::vector<std::string>{"save " + serial, "save 0", "load " + serial}));
+  ASSERT_TRUE(gUIService->saveGame());
+  for (const char* name : files)
+    EXPECT_EQ(slotFile("Cache", ("Areas/Millbrook/" + std::string(name)).c_str()), whole[name]) << name;
+  gGameClock->stop();
+}
+
 TEST_F(SaveSafetyTest, ACutSlotOrCacheIsRefusedAndTheGameOrTheTitleStays) {
   ASSERT_TRUE(startSavedGame());
   gAreaForm->setArea(gWorldService->findAreaByName("Millbrook"));
