@@ -83,15 +83,16 @@ bool CNativeFileStream::replaceAll(const void* bytes, uint32_t size) {
   if (!mFile) return false;
   if (mHostPath.isNull() || mMode == kRead) return COutputStream::replaceAll(bytes, size);
   int code = 0;
-  if (!host::replaceFile(mHostPath.c_str(), bytes, size, &code)) {
+  host::HostFile* replaced = nullptr;
+  if (!host::replaceFile(mHostPath.c_str(), bytes, size, &code, &replaced)) {
     mError = code;
     return false;
   }
-  // The handle still reads the file that was replaced.
+  // The old handle still reads the file that was replaced; the temporary's, kept
+  // across the rename, is the new file, so nothing can fail once it is in place.
   host::closeFile(mFile);
-  mFile = host::openFile(mHostPath.c_str(), host::FileMode(mMode), false, &mError);
-  if (!mFile) return false;
-  host::seekFile(mFile, size);
+  mFile = replaced;
+  mError = 0;
   return true;
 }
 

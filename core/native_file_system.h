@@ -49,8 +49,8 @@ class CNativeFileStream : public CStream {
   void flush() override;
   bool sync() override;
   // A temporary file beside this one takes the bytes and is renamed over it, and the
-  // stream goes on with the new file. A stream made from a host file has no path of
-  // its own and rewrites in place.
+  // stream goes on with the temporary's handle: true exactly when the new file is in
+  // place. A stream made from a host file has no path of its own and rewrites in place.
   bool replaceAll(const void* bytes, uint32_t size) override;
 
  private:

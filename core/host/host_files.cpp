@@ -39,7 +39,23 @@ struct HostFile {
   int error = 0;  // of the last read or write that fell short
 };
 
+namespace {
+
+int gOpenFaultError = 0;
+
+}  // namespace
+
+int setOpenFault(int error) {
+  int was = gOpenFaultError;
+  gOpenFaultError = error;
+  return was;
+}
+
 HostFile* openFile(const char* path, FileMode mode, bool truncate, int* error) {
+  if (gOpenFaultError) {
+    if (error) *error = gOpenFaultError;
+    return nullptr;
+  }
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case kOpenRead: flags |= O_RDONLY; break;
@@ -254,7 +270,7 @@ void syncFolderOf(const char* path) {
 
 }  // namespace
 
-bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error) {
+bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error, HostFile** kept) {
   int code = 0;
   size_t length = path ? strlen(path) : 0;
   char temporary[4096];
@@ -269,18 +285,27 @@ bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error)
     if (error) *error = errno;
     return false;
   }
-  HostFile file{fd, 0};
+  auto* file = new (std::nothrow) HostFile{fd, 0};
   errno = 0;
-  if (writeFile(&file, bytes, size) != size)
-    code = file.error ? file.error : EIO;
+  if (!file)
+    code = ENOMEM;
+  else if (writeFile(file, bytes, size) != size)
+    code = file->error ? file->error : EIO;
   else if (fsync(fd) != 0)
     code = errno ? errno : EIO;
-  if (close(fd) != 0 && !code) code = errno;
+  // A handle kept open is closed only when the caller is done with it.
+  if (!kept && close(fd) != 0 && !code) code = errno;
   if (!code && rename(temporary, path) != 0) code = errno;
   if (code) {
     unlink(temporary);
+    if (kept) close(fd);
+    delete file;
   } else {
     syncFolderOf(path);
+    if (kept)
+      *kept = file;
+    else
+      delete file;
   }
   if (error) *error = code;
   return code == 0;

@@ -46,6 +46,9 @@ int fileError(HostFile* file);
 // negative count ends it. Returns the bytes that were left before this call (negative
 // when no fault was set).
 int64_t setWriteFault(int64_t bytes, int error);
+// The headless machine out of file handles: while `error` is not 0, every openFile
+// fails with it. Returns the error set before.
+int setOpenFault(int error);
 // Waits until the file's bytes are on the disk.
 bool syncFile(HostFile* file, int* error = nullptr);
 bool seekFile(HostFile* file, uint64_t position);
@@ -64,8 +67,10 @@ bool readWholeFile(const char* path, uint32_t maxBytes, uint8_t*& bytes, uint32_
 // Replaces the file with `size` bytes so that a crash leaves either the old file or
 // the new one: a temporary file beside it is written, flushed to the disk and
 // renamed over it, then the folder is flushed. On failure nothing changes and no
-// temporary file is left.
-bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error = nullptr);
+// temporary file is left. With `kept`, the temporary's handle stays open for
+// reading and writing, positioned at the end, and goes there on success: the
+// caller goes on with the new file without opening it again.
+bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error = nullptr, HostFile** kept = nullptr);
 
 // ---- folders ----
 

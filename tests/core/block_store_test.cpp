@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
+#include "core/host/host_files.h"
 #include "core/log.h"
 #include "core/native_file_system.h"
 #include "support/log_capture.h"
@@ -516,6 +519,41 @@ TEST(BlockStore, ShrunkIndexLeavesNoOldTail) {
   EXPECT_FALSE(store->isRefused());
   EXPECT_EQ(store->root()->files().getCount(), 1);
   delete store;
+}
+
+TEST(BlockStore, AFlushOutOfFileHandlesStillKeepsTheStoreAndItsIndexOneStore) {
+  TempFolder tmp;
+  std::string idx = tmp / "Cache.idx", img = tmp / "Cache.img";
+  auto open = [&](bool truncate) {
+    return std::pair{new CNativeFileStream(idx.c_str(), CNativeFileStream::kReadWrite, truncate),
+                     new CNativeFileStream(img.c_str(), CNativeFileStream::kReadWrite, truncate)};
+  };
+  auto [index, data] = open(true);
+  CBlockFileSystem* store = CBlockFileSystem::create(index, data, 16, 1);
+  ASSERT_TRUE(writeFile(makeFile(store, "A"), pattern(40)));
+  ASSERT_TRUE(store->flush());
+  ASSERT_TRUE(writeFile(makeFile(store, "B"), pattern(40, 1)));
+  // No file can be opened: the index goes in place through a file made beside it.
+  host::setOpenFault(EMFILE);
+  bool flushed = store->flush();
+  host::setOpenFault(0);
+  EXPECT_TRUE(flushed);
+  // B's blocks are in the index on disk: rewriting it must keep them.
+  ASSERT_TRUE(writeFile(store->root()->findFile("B", false), pattern(40, 2)));
+  ASSERT_TRUE(writeFile(makeFile(store, "C"), pattern(60, 3)));
+  auto [index2, data2] = open(false);
+  CBlockFileSystem* crashed = CBlockFileSystem::open(index2, data2);
+  EXPECT_TRUE(crashed->verifyFiles(nullptr));
+  EXPECT_EQ(contentOf(crashed->root()->findFile("A", false)), pattern(40));
+  EXPECT_EQ(contentOf(crashed->root()->findFile("B", false)), pattern(40, 1));
+  delete crashed;
+  EXPECT_TRUE(store->flush());
+  delete store;
+  auto [index3, data3] = open(false);
+  CBlockFileSystem* later = CBlockFileSystem::open(index3, data3);
+  EXPECT_EQ(contentOf(later->root()->findFile("B", false)), pattern(40, 2));
+  EXPECT_EQ(contentOf(later->root()->findFile("C", false)), pattern(60, 3));
+  delete later;
 }
 
 TEST(BlockStore, DamagedIndexReadsAsTheEmptyCleanStore) {
