@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/archive_file_system.h"
@@ -556,18 +557,20 @@ CStream* openDataFile(CDirectory* root, const char* name, bool truncate, int& co
   return stream;
 }
 
-// The source copied whole into a new file beside `target`, brought to the disk and
-// rewound; false with the reason. `temporary` names the new file once there is one.
+// The source copied whole into the temporary `target`.copy (one a killed run left
+// is made anew), brought to the disk and rewound; false with the reason. `temporary`
+// names the new file once there is one.
 bool copyBeside(CFileEntry* source, const CString& target, CString& temporary, CNativeFileStream*& out,
                 CString& reason) {
-  char path[4096];
+  CString path(target);
+  path.append(".copy");
   int code = 0;
-  host::HostFile* file = host::createUniqueFile(target.c_str(), path, sizeof path, &code);
+  host::HostFile* file = host::createFreshFile(path.c_str(), &code);
   if (!file) {
     reason.format("no new file can be made beside \"%s\": %s", source->name().c_str(), systemReason(code));
     return false;
   }
-  temporary.assignText(path);
+  temporary = std::move(path);
   out = new CNativeFileStream(file);
   CInputStream* in = source->openRead();
   bool whole = in && out->copyFrom(*in);
@@ -607,6 +610,12 @@ void CUIService::settlePair(const char* name) {
   const char* endings[4] = {".idx", ".img", ".idx.new", ".img.new"};
   for (int i = 0; i < 4; ++i)
     if (!hostPathOf(mDataFolder, CString(name).plus(endings[i]).c_str(), paths[i])) return;
+  // Temporaries of a copy or of an index replace that a kill cut off never counted.
+  for (const char* ending : {".idx.copy", ".img.copy", ".idx.tmp"}) {
+    CString left;
+    if (hostPathOf(mDataFolder, CString(name).plus(ending).c_str(), left) && isFileAt(left))
+      host::deleteFile(left.c_str());
+  }
   int code = 0;
   if (isFileAt(paths[2])) {
     // The new pair counted from the moment its index lay there.

@@ -33,13 +33,14 @@
 // game store is open. A save slot is the pair slot + ".idx"/".img" beside it; a slot
 // name that is no plain file name is refused.
 //
-// A pair is never written in place: both files are copied to new temporaries beside
-// the target, which must open as a store whose files all read back whole; then the
+// A pair is never written in place: both files are copied to the temporaries
+// `name`.idx.copy and `name`.img.copy beside the target, which must open as a store whose files all read back whole; then the
 // block file moves to `name`.img.new, the index to `name`.idx.new (from this moment
 // the new pair is the one that counts), and both to their own names. A pair found
 // with an ".idx.new" beside it is finished that way before it is read or written;
-// an ".img.new" alone is a copy that never counted and goes. So a crash or a full
-// disk leaves the old pair or the new one, never a mix.
+// an ".img.new" alone is a copy that never counted and goes, and so do the
+// temporaries a kill left (the copies and the index replace's ".idx.tmp"). So a crash
+// or a full disk leaves the old pair or the new one, never a mix, and nothing more.
 #pragma once
 
 #include <cstdint>

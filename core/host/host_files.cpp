@@ -133,6 +133,30 @@ HostFile* createUniqueFile(const char* beside, char* path, uint32_t capacity, in
   return nullptr;
 }
 
+HostFile* createFreshFile(const char* path, int* error) {
+  if (!isSafePath(path) || !*path) {
+    if (error) *error = EINVAL;
+    return nullptr;
+  }
+  // Only a regular file is ever taken away.
+  struct stat st {};
+  if (lstat(path, &st) == 0 && S_ISREG(st.st_mode)) unlink(path);
+  int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return nullptr;
+  }
+  auto* file = new (std::nothrow) HostFile{fd, 0};
+  if (!file) {
+    close(fd);
+    unlink(path);
+    if (error) *error = ENOMEM;
+    return nullptr;
+  }
+  if (error) *error = 0;
+  return file;
+}
+
 void closeFile(HostFile* file) {
   if (!file) return;
   close(file->fd);
@@ -279,17 +303,17 @@ bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error,
     return false;
   }
   memcpy(temporary, path, length);
-  memcpy(temporary + length, ".XXXXXX", 8);
-  int fd = mkstemp(temporary);
-  if (fd < 0) {
-    if (error) *error = errno;
+  memcpy(temporary + length, ".tmp", 5);
+  HostFile* file = createFreshFile(temporary, &code);
+  if (!file) {
+    if (error) *error = code;
     return false;
   }
-  auto* file = new (std::nothrow) HostFile{fd, 0};
+  int fd = file->fd;
+  // Kept to the owner, as mkstemp's files are.
+  fchmod(fd, 0600);
   errno = 0;
-  if (!file)
-    code = ENOMEM;
-  else if (writeFile(file, bytes, size) != size)
+  if (writeFile(file, bytes, size) != size)
     code = file->error ? file->error : EIO;
   else if (fsync(fd) != 0)
     code = errno ? errno : EIO;

@@ -36,6 +36,11 @@ void closeFile(HostFile* file);
 // `path` (`capacity` bytes with the terminator). Null on failure, with the code.
 HostFile* createUniqueFile(const char* beside, char* path, uint32_t capacity, int* error = nullptr);
 
+// A new, empty file at `path` opened for reading and writing, for a temporary of a
+// fixed name: a file left there (by a run that was killed) is deleted first, and the
+// new one is created exclusively. Null on failure, with the code.
+HostFile* createFreshFile(const char* path, int* error = nullptr);
+
 // Both move bytes at the current position and return the count moved. When fewer
 // bytes moved than asked, fileError tells why (0 at the end of a file).
 uint32_t readFile(HostFile* file, void* buffer, uint32_t length);
@@ -65,9 +70,10 @@ bool setEndOfFile(HostFile* file);
 bool readWholeFile(const char* path, uint32_t maxBytes, uint8_t*& bytes, uint32_t& size, int* error = nullptr);
 
 // Replaces the file with `size` bytes so that a crash leaves either the old file or
-// the new one: a temporary file beside it is written, flushed to the disk and
-// renamed over it, then the folder is flushed. On failure nothing changes and no
-// temporary file is left. With `kept`, the temporary's handle stays open for
+// the new one: the temporary `path`.tmp beside it (createFreshFile) is written,
+// flushed to the disk and renamed over it, then the folder is flushed. On failure
+// nothing changes and no temporary file is left; one that a crash left goes with the
+// next replace. With `kept`, the temporary's handle stays open for
 // reading and writing, positioned at the end, and goes there on success: the
 // caller goes on with the new file without opening it again.
 bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error = nullptr, HostFile** kept = nullptr);

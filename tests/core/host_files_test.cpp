@@ -80,6 +80,29 @@ TEST(HostFiles, ReplaceAndExchangeMoveWholeFiles) {
   EXPECT_EQ(listing(tmp.path()), "folder old ");
 }
 
+TEST(HostFiles, AReplaceTakesTheTemporaryAKillLeftAndLeavesNone) {
+  TempFolder tmp;
+  ASSERT_TRUE(TempFolder::write(tmp / "Cache.idx", "old"));
+  ASSERT_TRUE(TempFolder::write(tmp / "Cache.idx.tmp", "left by a kill"));
+  int code = 0;
+  ASSERT_TRUE(host::replaceFile((tmp / "Cache.idx").c_str(), "new", 3, &code)) << code;
+  EXPECT_EQ(TempFolder::read(tmp / "Cache.idx"), "new");
+  EXPECT_EQ(listing(tmp.path()), "Cache.idx ");
+  // A folder of that name is never taken away: the replace fails and changes nothing.
+  ASSERT_TRUE(host::makeFolder((tmp / "Cache.idx.tmp").c_str()));
+  EXPECT_FALSE(host::replaceFile((tmp / "Cache.idx").c_str(), "newer", 5, &code));
+  EXPECT_EQ(code, EEXIST);
+  EXPECT_EQ(TempFolder::read(tmp / "Cache.idx"), "new");
+  host::HostFile* fresh = host::createFreshFile((tmp / "x.copy").c_str(), &code);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(host::writeFile(fresh, "abc", 3), 3u);
+  host::closeFile(fresh);
+  fresh = host::createFreshFile((tmp / "x.copy").c_str(), &code);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(host::fileSize(fresh), 0u) << "made anew";
+  host::closeFile(fresh);
+}
+
 TEST(HostFiles, AbsolutePathsResolveWhatAPersonTyped) {
   TempFolder tmp;
   ASSERT_TRUE(host::makeFolder((tmp / "a").c_str()));

@@ -283,6 +283,7 @@ TEST_F(SaveSafetyTest, AGameKilledWhileSavingLeavesWholeSaves) {
     return ::stat(index.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
   };
   int loaded = 0;
+  const std::vector<std::string> files = names(folder());
   for (int kill = 0; kill < 60; ++kill) {
     SCOPED_TRACE(kill);
     const uint32_t start = gGameClock->time();
@@ -312,6 +313,7 @@ TEST_F(SaveSafetyTest, AGameKilledWhileSavingLeavesWholeSaves) {
 
     ASSERT_TRUE(gUIService->checkSaved("Saved"));
     ASSERT_TRUE(gUIService->checkSaved("Cache"));
+    EXPECT_EQ(names(folder()), files) << "the temporaries of a kill go";
     const uint32_t time = timeOf(slotFile("Saved", "Void/SaveInfo"));
     ASSERT_GE(time, start);
     std::string view = slotFile("Saved", "Void/View");
