@@ -37,7 +37,8 @@
 // `name`.idx.copy and `name`.img.copy beside the target, which must open as a store whose files all read back whole; then the
 // block file moves to `name`.img.new, the index to `name`.idx.new (from this moment
 // the new pair is the one that counts), and both to their own names. A pair found
-// with an ".idx.new" beside it is finished that way before it is read or written;
+// with an ".idx.new" beside it is finished that way before it is read or written,
+// and while that cannot be done it is neither read nor written;
 // an ".img.new" alone is a copy that never counted and goes, and so do the
 // temporaries a kill left (the copies and the index replace's ".idx.tmp"). So a crash
 // or a full disk leaves the old pair or the new one, never a mix, and nothing more.
@@ -228,8 +229,9 @@ class CUIService : public CService, public CGameInterface {
   CBlockFileSystem* openPair(const char* name);
   // Copies the pair `from` over the pair `to` as a whole (above).
   bool copyPair(const char* from, const char* to, CString& reason);
-  // Finishes or drops an install of the pair that a crash cut off.
-  void settlePair(const char* name);
+  // Finishes or drops an install of the pair that a crash cut off; false while an
+  // ".idx.new" is left that could not be put in place (the pair is then no pair).
+  bool settlePair(const char* name);
   // The store written and flushed; false with the reason.
   bool writeGame(CString& reason);
   // The reason the cache store's last flush failed, in the system's words.

@@ -400,8 +400,32 @@ bool makeFolder(const char* path) { return isSafePath(path) && *path && mkdir(pa
 
 bool removeFolder(const char* path) { return isSafePath(path) && *path && rmdir(path) == 0; }
 
+namespace {
+
+int gMovesLeft = -1;
+int gMoveFaultError = 0;
+
+// False, with errno set, once the moves the fault allows are used up.
+bool moveAllowed() {
+  if (gMovesLeft < 0) return true;
+  if (gMovesLeft == 0) {
+    errno = gMoveFaultError;
+    return false;
+  }
+  --gMovesLeft;
+  return true;
+}
+
+}  // namespace
+
+void setMoveFault(int moves, int error) {
+  gMovesLeft = moves < 0 ? -1 : moves;
+  gMoveFaultError = error;
+}
+
 bool movePath(const char* from, const char* to) {
   if (!isSafePath(from) || !isSafePath(to) || !*from || !*to) return false;
+  if (!moveAllowed()) return false;
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // File systems without the no-replace flag: the check and the move are two steps.
@@ -414,7 +438,7 @@ bool replacePath(const char* from, const char* to, int* error) {
   int code = 0;
   if (!isSafePath(from) || !isSafePath(to) || !*from || !*to)
     code = EINVAL;
-  else if (rename(from, to) != 0)
+  else if (!moveAllowed() || rename(from, to) != 0)
     code = errno;
   else
     syncFolderOf(to);

@@ -54,6 +54,9 @@ int64_t setWriteFault(int64_t bytes, int error);
 // The headless machine out of file handles: while `error` is not 0, every openFile
 // fails with it. Returns the error set before.
 int setOpenFault(int error);
+// A file system that stops taking renames: after `moves` more moves by movePath or
+// replacePath, each fails with `error`. A negative count ends it.
+void setMoveFault(int moves, int error);
 // Waits until the file's bytes are on the disk.
 bool syncFile(HostFile* file, int* error = nullptr);
 bool seekFile(HostFile* file, uint64_t position);

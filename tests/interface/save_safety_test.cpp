@@ -36,6 +36,7 @@ class SaveSafetyTest : public FlowProgramTest {
  protected:
   void TearDown() override {
     host::setWriteFault(-1, 0);
+    host::setMoveFault(-1, 0);
     FlowProgramTest::TearDown();
   }
   // A running game with a Master, in the area, saved to "Saved".
@@ -242,6 +243,55 @@ TEST_F(SaveSafetyTest, ACutSlotOrCacheIsRefusedAndTheGameOrTheTitleStays) {
 
   gMainForm->Continue();
   EXPECT_EQ(areaName(), "Millbrook");
+  gGameClock->stop();
+}
+
+TEST_F(SaveSafetyTest, ASaveThatCannotBeFinishedKeepsThePairFromBeingReadOrWritten) {
+  ASSERT_TRUE(startSavedGame());
+  const std::string oldIndex = fileBytes("Saved.idx"), oldBlocks = fileBytes("Saved.img");
+  const uint32_t oldTime = timeOf(slotFile("Saved", "Void/SaveInfo"));
+  gGameClock->advance(60000);
+  ASSERT_TRUE(gUIService->saveSlot("Saved"));
+  const std::string newIndex = fileBytes("Saved.idx"), newBlocks = fileBytes("Saved.img");
+  const uint32_t newTime = timeOf(slotFile("Saved", "Void/SaveInfo"));
+  ASSERT_NE(oldTime, newTime);
+  // A save killed once both new files lay there.
+  auto cutOff = [&] {
+    writeFile("Saved.idx", oldIndex);
+    writeFile("Saved.img", oldBlocks);
+    writeFile("Saved.idx.new", newIndex);
+    writeFile("Saved.img.new", newBlocks);
+  };
+  struct Case {
+    const char* what;
+    int moves;  // the renames that still work
+  } cases[] = {{"the block file moves, the index does not", 1}, {"neither moves", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cutOff();
+    host::setMoveFault(c.moves, EIO);
+    size_t shown = boxes();
+    EXPECT_FALSE(gUIService->checkSaved("Saved"));
+    EXPECT_EQ(boxes(), shown + 1);
+    EXPECT_EQ(lastBox(), "Load Game: The saved game \"Saved\" cannot be read.");
+    EXPECT_FALSE(gUIService->loadSlot("Saved"));
+    EXPECT_EQ(areaName(), "Greenway") << "the running game stays";
+    // A save to the slot neither drops nor overwrites what waits to be put in place.
+    shown = boxes();
+    EXPECT_FALSE(gUIService->saveSlot("Saved"));
+    EXPECT_EQ(boxes(), shown + 1);
+    EXPECT_EQ(lastBox().rfind("Save Game: The game could not be saved", 0), 0u) << lastBox();
+    EXPECT_EQ(fileBytes("Saved.idx.new"), newIndex);
+    if (c.moves == 0) EXPECT_EQ(fileBytes("Saved.img.new"), newBlocks);
+    host::setMoveFault(-1, 0);
+    // Once the renames work again, the pair is the new one.
+    EXPECT_TRUE(gUIService->checkSaved("Saved"));
+    EXPECT_FALSE(exists("Saved.idx.new"));
+    EXPECT_FALSE(exists("Saved.img.new"));
+    EXPECT_EQ(fileBytes("Saved.idx"), newIndex);
+    EXPECT_EQ(fileBytes("Saved.img"), newBlocks);
+    EXPECT_EQ(timeOf(slotFile("Saved", "Void/SaveInfo")), newTime);
+  }
   gGameClock->stop();
 }
 
