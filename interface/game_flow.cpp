@@ -350,11 +350,10 @@ bool CUIService::loadSlot(const char* slot) {
       setBusy(false);
       return false;
     }
-    delete mCacheStore;
-    mCacheStore = nullptr;
+    // The copy closes the running game's store only once nothing can fail before
+    // its files are replaced; on failure the store stands as it was.
     CString reason;
     if (!copySlotToCache(slot, &reason)) {
-      openCacheStore();
       char text[240];
       std::snprintf(text, sizeof text, "The saved game \"%.64s\" cannot be loaded: %s.", slot, reason.c_str());
       logLine("%s", text);

@@ -774,6 +774,20 @@ bool CUIService::copyPair(const char* from, const char* to, CString& reason) {
   }
   delete indexCopy;
   delete blockCopy;
+  // The running game's store stands on the pair about to be replaced. It is brought
+  // to the disk before it is closed: a failure before that leaves it open, one after
+  // it opens again what it had.
+  bool closed = false;
+  if (ok && mCacheStore && std::strcmp(to, "Cache") == 0) {
+    if (mCacheStore->isDirty() && !mCacheStore->flush()) {
+      storeFailure(reason);
+      ok = false;
+    } else {
+      delete mCacheStore;
+      mCacheStore = nullptr;
+      closed = true;
+    }
+  }
   int code = 0;
   if (ok && !host::replacePath(newBlocks.c_str(), paths[3].c_str(), &code)) ok = false;
   if (ok) newBlocks.clear();
@@ -785,6 +799,7 @@ bool CUIService::copyPair(const char* from, const char* to, CString& reason) {
     if (!left.isEmpty()) host::deleteFile(left.c_str());
   if (!ok) {
     host::deleteFile(paths[3].c_str());
+    if (closed) openCacheStore();
     return false;
   }
   if (!settlePair(to)) {

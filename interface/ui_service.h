@@ -139,7 +139,9 @@ class CUIService : public CService, public CGameInterface {
   // false, the slot as it was, when a source is missing or anything fails, with
   // the reason in `reason` when given.
   bool copyCacheToSlot(const char* slot, CString* reason = nullptr);
-  // Copies the slot's pair over both cache files, the same way.
+  // Copies the slot's pair over both cache files, the same way. The open cache
+  // store is flushed (when dirty) and closed only once the copies read back whole;
+  // a failure before that leaves it open, one after it opens the pair again.
   bool copySlotToCache(const char* slot, CString* reason = nullptr);
 
   // ---- area form ----

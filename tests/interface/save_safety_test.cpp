@@ -246,6 +246,55 @@ TEST_F(SaveSafetyTest, ACutSlotOrCacheIsRefusedAndTheGameOrTheTitleStays) {
   gGameClock->stop();
 }
 
+TEST_F(SaveSafetyTest, ALoadThatMeetsAFullDiskLeavesTheRunningGameItsStore) {
+  ASSERT_TRUE(startSavedGame());
+  const std::vector<std::string> files = names(folder());
+  // The running game goes on past its last save: what it wrote since is in the store
+  // alone, not yet on the disk.
+  auto goOn = [&] {
+    gAreaForm->setArea(gWorldService->findAreaByName("Millbrook"));
+    COutputStream* out = gUIService->cacheStore()->root()->makeFile("Void/Since", 0)->openWrite(true);
+    out->write("since", 5);
+    delete out;
+  };
+  goOn();
+  host::setWriteFault(int64_t(1) << 40, ENOSPC);
+  ASSERT_TRUE(gUIService->loadSlot("Saved"));
+  const int64_t total = (int64_t(1) << 40) - host::setWriteFault(-1, 0);
+  ASSERT_EQ(areaName(), "Greenway");
+  gGameClock->stop();
+  // Through the copies, then into the flush of the running store, which comes last.
+  std::vector<int64_t> rooms;
+  for (int64_t n = 0; n < total; n += total / 40 + 1) rooms.push_back(n);
+  rooms.insert(rooms.end(), {total - 1, int64_t(1) << 40});
+  int kept = 0;
+  for (int64_t n : rooms) {
+    SCOPED_TRACE(n);
+    goOn();
+    CBlockFileSystem* running = gUIService->cacheStore();
+    size_t shown = boxes();
+    host::setWriteFault(n, ENOSPC);
+    bool loaded = gUIService->loadSlot("Saved");
+    host::setWriteFault(-1, 0);
+    EXPECT_EQ(names(folder()), files) << "no temporary stays";
+    if (loaded) {
+      EXPECT_EQ(areaName(), "Greenway");
+      EXPECT_EQ(storeFile(gUIService->cacheStore()->root(), "Void/Since"), "");
+      gGameClock->stop();
+      continue;
+    }
+    ASSERT_EQ(boxes(), shown + 1);
+    EXPECT_NE(lastBox().find("Load Game: The saved game \"Saved\" cannot be loaded"), std::string::npos) << lastBox();
+    ++kept;
+    EXPECT_EQ(areaName(), "Millbrook");
+    ASSERT_EQ(gUIService->cacheStore(), running) << "the store of the running game stays";
+    EXPECT_EQ(storeFile(running->root(), "Void/Since"), "since");
+    ASSERT_TRUE(gUIService->saveGame());
+    EXPECT_EQ(slotFile("Cache", "Void/Since"), "since");
+  }
+  EXPECT_EQ(kept, int(rooms.size()) - 1) << "only the last has room for the whole load";
+}
+
 TEST_F(SaveSafetyTest, ASaveThatCannotBeFinishedKeepsThePairFromBeingReadOrWritten) {
   ASSERT_TRUE(startSavedGame());
   const std::string oldIndex = fileBytes("Saved.idx"), oldBlocks = fileBytes("Saved.img");
