@@ -351,17 +351,21 @@ struct CDataCheck {
 }  // namespace
 
 bool CBlockFileSystem::markCommitted() {
+  auto* marks = mBlockCount ? static_cast<uint8_t*>(memAllocate(mBlockCount)) : nullptr;
+  if (mBlockCount && !marks) return false;
+  markCommitted(marks);
+  return true;
+}
+
+void CBlockFileSystem::markCommitted(uint8_t* marks) {
   memFree(mCommitted);
-  mCommitted = nullptr;
-  if (mBlockCount == 0) return true;
-  mCommitted = static_cast<uint8_t*>(memAllocate(mBlockCount));
-  if (!mCommitted) return false;
+  mCommitted = marks;
+  if (!mCommitted) return;
   std::memset(mCommitted, 0, mBlockCount);
   // The chains were checked when they were read and have been kept whole since.
   CString unused;
   CChainCheck files{mChainTable, mBlockCount, mCommitted, &unused};
   files.walkFiles(root());
-  return true;
 }
 
 bool CBlockFileSystem::verify(CString* reason) const {
@@ -485,13 +489,22 @@ bool CBlockFileSystem::flush() {
     logLine("Block store index could not be built");
     return false;
   }
+  // Without the marks of the new index every block would count as new, and a later
+  // rewrite in place would overwrite what the index names: they are had first.
+  auto* marks = mBlockCount ? static_cast<uint8_t*>(memAllocate(mBlockCount)) : nullptr;
+  if (mBlockCount && !marks) {
+    logLine("Block store index not written: out of memory for the marks of the blocks in use");
+    return false;
+  }
   // The blocks the new index names are on the disk before it is.
   if (mDataStream && !mDataStream->sync()) {
     logLine("Block store data could not be brought to the disk");
+    memFree(marks);
     return false;
   }
   if (!mIndexStream->replaceAll(index.data(), index.getSize())) {
     logLine("Block store index could not be written in full");
+    memFree(marks);
     return false;
   }
   if (freed) {
@@ -499,9 +512,7 @@ bool CBlockFileSystem::flush() {
     mFreeHead = mFreedHead;
     mFreedHead = mFreedTail = kNoBlock;
   }
-  // Without the marks every block counts as new: a later rewrite in place is then
-  // not kept apart, which only a store that ran out of memory meets.
-  if (!markCommitted()) logLine("Block store: out of memory while marking the blocks in use");
+  markCommitted(marks);
   mDirty = false;
   return true;
 }

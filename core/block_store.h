@@ -188,8 +188,10 @@ class CBlockFileSystem : public CFileSystem {
   bool readEntries(CInputStream& in, CDirectory* directory, int depth, CString& reason);
   bool checkChains(bool requireCover, CString& reason) const;
   void refuse();
-  // Marks the blocks of every file's chain as named by the index on disk.
+  // Marks the blocks of every file's chain as named by the index on disk; false when
+  // no marks can be had. The second takes marks of blockCount bytes (or null for none).
   bool markCommitted();
+  void markCommitted(uint8_t* marks);
 
   CStream* mIndexStream;
   CStream* mDataStream;

@@ -9,6 +9,7 @@
 
 #include "core/host/host_files.h"
 #include "core/log.h"
+#include "core/memory.h"
 #include "core/native_file_system.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
@@ -464,6 +465,39 @@ TEST(BlockStore, AShortWriteMarksItsFileUntilThatFileIsWrittenAnew) {
   EXPECT_FALSE(store->hasWriteFault());
   EXPECT_TRUE(store->flush());
   EXPECT_EQ(contentOf(b), pattern(40, 2));
+  delete store;
+}
+
+TEST(BlockStore, AFlushWithoutMemoryForItsMarksLeavesTheLastIndex) {
+  // Refuses the blocks of one size, that of the marks of a store of 1000 blocks.
+  class NoMarks final : public CAllocator {
+   public:
+    NoMarks() : mPrevious(CAllocator::current()) {}
+    ~NoMarks() override {
+      if (mPrevious) mPrevious->makeCurrent();
+    }
+    void* rawAllocate(size_t n) override { return n == 1000 ? nullptr : CAllocator::rawAllocate(n); }
+
+   private:
+    CAllocator* mPrevious;
+  };
+  auto* index = new CMemoryStream;
+  CBlockFileSystem* store = CBlockFileSystem::create(index, new CMemoryStream, 16, 1000);
+  CBlockFileEntry* file = makeFile(store, "file");
+  ASSERT_TRUE(writeFile(file, pattern(40)));
+  ASSERT_TRUE(store->flush());
+  const std::string before(reinterpret_cast<const char*>(index->data()), index->getSize());
+  ASSERT_TRUE(writeFile(makeFile(store, "more"), "more"));
+  bool flushed;
+  {
+    NoMarks noMarks;
+    flushed = store->flush();
+  }
+  EXPECT_FALSE(flushed);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(index->data()), index->getSize()), before);
+  EXPECT_TRUE(store->isCommitted(file->firstBlock())) << "the last index's marks stand";
+  EXPECT_TRUE(store->flush());
+  EXPECT_TRUE(store->isCommitted(file->firstBlock()));
   delete store;
 }
 
