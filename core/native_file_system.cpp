@@ -77,7 +77,13 @@ uint32_t CNativeFileStream::write(const void* buffer, uint32_t length) {
 
 void CNativeFileStream::flush() { host::setEndOfFile(mFile); }
 
-bool CNativeFileStream::sync() { return host::syncFile(mFile); }
+bool CNativeFileStream::sync() {
+  int code = 0;
+  if (host::syncFile(mFile, &code)) return true;
+  // Kept for the caller that asks why, as a short write's is.
+  mError = code;
+  return false;
+}
 
 bool CNativeFileStream::replaceAll(const void* bytes, uint32_t size) {
   if (!mFile) return false;

@@ -36,8 +36,9 @@ class CNativeFileStream : public CStream {
   CNativeFileStream& operator=(const CNativeFileStream&) = delete;
 
   bool isOpen() const { return mFile != nullptr; }
-  // The system's error code of a failed open, else of the last read or write that
-  // fell short (a short write is remembered past the reads after it); 0 when there was none.
+  // The system's error code of a failed open, else of the last read, write or sync
+  // that failed (a short write or failed sync is remembered past the reads after it);
+  // 0 when there was none.
   int error() const;
   host::HostFile* hostFile() const { return mFile; }
 

@@ -217,6 +217,8 @@ int fileError(HostFile* file) { return file ? file->error : EBADF; }
 
 bool syncFile(HostFile* file, int* error) {
   int code = !file ? EBADF : fsync(file->fd) == 0 ? 0 : errno;
+  // A disk that filled up may refuse the bytes it took only when they go to it.
+  if (!code && gWriteFaultBytes == 0) code = gWriteFaultError;
   if (error) *error = code;
   return code == 0;
 }

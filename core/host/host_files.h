@@ -48,8 +48,8 @@ uint32_t writeFile(HostFile* file, const void* buffer, uint32_t length);
 int fileError(HostFile* file);
 // The headless machine's full disk: after `bytes` more bytes, every write of every
 // file falls short with `error` (ENOSPC, say), as a disk that filled up does. A
-// negative count ends it. Returns the bytes that were left before this call (negative
-// when no fault was set).
+// negative count ends it; with no byte left, syncFile fails with `error` too. Returns
+// the bytes that were left before this call (negative when no fault was set).
 int64_t setWriteFault(int64_t bytes, int error);
 // The headless machine out of file handles: while `error` is not 0, every openFile
 // fails with it. Returns the error set before.

@@ -103,6 +103,24 @@ TEST(HostFiles, AReplaceTakesTheTemporaryAKillLeftAndLeavesNone) {
   host::closeFile(fresh);
 }
 
+TEST(HostFiles, AFailedSyncKeepsTheSystemsReason) {
+  TempFolder tmp;
+  CNativeFileStream stream((tmp / "full").c_str(), CNativeFileStream::kReadWrite, true);
+  ASSERT_TRUE(stream.isOpen());
+  // Room for exactly these bytes: the disk takes them, then cannot keep them.
+  host::setWriteFault(3, ENOSPC);
+  EXPECT_EQ(stream.write("abc", 3), 3u);
+  bool synced = stream.sync();
+  host::setWriteFault(-1, 0);
+  EXPECT_FALSE(synced);
+  EXPECT_EQ(stream.error(), ENOSPC);
+  stream.rewind();
+  char back[3];
+  EXPECT_EQ(stream.read(back, 3), 3u);
+  EXPECT_EQ(stream.error(), ENOSPC) << "kept past the reads after it";
+  EXPECT_TRUE(stream.sync());
+}
+
 TEST(HostFiles, AbsolutePathsResolveWhatAPersonTyped) {
   TempFolder tmp;
   ASSERT_TRUE(host::makeFolder((tmp / "a").c_str()));
