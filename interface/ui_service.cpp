@@ -605,7 +605,7 @@ bool CUIService::findPair(const char* name, CFileEntry*& index, CFileEntry*& blo
   return false;
 }
 
-bool CUIService::settlePair(const char* name) {
+bool CUIService::settlePair(const char* name, bool cutOff) {
   CString paths[4];
   const char* endings[4] = {".idx", ".img", ".idx.new", ".img.new"};
   // Outside a native folder there is nothing to settle.
@@ -630,7 +630,7 @@ bool CUIService::settlePair(const char* name) {
     }
     noteFile(dataFolder(), CString(name).plus(".idx").c_str());
     noteFile(dataFolder(), CString(name).plus(".img").c_str());
-    logLine("%s: a save that was cut off is finished", name);
+    if (cutOff) logLine("%s: a save that was cut off is finished", name);
   } else if (isFileAt(paths[3])) {
     host::deleteFile(paths[3].c_str());
   }
@@ -802,7 +802,7 @@ bool CUIService::copyPair(const char* from, const char* to, CString& reason) {
     if (closed) openCacheStore();
     return false;
   }
-  if (!settlePair(to)) {
+  if (!settlePair(to, false)) {
     reason.assignText("the new files cannot be given their names");
     return false;
   }

@@ -233,7 +233,8 @@ class CUIService : public CService, public CGameInterface {
   bool copyPair(const char* from, const char* to, CString& reason);
   // Finishes or drops an install of the pair that a crash cut off; false while an
   // ".idx.new" is left that could not be put in place (the pair is then no pair).
-  bool settlePair(const char* name);
+  // A finished one is logged, unless it is the save's own last step (`cutOff` false).
+  bool settlePair(const char* name, bool cutOff = true);
   // The store written and flushed; false with the reason.
   bool writeGame(CString& reason);
   // The reason the cache store's last flush failed, in the system's words.

@@ -26,6 +26,7 @@
 #include "interface/area_form.h"
 #include "interface/game_records.h"
 #include "interface/main_form.h"
+#include "support/log_capture.h"
 #include "world/area.h"
 #include "world/character.h"
 #include "world/character_kinds.h"
@@ -340,6 +341,51 @@ TEST_F(SaveSafetyTest, ASaveThatCannotBeFinishedKeepsThePairFromBeingReadOrWritt
     EXPECT_EQ(fileBytes("Saved.idx"), newIndex);
     EXPECT_EQ(fileBytes("Saved.img"), newBlocks);
     EXPECT_EQ(timeOf(slotFile("Saved", "Void/SaveInfo")), newTime);
+  }
+  gGameClock->stop();
+}
+
+// Each state a kill can leave between the renames of a save gives the old pair or
+// the new one whole, and nothing else stays.
+TEST_F(SaveSafetyTest, EveryStateAKilledSaveLeavesSettlesToAWholePair) {
+  ASSERT_TRUE(startSavedGame());
+  const std::vector<std::string> files = names(folder());
+  const std::string oldIndex = fileBytes("Saved.idx"), oldBlocks = fileBytes("Saved.img");
+  gGameClock->advance(60000);
+  {
+    LogCapture log;
+    ASSERT_TRUE(gUIService->saveSlot("Saved"));
+    for (const std::string& line : log.text())
+      EXPECT_EQ(line.find("cut off"), std::string::npos) << "a whole save finishes nothing cut off: " << line;
+  }
+  const std::string newIndex = fileBytes("Saved.idx"), newBlocks = fileBytes("Saved.img");
+  ASSERT_NE(newIndex + newBlocks, oldIndex + oldBlocks);
+  struct State {
+    const char* what;
+    std::map<std::string, std::string> files;  // over the old pair
+    bool isNew;
+  };
+  const State states[] = {
+      {"the new block file alone", {{"Saved.img.new", newBlocks}}, false},
+      {"both new files", {{"Saved.img.new", newBlocks}, {"Saved.idx.new", newIndex}}, true},
+      {"the new index beside the new block file in place", {{"Saved.img", newBlocks}, {"Saved.idx.new", newIndex}}, true},
+      {"the temporaries of a copy and of an index replace",
+       {{"Saved.idx.copy", newIndex}, {"Saved.img.copy", newBlocks.substr(0, 100)}, {"Saved.idx.tmp", "cut"}},
+       false},
+  };
+  for (const State& state : states) {
+    SCOPED_TRACE(state.what);
+    writeFile("Saved.idx", oldIndex);
+    writeFile("Saved.img", oldBlocks);
+    for (const auto& [name, bytes] : state.files) writeFile(name, bytes);
+    LogCapture log;
+    EXPECT_TRUE(gUIService->checkSaved("Saved"));
+    EXPECT_EQ(names(folder()), files);
+    EXPECT_EQ(fileBytes("Saved.idx"), state.isNew ? newIndex : oldIndex);
+    EXPECT_EQ(fileBytes("Saved.img"), state.isNew ? newBlocks : oldBlocks);
+    bool finished = false;
+    for (const std::string& line : log.text()) finished = finished || line == "Saved: a save that was cut off is finished";
+    EXPECT_EQ(finished, state.isNew);
   }
   gGameClock->stop();
 }
