@@ -312,8 +312,9 @@ bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error,
     return false;
   }
   int fd = file->fd;
-  // Kept to the owner, as mkstemp's files are.
-  fchmod(fd, 0600);
+  // The new file keeps the permissions of the one it replaces.
+  struct stat old {};
+  if (stat(path, &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
   errno = 0;
   if (writeFile(file, bytes, size) != size)
     code = file->error ? file->error : EIO;

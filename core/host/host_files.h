@@ -76,7 +76,7 @@ bool readWholeFile(const char* path, uint32_t maxBytes, uint8_t*& bytes, uint32_
 // the new one: the temporary `path`.tmp beside it (createFreshFile) is written,
 // flushed to the disk and renamed over it, then the folder is flushed. On failure
 // nothing changes and no temporary file is left; one that a crash left goes with the
-// next replace. With `kept`, the temporary's handle stays open for
+// next replace. The new file has the permissions of the one it replaces. With `kept`, the temporary's handle stays open for
 // reading and writing, positioned at the end, and goes there on success: the
 // caller goes on with the new file without opening it again.
 bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error = nullptr, HostFile** kept = nullptr);

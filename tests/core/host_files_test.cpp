@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <set>
@@ -88,6 +89,12 @@ TEST(HostFiles, AReplaceTakesTheTemporaryAKillLeftAndLeavesNone) {
   ASSERT_TRUE(host::replaceFile((tmp / "Cache.idx").c_str(), "new", 3, &code)) << code;
   EXPECT_EQ(TempFolder::read(tmp / "Cache.idx"), "new");
   EXPECT_EQ(listing(tmp.path()), "Cache.idx ");
+  // The replaced file's permissions stay.
+  ASSERT_EQ(chmod((tmp / "Cache.idx").c_str(), 0640), 0);
+  ASSERT_TRUE(host::replaceFile((tmp / "Cache.idx").c_str(), "new", 3, &code)) << code;
+  struct stat st {};
+  ASSERT_EQ(stat((tmp / "Cache.idx").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
   // A folder of that name is never taken away: the replace fails and changes nothing.
   ASSERT_TRUE(host::makeFolder((tmp / "Cache.idx.tmp").c_str()));
   EXPECT_FALSE(host::replaceFile((tmp / "Cache.idx").c_str(), "newer", 5, &code));
