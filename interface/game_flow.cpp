@@ -373,15 +373,24 @@ bool CUIService::saveSlot(const char* slot) {
   CString reason;
   bool saved = writeGame(reason);
   if (saved) {
-    COutputStream* out = rewrite(voidFolder(mCacheStore, true), kSaveInfoFile);
+    CDirectory* folder = voidFolder(mCacheStore, true);
+    COutputStream* out = rewrite(folder, kSaveInfoFile);
     if (out) {
       writeString(*out, masterName());
       writeText(*out, kGeneral);
       out->writeU32(gGameClock ? gGameClock->time() : 0);
       delete out;
     }
-    saved = out && mCacheStore->flush();
-    if (!saved && out) storeFailure(reason);
+    // One cut short goes at once: only a slot save writes it, and the flushes of the
+    // saves after would refuse while it stood.
+    auto* info = folder ? static_cast<CBlockFileEntry*>(folder->findFile(kSaveInfoFile, false)) : nullptr;
+    const bool cut = out && info && info->hasWriteFault();
+    if (cut) {
+      storeFailure(reason);
+      info->remove();
+    }
+    saved = out && !cut && mCacheStore->flush();
+    if (!saved && out && !cut) storeFailure(reason);
     if (!out) reason.assignText("the game store is full");
   }
   saved = saved && copyCacheToSlot(slot, &reason);

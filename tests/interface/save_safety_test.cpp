@@ -119,9 +119,26 @@ TEST_F(SaveSafetyTest, EveryFullDiskDuringASlotSaveLeavesTheSlotAndSaysSo) {
     EXPECT_EQ(after["Saved.img"], before.at("Saved.img"));
     EXPECT_TRUE(gUIService->checkSaved("Cache")) << "the cache stands as of a whole save";
     EXPECT_EQ(gUIService->busyCount(), 0);
+    // With room again, the next save goes through: no fault is left to stop it.
+    if (n % 3 == 0) {
+      EXPECT_TRUE(gUIService->saveSlot("Probe"));
+      for (const char* name : {"Probe.idx", "Probe.img"}) std::filesystem::remove(home / name);
+    }
   }
+  // The disk full just after the game's own files, in the SaveInfo: the next save
+  // with room writes it anew.
+  host::setWriteFault(int64_t(1) << 40, ENOSPC);
+  ASSERT_TRUE(gUIService->saveGame());
+  const int64_t game = (int64_t(1) << 40) - host::setWriteFault(-1, 0);
+  const std::string savedIndex = fileBytes("Saved.idx");
+  host::setWriteFault(game + 3, ENOSPC);
+  EXPECT_FALSE(gUIService->saveSlot("Saved"));
+  host::setWriteFault(-1, 0);
+  EXPECT_EQ(fileBytes("Saved.idx"), savedIndex);
+  EXPECT_NE(lastBox().find("could not be saved: No space left on device"), std::string::npos) << lastBox();
+  EXPECT_TRUE(gUIService->saveSlot("Saved"));
   EXPECT_TRUE(gUIService->loadSlot("Saved"));
-  EXPECT_EQ(areaName(), "Greenway");
+  EXPECT_EQ(areaName(), "Millbrook");
   gGameClock->stop();
 }
 
