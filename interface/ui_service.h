@@ -226,8 +226,8 @@ class CUIService : public CService, public CGameInterface {
   // The pair of `name` + ".idx"/".img" of the data folder's root: both files when
   // both exist, else false with both null.
   bool findPair(const char* name, CFileEntry*& index, CFileEntry*& blocks) const;
-  // The block store over that pair, opened as it stands; null without the pair or
-  // when a file cannot be opened.
+  // The block store over that pair, opened as it stands; null without the pair, when
+  // a file cannot be opened or while a save cut off cannot be finished (settlePair).
   CBlockFileSystem* openPair(const char* name);
   // Copies the pair `from` over the pair `to` as a whole (above).
   bool copyPair(const char* from, const char* to, CString& reason);
