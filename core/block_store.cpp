@@ -351,17 +351,21 @@ struct CDataCheck {
 }  // namespace
 
 bool CBlockFileSystem::markCommitted() {
+  auto* marks = mBlockCount ? static_cast<uint8_t*>(memAllocate(mBlockCount)) : nullptr;
+  if (mBlockCount && !marks) return false;
+  markCommitted(marks);
+  return true;
+}
+
+void CBlockFileSystem::markCommitted(uint8_t* marks) {
   memFree(mCommitted);
-  mCommitted = nullptr;
-  if (mBlockCount == 0) return true;
-  mCommitted = static_cast<uint8_t*>(memAllocate(mBlockCount));
-  if (!mCommitted) return false;
+  mCommitted = marks;
+  if (!mCommitted) return;
   std::memset(mCommitted, 0, mBlockCount);
   // The chains were checked when they were read and have been kept whole since.
   CString unused;
   CChainCheck files{mChainTable, mBlockCount, mCommitted, &unused};
   files.walkFiles(root());
-  return true;
 }
 
 bool CBlockFileSystem::verify(CString* reason) const {
@@ -387,21 +391,46 @@ bool CBlockFileSystem::verifyFiles(CString* reason) const {
   return data.walkFiles(const_cast<CBlockFileSystem*>(this)->root());
 }
 
+namespace {
+
+bool holdsWriteFault(CDirectory* directory) {
+  const CPtrList<CFileEntry>& files = directory->files();
+  for (int i = 0; i < files.getCount(); ++i)
+    if (static_cast<CBlockFileEntry*>(files.at(i))->hasWriteFault()) return true;
+  const CPtrList<CDirectory>& directories = directory->subdirectories();
+  for (int i = 0; i < directories.getCount(); ++i)
+    if (holdsWriteFault(directories.at(i))) return true;
+  return false;
+}
+
+}  // namespace
+
+bool CBlockFileSystem::hasWriteFault() const { return holdsWriteFault(const_cast<CBlockFileSystem*>(this)->root()); }
+
 // ---- flushing ----
 
 namespace {
 
-void writeEntries(COutputStream& out, CDirectory* directory) {
+// What no index may name: files without a first block in the table, and files
+// holding a write that fell short.
+struct CUnfit {
+  int chainless = 0;
+  int faulted = 0;
+};
+
+void writeEntries(COutputStream& out, CDirectory* directory, uint16_t blockCount, CUnfit& unfit) {
   const CPtrList<CDirectory>& directories = directory->subdirectories();
   for (int i = 0; i < directories.getCount(); ++i) {
     out.writeU8(1);
     directories.at(i)->name().write(out);
-    writeEntries(out, directories.at(i));
+    writeEntries(out, directories.at(i), blockCount, unfit);
     out.writeU8(0);
   }
   const CPtrList<CFileEntry>& files = directory->files();
   for (int i = 0; i < files.getCount(); ++i) {
     auto* file = static_cast<CBlockFileEntry*>(files.at(i));
+    if (file->firstBlock() >= blockCount) ++unfit.chainless;
+    if (file->hasWriteFault()) ++unfit.faulted;
     out.writeU8(2);
     file->name().write(out);
     out.writeU32(file->size());
@@ -440,28 +469,42 @@ bool CBlockFileSystem::flush() {
   CIndexWriter index;
   index.write("ZorIDX", 7);
   index.write("Rev0", 5);
-  writeEntries(index, root());
+  CUnfit unfit;
+  writeEntries(index, root(), mBlockCount, unfit);
   index.writeU8(0);
   index.writeU16(mBlockSize);
   index.writeU16(mBlockCount);
   for (uint32_t i = 0; i < mBlockCount; ++i)
     index.writeU16(freed && i == mFreedTail ? mFreeHead : mChainTable[i]);
   index.writeU16(freeHead);
-  if (mWriteFault) {
-    logLine("Block store index not written: a write of a file fell short");
+  if (unfit.faulted > 0) {
+    logLine("Block store index not written: a write fell short in %d files", unfit.faulted);
+    return false;
+  }
+  if (unfit.chainless > 0) {
+    logLine("Block store index not written: %d files have no first block", unfit.chainless);
     return false;
   }
   if (!index.isComplete()) {
     logLine("Block store index could not be built");
     return false;
   }
+  // Without the marks of the new index every block would count as new, and a later
+  // rewrite in place would overwrite what the index names: they are had first.
+  auto* marks = mBlockCount ? static_cast<uint8_t*>(memAllocate(mBlockCount)) : nullptr;
+  if (mBlockCount && !marks) {
+    logLine("Block store index not written: out of memory for the marks of the blocks in use");
+    return false;
+  }
   // The blocks the new index names are on the disk before it is.
   if (mDataStream && !mDataStream->sync()) {
     logLine("Block store data could not be brought to the disk");
+    memFree(marks);
     return false;
   }
   if (!mIndexStream->replaceAll(index.data(), index.getSize())) {
     logLine("Block store index could not be written in full");
+    memFree(marks);
     return false;
   }
   if (freed) {
@@ -469,9 +512,7 @@ bool CBlockFileSystem::flush() {
     mFreeHead = mFreedHead;
     mFreedHead = mFreedTail = kNoBlock;
   }
-  // Without the marks every block counts as new: a later rewrite in place is then
-  // not kept apart, which only a store that ran out of memory meets.
-  if (!markCommitted()) logLine("Block store: out of memory while marking the blocks in use");
+  markCommitted(marks);
   mDirty = false;
   return true;
 }
@@ -663,14 +704,26 @@ bool CBlockFileSystem::removeFile(const char*) {
 
 CBlockFileSystem* CBlockFileEntry::store() const { return static_cast<CBlockFileSystem*>(fileSystem()); }
 
-void CBlockFileEntry::truncate() {
+bool CBlockFileEntry::truncate() {
   CBlockFileSystem* owner = store();
-  owner->freeChain(mFirstBlock);
-  // Blocks the index on disk names keep their bytes until the next flush; the rest
-  // are free at once, so a file not flushed since starts again on its old first block.
-  mFirstBlock = owner->allocateBlock();
+  if (mFirstBlock >= owner->blockCount()) return false;
+  if (owner->isCommitted(mFirstBlock)) {
+    // The index on disk names the chain, which keeps its bytes until the next
+    // flush: the new first block is had before the old chain is let go, so a full
+    // store leaves the file as it was.
+    uint16_t fresh = owner->allocateBlock();
+    if (fresh == CBlockFileSystem::kNoBlock) return false;
+    owner->freeChain(mFirstBlock);
+    mFirstBlock = fresh;
+  } else {
+    // A file not flushed since starts again on its old first block.
+    owner->truncateChain(mFirstBlock);
+  }
+  // Written anew from here: a write that falls short marks it again.
+  mWriteFault = false;
   setRecordedSize(0);
   owner->markDirty();
+  return true;
 }
 
 CInputStream* CBlockFileEntry::openRead() {
@@ -682,7 +735,7 @@ COutputStream* CBlockFileEntry::openWrite(bool truncate) { return openReadWrite(
 
 CStream* CBlockFileEntry::openReadWrite(bool truncate) {
   if (!store()) return nullptr;
-  if (truncate) this->truncate();
+  if (truncate && !this->truncate()) return nullptr;
   return new CBlockFileStream(this);
 }
 
@@ -765,7 +818,7 @@ uint32_t CBlockFileStream::write(const void* buffer, uint32_t length) {
   // Without a block at the position nothing is written, and the size must not claim
   // bytes that no chain holds.
   if (!locate(true)) {
-    store->noteWriteFault();
+    mEntry->mWriteFault = true;
     return 0;
   }
   while (done < length) {
@@ -784,7 +837,7 @@ uint32_t CBlockFileStream::write(const void* buffer, uint32_t length) {
     if (put > 0 && mPosition % B == 0) mCurrent = store->walkChain(mCurrent, 1, true);
     if (put < chunk || mCurrent == CBlockFileSystem::kNoBlock) break;
   }
-  if (done < length) store->noteWriteFault();
+  if (done < length) mEntry->mWriteFault = true;
   if (mPosition > mEntry->size()) mEntry->setRecordedSize(mPosition);
   return done;
 }

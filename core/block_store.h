@@ -57,7 +57,8 @@ class CBlockFileEntry : public CFileEntry {
       : CFileEntry(directory, name, size), mFirstBlock(firstBlock) {}
 
   CInputStream* openRead() override;
-  // Truncating frees the chain and starts the file again with a fresh first block.
+  // Truncating frees the chain and starts the file again with a fresh first block;
+  // null, the file as it was, when no block can be had for it.
   COutputStream* openWrite(bool truncate) override;
   CStream* openReadWrite(bool truncate) override;
   // Frees the chain; the entry deletes itself.
@@ -65,13 +66,17 @@ class CBlockFileEntry : public CFileEntry {
 
   uint16_t firstBlock() const { return mFirstBlock; }
   CBlockFileSystem* store() const;
+  // A write into this file fell short since it was last truncated: it is not what
+  // its writer meant, and no index may name it until it is written anew.
+  bool hasWriteFault() const { return mWriteFault; }
 
  private:
   friend class CBlockFileStream;
   friend class CBlockFileSystem;
-  void truncate();
+  bool truncate();
 
   uint16_t mFirstBlock;
+  bool mWriteFault = false;
 };
 
 // ---- CBlockFileStream ----
@@ -125,9 +130,9 @@ class CBlockFileSystem : public CFileSystem {
   bool removeDirectory(const char* path) override;
   bool removeFile(const char* path) override;
 
-  // Puts a new index in place; false when the store was refused, a write fell short
-  // (hasWriteFault) or the index (or the block file's bytes) could not be written,
-  // the last index then standing.
+  // Puts a new index in place; false when the store was refused, a file holds a
+  // write that fell short (hasWriteFault), a file has no first block or the index (or the block file's
+  // bytes) could not be written, the last index then standing.
   bool flush();
 
   uint16_t blockSize() const { return mBlockSize; }
@@ -140,12 +145,9 @@ class CBlockFileSystem : public CFileSystem {
   // The block after `block` in its chain; 0xFFFF at the end or outside the table.
   uint16_t link(uint16_t block) const { return block < mBlockCount ? mChainTable[block] : kNoBlock; }
   bool isDirty() const { return mDirty; }
-  // A write into the block file fell short since this was cleared: the files in
-  // memory are not what their writers meant, and flush refuses to name them.
-  bool hasWriteFault() const { return mWriteFault; }
-  // For a writer about to rewrite every file it keeps.
-  void clearWriteFault() { mWriteFault = false; }
-  void noteWriteFault() { mWriteFault = true; }
+  // Some file holds a write that fell short (CBlockFileEntry::hasWriteFault); only
+  // truncating and rewriting that file, or removing it, clears its mark.
+  bool hasWriteFault() const;
   void markDirty() { mDirty = true; }
   // True for the empty store an unreadable index gives.
   bool isRefused() const { return mBlockSize == 0; }
@@ -186,8 +188,10 @@ class CBlockFileSystem : public CFileSystem {
   bool readEntries(CInputStream& in, CDirectory* directory, int depth, CString& reason);
   bool checkChains(bool requireCover, CString& reason) const;
   void refuse();
-  // Marks the blocks of every file's chain as named by the index on disk.
+  // Marks the blocks of every file's chain as named by the index on disk; false when
+  // no marks can be had. The second takes marks of blockCount bytes (or null for none).
   bool markCommitted();
+  void markCommitted(uint8_t* marks);
 
   CStream* mIndexStream;
   CStream* mDataStream;
@@ -201,5 +205,4 @@ class CBlockFileSystem : public CFileSystem {
   // One byte per block (null while none is committed).
   uint8_t* mCommitted = nullptr;
   bool mDirty = false;
-  bool mWriteFault = false;
 };

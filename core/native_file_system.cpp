@@ -150,20 +150,30 @@ void CNativeFileStream::flush() {
   mSize = mPosition;
 }
 
-bool CNativeFileStream::sync() { return host::syncFile(mFile); }
+bool CNativeFileStream::sync() {
+  int code = 0;
+  if (host::syncFile(mFile, &code)) return true;
+  // Kept for the caller that asks why, as a short write's is.
+  mError = code;
+  return false;
+}
 
 bool CNativeFileStream::replaceAll(const void* bytes, uint32_t size) {
   if (!mFile) return false;
   if (mHostPath.isNull() || mMode == kRead) return COutputStream::replaceAll(bytes, size);
   int code = 0;
-  if (!host::replaceFile(mHostPath.c_str(), bytes, size, &code)) {
+  host::HostFile* replaced = nullptr;
+  if (!host::replaceFile(mHostPath.c_str(), bytes, size, &code, &replaced)) {
     mError = code;
     return false;
   }
-  // The handle still reads the file that was replaced.
+  // The old handle still reads the file that was replaced; the temporary's, kept
+  // across the rename, is the new file, so nothing can fail once it is in place.
   host::closeFile(mFile);
-  mFile = host::openFile(mHostPath.c_str(), host::FileMode(mMode), false, &mError);
-  if (!mFile) return false;
+  mFile = replaced;
+  mError = 0;
+  // Where the temporary's handle stands is not assumed: the stream stands at the
+  // new end, and its next access seeks there.
   startAt(0);
   mPosition = size;
   return true;

@@ -42,8 +42,9 @@ class CNativeFileStream : public CStream {
   CNativeFileStream& operator=(const CNativeFileStream&) = delete;
 
   bool isOpen() const { return mFile != nullptr; }
-  // The system's error code of a failed open, else of the last read or write that
-  // fell short (a short write is remembered past the reads after it); 0 when there was none.
+  // The system's error code of a failed open, else of the last read, write or sync
+  // that failed (a short write or failed sync is remembered past the reads after it);
+  // 0 when there was none.
   int error() const;
   host::HostFile* hostFile() const { return mFile; }
 
@@ -55,8 +56,8 @@ class CNativeFileStream : public CStream {
   void flush() override;
   bool sync() override;
   // A temporary file beside this one takes the bytes and is renamed over it, and the
-  // stream goes on with the new file. A stream made from a host file has no path of
-  // its own and rewrites in place.
+  // stream goes on with the temporary's handle: true exactly when the new file is in
+  // place. A stream made from a host file has no path of its own and rewrites in place.
   bool replaceAll(const void* bytes, uint32_t size) override;
 
  private:

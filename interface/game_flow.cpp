@@ -309,8 +309,8 @@ bool CUIService::writeGame(CString& reason) {
     return false;
   }
   setBusy(true);
-  // Every file is written anew below; a fault of an earlier save is behind it.
-  mCacheStore->clearWriteFault();
+  // A file that an earlier save left cut is whole again only once it is written
+  // anew below; until then the flush refuses.
   if (gWorldService) {
     gWorldService->saveSections();
     CObjectList<CArea>& areas = gWorldService->areas();
@@ -350,11 +350,10 @@ bool CUIService::loadSlot(const char* slot) {
       setBusy(false);
       return false;
     }
-    delete mCacheStore;
-    mCacheStore = nullptr;
+    // The copy closes the running game's store only once nothing can fail before
+    // its files are replaced; on failure the store stands as it was.
     CString reason;
     if (!copySlotToCache(slot, &reason)) {
-      openCacheStore();
       char text[240];
       std::snprintf(text, sizeof text, "The saved game \"%.64s\" cannot be loaded: %s.", slot, reason.c_str());
       logLine("%s", text);
@@ -374,15 +373,24 @@ bool CUIService::saveSlot(const char* slot) {
   CString reason;
   bool saved = writeGame(reason);
   if (saved) {
-    COutputStream* out = rewrite(voidFolder(mCacheStore, true), kSaveInfoFile);
+    CDirectory* folder = voidFolder(mCacheStore, true);
+    COutputStream* out = rewrite(folder, kSaveInfoFile);
     if (out) {
       writeString(*out, masterName());
       writeText(*out, kGeneral);
       out->writeU32(gGameClock ? gGameClock->time() : 0);
       delete out;
     }
-    saved = out && mCacheStore->flush();
-    if (!saved && out) storeFailure(reason);
+    // One cut short goes at once: only a slot save writes it, and the flushes of the
+    // saves after would refuse while it stood.
+    auto* info = folder ? static_cast<CBlockFileEntry*>(folder->findFile(kSaveInfoFile, false)) : nullptr;
+    const bool cut = out && info && info->hasWriteFault();
+    if (cut) {
+      storeFailure(reason);
+      info->remove();
+    }
+    saved = out && !cut && mCacheStore->flush();
+    if (!saved && out && !cut) storeFailure(reason);
     if (!out) reason.assignText("the game store is full");
   }
   saved = saved && copyCacheToSlot(slot, &reason);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/archive_file_system.h"
@@ -556,18 +557,20 @@ CStream* openDataFile(CDirectory* root, const char* name, bool truncate, int& co
   return stream;
 }
 
-// The source copied whole into a new file beside `target`, brought to the disk and
-// rewound; false with the reason. `temporary` names the new file once there is one.
+// The source copied whole into the temporary `target`.copy (one a killed run left
+// is made anew), brought to the disk and rewound; false with the reason. `temporary`
+// names the new file once there is one.
 bool copyBeside(CFileEntry* source, const CString& target, CString& temporary, CNativeFileStream*& out,
                 CString& reason) {
-  char path[4096];
+  CString path(target);
+  path.append(".copy");
   int code = 0;
-  host::HostFile* file = host::createUniqueFile(target.c_str(), path, sizeof path, &code);
+  host::HostFile* file = host::createFreshFile(path.c_str(), &code);
   if (!file) {
     reason.format("no new file can be made beside \"%s\": %s", source->name().c_str(), systemReason(code));
     return false;
   }
-  temporary.assignText(path);
+  temporary = std::move(path);
   out = new CNativeFileStream(file);
   CInputStream* in = source->openRead();
   bool whole = in && out->copyFrom(*in);
@@ -602,35 +605,58 @@ bool CUIService::findPair(const char* name, CFileEntry*& index, CFileEntry*& blo
   return false;
 }
 
-void CUIService::settlePair(const char* name) {
+bool CUIService::settlePair(const char* name, bool cutOff) {
   CString paths[4];
   const char* endings[4] = {".idx", ".img", ".idx.new", ".img.new"};
+  // Outside a native folder there is nothing to settle.
   for (int i = 0; i < 4; ++i)
-    if (!hostPathOf(mDataFolder, CString(name).plus(endings[i]).c_str(), paths[i])) return;
+    if (!hostPathOf(mDataFolder, CString(name).plus(endings[i]).c_str(), paths[i])) return true;
+  // Temporaries of a copy or of an index replace that a kill cut off never counted.
+  for (const char* ending : {".idx.copy", ".img.copy", ".idx.tmp"}) {
+    CString left;
+    if (hostPathOf(mDataFolder, CString(name).plus(ending).c_str(), left) && isFileAt(left))
+      host::deleteFile(left.c_str());
+  }
   int code = 0;
   if (isFileAt(paths[2])) {
     // The new pair counted from the moment its index lay there.
     if (isFileAt(paths[3]) && !host::replacePath(paths[3].c_str(), paths[1].c_str(), &code)) {
       logLine("%s.img.new cannot be put in place: %s", name, systemReason(code));
-      return;
+      return false;
     }
     if (!host::replacePath(paths[2].c_str(), paths[0].c_str(), &code)) {
       logLine("%s.idx.new cannot be put in place: %s", name, systemReason(code));
-      return;
+      return false;
     }
     noteFile(dataFolder(), CString(name).plus(".idx").c_str());
     noteFile(dataFolder(), CString(name).plus(".img").c_str());
-    logLine("%s: a save that was cut off is finished", name);
+    if (cutOff) logLine("%s: a save that was cut off is finished", name);
   } else if (isFileAt(paths[3])) {
     host::deleteFile(paths[3].c_str());
   }
+  return true;
 }
+
+namespace {
+
+// The files of a pair install a cut-off save left: they go with the pair they were for.
+void dropWaitingPair(CFileSystem* folder, const char* name) {
+  for (const char* ending : {".idx.new", ".img.new"}) {
+    CString path;
+    if (hostPathOf(folder, CString(name).plus(ending).c_str(), path) && isFileAt(path)) host::deleteFile(path.c_str());
+  }
+}
+
+}  // namespace
 
 bool CUIService::createCacheStore() {
   delete mCacheStore;
   mCacheStore = nullptr;
   CDirectory* root = dataFolder();
   if (!root) return false;
+  // A new game is no later state of an old save that waits to be put in place.
+  settlePair("Cache");
+  dropWaitingPair(mDataFolder, "Cache");
   int code = 0;
   const char* failed = "Cache.idx";
   CStream* index = openDataFile(root, "Cache.idx", true, code);
@@ -660,6 +686,7 @@ void CUIService::deleteCacheStore() {
   CDirectory* root = dataFolder();
   if (!root) return;
   settlePair("Cache");
+  dropWaitingPair(mDataFolder, "Cache");
   for (const char* name : {"Cache.idx", "Cache.img"})
     if (CFileEntry* file = root->fileNamed(name)) file->remove();
 }
@@ -672,7 +699,8 @@ void CUIService::openCacheStore() {
 CBlockFileSystem* CUIService::openPair(const char* name) {
   CFileEntry* index = nullptr;
   CFileEntry* blocks = nullptr;
-  if (isPlainName(name, '/')) settlePair(name);
+  // The index and the block file of a save cut off are not of one pair.
+  if (isPlainName(name, '/') && !settlePair(name)) return nullptr;
   if (!findPair(name, index, blocks)) return nullptr;
   CStream* indexStream = index->openReadWrite(false);
   CStream* blockStream = blocks->openReadWrite(false);
@@ -687,7 +715,9 @@ CBlockFileSystem* CUIService::openPair(const char* name) {
 bool CUIService::checkSaved(const char* slot) {
   bool readable = false;
   CString why("the files are missing");
-  if (isPlainName(slot, '/')) {
+  if (isPlainName(slot, '/') && !settlePair(slot)) {
+    why.assignText("a save that was cut off cannot be finished");
+  } else if (isPlainName(slot, '/')) {
     CBlockFileSystem* store = openPair(slot);
     readable = store && store->verifyFiles(&why);
     delete store;
@@ -709,8 +739,13 @@ bool CUIService::copyPair(const char* from, const char* to, CString& reason) {
     reason.assignText("no such saved game");
     return false;
   }
-  settlePair(from);
-  settlePair(to);
+  // A new pair waiting to be put in place is neither read as one nor overwritten.
+  for (const char* name : {from, to}) {
+    if (!settlePair(name)) {
+      reason.format("a save of \"%s\" that was cut off cannot be finished", name);
+      return false;
+    }
+  }
   if (!findPair(from, index, blocks)) {
     reason.format("\"%s\" is missing", from);
     return false;
@@ -739,6 +774,20 @@ bool CUIService::copyPair(const char* from, const char* to, CString& reason) {
   }
   delete indexCopy;
   delete blockCopy;
+  // The running game's store stands on the pair about to be replaced. It is brought
+  // to the disk before it is closed: a failure before that leaves it open, one after
+  // it opens again what it had.
+  bool closed = false;
+  if (ok && mCacheStore && std::strcmp(to, "Cache") == 0) {
+    if (mCacheStore->isDirty() && !mCacheStore->flush()) {
+      storeFailure(reason);
+      ok = false;
+    } else {
+      delete mCacheStore;
+      mCacheStore = nullptr;
+      closed = true;
+    }
+  }
   int code = 0;
   if (ok && !host::replacePath(newBlocks.c_str(), paths[3].c_str(), &code)) ok = false;
   if (ok) newBlocks.clear();
@@ -750,10 +799,10 @@ bool CUIService::copyPair(const char* from, const char* to, CString& reason) {
     if (!left.isEmpty()) host::deleteFile(left.c_str());
   if (!ok) {
     host::deleteFile(paths[3].c_str());
+    if (closed) openCacheStore();
     return false;
   }
-  settlePair(to);
-  if (isFileAt(paths[2])) {
+  if (!settlePair(to, false)) {
     reason.assignText("the new files cannot be given their names");
     return false;
   }

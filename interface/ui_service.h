@@ -33,13 +33,15 @@
 // game store is open. A save slot is the pair slot + ".idx"/".img" beside it; a slot
 // name that is no plain file name is refused.
 //
-// A pair is never written in place: both files are copied to new temporaries beside
-// the target, which must open as a store whose files all read back whole; then the
+// A pair is never written in place: both files are copied to the temporaries
+// `name`.idx.copy and `name`.img.copy beside the target, which must open as a store whose files all read back whole; then the
 // block file moves to `name`.img.new, the index to `name`.idx.new (from this moment
 // the new pair is the one that counts), and both to their own names. A pair found
-// with an ".idx.new" beside it is finished that way before it is read or written;
-// an ".img.new" alone is a copy that never counted and goes. So a crash or a full
-// disk leaves the old pair or the new one, never a mix.
+// with an ".idx.new" beside it is finished that way before it is read or written,
+// and while that cannot be done it is neither read nor written;
+// an ".img.new" alone is a copy that never counted and goes, and so do the
+// temporaries a kill left (the copies and the index replace's ".idx.tmp"). So a crash
+// or a full disk leaves the old pair or the new one, never a mix, and nothing more.
 #pragma once
 
 #include <cstdint>
@@ -137,7 +139,9 @@ class CUIService : public CService, public CGameInterface {
   // false, the slot as it was, when a source is missing or anything fails, with
   // the reason in `reason` when given.
   bool copyCacheToSlot(const char* slot, CString* reason = nullptr);
-  // Copies the slot's pair over both cache files, the same way.
+  // Copies the slot's pair over both cache files, the same way. The open cache
+  // store is flushed (when dirty) and closed only once the copies read back whole;
+  // a failure before that leaves it open, one after it opens the pair again.
   bool copySlotToCache(const char* slot, CString* reason = nullptr);
 
   // ---- area form ----
@@ -222,13 +226,15 @@ class CUIService : public CService, public CGameInterface {
   // The pair of `name` + ".idx"/".img" of the data folder's root: both files when
   // both exist, else false with both null.
   bool findPair(const char* name, CFileEntry*& index, CFileEntry*& blocks) const;
-  // The block store over that pair, opened as it stands; null without the pair or
-  // when a file cannot be opened.
+  // The block store over that pair, opened as it stands; null without the pair, when
+  // a file cannot be opened or while a save cut off cannot be finished (settlePair).
   CBlockFileSystem* openPair(const char* name);
   // Copies the pair `from` over the pair `to` as a whole (above).
   bool copyPair(const char* from, const char* to, CString& reason);
-  // Finishes or drops an install of the pair that a crash cut off.
-  void settlePair(const char* name);
+  // Finishes or drops an install of the pair that a crash cut off; false while an
+  // ".idx.new" is left that could not be put in place (the pair is then no pair).
+  // A finished one is logged, unless it is the save's own last step (`cutOff` false).
+  bool settlePair(const char* name, bool cutOff = true);
   // The store written and flushed; false with the reason.
   bool writeGame(CString& reason);
   // The reason the cache store's last flush failed, in the system's words.

@@ -172,11 +172,13 @@ class CArea {
   // data and the exits stay. The characters left elsewhere forget those deleted.
   void unloadContents();
   // Writes the six files (Map not in designer mode) into the writing folder and lets
-  // the game save its part (request 44, releasing it with `release`). Nothing while
-  // not loaded. False when a file could not be written.
+  // the game save its part (request 44, releasing it with `release` when the files
+  // were written whole). Nothing while not loaded. False when a file could not be
+  // written whole or the game's part was not saved.
   bool save(bool release);
   void startUnloadTimer();
-  // Saves and unloads the loaded area, and flushes the cache store.
+  // Saves the loaded area, writes the World's sections and flushes the cache store;
+  // the area unloads when all that succeeded, else it stays loaded.
   void onUnloadTimer();
   // The designer's change of name, title, size and texture. A smaller size destroys
   // the cells outside it as deleteCell does. False, changing nothing, for a name

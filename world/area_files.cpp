@@ -78,6 +78,12 @@ bool CArea::writeFile(CDirectory* to, const char* name, void (CArea::*writer)(CO
   (this->*writer)(*out);
   out->flush();
   delete out;
+  // A store marks a file whose bytes fell short (a full disk).
+  auto* stored = dynamic_cast<CBlockFileEntry*>(file);
+  if (stored && stored->hasWriteFault()) {
+    logLine("Area %s: %s could not be written whole", textOf(mName), name);
+    return false;
+  }
   return true;
 }
 
@@ -441,8 +447,9 @@ bool CArea::save(bool release) {
   written = writeFile(to, "Parties", &CArea::writeParties) && written;
   if (auto* request = createGameRequest<CGameSaveRequest>()) {
     request->setArea(mId);
-    *request->releaseAfterSaving() = release ? 1 : 0;
-    request->execute();
+    // The game lets its part go only with the area's files whole beside it.
+    *request->releaseAfterSaving() = release && written ? 1 : 0;
+    written = request->execute() && written;
     delete request;
   }
   return written;
@@ -465,11 +472,25 @@ void CArea::onUnloadTimer() {
   CGameInterface& ui = CGameInterface::current();
   if (CCharacter* controlled = ui.controlledCharacter())
     if (mCharacters.contains(controlled)) ui.setControlledCharacter(nullptr);
-  save(true);
-  unloadContents();
+  // The contents go only once the store's files on disk hold them: an area whose
+  // save or flush failed stays loaded, so the next save writes it again.
+  bool saved = save(true);
   if (mUnloadTimer) mUnloadTimer->stop();
   if (gWorldService) gWorldService->saveSections();
+  bool flushed = true;
   if (CDirectory* cache = ui.cacheFolder())
-    if (auto* store = dynamic_cast<CBlockFileSystem*>(cache->fileSystem())) store->flush();
+    if (auto* store = dynamic_cast<CBlockFileSystem*>(cache->fileSystem())) flushed = store->flush();
+  if (saved && flushed) {
+    unloadContents();
+  } else {
+    logLine("Area %s: its save did not reach the disk; it stays loaded", textOf(mName));
+    // A whole save let the game's part go: it is read back from what was just written.
+    if (saved)
+      if (auto* request = createGameRequest<CGameLoadRequest>()) {
+        request->setArea(mId);
+        request->execute();
+        delete request;
+      }
+  }
   if (ui.isSystemMode()) ui.refreshDesignerCharacters();
 }

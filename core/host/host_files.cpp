@@ -39,7 +39,23 @@ struct HostFile {
   int error = 0;  // of the last read or write that fell short
 };
 
+namespace {
+
+int gOpenFaultError = 0;
+
+}  // namespace
+
+int setOpenFault(int error) {
+  int was = gOpenFaultError;
+  gOpenFaultError = error;
+  return was;
+}
+
 HostFile* openFile(const char* path, FileMode mode, bool truncate, int* error) {
+  if (gOpenFaultError) {
+    if (error) *error = gOpenFaultError;
+    return nullptr;
+  }
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case kOpenRead: flags |= O_RDONLY; break;
@@ -117,6 +133,30 @@ HostFile* createUniqueFile(const char* beside, char* path, uint32_t capacity, in
   return nullptr;
 }
 
+HostFile* createFreshFile(const char* path, int* error) {
+  if (!isSafePath(path) || !*path) {
+    if (error) *error = EINVAL;
+    return nullptr;
+  }
+  // Only a regular file is ever taken away.
+  struct stat st {};
+  if (lstat(path, &st) == 0 && S_ISREG(st.st_mode)) unlink(path);
+  int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return nullptr;
+  }
+  auto* file = new (std::nothrow) HostFile{fd, 0};
+  if (!file) {
+    close(fd);
+    unlink(path);
+    if (error) *error = ENOMEM;
+    return nullptr;
+  }
+  if (error) *error = 0;
+  return file;
+}
+
 void closeFile(HostFile* file) {
   if (!file) return;
   close(file->fd);
@@ -177,6 +217,8 @@ int fileError(HostFile* file) { return file ? file->error : EBADF; }
 
 bool syncFile(HostFile* file, int* error) {
   int code = !file ? EBADF : fsync(file->fd) == 0 ? 0 : errno;
+  // A disk that filled up may refuse the bytes it took only when they go to it.
+  if (!code && gWriteFaultBytes == 0) code = gWriteFaultError;
   if (error) *error = code;
   return code == 0;
 }
@@ -254,7 +296,7 @@ void syncFolderOf(const char* path) {
 
 }  // namespace
 
-bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error) {
+bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error, HostFile** kept) {
   int code = 0;
   size_t length = path ? strlen(path) : 0;
   char temporary[4096];
@@ -263,24 +305,34 @@ bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error)
     return false;
   }
   memcpy(temporary, path, length);
-  memcpy(temporary + length, ".XXXXXX", 8);
-  int fd = mkstemp(temporary);
-  if (fd < 0) {
-    if (error) *error = errno;
+  memcpy(temporary + length, ".tmp", 5);
+  HostFile* file = createFreshFile(temporary, &code);
+  if (!file) {
+    if (error) *error = code;
     return false;
   }
-  HostFile file{fd, 0};
+  int fd = file->fd;
+  // The new file keeps the permissions of the one it replaces.
+  struct stat old {};
+  if (stat(path, &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
   errno = 0;
-  if (writeFile(&file, bytes, size) != size)
-    code = file.error ? file.error : EIO;
+  if (writeFile(file, bytes, size) != size)
+    code = file->error ? file->error : EIO;
   else if (fsync(fd) != 0)
     code = errno ? errno : EIO;
-  if (close(fd) != 0 && !code) code = errno;
+  // A handle kept open is closed only when the caller is done with it.
+  if (!kept && close(fd) != 0 && !code) code = errno;
   if (!code && rename(temporary, path) != 0) code = errno;
   if (code) {
     unlink(temporary);
+    if (kept) close(fd);
+    delete file;
   } else {
     syncFolderOf(path);
+    if (kept)
+      *kept = file;
+    else
+      delete file;
   }
   if (error) *error = code;
   return code == 0;
@@ -351,8 +403,32 @@ bool makeFolder(const char* path) { return isSafePath(path) && *path && mkdir(pa
 
 bool removeFolder(const char* path) { return isSafePath(path) && *path && rmdir(path) == 0; }
 
+namespace {
+
+int gMovesLeft = -1;
+int gMoveFaultError = 0;
+
+// False, with errno set, once the moves the fault allows are used up.
+bool moveAllowed() {
+  if (gMovesLeft < 0) return true;
+  if (gMovesLeft == 0) {
+    errno = gMoveFaultError;
+    return false;
+  }
+  --gMovesLeft;
+  return true;
+}
+
+}  // namespace
+
+void setMoveFault(int moves, int error) {
+  gMovesLeft = moves < 0 ? -1 : moves;
+  gMoveFaultError = error;
+}
+
 bool movePath(const char* from, const char* to) {
   if (!isSafePath(from) || !isSafePath(to) || !*from || !*to) return false;
+  if (!moveAllowed()) return false;
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // File systems without the no-replace flag: the check and the move are two steps.
@@ -365,7 +441,7 @@ bool replacePath(const char* from, const char* to, int* error) {
   int code = 0;
   if (!isSafePath(from) || !isSafePath(to) || !*from || !*to)
     code = EINVAL;
-  else if (rename(from, to) != 0)
+  else if (!moveAllowed() || rename(from, to) != 0)
     code = errno;
   else
     syncFolderOf(to);

@@ -36,6 +36,11 @@ void closeFile(HostFile* file);
 // `path` (`capacity` bytes with the terminator). Null on failure, with the code.
 HostFile* createUniqueFile(const char* beside, char* path, uint32_t capacity, int* error = nullptr);
 
+// A new, empty file at `path` opened for reading and writing, for a temporary of a
+// fixed name: a file left there (by a run that was killed) is deleted first, and the
+// new one is created exclusively. Null on failure, with the code.
+HostFile* createFreshFile(const char* path, int* error = nullptr);
+
 // Both move bytes at the current position and return the count moved. When fewer
 // bytes moved than asked, fileError tells why (0 at the end of a file).
 uint32_t readFile(HostFile* file, void* buffer, uint32_t length);
@@ -43,9 +48,15 @@ uint32_t writeFile(HostFile* file, const void* buffer, uint32_t length);
 int fileError(HostFile* file);
 // The headless machine's full disk: after `bytes` more bytes, every write of every
 // file falls short with `error` (ENOSPC, say), as a disk that filled up does. A
-// negative count ends it. Returns the bytes that were left before this call (negative
-// when no fault was set).
+// negative count ends it; with no byte left, syncFile fails with `error` too. Returns
+// the bytes that were left before this call (negative when no fault was set).
 int64_t setWriteFault(int64_t bytes, int error);
+// The headless machine out of file handles: while `error` is not 0, every openFile
+// fails with it. Returns the error set before.
+int setOpenFault(int error);
+// A file system that stops taking renames: after `moves` more moves by movePath or
+// replacePath, each fails with `error`. A negative count ends it.
+void setMoveFault(int moves, int error);
 // Waits until the file's bytes are on the disk.
 bool syncFile(HostFile* file, int* error = nullptr);
 bool seekFile(HostFile* file, uint64_t position);
@@ -62,10 +73,13 @@ bool setEndOfFile(HostFile* file);
 bool readWholeFile(const char* path, uint32_t maxBytes, uint8_t*& bytes, uint32_t& size, int* error = nullptr);
 
 // Replaces the file with `size` bytes so that a crash leaves either the old file or
-// the new one: a temporary file beside it is written, flushed to the disk and
-// renamed over it, then the folder is flushed. On failure nothing changes and no
-// temporary file is left.
-bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error = nullptr);
+// the new one: the temporary `path`.tmp beside it (createFreshFile) is written,
+// flushed to the disk and renamed over it, then the folder is flushed. On failure
+// nothing changes and no temporary file is left; one that a crash left goes with the
+// next replace. The new file has the permissions of the one it replaces. With `kept`, the temporary's handle stays open for
+// reading and writing, positioned at the end, and goes there on success: the
+// caller goes on with the new file without opening it again.
+bool replaceFile(const char* path, const void* bytes, uint32_t size, int* error = nullptr, HostFile** kept = nullptr);
 
 // ---- folders ----
 

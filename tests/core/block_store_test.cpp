@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
+#include "core/host/host_files.h"
 #include "core/log.h"
+#include "core/memory.h"
 #include "core/native_file_system.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
@@ -385,9 +389,115 @@ TEST(BlockStore, AFlushAfterAShortWriteLeavesTheLastIndex) {
   EXPECT_TRUE(store->hasWriteFault());
   EXPECT_FALSE(store->flush());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(indexStream->data()), indexStream->getSize()), before);
-  store->clearWriteFault();
   store->root()->findFile("large", false)->remove();
   EXPECT_TRUE(store->flush());
+  delete store;
+}
+
+TEST(BlockStore, ATruncationWithNoBlockToStartAgainLeavesTheFileAsItWas) {
+  // A full store: every one of the 65535 blocks is in a file, and the last index
+  // names them all, so the old chain cannot be reused before the next flush.
+  auto* index = new CMemoryStream;
+  auto* data = new CMemoryStream;
+  CBlockFileSystem* store = CBlockFileSystem::create(index, data, 1, 0xFFFF);
+  CBlockFileEntry* file = makeFile(store, "file");
+  ASSERT_TRUE(writeFile(file, "abc"));
+  ASSERT_TRUE(writeFile(makeFile(store, "rest"), std::string(0xFFFF - 3 - 2, 'r')));
+  ASSERT_EQ(store->freeHead(), kEnd);
+  ASSERT_TRUE(store->flush());
+  const uint16_t first = file->firstBlock();
+  for (bool readWrite : {false, true}) {
+    SCOPED_TRACE(readWrite);
+    CStreamBase* stream = readWrite ? static_cast<CStreamBase*>(file->openReadWrite(true))
+                                    : static_cast<CStreamBase*>(file->openWrite(true));
+    EXPECT_EQ(stream, nullptr);
+    delete stream;
+    EXPECT_EQ(file->firstBlock(), first);
+    EXPECT_EQ(file->size(), 3u);
+    EXPECT_EQ(contentOf(file), "abc");
+    EXPECT_EQ(store->freedHead(), kEnd) << "the old chain is not freed";
+    EXPECT_TRUE(store->verify(nullptr));
+  }
+  store->markDirty();
+  ASSERT_TRUE(store->flush());
+  CBlockFileSystem* again = reopened(index, data);
+  ASSERT_FALSE(again->isRefused());
+  EXPECT_EQ(contentOf(again->root()->findFile("file", false)), "abc");
+  delete again;
+  delete store;
+}
+
+TEST(BlockStore, AShortWriteMarksItsFileUntilThatFileIsWrittenAnew) {
+  // A block file with room for what `room` allows.
+  class Limited final : public CMemoryStream {
+   public:
+    uint32_t room = 1u << 20;
+    uint32_t write(const void* bytes, uint32_t length) override {
+      uint32_t n = length < room ? length : room;
+      room -= n;
+      return CMemoryStream::write(bytes, n);
+    }
+  };
+  auto* data = new Limited;
+  CBlockFileSystem* store = CBlockFileSystem::create(new CMemoryStream, data, 16, 1);
+  CBlockFileEntry* a = makeFile(store, "A");
+  CBlockFileEntry* b = makeFile(store, "Dir/B");
+  ASSERT_TRUE(writeFile(a, pattern(40)));
+  ASSERT_TRUE(writeFile(b, pattern(40)));
+  ASSERT_TRUE(store->flush());
+  data->room = 10;
+  EXPECT_FALSE(writeFile(a, pattern(40, 1)));
+  EXPECT_FALSE(writeFile(b, pattern(40, 2)));
+  data->room = 1u << 20;
+  EXPECT_TRUE(a->hasWriteFault());
+  EXPECT_TRUE(b->hasWriteFault());
+  // Bytes added in place do not make a cut file whole.
+  CStream* more = b->openReadWrite(false);
+  more->seek(0, CStreamBase::kFromEnd);
+  EXPECT_EQ(more->write("xyz", 3), 3u);
+  delete more;
+  EXPECT_TRUE(b->hasWriteFault());
+  ASSERT_TRUE(writeFile(a, pattern(40, 1)));
+  EXPECT_FALSE(a->hasWriteFault());
+  EXPECT_TRUE(store->hasWriteFault()) << "B is still cut";
+  EXPECT_FALSE(store->flush());
+  ASSERT_TRUE(writeFile(b, pattern(40, 2)));
+  EXPECT_FALSE(store->hasWriteFault());
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(contentOf(b), pattern(40, 2));
+  delete store;
+}
+
+TEST(BlockStore, AFlushWithoutMemoryForItsMarksLeavesTheLastIndex) {
+  // Refuses the blocks of one size, that of the marks of a store of 1000 blocks.
+  class NoMarks final : public CAllocator {
+   public:
+    NoMarks() : mPrevious(CAllocator::current()) {}
+    ~NoMarks() override {
+      if (mPrevious) mPrevious->makeCurrent();
+    }
+    void* rawAllocate(size_t n) override { return n == 1000 ? nullptr : CAllocator::rawAllocate(n); }
+
+   private:
+    CAllocator* mPrevious;
+  };
+  auto* index = new CMemoryStream;
+  CBlockFileSystem* store = CBlockFileSystem::create(index, new CMemoryStream, 16, 1000);
+  CBlockFileEntry* file = makeFile(store, "file");
+  ASSERT_TRUE(writeFile(file, pattern(40)));
+  ASSERT_TRUE(store->flush());
+  const std::string before(reinterpret_cast<const char*>(index->data()), index->getSize());
+  ASSERT_TRUE(writeFile(makeFile(store, "more"), "more"));
+  bool flushed;
+  {
+    NoMarks noMarks;
+    flushed = store->flush();
+  }
+  EXPECT_FALSE(flushed);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(index->data()), index->getSize()), before);
+  EXPECT_TRUE(store->isCommitted(file->firstBlock())) << "the last index's marks stand";
+  EXPECT_TRUE(store->flush());
+  EXPECT_TRUE(store->isCommitted(file->firstBlock()));
   delete store;
 }
 
@@ -443,6 +553,41 @@ TEST(BlockStore, ShrunkIndexLeavesNoOldTail) {
   EXPECT_FALSE(store->isRefused());
   EXPECT_EQ(store->root()->files().getCount(), 1);
   delete store;
+}
+
+TEST(BlockStore, AFlushOutOfFileHandlesStillKeepsTheStoreAndItsIndexOneStore) {
+  TempFolder tmp;
+  std::string idx = tmp / "Cache.idx", img = tmp / "Cache.img";
+  auto open = [&](bool truncate) {
+    return std::pair{new CNativeFileStream(idx.c_str(), CNativeFileStream::kReadWrite, truncate),
+                     new CNativeFileStream(img.c_str(), CNativeFileStream::kReadWrite, truncate)};
+  };
+  auto [index, data] = open(true);
+  CBlockFileSystem* store = CBlockFileSystem::create(index, data, 16, 1);
+  ASSERT_TRUE(writeFile(makeFile(store, "A"), pattern(40)));
+  ASSERT_TRUE(store->flush());
+  ASSERT_TRUE(writeFile(makeFile(store, "B"), pattern(40, 1)));
+  // No file can be opened: the index goes in place through a file made beside it.
+  host::setOpenFault(EMFILE);
+  bool flushed = store->flush();
+  host::setOpenFault(0);
+  EXPECT_TRUE(flushed);
+  // B's blocks are in the index on disk: rewriting it must keep them.
+  ASSERT_TRUE(writeFile(store->root()->findFile("B", false), pattern(40, 2)));
+  ASSERT_TRUE(writeFile(makeFile(store, "C"), pattern(60, 3)));
+  auto [index2, data2] = open(false);
+  CBlockFileSystem* crashed = CBlockFileSystem::open(index2, data2);
+  EXPECT_TRUE(crashed->verifyFiles(nullptr));
+  EXPECT_EQ(contentOf(crashed->root()->findFile("A", false)), pattern(40));
+  EXPECT_EQ(contentOf(crashed->root()->findFile("B", false)), pattern(40, 1));
+  delete crashed;
+  EXPECT_TRUE(store->flush());
+  delete store;
+  auto [index3, data3] = open(false);
+  CBlockFileSystem* later = CBlockFileSystem::open(index3, data3);
+  EXPECT_EQ(contentOf(later->root()->findFile("B", false)), pattern(40, 2));
+  EXPECT_EQ(contentOf(later->root()->findFile("C", false)), pattern(60, 3));
+  delete later;
 }
 
 TEST(BlockStore, DamagedIndexReadsAsTheEmptyCleanStore) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <set>
@@ -78,6 +79,53 @@ TEST(HostFiles, ReplaceAndExchangeMoveWholeFiles) {
   EXPECT_FALSE(host::replacePath((tmp / "old").c_str(), (tmp / "folder").c_str(), &code));
   EXPECT_EQ(code, EISDIR);
   EXPECT_EQ(listing(tmp.path()), "folder old ");
+}
+
+TEST(HostFiles, AReplaceTakesTheTemporaryAKillLeftAndLeavesNone) {
+  TempFolder tmp;
+  ASSERT_TRUE(TempFolder::write(tmp / "Cache.idx", "old"));
+  ASSERT_TRUE(TempFolder::write(tmp / "Cache.idx.tmp", "left by a kill"));
+  int code = 0;
+  ASSERT_TRUE(host::replaceFile((tmp / "Cache.idx").c_str(), "new", 3, &code)) << code;
+  EXPECT_EQ(TempFolder::read(tmp / "Cache.idx"), "new");
+  EXPECT_EQ(listing(tmp.path()), "Cache.idx ");
+  // The replaced file's permissions stay.
+  ASSERT_EQ(chmod((tmp / "Cache.idx").c_str(), 0640), 0);
+  ASSERT_TRUE(host::replaceFile((tmp / "Cache.idx").c_str(), "new", 3, &code)) << code;
+  struct stat st {};
+  ASSERT_EQ(stat((tmp / "Cache.idx").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // A folder of that name is never taken away: the replace fails and changes nothing.
+  ASSERT_TRUE(host::makeFolder((tmp / "Cache.idx.tmp").c_str()));
+  EXPECT_FALSE(host::replaceFile((tmp / "Cache.idx").c_str(), "newer", 5, &code));
+  EXPECT_EQ(code, EEXIST);
+  EXPECT_EQ(TempFolder::read(tmp / "Cache.idx"), "new");
+  host::HostFile* fresh = host::createFreshFile((tmp / "x.copy").c_str(), &code);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(host::writeFile(fresh, "abc", 3), 3u);
+  host::closeFile(fresh);
+  fresh = host::createFreshFile((tmp / "x.copy").c_str(), &code);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(host::fileSize(fresh), 0u) << "made anew";
+  host::closeFile(fresh);
+}
+
+TEST(HostFiles, AFailedSyncKeepsTheSystemsReason) {
+  TempFolder tmp;
+  CNativeFileStream stream((tmp / "full").c_str(), CNativeFileStream::kReadWrite, true);
+  ASSERT_TRUE(stream.isOpen());
+  // Room for exactly these bytes: the disk takes them, then cannot keep them.
+  host::setWriteFault(3, ENOSPC);
+  EXPECT_EQ(stream.write("abc", 3), 3u);
+  bool synced = stream.sync();
+  host::setWriteFault(-1, 0);
+  EXPECT_FALSE(synced);
+  EXPECT_EQ(stream.error(), ENOSPC);
+  stream.rewind();
+  char back[3];
+  EXPECT_EQ(stream.read(back, 3), 3u);
+  EXPECT_EQ(stream.error(), ENOSPC) << "kept past the reads after it";
+  EXPECT_TRUE(stream.sync());
 }
 
 TEST(HostFiles, AbsolutePathsResolveWhatAPersonTyped) {

@@ -26,6 +26,7 @@
 #include "interface/area_form.h"
 #include "interface/game_records.h"
 #include "interface/main_form.h"
+#include "support/log_capture.h"
 #include "world/area.h"
 #include "world/character.h"
 #include "world/character_kinds.h"
@@ -36,6 +37,7 @@ class SaveSafetyTest : public FlowProgramTest {
  protected:
   void TearDown() override {
     host::setWriteFault(-1, 0);
+    host::setMoveFault(-1, 0);
     FlowProgramTest::TearDown();
   }
   // A running game with a Master, in the area, saved to "Saved".
@@ -117,9 +119,74 @@ TEST_F(SaveSafetyTest, EveryFullDiskDuringASlotSaveLeavesTheSlotAndSaysSo) {
     EXPECT_EQ(after["Saved.img"], before.at("Saved.img"));
     EXPECT_TRUE(gUIService->checkSaved("Cache")) << "the cache stands as of a whole save";
     EXPECT_EQ(gUIService->busyCount(), 0);
+    // With room again, the next save goes through: no fault is left to stop it.
+    if (n % 3 == 0) {
+      EXPECT_TRUE(gUIService->saveSlot("Probe"));
+      for (const char* name : {"Probe.idx", "Probe.img"}) std::filesystem::remove(home / name);
+    }
   }
+  // The disk full just after the game's own files, in the SaveInfo: the next save
+  // with room writes it anew.
+  host::setWriteFault(int64_t(1) << 40, ENOSPC);
+  ASSERT_TRUE(gUIService->saveGame());
+  const int64_t game = (int64_t(1) << 40) - host::setWriteFault(-1, 0);
+  const std::string savedIndex = fileBytes("Saved.idx");
+  host::setWriteFault(game + 3, ENOSPC);
+  EXPECT_FALSE(gUIService->saveSlot("Saved"));
+  host::setWriteFault(-1, 0);
+  EXPECT_EQ(fileBytes("Saved.idx"), savedIndex);
+  EXPECT_NE(lastBox().find("could not be saved: No space left on device"), std::string::npos) << lastBox();
+  EXPECT_TRUE(gUIService->saveSlot("Saved"));
   EXPECT_TRUE(gUIService->loadSlot("Saved"));
-  EXPECT_EQ(areaName(), "Greenway");
+  EXPECT_EQ(areaName(), "Millbrook");
+  gGameClock->stop();
+}
+
+TEST_F(SaveSafetyTest, AnAreaWhoseUnloadMeetsAFullDiskStaysLoadedAndTheNextSaveKeepsIt) {
+  ASSERT_TRUE(startSavedGame());
+  CArea* millbrook = gWorldService->findAreaByName("Millbrook");
+  ASSERT_NE(millbrook, nullptr);
+  millbrook->loadContents();
+  ASSERT_TRUE(gUIService->saveGame());
+  const char* files[] = {"Info", "Map", "Cells", "Objects", "Characters", "Parties"};
+  std::map<std::string, std::string> whole;
+  for (const char* name : files) {
+    whole[name] = slotFile("Cache", ("Areas/Millbrook/" + std::string(name)).c_str());
+    ASSERT_FALSE(whole[name].empty()) << name;
+  }
+  const int characters = millbrook->characters().getCount();
+  // The disk fills at points inside the area's files.
+  for (int64_t room : {0, 20, 60, 200, 600}) {
+    SCOPED_TRACE(room);
+    host::setWriteFault(room, ENOSPC);
+    millbrook->onUnloadTimer();
+    host::setWriteFault(-1, 0);
+    EXPECT_TRUE(millbrook->isLoaded());
+    EXPECT_EQ(millbrook->characters().getCount(), characters);
+    ASSERT_TRUE(gUIService->saveGame());
+    for (const char* name : files)
+      EXPECT_EQ(slotFile("Cache", ("Areas/Millbrook/" + std::string(name)).c_str()), whole[name]) << name;
+  }
+  // With room on the disk the area unloads, its files whole.
+  host::setWriteFault(int64_t(1) << 40, ENOSPC);
+  millbrook->onUnloadTimer();
+  const int64_t unload = (int64_t(1) << 40) - host::setWriteFault(-1, 0);
+  EXPECT_FALSE(millbrook->isLoaded());
+  for (const char* name : files)
+    EXPECT_EQ(slotFile("Cache", ("Areas/Millbrook/" + std::string(name)).c_str()), whole[name]) << name;
+  // The files written whole but the index not: the area stays, and the game's part,
+  // let go with the save, is read back.
+  millbrook->loadContents();
+  game->lines.clear();
+  host::setWriteFault(unload - 1, ENOSPC);
+  millbrook->onUnloadTimer();
+  host::setWriteFault(-1, 0);
+  EXPECT_TRUE(millbrook->isLoaded());
+  const std::string serial = std::to_string(millbrook->id().getSerial());
+  EXPECT_EQ(game->lines, (std::vector<std::string>{"save " + serial, "save 0", "load " + serial}));
+  ASSERT_TRUE(gUIService->saveGame());
+  for (const char* name : files)
+    EXPECT_EQ(slotFile("Cache", ("Areas/Millbrook/" + std::string(name)).c_str()), whole[name]) << name;
   gGameClock->stop();
 }
 
@@ -197,6 +264,149 @@ TEST_F(SaveSafetyTest, ACutSlotOrCacheIsRefusedAndTheGameOrTheTitleStays) {
   gGameClock->stop();
 }
 
+TEST_F(SaveSafetyTest, ALoadThatMeetsAFullDiskLeavesTheRunningGameItsStore) {
+  ASSERT_TRUE(startSavedGame());
+  const std::vector<std::string> files = names(folder());
+  // The running game goes on past its last save: what it wrote since is in the store
+  // alone, not yet on the disk.
+  auto goOn = [&] {
+    gAreaForm->setArea(gWorldService->findAreaByName("Millbrook"));
+    COutputStream* out = gUIService->cacheStore()->root()->makeFile("Void/Since", 0)->openWrite(true);
+    out->write("since", 5);
+    delete out;
+  };
+  goOn();
+  host::setWriteFault(int64_t(1) << 40, ENOSPC);
+  ASSERT_TRUE(gUIService->loadSlot("Saved"));
+  const int64_t total = (int64_t(1) << 40) - host::setWriteFault(-1, 0);
+  ASSERT_EQ(areaName(), "Greenway");
+  gGameClock->stop();
+  // Through the copies, then into the flush of the running store, which comes last.
+  std::vector<int64_t> rooms;
+  for (int64_t n = 0; n < total; n += total / 40 + 1) rooms.push_back(n);
+  rooms.insert(rooms.end(), {total - 1, int64_t(1) << 40});
+  int kept = 0;
+  for (int64_t n : rooms) {
+    SCOPED_TRACE(n);
+    goOn();
+    CBlockFileSystem* running = gUIService->cacheStore();
+    size_t shown = boxes();
+    host::setWriteFault(n, ENOSPC);
+    bool loaded = gUIService->loadSlot("Saved");
+    host::setWriteFault(-1, 0);
+    EXPECT_EQ(names(folder()), files) << "no temporary stays";
+    if (loaded) {
+      EXPECT_EQ(areaName(), "Greenway");
+      EXPECT_EQ(storeFile(gUIService->cacheStore()->root(), "Void/Since"), "");
+      gGameClock->stop();
+      continue;
+    }
+    ASSERT_EQ(boxes(), shown + 1);
+    EXPECT_NE(lastBox().find("Load Game: The saved game \"Saved\" cannot be loaded"), std::string::npos) << lastBox();
+    ++kept;
+    EXPECT_EQ(areaName(), "Millbrook");
+    ASSERT_EQ(gUIService->cacheStore(), running) << "the store of the running game stays";
+    EXPECT_EQ(storeFile(running->root(), "Void/Since"), "since");
+    ASSERT_TRUE(gUIService->saveGame());
+    EXPECT_EQ(slotFile("Cache", "Void/Since"), "since");
+  }
+  EXPECT_EQ(kept, int(rooms.size()) - 1) << "only the last has room for the whole load";
+}
+
+TEST_F(SaveSafetyTest, ASaveThatCannotBeFinishedKeepsThePairFromBeingReadOrWritten) {
+  ASSERT_TRUE(startSavedGame());
+  const std::string oldIndex = fileBytes("Saved.idx"), oldBlocks = fileBytes("Saved.img");
+  const uint32_t oldTime = timeOf(slotFile("Saved", "Void/SaveInfo"));
+  gGameClock->advance(60000);
+  ASSERT_TRUE(gUIService->saveSlot("Saved"));
+  const std::string newIndex = fileBytes("Saved.idx"), newBlocks = fileBytes("Saved.img");
+  const uint32_t newTime = timeOf(slotFile("Saved", "Void/SaveInfo"));
+  ASSERT_NE(oldTime, newTime);
+  // A save killed once both new files lay there.
+  auto cutOff = [&] {
+    writeFile("Saved.idx", oldIndex);
+    writeFile("Saved.img", oldBlocks);
+    writeFile("Saved.idx.new", newIndex);
+    writeFile("Saved.img.new", newBlocks);
+  };
+  struct Case {
+    const char* what;
+    int moves;  // the renames that still work
+  } cases[] = {{"the block file moves, the index does not", 1}, {"neither moves", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cutOff();
+    host::setMoveFault(c.moves, EIO);
+    size_t shown = boxes();
+    EXPECT_FALSE(gUIService->checkSaved("Saved"));
+    EXPECT_EQ(boxes(), shown + 1);
+    EXPECT_EQ(lastBox(), "Load Game: The saved game \"Saved\" cannot be read.");
+    EXPECT_FALSE(gUIService->loadSlot("Saved"));
+    EXPECT_EQ(areaName(), "Greenway") << "the running game stays";
+    // A save to the slot neither drops nor overwrites what waits to be put in place.
+    shown = boxes();
+    EXPECT_FALSE(gUIService->saveSlot("Saved"));
+    EXPECT_EQ(boxes(), shown + 1);
+    EXPECT_EQ(lastBox().rfind("Save Game: The game could not be saved", 0), 0u) << lastBox();
+    EXPECT_EQ(fileBytes("Saved.idx.new"), newIndex);
+    if (c.moves == 0) EXPECT_EQ(fileBytes("Saved.img.new"), newBlocks);
+    host::setMoveFault(-1, 0);
+    // Once the renames work again, the pair is the new one.
+    EXPECT_TRUE(gUIService->checkSaved("Saved"));
+    EXPECT_FALSE(exists("Saved.idx.new"));
+    EXPECT_FALSE(exists("Saved.img.new"));
+    EXPECT_EQ(fileBytes("Saved.idx"), newIndex);
+    EXPECT_EQ(fileBytes("Saved.img"), newBlocks);
+    EXPECT_EQ(timeOf(slotFile("Saved", "Void/SaveInfo")), newTime);
+  }
+  gGameClock->stop();
+}
+
+// Each state a kill can leave between the renames of a save gives the old pair or
+// the new one whole, and nothing else stays.
+TEST_F(SaveSafetyTest, EveryStateAKilledSaveLeavesSettlesToAWholePair) {
+  ASSERT_TRUE(startSavedGame());
+  const std::vector<std::string> files = names(folder());
+  const std::string oldIndex = fileBytes("Saved.idx"), oldBlocks = fileBytes("Saved.img");
+  gGameClock->advance(60000);
+  {
+    LogCapture log;
+    ASSERT_TRUE(gUIService->saveSlot("Saved"));
+    for (const std::string& line : log.text())
+      EXPECT_EQ(line.find("cut off"), std::string::npos) << "a whole save finishes nothing cut off: " << line;
+  }
+  const std::string newIndex = fileBytes("Saved.idx"), newBlocks = fileBytes("Saved.img");
+  ASSERT_NE(newIndex + newBlocks, oldIndex + oldBlocks);
+  struct State {
+    const char* what;
+    std::map<std::string, std::string> files;  // over the old pair
+    bool isNew;
+  };
+  const State states[] = {
+      {"the new block file alone", {{"Saved.img.new", newBlocks}}, false},
+      {"both new files", {{"Saved.img.new", newBlocks}, {"Saved.idx.new", newIndex}}, true},
+      {"the new index beside the new block file in place", {{"Saved.img", newBlocks}, {"Saved.idx.new", newIndex}}, true},
+      {"the temporaries of a copy and of an index replace",
+       {{"Saved.idx.copy", newIndex}, {"Saved.img.copy", newBlocks.substr(0, 100)}, {"Saved.idx.tmp", "cut"}},
+       false},
+  };
+  for (const State& state : states) {
+    SCOPED_TRACE(state.what);
+    writeFile("Saved.idx", oldIndex);
+    writeFile("Saved.img", oldBlocks);
+    for (const auto& [name, bytes] : state.files) writeFile(name, bytes);
+    LogCapture log;
+    EXPECT_TRUE(gUIService->checkSaved("Saved"));
+    EXPECT_EQ(names(folder()), files);
+    EXPECT_EQ(fileBytes("Saved.idx"), state.isNew ? newIndex : oldIndex);
+    EXPECT_EQ(fileBytes("Saved.img"), state.isNew ? newBlocks : oldBlocks);
+    bool finished = false;
+    for (const std::string& line : log.text()) finished = finished || line == "Saved: a save that was cut off is finished";
+    EXPECT_EQ(finished, state.isNew);
+  }
+  gGameClock->stop();
+}
+
 TEST_F(SaveSafetyTest, ACacheStoreThatCannotBeMadeSaysSoAndSoDoesEverySave) {
   std::filesystem::create_directory(home / "Cache.idx");  // refuses to be a file
   ASSERT_TRUE(startFlow());
@@ -235,6 +445,7 @@ TEST_F(SaveSafetyTest, AGameKilledWhileSavingLeavesWholeSaves) {
     return ::stat(index.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
   };
   int loaded = 0;
+  const std::vector<std::string> files = names(folder());
   for (int kill = 0; kill < 60; ++kill) {
     SCOPED_TRACE(kill);
     const uint32_t start = gGameClock->time();
@@ -264,6 +475,7 @@ TEST_F(SaveSafetyTest, AGameKilledWhileSavingLeavesWholeSaves) {
 
     ASSERT_TRUE(gUIService->checkSaved("Saved"));
     ASSERT_TRUE(gUIService->checkSaved("Cache"));
+    EXPECT_EQ(names(folder()), files) << "the temporaries of a kill go";
     const uint32_t time = timeOf(slotFile("Saved", "Void/SaveInfo"));
     ASSERT_GE(time, start);
     std::string view = slotFile("Saved", "Void/View");
