@@ -198,7 +198,8 @@ void CAreaForm::refreshActions() {
 // The view's icons follow the queue, oldest first; the last waits for its target
 // while one is being chosen, and icons past the queue hide.
 void CAreaForm::updateSkillIcons() {
-  CControl* view = child("AreaView");
+  // A lookup at play, not a part the layout is checked for.
+  CControl* view = findChild("AreaView", nullptr);
   if (!view) return;
   CPtrList<CControl> icons;
   view->collectDescendants(icons, "SkillIcon", true);

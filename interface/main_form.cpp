@@ -354,6 +354,9 @@ void CMainForm::StartNewGame() {
     gUIService->deleteCacheStore();
     gUIService->createCacheStore();
   }
+  // The area form lets go of the running game's area and character before the World
+  // deletes them (a new game from the title over a game still running).
+  if (gAreaForm) gAreaForm->reset();
   if (gWorldService) {
     gWorldService->clear();
     gWorldService->loadAreas();

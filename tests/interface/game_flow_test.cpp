@@ -510,7 +510,9 @@ TEST_F(GameFlowTest, TheMenuOverPlayReleasesItsOnePauseHoweverThePlayerLeavesIt)
   } cases[] = {
       {"cancel", "ShowLoadMenu", false, true, {&CMainForm::Cancel}},
       {"save", "ShowSaveMenu", false, true, {&CMainForm::Save}},
+      {"load", "ShowLoadMenu", false, true, {&CMainForm::Load}},
       {"load without a Master", "ShowLoadMenu", true, true, {&CMainForm::Load}},
+      {"a new game", "ShowLoadMenu", false, true, {&CMainForm::ShowNewGameMenu, &CMainForm::StartNewGame}},
       {"cancel without a Master, then continue", "ShowLoadMenu", true, true, {&CMainForm::Cancel, &CMainForm::Continue}},
       {"a load refused", "ShowLoadMenu", true, false, {&CMainForm::Load}},
   };
