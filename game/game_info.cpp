@@ -684,6 +684,18 @@ void replayCalls(CGameManager& game, const CStagedObjects& staged) {
 
 }  // namespace
 
+void followGameInfoIds(CInputStream& in) {
+  CGameManager* game = gGameManager;
+  if (!game) return;
+  // Lookups see none of the game's own objects: an id it holds is no duplicate here.
+  std::unique_ptr<CGameSnapshot> all(game->snapshotAll());
+  CStagedObjects staged;
+  CLoadHooks view(*game, *all, staged);
+  CHooksScope scope(&view);
+  CQuietGameLog quiet;
+  readObjects(view, staged, in);
+}
+
 bool readGameInfo(CInputStream& in, CGameSnapshot& snapshot) {
   CGameManager* game = gGameManager;
   if (!game) return false;

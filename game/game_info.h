@@ -37,3 +37,8 @@ bool writeGameInfo(COutputStream& out, const CGameSnapshot& snapshot);
 // file's; false, with nothing changed, for a damaged file. The stream must know its
 // size and seek back: the lists of the tail are read again when they are taken.
 bool readGameInfo(CInputStream& in, CGameSnapshot& snapshot);
+// Reads the file's objects only for their ids, each moving the serial counter past
+// it (CUniqueId::followStored), and drops them: the game changes in nothing and the
+// readers' log lines are left to the real load. For the file of an area the game
+// has not loaded, whose ids a later id must not equal.
+void followGameInfoIds(CInputStream& in);

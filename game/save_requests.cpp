@@ -18,6 +18,8 @@
 #include "rules/items.h"
 #include "rules/service_calls.h"
 #include "rules/ui_requests.h"
+#include "world/area.h"
+#include "world/world_service.h"
 
 namespace {
 
@@ -44,6 +46,30 @@ void tellAI(const CUniqueId& area, bool wholeGame) {
   if (!wholeGame) request->setArea(area);
   request->execute();
   delete request;
+}
+
+// The file's bytes whole; false when a read stops short of memory.
+bool readAll(CUIOpenFileReadRequest& file, CMemoryStream& bytes) {
+  uint8_t chunk[4096];
+  for (uint32_t n; (n = file.read(chunk, sizeof chunk)) > 0;)
+    if (bytes.write(chunk, n) != n) return false;
+  bytes.rewind();
+  return true;
+}
+
+// The load of "Void", which follows the World's reading of its areas, reads none of
+// the areas' game files: those of the areas not loaded wait until each is entered.
+// Their ids are followed now, so that no id the game makes before then equals one
+// saved there.
+void followUnloadedAreas() {
+  if (!gWorldService) return;
+  for (int i = 0; i < gWorldService->areas().getCount(); ++i) {
+    const CArea* area = gWorldService->areas().at(i);
+    if (area->isLoaded()) continue;
+    auto file = openGameInfo<CUIOpenFileReadRequest>(area->id());
+    CMemoryStream bytes;
+    if (file && readAll(*file, bytes)) followGameInfoIds(bytes);
+  }
 }
 
 bool writeAll(CUIOpenFileWriteRequest& file, const uint8_t* bytes, uint32_t size) {
@@ -78,14 +104,12 @@ bool CGameSaveRequestImpl::execute() {
 
 bool CGameLoadRequestImpl::execute() {
   if (!gGameManager) return false;
+  if (mAreaId.equalsInt(0)) followUnloadedAreas();
   auto file = openGameInfo<CUIOpenFileReadRequest>(mAreaId);
   if (!file) return false;
   CMemoryStream bytes;
-  uint8_t chunk[4096];
-  for (uint32_t n; (n = file->read(chunk, sizeof chunk)) > 0;)
-    if (bytes.write(chunk, n) != n) return false;
+  if (!readAll(*file, bytes)) return false;
   file.reset();
-  bytes.rewind();
   std::unique_ptr<CGameSnapshot> snapshot(mWholeGame ? gGameManager->snapshotAll()
                                                      : gGameManager->snapshotOf(mAreaId));
   if (!readGameInfo(bytes, *snapshot)) return false;

@@ -5,7 +5,15 @@
 
 #include "rules/ui_requests.h"
 
+namespace {
+int gQuietLogs = 0;
+}  // namespace
+
+CQuietGameLog::CQuietGameLog() { ++gQuietLogs; }
+CQuietGameLog::~CQuietGameLog() { --gQuietLogs; }
+
 void gameLog(const char* text) {
+  if (gQuietLogs > 0) return;
   CUIMessageRequest* request = createUIRequest<CUIMessageRequest>();
   if (!request) return;
   request->setText(text);

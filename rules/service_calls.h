@@ -20,6 +20,15 @@ constexpr int kGameLogBuffer = 512;
 // One line of the game side's log.
 void gameLog(const char* text);
 void gameLogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// While one lives, the game side's log lines are dropped: for a read made only for
+// the ids in it, whose lines the real read of the same bytes gives later.
+class CQuietGameLog {
+ public:
+  CQuietGameLog();
+  ~CQuietGameLog();
+  CQuietGameLog(const CQuietGameLog&) = delete;
+  CQuietGameLog& operator=(const CQuietGameLog&) = delete;
+};
 
 // The string table's text for "Section.Key"; "<<not found>>" itself, so that a
 // missing key shows on screen, when the table has none. The text belongs to the

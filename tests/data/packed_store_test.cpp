@@ -169,6 +169,28 @@ std::string readText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// worldtool stays reproducible: the starter areas built again, into a new store and
+// over the store just built (whose ids it reads), make the packed store's bytes.
+TEST(PackedStore, TheStarterAreasBuiltAgainMakeTheSameStore) {
+  const std::filesystem::path folder = std::filesystem::path(VELDMARIS_TEST_OUTPUT) / "rebuilt";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string data = VELDMARIS_DATA_SOURCE;
+  const std::string packed = std::string(VELDMARIS_PROGRAM_FOLDER) + "/World";
+  const std::string world = (folder / "World").string();
+  const std::string command = std::string("\"") + VELDMARIS_WORLDTOOL + "\" build \"" + data + "/world\" \"" + world +
+                              "\" --data \"" + data + "\" --game \"" + data + "/game\" 2>\"" +
+                              (folder / "errors").string() + "\"";
+  for (const char* build : {"a new store", "over the one built"}) {
+    ASSERT_EQ(std::system(command.c_str()), 0) << build << ": " << readText((folder / "errors").string());
+    for (const char* part : {".idx", ".img"}) {
+      const std::string made = readText(world + part);
+      EXPECT_GT(made.size(), 0u) << build << part;
+      EXPECT_TRUE(made == readText(packed + part)) << build << ": World" << part << " differs from the packed one";
+    }
+  }
+}
+
 TEST(PackedStore, ACharacterCarryingAnObjectStopsTheStepNamingBoth) {
   const std::filesystem::path folder = std::filesystem::path(VELDMARIS_TEST_OUTPUT) / "carrying";
   std::filesystem::remove_all(folder);
