@@ -11,7 +11,8 @@
 // home's centre. saveGame and loadGame do what the UI service's do with the cache
 // store; the view file's area and character are the caller's to name. The clock runs but never ticks by itself: a test
 // advances it (advanceRounds) or steps the World (tick).
-// meetThePack plays the first hunt up to the road pack's attack.
+// meetThePack plays the first hunt up to the road pack's attack; apprenticeBesideTheMaster
+// adds an Apprentice to his group.
 #pragma once
 
 #include <algorithm>
@@ -46,6 +47,7 @@
 #include "rules/game_character.h"
 #include "rules/game_group.h"
 #include "rules/items.h"
+#include "rules/world_senders.h"
 #include "starter_program.h"
 #include "support/memory_settings.h"
 #include "ui/user_dialog.h"
@@ -116,7 +118,7 @@ class PackedGame {
     }
     home = world->findAreaByName(settings.getString("Home", "").c_str());
     if (!home) home = world->findAreaByName("Home2");
-    ui.sendEvent(new CUINewGameEventImpl("Normal", 0, 0, 1, home ? home->id() : CUniqueId()));
+    ui.sendEvent(new CUINewGameEventImpl("Normal", 0, 0, intelligence, home ? home->id() : CUniqueId()));
     if (!home) return false;
     showArea(home);
     master = createMaster(choice);
@@ -134,6 +136,23 @@ class PackedGame {
     form.shown = area;
     if (area) area->loadContents();
     ui.sendEvent(new CUIAreaSelectedEventImpl(area));
+  }
+
+  // An Apprentice of the data's template, made by the game after the rounds that put
+  // the Master in his place, placed beside him and joined to his group; null when a
+  // step fails.
+  CGameCharacter* apprenticeBesideTheMaster(const char* templateName = "Wren") {
+    advanceRounds(2);
+    CGameCharacter* boss = master ? gGameManager->findCharacter(master->id()) : nullptr;
+    CCreationRecord record;
+    record.characterType = ctApprentice;
+    record.templateIndex = findCharacterTemplate(gCharacterTemplates, templateName);
+    CGameCharacter* apprentice = boss ? gGameManager->createCharacter(-1, -1, record) : nullptr;
+    if (!apprentice || !sendPlaceCharacterNear(apprentice->mId, boss->mId) ||
+        !gGameManager->changeGroupMembership(boss->mGroupId, apprentice->mId, true))
+      return nullptr;
+    bus.deliverPostedEvents();
+    return apprentice;
   }
 
   // ---- saving and loading ----
@@ -272,6 +291,8 @@ class PackedGame {
   std::unique_ptr<CGameService> game;
   CArea* home = nullptr;
   CCharacter* master = nullptr;
+  // The new-game panel's intelligence option: 0 gives an Apprentice a learning mind.
+  uint32_t intelligence = 1;
 
  private:
   CGameBattle* walkToThePack() {

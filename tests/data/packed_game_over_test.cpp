@@ -30,21 +30,6 @@ class GameOverWatch : public CService {
 
 class PackedGameOverTest : public ::testing::Test {
  protected:
-  // An Apprentice of the data's "Wren" template, beside the Master in his group.
-  CGameCharacter* apprenticeBesideTheMaster() {
-    game.advanceRounds(2);
-    CGameCharacter* master = gGameManager->findCharacter(game.master->id());
-    CCreationRecord record;
-    record.characterType = ctApprentice;
-    record.templateIndex = findCharacterTemplate(gCharacterTemplates, "Wren");
-    CGameCharacter* apprentice = master ? gGameManager->createCharacter(-1, -1, record) : nullptr;
-    if (!apprentice || !sendPlaceCharacterNear(apprentice->mId, master->mId) ||
-        !gGameManager->changeGroupMembership(master->mGroupId, apprentice->mId, true))
-      return nullptr;
-    game.bus.deliverPostedEvents();
-    return apprentice;
-  }
-
   // The Master, one blow from death, fights round after round until he falls; false
   // when he never does.
   bool fallInBattle() {
@@ -86,7 +71,7 @@ TEST_F(PackedGameOverTest, TheMasterFallingAloneEndsTheGame) {
 
 TEST_F(PackedGameOverTest, TheMasterFallingBesideHisApprenticeHandsThePlayToHim) {
   ASSERT_TRUE(game.startNewGame());
-  CGameCharacter* apprentice = apprenticeBesideTheMaster();
+  CGameCharacter* apprentice = game.apprenticeBesideTheMaster();
   ASSERT_NE(apprentice, nullptr);
   apprentice->mVitals[vtHP] = apprentice->mMaxVitals[vtHP] = 10000;
   ASSERT_NE(game.meetThePack(), nullptr);
