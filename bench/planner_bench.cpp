@@ -127,14 +127,21 @@ void scriptedChoice(benchmark::State& state) {
   choose(state, battle, candidates.get());
 }
 
-void realChoice(benchmark::State& state) {
+// The real battle's first fighter's usable actions; null, the benchmark skipped,
+// when it does not have its six skills.
+CCandidateList* firstFightersSkills(benchmark::State& state) {
   theWorld();
   RealBattle& real = theBattle();
   std::unique_ptr<CCandidateList> candidates(real.characters[0]->usableActions(&real.battle.mAffects));
-  if (countUsableActions(*candidates) != kSkills) {
-    state.SkipWithError("the first fighter does not have six usable skills");
-    return;
-  }
+  if (countUsableActions(*candidates) == kSkills) return candidates.release();
+  state.SkipWithError("the first fighter does not have six usable skills");
+  return nullptr;
+}
+
+void realChoice(benchmark::State& state) {
+  RealBattle& real = theBattle();
+  std::unique_ptr<CCandidateList> candidates(firstFightersSkills(state));
+  if (!candidates) return;
   choose(state, real.battle, candidates.get());
 }
 
@@ -154,13 +161,9 @@ int64_t markSeen(CAIExperience& experience) {
 }
 
 void learningChoice(benchmark::State& state) {
-  theWorld();
   RealBattle& real = theBattle();
-  std::unique_ptr<CCandidateList> candidates(real.characters[0]->usableActions(&real.battle.mAffects));
-  if (countUsableActions(*candidates) != kSkills) {
-    state.SkipWithError("the first fighter does not have six usable skills");
-    return;
-  }
+  std::unique_ptr<CCandidateList> candidates(firstFightersSkills(state));
+  if (!candidates) return;
   // One choice registers the contexts of the moves it considers, but a move first
   // met is new and stays a leaf, so the moves below it are met only by the next
   // choice: choices and marking are repeated until a choice meets no new record.

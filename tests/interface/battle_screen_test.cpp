@@ -101,10 +101,8 @@ class SkillWatch : public CService {
 TEST(BattleScreen, TheMasterFightsThePackWithTheShortcutBarAndThePen) {
   for (const Folder& folder : kFolders) {
     SCOPED_TRACE(folder.tag);
-    TempFolder home;
-    ASSERT_TRUE(copyProgramFolder(folder.path, home.path()));
-    RunEnvironment environment(home.path(), folder);
-    host::useHeadless();
+    ScratchRun scratch(folder);
+    ASSERT_TRUE(scratch.copied);
 
     SkillWatch* watch = nullptr;
     CArea* village = nullptr;

@@ -62,10 +62,9 @@ bool playing() { return gAreaForm && gAreaForm->isOpen() && gMaster && gMaster->
 TEST(MainFormScript, ANewGameSavedIntoAFirstSlotAndLoadedAgainAtBothSizes) {
   for (const Folder& folder : kFolders) {
     SCOPED_TRACE(folder.tag);
-    TempFolder home;
-    ASSERT_TRUE(copyProgramFolder(folder.path, home.path()));
-    RunEnvironment environment(home.path(), folder);
-    host::useHeadless();
+    ScratchRun scratch(folder);
+    ASSERT_TRUE(scratch.copied);
+    TempFolder& home = scratch.home;
 
     CCellPos saved, elsewhere;
     std::vector<std::string> frames;

@@ -13,8 +13,10 @@
 #include "core/host/headless_host.h"
 #include "core/host/host_system.h"
 #include "interface/main_form.h"
+#include "support/program_folder.h"
 #include "support/scoped_setting.h"
 #include "support/screen_picture.h"
+#include "support/temp_folder.h"
 #include "ui/edit_box.h"
 #include "ui/form.h"
 #include "ui/ui_manager.h"
@@ -39,6 +41,18 @@ struct RunEnvironment {
         script("VELDMARIS_SCRIPT", nullptr),
         log("VELDMARIS_LOG", nullptr) {}
   ScopedSetting where, screen, script, log;
+};
+
+// A run of the whole program on the headless host in a scratch copy of the folder's
+// program folder, with its environment; `copied` says whether the copy went through.
+struct ScratchRun {
+  explicit ScratchRun(const Folder& folder)
+      : copied(copyProgramFolder(folder.path, home.path())), environment(home.path(), folder) {
+    host::useHeadless();
+  }
+  TempFolder home;
+  bool copied;
+  RunEnvironment environment;
 };
 
 // The whole screen written beside the test's build as "RUN-TAG-N-NAME.png", N the

@@ -166,10 +166,9 @@ Step closeDialogs(const std::string& name, const std::string& then) {
 TEST(PlayerRoad, TheMasterStrikesWithAShortcutChosenByOneTapThenFallsAloneAndTheGameIsOver) {
   for (const Folder& folder : kFolders) {
     SCOPED_TRACE(folder.tag);
-    TempFolder home;
-    ASSERT_TRUE(copyProgramFolder(folder.path, home.path()));
-    RunEnvironment environment(home.path(), folder);
-    host::useHeadless();
+    ScratchRun scratch(folder);
+    ASSERT_TRUE(scratch.copied);
+    TempFolder& home = scratch.home;
 
     UseWatch* watch = nullptr;
     CArea* village = nullptr;
@@ -304,10 +303,9 @@ std::vector<Step> slotSteps(const std::string& name, const char* option, const c
 TEST(PlayerRoad, AfterAGameOverTheSlotLoadsAndTheExitsQuestionPausesTheGame) {
   for (const Folder& folder : kFolders) {
     SCOPED_TRACE(folder.tag);
-    TempFolder home;
-    ASSERT_TRUE(copyProgramFolder(folder.path, home.path()));
-    RunEnvironment environment(home.path(), folder);
-    host::useHeadless();
+    ScratchRun scratch(folder);
+    ASSERT_TRUE(scratch.copied);
+    TempFolder& home = scratch.home;
     std::vector<std::string> frames;
     auto shoot = [&](const std::string& name) { shootFrame("Reload", folder, name, frames); };
 
