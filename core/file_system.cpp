@@ -360,16 +360,26 @@ CFileEntry* CFileEntry::copyTo(CDirectory* directory, const char* newName) {
   if (!directory) return nullptr;
   const char* targetName = newName ? newName : mName.c_str();
   if (!targetName) return nullptr;
-  CFileEntry* target = directory->makeFile(targetName, size());
-  if (!target || target == this) return target;
-  // The source opens first, so a source that cannot be read leaves the target as it was.
+  const bool existed = directory->findFile(targetName, false) != nullptr;
+  CFileEntry* same = existed ? directory->findFile(targetName, false) : nullptr;
+  if (same == this) return this;
+  // The source opens first, so a source that cannot be read leaves the target as it
+  // was, or makes none.
   CInputStream* in = openRead();
   if (!in) return nullptr;
+  CFileEntry* target = directory->makeFile(targetName, size());
+  if (!target) {
+    delete in;
+    return nullptr;
+  }
   COutputStream* out = target->openWrite(true);
   bool whole = out && out->copyFrom(*in);
   delete out;
   delete in;
-  return whole ? target : nullptr;
+  if (whole) return target;
+  // A copy that fell short leaves no half of itself behind it.
+  if (!existed) target->remove();
+  return nullptr;
 }
 
 // ---- CFileSystem ----

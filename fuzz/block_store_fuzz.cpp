@@ -274,6 +274,8 @@ uint32_t seekTarget(uint32_t position, uint32_t size, int32_t offset, int whence
 void session(CFileEntry* file, CModelFile& model, COperations& ops) {
   bool truncate = ops.byte() & 1;
   CStream* stream = file->openReadWrite(truncate);
+  // A truncation with no block left to start again on leaves the file as it was.
+  if (!stream && truncate && file->size() == model.size) return;
   if (!stream) std::abort();
   if (truncate) model.cut(0);
   if (file->size() != model.size) std::abort();
@@ -342,6 +344,12 @@ CStoreUnderTest openStore(const std::vector<uint8_t>& index, const std::vector<u
 void reopen(CStoreUnderTest& current, CModel& model, bool seekPastEnd, std::vector<uint8_t>* index = nullptr,
             std::vector<uint8_t>* blocks = nullptr) {
   CBlockFileSystem* store = current.store;
+  // A write that fell short (the blocks ran out) holds the last index until its file
+  // is written anew: the flush must refuse, and the store stays as it is.
+  if (store->hasWriteFault()) {
+    if (store->flush()) std::abort();
+    return;
+  }
   // The index lists the blocks freed since the last flush first on the free chain.
   uint16_t blockSize = store->blockSize(), blockCount = store->blockCount(),
            freeHead = store->freedHead() != CBlockFileSystem::kNoBlock ? store->freedHead() : store->freeHead();
@@ -475,8 +483,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           if (!copy) break;
           CModelFile& target = model[copy];
           target = model[chosen];
-          // A copy that ran out of blocks holds only what fitted.
-          if (copy->size() < target.size) target.cut(copy->size());
+          // A copy that ran out of blocks is none: it leaves no file.
+          if (copy->size() != target.size) std::abort();
         }
         break;
     }

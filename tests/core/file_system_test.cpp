@@ -440,6 +440,8 @@ TEST(NativeFileSystem, MakeRenameCopyAndRemoveReachTheFolder) {
   CFileEntry* unreadable = tree.root()->makeFile("renamed.sav", 0);
   EXPECT_EQ(unreadable->copyTo(fs.root(), nullptr), nullptr);  // nothing copied, and said so
   EXPECT_EQ(TempFolder::read(tmp / "renamed.sav"), "saved");  // the target was not emptied
+  EXPECT_EQ(unreadable->copyTo(fs.root(), "fresh.sav"), nullptr);
+  EXPECT_EQ(fs.root()->findFile("fresh.sav", false), nullptr) << "a copy that failed leaves no file of its own";
 
   EXPECT_TRUE(file->rename("other.sav"));
   EXPECT_EQ(text(file->name()), "other.sav");
