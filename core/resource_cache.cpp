@@ -36,6 +36,13 @@ void CCachedResource::unload() {
   mAge = 0;
 }
 
+void CCachedResource::recount() {
+  if (!mLoaded || !gCacheManager) return;
+  uint32_t bytes = getSizeInBytes();
+  gCacheManager->mLoadedBytes = gCacheManager->mLoadedBytes - mCountedBytes + bytes;
+  mCountedBytes = bytes;
+}
+
 void CCachedResource::lock() {
   if (mLocks++ == 0) load();
 }

@@ -36,6 +36,9 @@ class CCachedResource {
  protected:
   virtual void loadData() = 0;
   virtual void unloadData() = 0;
+  // Counts the size again while loaded, for data that grows after the load (copies
+  // made on first use).
+  void recount();
 
  private:
   friend class CCacheManager;

@@ -74,7 +74,14 @@ CPicture::CPicture(const CDescriptionNode& node, CDirectory* folder, const char*
 
 CPicture::~CPicture() { releasePixels(); }
 
-uint32_t CPicture::getSizeInBytes() { return mPixels ? mPixels->getSize() : 0; }
+uint32_t CPicture::getSizeInBytes() { return mPixels ? mPixels->getSize() + displayBytes() : 0; }
+
+uint32_t CPicture::displayBytes() const {
+  if (!mDisplay) return 0;
+  uint32_t bytes = uint32_t(mSize.width) * uint32_t(mSize.height) * 2u;
+  if (mRunStarts) bytes += (uint32_t(mSize.height) + 1) * 4u + mRunStarts[mSize.height] * 4u;
+  return bytes;
+}
 
 void CPicture::releasePixels() {
   if (mPixels) mPixels->release();
@@ -82,6 +89,13 @@ void CPicture::releasePixels() {
   delete[] mSpans;
   mSpans = nullptr;
   mSpansTried = 0;
+  delete[] mDisplay;
+  delete[] mRunStarts;
+  delete[] mRuns;
+  mDisplay = nullptr;
+  mRunStarts = nullptr;
+  mRuns = nullptr;
+  mDisplayTried = 0;
 }
 
 uint8_t* CPicture::allocatePixels() {
@@ -627,6 +641,53 @@ const uint16_t* CPicture::visibleSpans(const uint8_t* first) {
   return mSpans;
 }
 
+bool CPicture::makeDisplayCopy(const uint8_t* first) {
+  if (mDisplayTried) return mDisplay != nullptr;
+  mDisplayTried = 1;
+  if (mFormat != pfRGB888 && mFormat != pfRGBA8888) return false;
+  const bool runs = mFormat == pfRGBA8888;
+  const int bpp = bytesPerPixel(mFormat), width = mSize.width, height = mSize.height;
+  uint32_t runCount = 0;
+  for (int y = 0; runs && y < height; ++y) {
+    const uint8_t* alpha = first + y * mStride + 3;
+    uint8_t before = 0;
+    for (int x = 0; x < width; ++x, alpha += 4) {
+      if (*alpha != 0 && *alpha != 255) return false;
+      if (*alpha == 255 && before == 0) ++runCount;
+      before = *alpha;
+    }
+  }
+  auto* copy = new (std::nothrow) uint16_t[size_t(width) * size_t(height)];
+  auto* starts = runs ? new (std::nothrow) uint32_t[size_t(height) + 1] : nullptr;
+  auto* pairs = runs ? new (std::nothrow) uint16_t[2 * size_t(runCount) + 1] : nullptr;
+  if (!copy || (runs && (!starts || !pairs))) {
+    delete[] copy;
+    delete[] starts;
+    delete[] pairs;
+    return false;
+  }
+  // The packing of the drawing loops, so a copied run matches a drawn one.
+  uint32_t next = 0;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* pixel = first + y * mStride;
+    uint16_t* out = copy + size_t(y) * size_t(width);
+    if (runs) starts[y] = next;
+    for (int x = 0; x < width; ++x, pixel += bpp) {
+      out[x] = uint16_t((pixel[0] & 0xF8) << 8 | (pixel[1] & 0xFC) << 3 | pixel[2] >> 3);
+      if (!runs) continue;
+      bool opaque = pixel[3] == 255, wasOpaque = x > 0 && pixel[3 - 4] == 255;
+      if (opaque && !wasOpaque) pairs[2 * next] = uint16_t(x);
+      if (opaque && (x + 1 == width || pixel[3 + 4] != 255)) pairs[2 * next++ + 1] = uint16_t(x + 1);
+    }
+  }
+  if (runs) starts[height] = next;
+  mDisplay = copy;
+  mRunStarts = starts;
+  mRuns = pairs;
+  recount();
+  return true;
+}
+
 void CPicture::drawRect(const CRect& source, const CPoint& destination) {
   load();
   CCanvas* canvas = currentCanvas;
@@ -653,6 +714,24 @@ void CPicture::drawRect(const CRect& source, const CPoint& destination) {
         std::memcpy(target, pixel, size_t(to.width()) * 2);
       } else {
         for (int x = 0; x < to.width(); ++x) target[x] = le16(pixel + 2 * x);
+      }
+    }
+    return;
+  }
+
+  if (!filter && opacity == 255 && (mFormat == pfRGB888 || mFormat == pfRGBA8888) && makeDisplayCopy(first)) {
+    const int left = sourceX, right = sourceX + to.width();
+    for (int row = 0; row < to.height(); ++row) {
+      const int y = sourceY + row;
+      const uint16_t* line = mDisplay + size_t(y) * size_t(mSize.width);
+      uint16_t* target = canvas->pixelAddress(to.left(), int16_t(to.top() + row));
+      if (!mRunStarts) {
+        std::memcpy(target, line + left, size_t(to.width()) * 2);
+        continue;
+      }
+      for (uint32_t r = mRunStarts[y]; r < mRunStarts[y + 1]; ++r) {
+        int from = std::max(left, int(mRuns[2 * r])), end = std::min(right, int(mRuns[2 * r + 1]));
+        if (from < end) std::memcpy(target + (from - left), line + from, size_t(end - from) * 2);
       }
     }
     return;

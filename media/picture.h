@@ -154,6 +154,18 @@ class CPicture : public CDrawable, public CCachedResource {
   // when it cannot be had.
   const uint16_t* visibleSpans(const uint8_t* first);
 
-  uint16_t* mSpans = nullptr;  // owned, thrown away with the pixels
+  // For RGB888 pictures and RGBA8888 ones whose alphas are all 0 or 255, made on the
+  // first plain draw (no filter, full opacity): the pixels in the display's RGB565
+  // and, for RGBA8888, each row's runs of opaque pixels, so that such a draw copies
+  // runs; false for the others or when they cannot be had. Counted with the pixels by
+  // the cache manager.
+  bool makeDisplayCopy(const uint8_t* first);
+  uint32_t displayBytes() const;
+
+  uint16_t* mSpans = nullptr;        // owned, thrown away with the pixels
+  uint16_t* mDisplay = nullptr;      // owned, thrown away with the pixels
+  uint32_t* mRunStarts = nullptr;    // per row, its first run in mRuns; one more at the end
+  uint16_t* mRuns = nullptr;         // first and one-past-last column of each opaque run
   uint8_t mSpansTried = 0;
+  uint8_t mDisplayTried = 0;
 };

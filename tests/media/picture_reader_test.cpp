@@ -280,6 +280,28 @@ TEST_F(PictureReaderTest, SizesAreReadScaledAndPixelsComeAndGoWithTheCache) {
 
 // ---- pictures in graphics sets ----
 
+// An opaque picture's display copy, made by its first plain draw, counts with its
+// pixels and goes with them; a filtered or translucent draw makes none.
+TEST_F(PictureReaderTest, TheDisplayCopyOfAPlainDrawIsCountedByTheCache) {
+  CCacheManager cache;
+  CTarga picture("floor", file("floor.tga", pictures::tga(4, 2, Bytes(4 * 2 * 4, 255))));
+  CBufferCanvas canvas(CSize(8, 4));
+  canvas.makeCurrent();
+  canvas.setOpacity(128);
+  picture.draw(0, 0);
+  EXPECT_EQ(cache.getLoadedBytes(), 4u * 2 * 4);
+  canvas.setOpacity(255);
+  picture.draw(0, 0);
+  EXPECT_GT(cache.getLoadedBytes(), 4u * 2 * 4 + 4 * 2 * 2);
+  EXPECT_EQ(*canvas.pixelAddress(3, 1), 0xFFFF);
+  cache.setBudget(1);
+  cache.trim();
+  EXPECT_EQ(cache.getLoadedBytes(), 0u);
+  cache.setBudget(0);
+  picture.draw(0, 0);
+  EXPECT_GT(cache.getLoadedBytes(), 4u * 2 * 4 + 4 * 2 * 2) << "made again after a reload";
+}
+
 TEST_F(PictureReaderTest, SetsMakePicturesFromNodesAndScannedPngs) {
   CGraphicsRegistry registry;
   registry.setGraphicsRatio(CRatio(50, 100));

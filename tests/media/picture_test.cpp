@@ -420,7 +420,7 @@ TEST(PictureBlending, FastPathsDrawAsThePlainRuleDoes) {
     if (k < 22) return uint8_t(k * 11);
     return k % 2 ? 0 : 255;   // alternating
   };
-  std::vector<uint8_t> rgba, rgb, rgb565, rgb565a, indexed, indexedAlpha;
+  std::vector<uint8_t> rgba, binary, rgb, rgb565, rgb565a, indexed, indexedAlpha;
   std::vector<uint16_t> entries;
   std::vector<uint8_t> tableAlphas;
   for (int i = 0; i < 256; ++i) entries.push_back(uint16_t(i * 2654435761u >> 13));
@@ -431,6 +431,8 @@ TEST(PictureBlending, FastPathsDrawAsThePlainRuleDoes) {
       uint16_t v = CColor(r, g, b).toRGB565();
       uint8_t index = uint8_t(x + 29 * y);
       rgba.insert(rgba.end(), {r, g, b, a});
+      // Only clear and opaque pixels, several runs a row: drawn as copied runs.
+      binary.insert(binary.end(), {r, g, b, a == 255 || (a != 0 && x % 3) ? uint8_t(255) : uint8_t(0)});
       rgb.insert(rgb.end(), {r, g, b});
       rgb565.insert(rgb565.end(), {uint8_t(v), uint8_t(v >> 8)});
       rgb565a.insert(rgb565a.end(), {uint8_t(v), uint8_t(v >> 8), a});
@@ -447,6 +449,7 @@ TEST(PictureBlending, FastPathsDrawAsThePlainRuleDoes) {
   table.insert(table.end(), indexedAlpha.begin(), indexedAlpha.end());
   std::vector<std::unique_ptr<CPicture>> pictures;
   pictures.emplace_back(CPixelPicture::raw("RGBA", pfRGBA8888, width, height, 0, 0, rgba));
+  pictures.emplace_back(CPixelPicture::raw("RGBA clear or opaque", pfRGBA8888, width, height, 0, 0, binary));
   pictures.emplace_back(CPixelPicture::raw("RGB", pfRGB888, width, height, 0, 0, rgb));
   pictures.emplace_back(CPixelPicture::raw("565", pfRGB565, width, height, 0, 0, rgb565));
   pictures.emplace_back(CPixelPicture::raw("565A", pfRGB565Alpha, width, height, 0, 0, rgb565a));
