@@ -641,6 +641,17 @@ const uint16_t* CPicture::visibleSpans(const uint8_t* first) {
   return mSpans;
 }
 
+namespace {
+// Runs of a tile's row are short: a loop the compiler widens beats a call for them.
+inline void copyPixels(uint16_t* target, const uint16_t* source, int count) {
+  if (count >= 64) {
+    std::memcpy(target, source, size_t(count) * 2);
+    return;
+  }
+  for (int i = 0; i < count; ++i) target[i] = source[i];
+}
+}  // namespace
+
 bool CPicture::makeDisplayCopy(const uint8_t* first) {
   if (mDisplayTried) return mDisplay != nullptr;
   mDisplayTried = 1;
@@ -726,12 +737,23 @@ void CPicture::drawRect(const CRect& source, const CPoint& destination) {
       const uint16_t* line = mDisplay + size_t(y) * size_t(mSize.width);
       uint16_t* target = canvas->pixelAddress(to.left(), int16_t(to.top() + row));
       if (!mRunStarts) {
-        std::memcpy(target, line + left, size_t(to.width()) * 2);
+        copyPixels(target, line + left, to.width());
         continue;
       }
-      for (uint32_t r = mRunStarts[y]; r < mRunStarts[y + 1]; ++r) {
+      // An atlas row holds many runs: start at the first that ends past the left edge.
+      uint32_t r = mRunStarts[y], last = mRunStarts[y + 1];
+      for (uint32_t count = last - r; count > 0;) {
+        uint32_t half = count / 2;
+        if (mRuns[2 * (r + half) + 1] <= left) {
+          r += half + 1;
+          count -= half + 1;
+        } else {
+          count = half;
+        }
+      }
+      for (; r < last && mRuns[2 * r] < right; ++r) {
         int from = std::max(left, int(mRuns[2 * r])), end = std::min(right, int(mRuns[2 * r + 1]));
-        if (from < end) std::memcpy(target + (from - left), line + from, size_t(end - from) * 2);
+        copyPixels(target + (from - left), line + from, end - from);
       }
     }
     return;
