@@ -312,6 +312,7 @@ bool CSettingsStore::save(const CSettingsImage& image, const char** reason) {
   }
   mReported = false;
   mBroken = false;
+  ++sSaves;
   return true;
 }
 

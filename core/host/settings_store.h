@@ -87,8 +87,11 @@ class CSettingsStore {
   // False, with a log line, when the file could not be replaced; it is unchanged then,
   // and `reason` (when given) says why.
   bool save(const CSettingsImage& image, const char** reason = nullptr);
+  // The files written by every store of this process, to hold start-up to one write.
+  static uint32_t savesMade() { return sSaves; }
 
  private:
+  static inline uint32_t sSaves = 0;
   CString mPath;
   bool mReported = false;
   // The file is there but unusable: the next save keeps it aside as "<path>.bad".

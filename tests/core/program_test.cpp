@@ -12,6 +12,7 @@
 
 #include "core/host/headless_host.h"
 #include "core/host/host.h"
+#include "core/host/settings_store.h"
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/resource_cache.h"
@@ -23,6 +24,7 @@
 #include "support/world_store.h"
 #include "ai/ai_service.h"
 #include "game/game_service.h"
+#include "interface/main_form.h"
 #include "interface/ui_service.h"
 #include "media/display.h"
 #include "ui/ui_manager.h"
@@ -93,6 +95,28 @@ TEST_F(ProgramTest, RunsAScriptAndShutsDownInOrder) {
   EXPECT_STREQ(shutdownOrderForTest(), "game AI World UI bus application platform");
   EXPECT_EQ(gUIManager, nullptr);
   EXPECT_EQ(gServiceBus, nullptr);
+}
+
+// The start applies the Preferences to the settings in memory and writes the file
+// once; a start with nothing new to say writes it once again, not once per key.
+TEST_F(ProgramTest, AStartToTheTitleWritesTheSettingsFileOnce) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "first start" : "second start");
+    ASSERT_TRUE(machine->loadScriptText("wait 10\nquit\n"));
+    uint32_t before = host::CSettingsStore::savesMade(), atTitle = 0;
+    bool seen = false;
+    machine->setIdleHook([&](host::CHeadlessHost&) {
+      if (!seen && gMainForm && gMainForm->isOpen()) {
+        seen = true;
+        atTitle = host::CSettingsStore::savesMade() - before;
+      }
+      return true;
+    });
+    EXPECT_EQ(runProgram(), 0);
+    machine->setIdleHook(nullptr);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(atTitle, 1u);
+  }
 }
 
 TEST_F(ProgramTest, PostedBusEventsAreDeliveredByTheUIServiceTimer) {
