@@ -327,10 +327,13 @@ std::string formatDirection(const char* format, const char* area, const char* di
   // The data's format is filled here rather than by printf, after it was checked.
   int32_t strings = 0;
   bool other = false;
-  for (const char* c = format; c && *c && !other; ++c) {
+  for (const char* c = format; c && *c; ++c) {
     if (*c != '%') continue;
+    if (c[1] != 's' && c[1] != '%') {
+      other = true;
+      break;
+    }
     if (c[1] == 's') ++strings;
-    else if (c[1] != '%') other = true;
     ++c;
   }
   const char* used = format && !other && strings == 2 ? format : "%s %s";
