@@ -40,7 +40,7 @@ std::string formatted(const char* pattern, const char* a, const char* b = "") {
 }
 
 std::string money(int32_t gold, int32_t gems) {
-  char text[128];
+  char text[128] = "";
   formatMoney(gold, gems, 0, text, sizeof text);
   return text;
 }

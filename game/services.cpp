@@ -28,7 +28,7 @@ constexpr uint32_t kDayMs = 86400000;
 constexpr int32_t kEmployerPause = 10000;
 
 std::string money(int32_t gold, int32_t gems) {
-  char text[128];
+  char text[128] = "";
   formatMoney(gold, gems, 0, text, sizeof text);
   return text;
 }
