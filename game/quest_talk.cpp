@@ -303,8 +303,8 @@ int32_t showLocationMenu(CGameManager& game, CGameCharacter& speaker, CGameChara
   }
   options.push_back("Nothing");
   int32_t chosen = chooseAmong(teller.mName, speaker.mId, teller.mId, "What area are you interested in?", options);
-  if (chosen == -2) return -1;
-  if (chosen >= 0 && size_t(chosen) < lines.size()) showLocationInfo(game, speaker, lines[size_t(chosen)].c_str());
+  if (chosen < 0) return -1;
+  if (size_t(chosen) < lines.size()) showLocationInfo(game, speaker, lines[size_t(chosen)].c_str());
   return 1;
 }
 

@@ -29,7 +29,7 @@ void addScriptedQuest(CGameManager& game, CGameCharacter& speaker, CGameCharacte
 // "@Rumors": a fresh rumour, or an old one after a yes.
 void tellRumour(CGameManager& game, CGameCharacter& speaker, CGameCharacter& teller);
 // "@Locations": the areas of active quests and the known places; -1 when the dialog
-// could not be made, else 1.
+// could not be made or was closed without a choice, else 1.
 int32_t showLocationMenu(CGameManager& game, CGameCharacter& speaker, CGameCharacter& teller);
 // Where the named area lies from the speaker's, as a message.
 void showLocationInfo(CGameManager& game, CGameCharacter& speaker, const char* areaName);

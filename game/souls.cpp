@@ -47,14 +47,16 @@ bool combineItems(CGameManager& game, CGameItem& item, CGameItem& target, bool t
   if (partner && showChoiceDialog(nameOf(item), "Do you want to combine these items?", "Yes", "No")) {
     const CItemTemplate* productTemplate = own->mCombineResult ? findItemTemplate(own->mCombineResult, &position)
                                                                : nullptr;
-    CGameItem* product = game.createItem(productTemplate, (item.mLevel + target.mLevel) / 2, false);
+    CGameItem* product = game.createItem(productTemplate, (item.mLevel + target.mLevel) / 2, true);
+    // A product that cannot be made leaves both items as they were.
+    if (!product) return false;
     CGameCharacter* receiver = holderOf(game, item);
     if (!receiver) receiver = holderOf(game, target);
     const CUniqueId itemId = item.mId;
     const CUniqueId targetId = target.mId;
     game.deleteItem(itemId, true);
     game.deleteItem(targetId, true);
-    if (receiver && product) receiver->pickItem(product, true);
+    if (receiver) receiver->pickItem(product, true);
     return true;
   }
   if (item.is(ibRune)) return applyRuneToItem(game, item, target, testOnly);

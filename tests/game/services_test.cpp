@@ -98,6 +98,11 @@ TEST_F(ServicesTest, ATournamentFightWaitsForItsEarliestDayAndThenStarts) {
 TEST_F(ServicesTest, ATrialIsPaidFromThePartyAndRepaidWhenNoRivalCanBeMade) {
   arena();
   conversation.setVariable("$cost", "150");
+  // A tournament won has no more fights, and says so in its own words.
+  gTournament->mRounds = 7;
+  command("@ArTrial", master);
+  EXPECT_EQ(ui.dialogs, Lines{"Tournament|You have already win the tournament!|OK"});
+  gTournament->mRounds = 0;
   for (bool rivals : {false, true}) {
     if (rivals) rival("Brute");
     master->mGold = 100;
@@ -110,8 +115,7 @@ TEST_F(ServicesTest, ATrialIsPaidFromThePartyAndRepaidWhenNoRivalCanBeMade) {
     EXPECT_EQ(apprentice->mTrainingRole, rivals ? 1 : 0);
     EXPECT_EQ(gTournament->mActive, 0);
   }
-  // Without the Apprentice nothing is paid.
-  party->removeMember(apprentice, false);
+  // Without the Apprentice (now in its fight) nothing is paid.
   ui.dialogs.clear();
   command("@ArTrial", master);
   EXPECT_EQ(ui.dialogs, Lines{"<<not found>>|Apprentice should be in your group|OK"});
@@ -171,9 +175,14 @@ TEST_F(ServicesTest, TradeRestocksBothSidesBeforeTheViewOpens) {
   t->mStoreSize = 3;
   CGameCharacter* trader = character(9, ctNPC, 5, "Hob", hob);
   CGameCharacter* pedlar = character(10, ctNPC, 5, "Ada", hob);
+  int32_t stocked[2] = {0, 0};
+  ui.onTrade = [&] {
+    stocked[0] = trader->mInventory->getCount();
+    stocked[1] = pedlar->mInventory->getCount();
+  };
   command("@Trade", trader, pedlar);
-  EXPECT_EQ(trader->mInventory->getCount(), 3);
-  EXPECT_EQ(pedlar->mInventory->getCount(), 3);
+  EXPECT_EQ(stocked[0], 3);
+  EXPECT_EQ(stocked[1], 3);
   EXPECT_EQ(ui.calls, Lines{"trade 9 10"});
 }
 

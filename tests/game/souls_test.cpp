@@ -57,6 +57,19 @@ TEST_F(SoulsTest, TwoItemsOfACombinePairMakeTheProductAtTheirMeanLevel) {
   }
 }
 
+TEST_F(SoulsTest, APairWhoseProductIsNoTemplateKeepsBothItems) {
+  CItemTemplate* shard = itemTemplate("Shard");
+  shard->mCombinePartner = strdup("Shard");
+  shard->mCombineResult = strdup("Nothing");
+  CGameItem* a = item(20, "Shard", master, templateIndexOf(shard));
+  CGameItem* b = item(21, "Shard", master, templateIndexOf(shard));
+  ui.answers = {0};
+  EXPECT_FALSE(combineItems(*manager, *a, *b, false));
+  EXPECT_EQ(master->mInventory->getCount(), 2);
+  EXPECT_NE(manager->findItem(CUniqueId(20, 0)), nullptr);
+  EXPECT_NE(manager->findItem(CUniqueId(21, 0)), nullptr);
+}
+
 TEST_F(SoulsTest, ARuneImprovesAWornHelmetThatStaysWornAndASecondIsRefused) {
   auto* helmet = item<CArmourItem>(20, "Helmet", master);
   helmet->mSlots = static_cast<int8_t*>(std::malloc(1));
