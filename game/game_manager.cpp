@@ -177,6 +177,22 @@ class CGameManagerHooks : public CRulesGameHooks {
         items[n++] = item;
     return n;
   }
+  bool isSuitableHome(const CUniqueId& area) override {
+    CGameBattle* battle = mGame.findBattle(area, true);
+    const CAreaDesc* desc = battle ? areaDescriptor(battle->mDescriptorIndex) : nullptr;
+    return desc && desc->gymnasium[0] && desc->trophyRegion[0];
+  }
+  // A rune stays in the old home's slots while the new home has none free.
+  void moveTrophy(const CUniqueId& from, const CUniqueId& to, const CUniqueId& itemId) override {
+    CGameBattle* old = mGame.findBattle(from, true);
+    CGameBattle* next = mGame.findBattle(to, true);
+    CGameItem* item = mGame.findItem(itemId);
+    int16_t at = old ? old->findTrophy(itemId) : int16_t(-1);
+    int16_t slot = next ? next->freeTrophySlot() : int16_t(-1);
+    if (!item || at < 0 || slot < 0) return;
+    old->clearTrophy(at);
+    next->setTrophy(slot, item);
+  }
   int32_t battleCharacterCount(const CUniqueId& area) override {
     CGameBattle* battle = mGame.findBattle(area, false);
     return battle ? battle->mCharacters.getCount() : 0;

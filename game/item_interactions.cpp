@@ -98,6 +98,23 @@ void showNotice(const char* caption, const char* text, const char* option) {
   request->execute();
 }
 
+int32_t chooseAmong(const char* caption, const CUniqueId& asking, const CUniqueId& answering, const char* text,
+                    const std::vector<std::string>& options) {
+  std::unique_ptr<CUIDialogRequest> request(createUIRequest<CUIDialogRequest>());
+  if (!request) {
+    gameLog("Cannot create UIDialog request");
+    return -2;
+  }
+  *request->caption() = caption;
+  *request->askingId() = asking;
+  *request->answeringId() = answering;
+  *request->text() = text;
+  for (const std::string& option : options) request->addOption(option.c_str());
+  if (!request->execute()) return -1;
+  int32_t chosen = *request->chosen();
+  return chosen >= 0 && size_t(chosen) < options.size() ? chosen : -1;
+}
+
 CGameCharacter* chooseGroupCharacter(CGameManager& game, CGameCharacter& character, bool restricted) {
   auto qualifies = [restricted](const CGameCharacter* c) {
     return c && (!restricted || c->mCharacterType == ctMaster || c->mCharacterType == ctApprentice);
@@ -404,9 +421,3 @@ void deliverToHome(CGameCharacter& buyer, CGameItem& item, const char* region) {
   if ((buyer.mCharacterType == ctMaster || buyer.mCharacterType == ctApprentice) && gScoreBoard)
     gScoreBoard->recordHomeItem(item, true);
 }
-
-// Stub until obelisks are built.
-bool useObelisk(CGameManager&, CGameCharacter&, CGameItem&) { return true; }
-
-// Stub until combining is built.
-bool combineItems(CGameManager&, CGameItem&, CGameItem&, bool) { return false; }

@@ -12,6 +12,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/unique_id.h"
 
 class CGameCharacter;
 class CGameItem;
@@ -26,12 +30,12 @@ struct CDialogCommandContext;
 // taken is picked up (true) and one that cannot answers false.
 bool interactWithItem(CGameManager& game, CGameCharacter& actor, CGameItem& item, bool automatic);
 
-// The obelisk an obelisk scroll stands for takes the item. Stub until obelisks are
-// built: answers true and does nothing, as for an obelisk without a record.
+// The obelisk an obelisk scroll stands for takes one of the actor's items that it
+// accepts (obelisks.h). False only when its option dialog cannot be made.
 bool useObelisk(CGameManager& game, CGameCharacter& actor, CGameItem& item);
 
-// The actor item acts on the target item: with test only, whether they combine.
-// Stub until combining is built: answers false and changes nothing.
+// The actor item dropped on the target item: a Combine pair makes their product, a
+// rune goes onto the target, a scroll acts on a soul asylum (souls.h).
 bool combineItems(CGameManager& game, CGameItem& actor, CGameItem& target, bool testOnly);
 
 // Only at the seller's home: after a yes the seller gets half the item's gold and
@@ -48,6 +52,10 @@ bool examineCharacter(CGameManager& game, CGameCharacter& actor, CGameCharacter&
 void deliverToHome(CGameCharacter& buyer, CGameItem& item, const char* region);
 // A modal box with one option.
 void showNotice(const char* caption, const char* text, const char* option);
+// An option dialog over the options as given: the chosen position, -1 when it was
+// closed without a choice, -2 (logged) when it could not be made.
+int32_t chooseAmong(const char* caption, const CUniqueId& asking, const CUniqueId& answering, const char* text,
+                    const std::vector<std::string>& options);
 // A member of the character's group (restricted: only the Master and the
 // Apprentice), asked for when there are several; null when none qualifies or the
 // player cancelled.

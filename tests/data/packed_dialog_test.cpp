@@ -1,11 +1,15 @@
-// The story's greeting of an apprentice candidate played on the packed starter store
-// with a small "char/dialogs.tpl" packed into Data.wad: the candidate's talk is put to
+// Talks played on the packed starter store with a small "char/dialogs.tpl" packed
+// into Data.wad: the story's greeting of an apprentice candidate, and a trader's own
+// conversation whose answer changes the Master's gold into gems. The talk is put to
 // the player through rtUIDialog, which a scripted service answers ahead of the UI
 // service.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,9 +109,10 @@ const char kGreetings[] =
 class PackedDialogTest : public ::testing::Test {
  protected:
   // A new game on a copy of the program folder whose dialog scripts are the text.
-  bool start(const std::string& scripts) {
+  // The edit, when given, changes the staged game data before it is packed.
+  bool start(const std::string& scripts, const std::function<bool(const std::string&)>& edit = nullptr) {
     const std::string data = staging / "game";
-    if (!copyGameData(data) || !TempFolder::write(data + "/char/dialogs.tpl", scripts) ||
+    if (!copyGameData(data) || !TempFolder::write(data + "/char/dialogs.tpl", scripts) || (edit && !edit(data)) ||
         !copyProgramFolderWithGame(folder.path(), data))
       return false;
     game = std::make_unique<PackedGame>(folder.path());
@@ -154,6 +159,61 @@ TEST_F(PackedDialogTest, WithoutTheGreetingsBlockTheCandidateGoesAtOnce) {
   EXPECT_EQ(dialogs->dialogs, Lines{});
   EXPECT_EQ(gGameManager->firstApprentice(), nullptr);
   EXPECT_EQ(gGameManager->mStoryState, 1);
+}
+
+const char kMoneyChanger[] =
+    "#DIALOGBLOCK\n"
+    "  Name HobChange\n"
+    "  #PHRASE\n"
+    "    Q ~ Gold for gems?~\n"
+    "    A ~ Change it~ @ConvertGold ~ Stop\n"
+    "    A ~ Not now~ ~ Stop\n"
+    "  #PHEND\n"
+    "#END\n";
+
+// Hob's template names the block as his conversation.
+bool giveHobTheBlock(const std::string& data) {
+  const std::string path = data + "/char/char_traders.lst";
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string traders = text.str();
+  const std::string alias = "  ALIAS Hob\n";
+  size_t at = traders.find(alias);
+  if (at == std::string::npos) return false;
+  traders.insert(at + alias.size(), "  Dialog HobChange ~ ~\n");
+  return TempFolder::write(path, traders);
+}
+
+TEST_F(PackedDialogTest, TalkingToHobChangesTheMastersGoldIntoGems) {
+  ASSERT_TRUE(start(kMoneyChanger, giveHobTheBlock));
+  CGameCharacter* boss = gGameManager->findCharacter(game->master->id());
+  ASSERT_NE(boss, nullptr);
+  CCreationRecord record;
+  record.characterType = ctNPC;
+  record.level = 3;
+  record.templateIndex = findCharacterTemplate(gCharacterTemplates, "Hob");
+  ASSERT_GE(record.templateIndex, 0);
+  CGameCharacter* hob = gGameManager->createCharacter(-1, -1, record);
+  ASSERT_NE(hob, nullptr);
+  ASSERT_TRUE(sendPlaceCharacterNear(hob->mId, boss->mId));
+  boss->mGold = 2000;
+  const int32_t gems = boss->mGems;
+
+  dialogs->answers = {0, 0};
+  std::unique_ptr<CGameInteractRequest> talk(createGameRequest<CGameInteractRequest>());
+  ASSERT_NE(talk, nullptr);
+  *talk->actorId() = boss->mId;
+  *talk->targetId() = hob->mId;
+  *talk->actorKind() = CGameInteractRequest::ikCharacter;
+  *talk->targetKind() = CGameInteractRequest::ikCharacter;
+  *talk->mode() = 1;
+  ASSERT_TRUE(talk->execute());
+  EXPECT_TRUE(talk->result());
+  EXPECT_EQ(dialogs->dialogs,
+            (Lines{std::string(hob->mName) + "|Gold for gems?|Change it\nNot now\n", "Gems|Done!|OK"}));
+  EXPECT_EQ(boss->mGold, 0);
+  EXPECT_EQ(boss->mGems, gems + 10);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -76,6 +77,8 @@ class FakeUIService : public CService {
   std::map<std::string, std::string> files;
   std::map<std::string, std::string> saves;
   std::vector<std::string> calls;
+  // Run when the trade view opens, to see the game as it stands then.
+  std::function<void()> onTrade;
   // rtUILocate and rtUISelectCharacter answer false while set.
   bool refuseScreen = false;
   // The bytes save files may still take; a write past it takes only what fits.
@@ -209,6 +212,7 @@ class FakeUIService : public CService {
     CUniqueId* customerId() override { return &mCustomer; }
     bool execute() override {
       mOwner->calls.push_back("trade " + idText(mTrader) + " " + idText(mCustomer));
+      if (mOwner->onTrade) mOwner->onTrade();
       return true;
     }
 
