@@ -16,14 +16,18 @@
 #include "core/game_clock.h"
 #include "core/host/headless_host.h"
 #include "core/host/host.h"
+#include "data/program_copy.h"
+#include "game/game_manager.h"
 #include "interface/area_form.h"
 #include "interface/area_list_dialog.h"
 #include "interface/area_view.h"
 #include "program_road.h"
 #include "program_script.h"
+#include "rules/game_character.h"
 #include "rules/ui_requests.h"
 #include "support/pen_input.h"
 #include "support/program_steps.h"
+#include "support/temp_folder.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/ui_manager.h"
@@ -335,3 +339,87 @@ TEST(PlayRequests, TheOptionBoxTheViewTheCurrentCharacterAndThePortalListAnswerT
 }
 
 }  // namespace
+
+// ---- the candidate's greeting ----
+
+namespace {
+
+// Our own greeting, for a program folder whose dialog scripts do not greet yet: the
+// first answer asks the candidate closer.
+const char kGreetings[] =
+    "\n#DIALOGBLOCK\n"
+    "  Name Greetings\n"
+    "  #PHRASE\n"
+    "    Q ~ Master, will you teach me?~\n"
+    "    A ~ Come closer~ ~ Stop\n"
+    "    A ~ Go away~ ~ Stop\n"
+    "  #PHEND\n"
+    "#END\n";
+
+// The program folder copied into `home` with Data.wad packed from the game's data,
+// whose dialog scripts get the greeting when they have none.
+bool copyWithGreetings(const std::string& home, const std::string& staging) {
+  const std::string data = staging + "/game";
+  if (!copyGameData(data)) return false;
+  const std::string scripts = data + "/char/dialogs.tpl";
+  std::string text;
+  if (FILE* in = std::fopen(scripts.c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+    std::fclose(in);
+  }
+  if (text.find("Name Greetings") == std::string::npos && !TempFolder::write(scripts, text + kGreetings)) return false;
+  return copyProgramFolderWithGame(home, data);
+}
+
+}  // namespace
+
+TEST(PlayRequests, TheMasterAnswersTheCandidatesGreetingAndAcceptsHimAndTheApprenticeJoins) {
+  TempFolder home, staging;
+  ASSERT_TRUE(copyWithGreetings(home.path(), staging.path()));
+  RunEnvironment environment(home.path(), kFolder);
+  host::useHeadless();
+  std::vector<std::string> frames;
+  auto shoot = [&](const std::string& name) {
+    gUIManager->redraw();
+    shootFrame("Apprentice", kFolder, name, frames);
+  };
+  auto joined = [] {
+    CGameCharacter* master = gGameManager ? gGameManager->firstMaster() : nullptr;
+    CGameCharacter* apprentice = gGameManager ? gGameManager->firstApprentice() : nullptr;
+    return master && apprentice && !apprentice->mGroupId.equalsInt(0) && apprentice->mGroupId.equals(master->mGroupId);
+  };
+
+  StepRun run({});
+  run.add(program_road::newGameSteps(run, "greeting"));
+  run.add({
+      // The candidate comes in and greets; the first answer asks him closer.
+      {"greeting", [] { return shownDialog() && shownDialog()->getOptions().getCount() > 0; },
+       [&](auto& m) {
+         shoot("greeting");
+         EXPECT_NE(gGameManager->firstApprentice(), nullptr);
+         tapOn(m, shownDialog()->getOptions().at(0));
+         return "asked";
+       }},
+      // Beside the Master he asks to be taught: "Accept" takes him in.
+      {"asked", [] { return option("Accept") && option("Reject"); },
+       [&](auto& m) {
+         shoot("asked");
+         tapOn(m, option("Accept"));
+         return "joined";
+       }},
+      {"joined", [&] { return joined() && !gUIManager->getModalDepth(); },
+       [&](auto&) {
+         EXPECT_EQ(gGameManager->mStoryState, 4);
+         return "shown";
+       }},
+      {"shown", program_steps::waits(1000),
+       [&](auto&) {
+         shoot("joined");
+         return std::string();
+       }},
+  });
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_TRUE(run.finished()) << "stopped at " << run.stoppedAt();
+  for (const std::string& frame : frames) std::printf("frame %s\n", frame.c_str());
+}
