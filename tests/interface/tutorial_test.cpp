@@ -14,6 +14,9 @@
 
 #include "core/host/headless_host.h"
 #include "core/host/host.h"
+#include "core/memory_block.h"
+#include "core/description_registry.h"
+#include "core/stream.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "program_road.h"
@@ -69,6 +72,34 @@ TEST(TutorialPlacing, APopupIsCentredInItsAreaKeptOnScreenOrCentredOnTheScreenWh
       {CRect(CPoint(0, 250), CSize(240, 200)), CPoint(20, 240)},
   };
   for (const Case& c : cases) EXPECT_EQ(CTutorialPopup::placeIn(c.area, popup, screen), c.topLeft) << c.area.top();
+}
+
+// ---- a layout that lacks a part ----
+
+// Without one of its four children the popup is not shown (no modal run starts,
+// which without a platform would never end), the child is named in the log and
+// the topic counts as shown, so the tutorial goes on.
+TEST(TutorialLayout, APopupLayoutWithoutAChildShowsNothingNamesItAndTheTopicCountsAsShown) {
+  CHostMovableMemory memory;
+  CUIManager manager;
+  const std::string text =
+      "TutorialPopup { .Extent(8, 8);\n"
+      "  TextLabel:Label; NextButton:Button; ContinueButton:Button;\n"
+      "}\n"
+      "Topics { One:TutorialTopic { P:Page(\"Shown\"); } Two:TutorialTopic { P:Page(\"Also\"); } }\n";
+  CMemoryStream stream(text.data(), uint32_t(text.size()));
+  gDescriptionRegistry->addDocument(new CDescriptionDocument(stream));
+  LogCapture log;
+  auto* tutorial = new CTutorialManager;
+  tutorial->load(*gDescriptionRegistry->findNode("Topics"));
+  ASSERT_EQ(tutorial->getCount(), 2);
+  tutorial->tick();
+  EXPECT_EQ(tutorial->getCount(), 0);
+  EXPECT_EQ(manager.getModalDepth(), 0);
+  EXPECT_EQ(log.text(), (std::vector<std::string>{"TutorialPopup: no part SkipButton, the popup is not shown",
+                                                  "TutorialPopup: no part SkipButton, the popup is not shown"}));
+  delete tutorial;
+  EXPECT_EQ(gTutorialManager, nullptr);
 }
 
 // ---- in the program ----
