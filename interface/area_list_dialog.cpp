@@ -82,8 +82,11 @@ void CAreaListDialog::addRow(CArea* area, CAreaExit* region) {
 }
 
 bool CAreaListDialog::run(const char* caption, const char* message) {
-  setCaption(caption);
-  if (mMessage) mMessage->setCaption(message);
+  // Kept here: the dialog outlives the request whose texts it shows.
+  mCaptionText.assignText(caption);
+  mMessageText.assignText(message);
+  setCaption(mCaptionText.c_str());
+  if (mMessage) mMessage->setCaption(mMessageText.c_str());
   setModal(true);
   if (gAreaForm) gAreaForm->pause(true);
   Open();

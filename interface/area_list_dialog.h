@@ -12,6 +12,7 @@
 // Sections: ---- CAreaListItem ----, ---- CAreaListDialog ----
 #pragma once
 
+#include "core/strings.h"
 #include "ui/common_dialog.h"
 #include "ui/frame.h"
 #include "ui/selection_link.h"
@@ -53,8 +54,8 @@ class CAreaListDialog : public CCommonDialog {
   void clearRows();
   // The row is built from "AreaListItem"; the first row is selected.
   void addRow(CArea* area, CAreaExit* region);
-  // The caption and message shown, the area form paused while the dialog runs
-  // modally; true when the player accepted.
+  // The caption and message shown (copied), the area form paused while the dialog
+  // runs modally; true when the player accepted.
   bool run(const char* caption, const char* message);
 
   CAreaListItem* selectedRow() const;
@@ -65,6 +66,7 @@ class CAreaListDialog : public CCommonDialog {
  private:
   CControl* mMessage = nullptr;
   CFrame* mContent = nullptr;
+  CString mCaptionText, mMessageText;
   CSelectionLink mLink;
 };
 

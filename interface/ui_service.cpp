@@ -66,9 +66,9 @@ constexpr const char* kLayouts[] = {
 // program folder's own description files, each named when missing or damaged.
 constexpr const char* kStartArchives[] = {"Data.wad", "Interface.wad"};
 constexpr const char* kStartDescriptions[] = {
-    "AreaForm.dat",  "Briefs.dat",           "CharacterCard.dat", "ColorDialog.dat", "Help.dat",
-    "HelpDialog.dat", "Interface.dat",       "MainForm.dat",      "ObjectActionMenu.dat",
-    "Preferences.dat", "Strings.dat",        "Tasks.dat",         "Templates.dat",
+    "AreaForm.dat",  "AreaListDialog.dat",   "Briefs.dat",        "CharacterCard.dat", "ColorDialog.dat",
+    "Help.dat",      "HelpDialog.dat",       "Interface.dat",     "MainForm.dat",      "ObjectActionMenu.dat",
+    "Preferences.dat", "Strings.dat",        "Tasks.dat",         "Templates.dat",     "Tutorial.dat",
 };
 constexpr const char* kSystemLayouts[] = {
     "EditAreaDialog",     "EditRegionDialog", "EditSignDialog", "NewAreaDialog",
