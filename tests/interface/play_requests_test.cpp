@@ -21,6 +21,7 @@
 #include "interface/area_form.h"
 #include "interface/area_list_dialog.h"
 #include "interface/area_view.h"
+#include "interface/tutorial.h"
 #include "program_road.h"
 #include "program_script.h"
 #include "rules/game_character.h"
@@ -330,6 +331,38 @@ TEST(PlayRequests, TheOptionBoxTheViewTheCurrentCharacterAndThePortalListAnswerT
          EXPECT_EQ(choice.region, "<null>");
          EXPECT_TRUE(gGameClock->isRunning());
          EXPECT_EQ(gAreaForm->pauseDepth(), 0);
+         return std::string("others");
+       }},
+      // The requests that open nothing modal: each fails only for what it cannot find
+      // or take.
+      {"others", [] { return true; },
+       [&](auto&) {
+         const CUniqueId nobody(77, 77);
+         std::unique_ptr<CUISayRequest> say(createUIRequest<CUISayRequest>());
+         say->setText("Hello");
+         *say->characterId() = nobody;
+         EXPECT_FALSE(say->execute());
+         *say->characterId() = gMaster->id();
+         EXPECT_TRUE(say->execute());
+         std::unique_ptr<CUITradeRequest> trade(createUIRequest<CUITradeRequest>());
+         *trade->customerId() = gMaster->id();
+         *trade->traderId() = nobody;
+         EXPECT_FALSE(trade->execute());
+         *trade->traderId() = gMaster->id();
+         EXPECT_TRUE(trade->execute());
+         std::unique_ptr<CUIAreaNoteRequest> note(createUIRequest<CUIAreaNoteRequest>());
+         note->setText("A note");
+         EXPECT_TRUE(note->execute());
+         // The layout's four user controls, then none is free.
+         const char* names[] = {"First", "Second", "Third", "Fourth", "Fifth"};
+         for (int i = 0; i < 5; ++i) {
+           std::unique_ptr<CUIUserControlRequest> control(createUIRequest<CUIUserControlRequest>());
+           *control->controlName() = names[i];
+           EXPECT_EQ(control->execute(), i < 4) << names[i];
+         }
+         CControl* first = gAreaForm->userControls().at(0);
+         EXPECT_STREQ(first->getCaption(), "First");
+         EXPECT_TRUE(first->isShowing(true));
          return std::string();
        }},
   });
@@ -397,6 +430,7 @@ TEST(PlayRequests, TheMasterAnswersTheCandidatesGreetingAndAcceptsHimAndTheAppre
       {"greeting", [] { return shownDialog() && shownDialog()->getOptions().getCount() > 0; },
        [&](auto& m) {
          shoot("greeting");
+         EXPECT_EQ(gTutorialManager, nullptr) << "a new game without the tutorial runs none";
          EXPECT_NE(gGameManager->firstApprentice(), nullptr);
          tapOn(m, shownDialog()->getOptions().at(0));
          return "asked";

@@ -17,6 +17,7 @@
 #include "core/memory_block.h"
 #include "core/description_registry.h"
 #include "core/stream.h"
+#include "core/timer.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "program_road.h"
@@ -159,6 +160,7 @@ TEST(TutorialProgram, TheDataTopicsAndTheTestsOwnShowAsThePlayerMeetsThem) {
   CForm* late = nullptr;
   uint32_t opened = 0;
   CRect target;
+  CPointerArrow* pointer = nullptr;
 
   StepRun run({});
   run.add(program_road::newGameSteps(run, "welcome", true));
@@ -170,6 +172,7 @@ TEST(TutorialProgram, TheDataTopicsAndTheTestsOwnShowAsThePlayerMeetsThem) {
       {"welcome", [] { return shownPopup() != nullptr; },
        [&](auto& m) {
          shoot("welcome");
+         EXPECT_TRUE(gTutorialManager && gTutorialManager->getCount() == 4) << "the data's topics, loaded at the start";
          EXPECT_EQ(buttons(), "NS-");
          EXPECT_GT(gAreaForm->pauseDepth(), 0) << "the game is paused under the popup";
          tapButton(&CTutorialPopup::nextButton)(m);
@@ -318,7 +321,16 @@ TEST(TutorialProgram, TheDataTopicsAndTheTestsOwnShowAsThePlayerMeetsThem) {
          EXPECT_EQ(r.bottomLeft(), CPoint(100, 250));
          EXPECT_EQ(arrow->blinkCount(), 4);
          target = r;
-         delete arrow;
+         pointer = arrow;
+         return std::string("blinked");
+       }},
+      // Plain, red, plain, red, then plain for good: four blinks of 200 ms.
+      {"blinked", program_steps::waits(1000),
+       [&](auto&) {
+         EXPECT_EQ(pointer->blinkCount(), 0);
+         EXPECT_TRUE(pointer->getTimer() == nullptr || !pointer->getTimer()->isEnabled());
+         delete pointer;
+         pointer = nullptr;
          return std::string("request");
        }},
       // rtUITutorial with no tutorial running: its pages centred on the screen.
@@ -350,6 +362,7 @@ TEST(TutorialProgram, TheDataTopicsAndTheTestsOwnShowAsThePlayerMeetsThem) {
   });
   EXPECT_EQ(run.run(), 0);
   delete late;
+  delete pointer;
   EXPECT_TRUE(run.finished()) << "stopped at " << run.stoppedAt();
   for (const std::string& frame : frames) std::printf("frame %s\n", frame.c_str());
 }
