@@ -129,6 +129,8 @@ class CAreaForm : public CForm {
   void ShowArea();
   // The affects popup is not built: nothing opens.
   void ShowAffects() {}
+  // The trade view is not built: nothing opens.
+  void showTradeView(CCharacter* /*actor*/, CCharacter* /*trader*/) {}
   // The score and quest dialogs are not built: the game pauses and resumes, and
   // nothing opens between.
   void ShowScores();

@@ -17,6 +17,7 @@
 #include "interface/help_dialog.h"
 #include "interface/model_bar.h"
 #include "interface/model_view.h"
+#include "interface/tutorial.h"
 #include "interface/ui_event_classes.h"
 #include "interface/ui_service.h"
 #include "ui/check_box.h"
@@ -412,6 +413,12 @@ void CMainForm::StartNewGame() {
   if (home && master && master->placeNear(home, CCellPos(uint8_t(home->columns() / 2), uint8_t(home->rows() / 2))) &&
       gUIService && master->location())
     gUIService->centerOnCell(master->location()->cell());
+  // A tutorial still running from the game before goes; the new one starts afresh.
+  delete gTutorialManager;
+  if (tutorial) {
+    auto* manager = new CTutorialManager;
+    if (manager && gDescriptionRegistry) manager->load(*gDescriptionRegistry->findNodeOrDefault("Tutorial"));
+  }
   if (gUIService) gUIService->setBusy(false);
 }
 

@@ -31,9 +31,11 @@
 #include "interface/shortcut_bar.h"
 #include "interface/splash_forms.h"
 #include "interface/task.h"
+#include "interface/tutorial.h"
 #include "interface/ui_character_action.h"
 #include "interface/ui_event_classes.h"
 #include "interface/ui_file_requests.h"
+#include "interface/ui_play_requests.h"
 #include "media/canvas.h"
 #include "media/display.h"
 #include "media/graphics.h"
@@ -64,9 +66,9 @@ constexpr const char* kLayouts[] = {
 // program folder's own description files, each named when missing or damaged.
 constexpr const char* kStartArchives[] = {"Data.wad", "Interface.wad"};
 constexpr const char* kStartDescriptions[] = {
-    "AreaForm.dat",  "Briefs.dat",           "CharacterCard.dat", "ColorDialog.dat", "Help.dat",
-    "HelpDialog.dat", "Interface.dat",       "MainForm.dat",      "ObjectActionMenu.dat",
-    "Preferences.dat", "Strings.dat",        "Tasks.dat",         "Templates.dat",
+    "AreaForm.dat",  "AreaListDialog.dat",   "Briefs.dat",        "CharacterCard.dat", "ColorDialog.dat",
+    "Help.dat",      "HelpDialog.dat",       "Interface.dat",     "MainForm.dat",      "ObjectActionMenu.dat",
+    "Preferences.dat", "Strings.dat",        "Tasks.dat",         "Templates.dat",     "Tutorial.dat",
 };
 constexpr const char* kSystemLayouts[] = {
     "EditAreaDialog",     "EditRegionDialog", "EditSignDialog", "NewAreaDialog",
@@ -224,6 +226,7 @@ CUIService::~CUIService() {
   mSoundCues.removeAll();
   // The designer edits the world in its store.
   if (mWorldStore && isDesignerMode()) mWorldStore->flush();
+  delete gTutorialManager;
   if (mTickTimer) mTickTimer->stopAndRelease();
   mTickTimer = nullptr;
   delete mTasks;
@@ -251,9 +254,12 @@ void CUIService::registerRequests() {
   // 4129, 4131, 4134, 4135, 4137, 4139, 4142, 4143, each in its place as it comes.
   addRequestFactory(new CUIRequestFactory<CUIServiceReadFileRequest>);
   addRequestFactory(new CUIRequestFactory<CUIServiceMessageRequest>);
+  for (uint32_t type : {rtUISay, rtUIDialog, rtUITrade}) addRequestFactory(newPlayRequestFactory(type));
   addRequestFactory(new CUIRequestFactory<CUIServiceStringRequest>);
   addRequestFactory(newOpenFileReadFactory());
   addRequestFactory(newOpenFileWriteFactory());
+  for (uint32_t type : {rtUILocate, rtUISelectCharacter, rtUIUserControl, rtUIAreaNote, rtUIAreaList, rtUITutorial})
+    addRequestFactory(newPlayRequestFactory(type));
   addRequestFactory(new CUIRequestFactory<CUIServiceCharacterActionRequest>);
 }
 

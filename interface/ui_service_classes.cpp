@@ -3,6 +3,7 @@
 // and every class takes its place in it as it is built; a name registered later
 // than one of its own is never found, so the order decides.
 #include "interface/area_form.h"
+#include "interface/area_list_dialog.h"
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
 #include "interface/card_look.h"
@@ -37,6 +38,7 @@ void CUIService::registerClasses() {
   if (gUIManager) {
     // Forms.
     gUIManager->addFormClass(new CFormClassOf<CAreaForm>("AreaForm"));
+    gUIManager->addFormClass(new CFormClassOf<CAreaListDialog>("AreaListDialog"));
     gUIManager->addFormClass(new CFormClassOf<CColorDialog>("ColorDialog"));
     gUIManager->addFormClass(new CFormClassOf<CHelpDialog>("HelpDialog"));
     gUIManager->addFormClass(new CFormClassOf<CMainForm>("MainForm"));

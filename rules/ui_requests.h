@@ -30,7 +30,10 @@ enum : uint32_t {
   rtUIOpenFileWrite = 4129,
   rtUILocate = 4131,
   rtUISelectCharacter = 4134,
+  rtUIUserControl = 4135,
+  rtUIAreaNote = 4137,
   rtUIAreaList = 4139,
+  rtUITutorial = 4142,
   rtUICharacterAction = 4143,
 };
 
@@ -225,6 +228,33 @@ class CUISelectCharacterRequest : public CBusRequest {
   CUISelectCharacterRequest() : CBusRequest(kType) {}
 };
 
+// ---- 4135 CUIUserControlRequest ----
+
+// The next free user control of the area form shows the name as its caption and
+// signals the game when tapped; false once every one is taken.
+class CUIUserControlRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtUIUserControl;
+
+  virtual const char** controlName() = 0;
+
+ protected:
+  CUIUserControlRequest() : CBusRequest(kType) {}
+};
+
+// ---- 4137 CUIAreaNoteRequest ----
+
+// A note in the area view; execute always succeeds.
+class CUIAreaNoteRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtUIAreaNote;
+
+  virtual void setText(const char* text) = 0;
+
+ protected:
+  CUIAreaNoteRequest() : CBusRequest(kType) {}
+};
+
 // ---- 4139 CUIAreaListRequest ----
 
 // The player picks one region of the listed areas; execute answers whether a row was
@@ -244,6 +274,21 @@ class CUIAreaListRequest : public CBusRequest {
 
  protected:
   CUIAreaListRequest() : CBusRequest(kType) {}
+};
+
+// ---- 4142 CUITutorialRequest ----
+
+// The pages in the tutorial's popup at once, centred on the screen; execute returns
+// once the player has closed it, and always succeeds.
+class CUITutorialRequest : public CBusRequest {
+ public:
+  static constexpr uint32_t kType = rtUITutorial;
+
+  // The request keeps a copy.
+  virtual void addPage(const char* text) = 0;
+
+ protected:
+  CUITutorialRequest() : CBusRequest(kType) {}
 };
 
 // ---- 4143 CUICharacterActionRequest ----

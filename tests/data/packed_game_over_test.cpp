@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/service_bus.h"
+
 #include "game/fake_services.h"
 #include "packed_game.h"
 #include "rules/character_templates.h"
 #include "rules/game_events.h"
+#include "rules/ui_requests.h"
 #include "rules/world_senders.h"
 #include "support/log_capture.h"
 
@@ -26,6 +29,34 @@ class GameOverWatch : public CService {
       outcomes.push_back(over->outcome());
   }
   std::vector<int32_t> outcomes;
+};
+
+// The requests of play that the UI service makes too, handed to the stand-in from
+// ahead of every service on the bus; the stand-in answers the rest from behind.
+class ScreenAhead : public CService {
+ public:
+  explicit ScreenAhead(CService& screen) : CService("ScreenAhead") {
+    for (uint32_t type : {rtUISay, rtUIDialog, rtUITrade, rtUILocate, rtUISelectCharacter, rtUIAreaList})
+      addRequestFactory(new Forward(screen, type));
+    std::vector<CService*> others;
+    for (int i = 0; i < gServiceBus->getServiceCount(); ++i)
+      if (gServiceBus->getService(i) != this) others.push_back(gServiceBus->getService(i));
+    for (CService* service : others) gServiceBus->removeService(service);
+    for (CService* service : others) gServiceBus->addService(service);
+  }
+
+ private:
+  class Forward : public CRequestFactory {
+   public:
+    Forward(CService& to, uint32_t type) : CRequestFactory(type), mTo(to) {}
+    CBusRequest* create() override {
+      CRequestFactory* factory = mTo.findRequestFactory(getType());
+      return factory ? factory->create() : nullptr;
+    }
+
+   private:
+    CService& mTo;
+  };
 };
 
 class PackedGameOverTest : public ::testing::Test {
@@ -52,6 +83,7 @@ class PackedGameOverTest : public ::testing::Test {
   LogCapture log;
   PackedGame game;
   FakeUIService screen;
+  ScreenAhead ahead{screen};
   GameOverWatch watch;
 };
 
