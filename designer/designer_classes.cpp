@@ -1,6 +1,7 @@
 #include "designer/designer_classes.h"
 
 #include "core/strings.h"
+#include "designer/design_menu.h"
 #include "designer/designer.h"
 #include "designer/rollouts.h"
 #include "interface/designer_link.h"
@@ -13,6 +14,7 @@ class CClasses final : public CDesignerClasses {
  public:
   CFormClass* formClass(const char* name) const override {
     if (namesEqual(name, "Designer")) return new CFormClassOf<CDesigner>("Designer");
+    if (namesEqual(name, "DesignMenu")) return new CFormClassOf<CDesignMenu>("DesignMenu");
     return nullptr;
   }
   CControlClass* controlClass(const char* name) const override {

@@ -115,6 +115,7 @@ void CAreaForm::load(const CDescriptionNode& node) {
 void CAreaForm::onShow() {
   CForm::onShow();
   designer("refreshAreasAndCharacters");
+  if (gUIService) gUIService->callDesigner("fillTemplates", "DesignMenu");
   ShowArea();
 }
 

@@ -456,9 +456,9 @@ bool CUIService::isSystemMode() { return gSettings && gSettings->getBoolean("Sys
 
 bool CUIService::isDesignerMode() { return isSystemMode() && gSettings->getBoolean("Designer", false); }
 
-void CUIService::callDesigner(const char* handler) {
+void CUIService::callDesigner(const char* handler, const char* form) {
   if (!isSystemMode() || !gUIManager) return;
-  CForm* designer = gUIManager->findFormByName("Designer");
+  CForm* designer = gUIManager->findFormByName(form);
   if (CHandler* found = designer ? designer->findHandler(handler) : nullptr) found->invoke();
 }
 

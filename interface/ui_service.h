@@ -125,10 +125,10 @@ class CUIService : public CService, public CGameInterface {
   // The setting "System"; designer mode needs "Designer" as well.
   bool isSystemMode() override;
   bool isDesignerMode() override;
-  // The designer lies above this library: its form "Designer" is reached by name,
-  // and the handler of that name runs; nothing without "System", the form or the
-  // handler.
-  void callDesigner(const char* handler);
+  // The designer lies above this library: its form ("Designer" unless named) is
+  // reached by name, and the handler of that name runs; nothing without "System",
+  // the form or the handler.
+  void callDesigner(const char* handler, const char* form = "Designer");
   void refreshDesignerCharacters() override { callDesigner("refreshCharacters"); }
 
   // ---- cache store ----

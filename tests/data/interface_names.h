@@ -43,6 +43,8 @@ constexpr Name kNames[] = {
     {Kind::kNode, "StatsBrief"},
     {Kind::kNode, "Designer"},
     {Kind::kNode, "Rollout"},
+    {Kind::kNode, "DesignMenu"},
+    {Kind::kNode, "WallMenu"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},
