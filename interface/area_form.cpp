@@ -114,6 +114,8 @@ void CAreaForm::load(const CDescriptionNode& node) {
 
 void CAreaForm::onShow() {
   CForm::onShow();
+  designer("refreshAreasAndCharacters");
+  if (gUIService) gUIService->callDesigner("fillTemplates", "DesignMenu");
   ShowArea();
 }
 
@@ -156,6 +158,7 @@ void CAreaForm::setArea(CArea* area) {
   UpdateAreaInfo();
   if (gAreaView) gAreaView->setArea(mArea);
   sendUIEvent(new CUIAreaSelectedEventImpl(mArea));
+  designer("areaChanged");
 }
 
 void CAreaForm::setCharacter(CCharacter* character) {
@@ -170,6 +173,7 @@ void CAreaForm::setCharacter(CCharacter* character) {
     bar->loadFrom(mCharacter->shortcuts());
   else if (bar)
     bar->clearSlots();
+  designer("characterChanged");
   // The view follows the character into its area; the form's own area stays.
   CCharacterLocation* location = mCharacter ? mCharacter->location() : nullptr;
   if (gAreaView && location && location->area()) {
@@ -384,6 +388,15 @@ void CAreaForm::showJournalView() {
   pauseClock();
 }
 
+void CAreaForm::showDesigner(bool flag) {
+  if (!systemMode() || !gUIManager) return;
+  CForm* form = gUIManager->findFormByName("Designer");
+  if (form && flag)
+    form->show();
+  else if (form)
+    form->hide();
+}
+
 void CAreaForm::ShowScores() {
   pause(true);
   pause(false);
@@ -477,6 +490,10 @@ CUniqueId CAreaForm::enemyPartyId() const {
 }
 
 CControl* CAreaForm::child(const char* name) const { return findPart(name); }
+
+void CAreaForm::designer(const char* handler) {
+  if (gUIService) gUIService->callDesigner(handler);
+}
 
 void CAreaForm::setPressed(CButton* button, bool down) {
   if (!button || button->isDown() == down) return;

@@ -123,6 +123,8 @@ class CAreaForm : public CForm {
   // The journal in place of the area: the tasks it covers are disabled and the
   // clock paused until ShowArea.
   void showJournalView();
+  // With "System": the designer form shown or hidden.
+  void showDesigner(bool flag);
 
   // ---- handlers ----
   void UpdateAreaInfo();
@@ -161,6 +163,8 @@ class CAreaForm : public CForm {
   CParty* shownParty() const;
   // The layout's child of that name; null when there is none.
   CControl* child(const char* name) const;
+  // The designer's handler of that name, with "System" (CUIService::callDesigner).
+  static void designer(const char* handler);
   // The button's pressed state set without its "Default" signal.
   static void setPressed(CButton* button, bool down);
   // Whether request 9 places the character in the current area.

@@ -32,9 +32,11 @@
 #include "core/platform/application.h"
 #include "core/settings.h"
 #include "core/stream.h"
+#include "core/strings.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/main_form.h"
+#include "interface/task.h"
 #include "interface/task_kinds.h"
 #include "interface/ui_event_classes.h"
 #include "interface/ui_service.h"
@@ -154,6 +156,14 @@ void activate(CTask* task) {
   if (task) task->activate();
 }
 
+// The designer's task, which the interface knows only by its kind's name.
+CTask* designerTask() {
+  if (!gTaskRegistry) return nullptr;
+  for (int i = 0; i < gTaskRegistry->tasks().getCount(); ++i)
+    if (CTask* task = gTaskRegistry->tasks().at(i); namesEqual(task->name(), "Designer")) return task;
+  return nullptr;
+}
+
 void closeGameForms(CUIService& ui) {
   if (gAreaForm) gAreaForm->hide();
   if (ui.isSystemMode() && gUIManager)
@@ -214,6 +224,7 @@ void CUIService::run() {
     gAreaForm->show();
     loadSlot(nullptr);
     activate(gCompassTask);
+    activate(designerTask());
     CArea* home = nullptr;
     if (gWorldService) {
       CString name = gSettings ? gSettings->getString("Home", "") : CString();
@@ -244,11 +255,7 @@ void CUIService::loadGame() {
     gWorldService->loadAreas();
     gWorldService->loadSections();
   }
-  if (isSystemMode() && gUIManager)
-    if (CForm* designer = gUIManager->findFormByName("Designer")) {
-      for (const char* refresh : {"refreshAreas", "refreshRegions", "refreshCharacters"})
-        if (CHandler* handler = designer->findHandler(refresh)) handler->invoke();
-    }
+  for (const char* refresh : {"refreshAreas", "refreshRegions", "refreshCharacters"}) callDesigner(refresh);
   if (isDesignerMode()) {
     setBusy(false);
     return;

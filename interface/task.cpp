@@ -3,6 +3,7 @@
 #include "core/description.h"
 #include "core/strings.h"
 #include "interface/area_form.h"
+#include "interface/designer_link.h"
 #include "interface/task_bar.h"
 #include "interface/task_kinds.h"
 #include "media/graphics.h"
@@ -13,7 +14,8 @@ CTaskRegistry* gTaskRegistry = nullptr;
 namespace {
 
 // Every kind in its fixed place; a kind whose task is not in the program yet has
-// no maker and registers no factory, so "Tasks" makes nothing of it.
+// no maker and registers no factory, so "Tasks" makes nothing of it. The designer,
+// above this library, installs the maker of its kind (interface/designer_link.h).
 struct KindEntry {
   const char* name;
   CTaskFactory::Maker maker;
@@ -100,9 +102,12 @@ void CTask::enable() {
 // ---- CTaskRegistry ----
 
 CTaskRegistry::CTaskRegistry() {
+  const CDesignerClasses* designer = designerClasses();
   for (const KindEntry& kind : kKinds) {
-    if (!kind.maker) continue;
-    auto* factory = new CTaskFactory(kind.name, kind.maker);
+    CTaskFactory::Maker maker = kind.maker;
+    if (!maker && designer) maker = designer->taskMaker(kind.name);
+    if (!maker) continue;
+    auto* factory = new CTaskFactory(kind.name, maker);
     if (factory && !mFactories.add(factory)) delete factory;
   }
   gTaskRegistry = this;

@@ -46,6 +46,7 @@
 #include "rules/ui_requests.h"
 #include "ui/look_registry.h"
 #include "ui/message_box.h"
+#include "ui/signal.h"
 #include "ui/ui_manager.h"
 #include "world/sound_cue.h"
 
@@ -460,6 +461,12 @@ CWorldView* CUIService::areaView() { return gAreaView; }
 bool CUIService::isSystemMode() { return gSettings && gSettings->getBoolean("System", false); }
 
 bool CUIService::isDesignerMode() { return isSystemMode() && gSettings->getBoolean("Designer", false); }
+
+void CUIService::callDesigner(const char* handler, const char* form) {
+  if (!isSystemMode() || !gUIManager) return;
+  CForm* designer = gUIManager->findFormByName(form);
+  if (CHandler* found = designer ? designer->findHandler(handler) : nullptr) found->invoke();
+}
 
 // ---- CUIService: area form ----
 

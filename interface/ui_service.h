@@ -125,6 +125,11 @@ class CUIService : public CService, public CGameInterface {
   // The setting "System"; designer mode needs "Designer" as well.
   bool isSystemMode() override;
   bool isDesignerMode() override;
+  // The designer lies above this library: its form ("Designer" unless named) is
+  // reached by name, and the handler of that name runs; nothing without "System",
+  // the form or the handler.
+  void callDesigner(const char* handler, const char* form = "Designer");
+  void refreshDesignerCharacters() override { callDesigner("refreshCharacters"); }
 
   // ---- cache store ----
   // A new, empty cache store over "Cache.idx"/"Cache.img", made or truncated, with

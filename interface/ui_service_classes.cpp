@@ -10,6 +10,7 @@
 #include "interface/clock_frame.h"
 #include "interface/color_dialog.h"
 #include "interface/compass.h"
+#include "interface/designer_link.h"
 #include "interface/help_dialog.h"
 #include "interface/hud_notes.h"
 #include "interface/item_slot.h"
@@ -35,18 +36,30 @@
 #include "ui/user_dialog.h"
 
 void CUIService::registerClasses() {
+  // The designer's classes, where it has installed them, in their places.
+  const CDesignerClasses* designer = designerClasses();
+  auto designerForm = [designer](const char* name) {
+    if (CFormClass* entry = designer ? designer->formClass(name) : nullptr) gUIManager->addFormClass(entry);
+  };
+  auto designerControl = [designer](const char* name) {
+    if (CControlClass* entry = designer ? designer->controlClass(name) : nullptr) gUIManager->addControlClass(entry);
+  };
   if (gUIManager) {
     // Forms.
     gUIManager->addFormClass(new CFormClassOf<CAreaForm>("AreaForm"));
     gUIManager->addFormClass(new CFormClassOf<CAreaListDialog>("AreaListDialog"));
     gUIManager->addFormClass(new CFormClassOf<CColorDialog>("ColorDialog"));
+    designerForm("Designer");
+    designerForm("DesignMenu");
     gUIManager->addFormClass(new CFormClassOf<CHelpDialog>("HelpDialog"));
     gUIManager->addFormClass(new CFormClassOf<CMainForm>("MainForm"));
     gUIManager->addFormClass(new CFormClassOf<CPleaseWait>("PleaseWait"));
     gUIManager->addFormClass(new CFormClassOf<CSplashForm>("SplashForm"));
     // Controls.
+    designerControl("AreaRollout");
     gUIManager->addControlClass(new CControlClassOf<CAreaView>("AreaView"));
     gUIManager->addControlClass(new CControlClassOf<CCardBar>("CardBar"));
+    designerControl("CharacterRollout");
     gUIManager->addControlClass(new CControlClassOf<CClockFrame>("ClockFrame"));
     gUIManager->addControlClass(new CControlClassOf<CCompass>("Compass"));
     auto* affectSlot = new CControlClassOf<CAffectSlot>("AffectSlot");
@@ -58,6 +71,7 @@ void CUIService::registerClasses() {
     gUIManager->addControlClass(new CControlClassOf<CObjectSlot>("ObjectSlot"));
     gUIManager->addControlClass(new CControlClassOf<CPageButtons>("PageButtons"));
     gUIManager->addControlClass(new CControlClassOf<CPortrait>("Portrait"));
+    designerControl("RegionRollout");
     gUIManager->addControlClass(new CControlClassOf<CRollout>("Rollout"));
     gUIManager->addControlClass(new CControlClassOf<CShortcutBar>("ShortcutBar"));
     gUIManager->addControlClass(new CControlClassOf<CShortcutSlot>("ShortcutSlot"));
@@ -68,6 +82,7 @@ void CUIService::registerClasses() {
     gUIManager->addControlClass(new CControlClassOf<CTaskBar>("TaskBar"));
     gUIManager->addControlClass(new CControlClassOf<CTaskIcon>("TaskIcon"));
     gUIManager->addControlClass(new CControlClassOf<CTrashCan>("TrashCan"));
+    designerControl("ViewRollout");
   }
   if (gLookRegistry) {
     auto* slotLook = new CLookFactoryOf<CSlotLook>("AffectSlot");

@@ -136,10 +136,7 @@ void CUIService::onEvent(CBusEvent* event) {
         if (CCharacter* character = findCharacter(e->characterId(id))) {
           const char* name = character->displayName().c_str();
           showMessage(("new character: " + std::string(name ? name : "")).c_str());
-          // The designer form lies above this library: reached by name.
-          if (isSystemMode() && gUIManager)
-            if (CForm* designer = gUIManager->findFormByName("Designer"))
-              if (CHandler* refresh = designer->findHandler("refreshCharacters")) refresh->invoke();
+          refreshDesignerCharacters();
         }
       }
       break;

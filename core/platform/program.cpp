@@ -16,6 +16,7 @@
 #include "core/resource_cache.h"
 #include "core/service_bus.h"
 #include "core/settings.h"
+#include "designer/designer_classes.h"
 #include "game/game_service.h"
 #include "interface/ui_service.h"
 #include "world/world_service.h"
@@ -137,6 +138,8 @@ int runProgram(int argc, const char* const* argv) {
   new CServiceBus();
   // The start writes its settings once, and only when it goes on.
   if (gSettings) gSettings->holdWrites();
+  // The designer lies above the interface: its classes are handed down first.
+  installDesigner();
   if (gServiceBus) new CUIService();
   // A file the start needs missing or damaged: the program says which and ends,
   // without the other services and without its loop, before any form shows.

@@ -41,6 +41,10 @@ constexpr Name kNames[] = {
     {Kind::kNode, "AffectControl"},
     {Kind::kNode, "InventoryBar"},
     {Kind::kNode, "StatsBrief"},
+    {Kind::kNode, "Designer"},
+    {Kind::kNode, "Rollout"},
+    {Kind::kNode, "DesignMenu"},
+    {Kind::kNode, "WallMenu"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},
@@ -81,6 +85,7 @@ constexpr Name kNames[] = {
     {Kind::kLook, "SkillSlot"},
     {Kind::kLook, "Balloon"},
     {Kind::kLook, "AreaNote"},
+    {Kind::kLook, "Rollout"},
     // Texts.
     {Kind::kString, "DateTime.Sunday"},
     {Kind::kString, "DateTime.Monday"},

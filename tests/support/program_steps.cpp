@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -102,7 +103,18 @@ int StepRun::run(uint32_t limitMs) {
                   << " ms" << (elapsed() >= limitMs ? " (the time limit)" : "");
   std::vector<std::string> log;
   EXPECT_TRUE(programLog(log)) << "no " << kLogFileName << " in the program folder";
-  EXPECT_EQ(faults(log), std::vector<std::string>{}) << "in " << kLogFileName;
+  std::vector<std::string> found = faults(log);
+  // The lines a run provokes on purpose, each expected exactly as often as it came.
+  std::vector<std::string> provoked;
+  for (auto line = found.begin(); line != found.end();)
+    if (std::find(expectedFaults.begin(), expectedFaults.end(), *line) != expectedFaults.end()) {
+      provoked.push_back(*line);
+      line = found.erase(line);
+    } else {
+      ++line;
+    }
+  EXPECT_EQ(found, std::vector<std::string>{}) << "in " << kLogFileName;
+  EXPECT_EQ(provoked, expectedFaults) << "the faults the run provokes, in " << kLogFileName;
   return code;
 }
 

@@ -53,6 +53,9 @@ class StepRun {
   std::function<void()> everyAsk;
   // Told a step's name just before it acts.
   std::function<void(const std::string&)> beforeAct;
+  // Fault lines of the log (support/log_capture.h) that the run provokes on purpose,
+  // in the order they must come; every other fault line fails the run.
+  std::vector<std::string> expectedFaults;
 
   // The program from its start until the steps end (the program is then told to
   // quit) or `limitMs` of virtual time have passed; its exit code.

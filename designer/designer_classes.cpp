@@ -1,0 +1,36 @@
+#include "designer/designer_classes.h"
+
+#include "core/strings.h"
+#include "designer/design_menu.h"
+#include "designer/designer.h"
+#include "designer/rollouts.h"
+#include "interface/designer_link.h"
+#include "interface/task_kinds.h"
+#include "ui/control_class.h"
+
+namespace {
+
+class CClasses final : public CDesignerClasses {
+ public:
+  CFormClass* formClass(const char* name) const override {
+    if (namesEqual(name, "Designer")) return new CFormClassOf<CDesigner>("Designer");
+    if (namesEqual(name, "DesignMenu")) return new CFormClassOf<CDesignMenu>("DesignMenu");
+    return nullptr;
+  }
+  CControlClass* controlClass(const char* name) const override {
+    if (namesEqual(name, "ViewRollout")) return new CControlClassOf<CViewRollout>("ViewRollout");
+    if (namesEqual(name, "AreaRollout")) return new CControlClassOf<CAreaRollout>("AreaRollout");
+    if (namesEqual(name, "RegionRollout")) return new CControlClassOf<CRegionRollout>("RegionRollout");
+    if (namesEqual(name, "CharacterRollout")) return new CControlClassOf<CCharacterRollout>("CharacterRollout");
+    return nullptr;
+  }
+  CTaskFactory::Maker taskMaker(const char* name) const override {
+    return namesEqual(name, "Designer") ? &makeTask<CDesignerTask> : nullptr;
+  }
+};
+
+const CClasses kClasses;
+
+}  // namespace
+
+void installDesigner() { installDesignerClasses(&kClasses); }
