@@ -40,6 +40,7 @@
 #include "support/temp_folder.h"
 #include "world/area.h"
 #include "world/area_exit.h"
+#include "world/character.h"
 #include "world/game_requests.h"
 #include "world/world_service.h"
 
@@ -367,6 +368,24 @@ TEST_F(GameDataTest, EveryNameTheDataAndTheProgramLookUpIsThere) {
         if (made) EXPECT_TRUE(itemNamed(made) && itemNamed(made)->mItemType == itRune) << made;
   ASSERT_GE(gRivals.getCount(), 7);
   for (int i = 0; i < gRivals.getCount(); ++i) EXPECT_EQ(gRivals.at(i)->mCharacterType, ctNPC) << gRivals.at(i)->mAlias;
+
+  // A character placed in an area is of the template its identifier names, and talks
+  // with that template's dialogs.
+  int placed = 0;
+  for (int a = 0; a < gWorldService->areas().getCount(); ++a) {
+    CArea* area = gWorldService->areas().at(a);
+    for (int i = 0; i < area->characters().getCount(); ++i, ++placed) {
+      CCharacter* placedOne = area->characters().at(i);
+      const std::string identifier = placedOne->identifierName().c_str();
+      const CGameCharacter* twin = gGameManager->findCharacter(placedOne->id());
+      ASSERT_NE(twin, nullptr) << identifier;
+      ASSERT_GE(twin->mMediator.mTemplate, 0) << identifier << " names no template";
+      const CCharacterTemplate* own = gCharacterTemplates.at(twin->mMediator.mTemplate);
+      EXPECT_EQ(identifier, own->mAlias);
+      EXPECT_EQ(twin->mDialogState != nullptr, own->mDialogs.getCount() > 0) << identifier;
+    }
+  }
+  EXPECT_GT(placed, 5);
 
   // The areas' rules: their creatures, loot and walkers, and the regions they name.
   int packs = 0, weakPacks = 0, loot = 0, walksToCleanse = 0, trainingGrounds = 0;
