@@ -383,6 +383,14 @@ TEST_F(GameDataTest, EveryNameTheDataAndTheProgramLookUpIsThere) {
       const CCharacterTemplate* own = gCharacterTemplates.at(twin->mMediator.mTemplate);
       EXPECT_EQ(identifier, own->mAlias);
       EXPECT_EQ(twin->mDialogState != nullptr, own->mDialogs.getCount() > 0) << identifier;
+      // Who offers a fight has room for it where it stands.
+      for (int l = 0; l < own->mDialogs.getCount(); ++l)
+        for (const std::string& command : commandsOf(*blocks->at(own->mDialogs.at(l)->mBlock)))
+          if (command.find("@Arena") != std::string::npos || command.find("@Train") != std::string::npos) {
+            const CAreaDesc* rules = areaDescriptor(findAreaDescriptor(area->name().c_str()));
+            EXPECT_TRUE(rules && rules->hasTrainingArea) << identifier << " offers " << command << " in "
+                                                         << area->name().c_str();
+          }
     }
   }
   EXPECT_GT(placed, 5);

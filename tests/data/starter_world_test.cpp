@@ -374,6 +374,7 @@ TEST_F(StarterWorldTest, EveryDisplayNameIsInTheStringTable) {
     EXPECT_TRUE(lookup(std::string("Weap.") + gWeaponTypes.at(i)->name())) << gWeaponTypes.at(i)->name();
   for (const char* vital : {"HP", "MANA", "STAMINA", "TIME"}) EXPECT_TRUE(lookup(std::string("Vit.") + vital));
   EXPECT_TRUE(lookup("Cap.Failed"));
+  EXPECT_TRUE(lookup("Cap.Done"));
   EXPECT_TRUE(lookup("Str.Use1"));
 }
 
