@@ -366,9 +366,10 @@ TEST_F(ProgramTest, TheCommandLineTakesOnlyHelpAndStartsNothing) {
 
 // ---- the log ----
 
-// A new game started with the pen: the game's readers log the data files the
-// starter world does not have yet, so the runs below always have lines to log.
+// A new game started with the pen: the game logs the Master it creates, so the runs
+// below always have lines to log.
 constexpr const char* kNewGame = "wait 100\ntap 120 118\nwait 100\ntap 210 306\nwait 100\ntap 205 306\nwait 300\nquit\n";
+constexpr const char* kGameLine = "Game Character is created :";
 
 TEST_F(ProgramTest, TheLogGoesToItsFileInTheProgramFolderAndKeepsTheRunBefore) {
   ASSERT_TRUE(TempFolder::write(folder / "Veldmaris.log", "the run before\n"));
@@ -383,7 +384,7 @@ TEST_F(ProgramTest, TheLogGoesToItsFileInTheProgramFolderAndKeepsTheRunBefore) {
   EXPECT_EQ(machine->messageBoxes().size(), 0u);
   EXPECT_EQ(TempFolder::read(folder / "Veldmaris.log.1"), "the run before\n");
   std::string log = TempFolder::read(folder / "Veldmaris.log");
-  EXPECT_NE(log.find("Cannot read file "), std::string::npos) << log;
+  EXPECT_NE(log.find(kGameLine), std::string::npos) << log;
   EXPECT_EQ(log.back(), '\n');
 }
 
@@ -394,7 +395,7 @@ TEST_F(ProgramTest, WithTheLogOnStandardErrorNoLogFileIsWrittenOrMoved) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(runProgram(), 0);
   std::string terminal = testing::internal::GetCapturedStderr();
-  EXPECT_NE(terminal.find("Cannot read file "), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find(kGameLine), std::string::npos) << terminal;
   EXPECT_EQ(TempFolder::read(folder / "Veldmaris.log"), "the run before\n");
   EXPECT_FALSE(TempFolder::exists(folder / "Veldmaris.log.1"));
 }
@@ -426,7 +427,7 @@ TEST_F(ProgramTest, ALogFileThatCannotBeHadLeavesTheLogOnStandardErrorAndTheGame
     ASSERT_GE(lines.lines(), 2);
     EXPECT_EQ(lines.text()[0], c.message);
     EXPECT_TRUE(std::any_of(lines.text().begin(), lines.text().end(),
-                            [](const std::string& line) { return line.rfind("Cannot read file ", 0) == 0; }));
+                            [](const std::string& line) { return line.rfind(kGameLine, 0) == 0; }));
     if (std::strcmp(c.folderAt, "Veldmaris.log.1") == 0) EXPECT_EQ(TempFolder::read(log), "the run before\n");
     // Nothing half-made is left beside it.
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {

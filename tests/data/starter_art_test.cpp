@@ -361,12 +361,12 @@ TEST_F(StarterArt, EachFolderLoadsItsArtWithoutAFailureLine) {
     EXPECT_EQ(seen.faults, std::vector<std::string>{});
     EXPECT_GT(seen.pictures, 60);
     EXPECT_EQ(seen.sounds, 4);
-    EXPECT_EQ(seen.recoloured, 6 * 4);
+    EXPECT_EQ(seen.recoloured, 17 * 4);
   }
 }
 
 TEST_F(StarterArt, ModelsAreTwiceAsTallAt480) {
   ASSERT_EQ(sSeen.size(), 2u);
-  ASSERT_EQ(sSeen[0].heights.size(), 6u);
+  ASSERT_EQ(sSeen[0].heights.size(), 17u);
   for (const auto& [name, height] : sSeen[0].heights) EXPECT_EQ(sSeen[1].heights.at(name), 2 * height) << name;
 }

@@ -140,7 +140,7 @@ class StarterBattleTest : public ::testing::Test {
 
 TEST_F(StarterBattleTest, TheStarterPartyFightsAPackOfGreyWolvesToTheEnd) {
   ASSERT_NE(area, nullptr);
-  ASSERT_EQ(gRaces.getCount(), 2) << "the game data did not load";
+  ASSERT_EQ(gRaces.getCount(), 5) << "the game data did not load";
   LogCapture log;
 
   // The Master: a Human Warrior with the Warrior's starting set.

@@ -210,7 +210,7 @@ TEST_F(JourneyTest, TheMasterWalksFromTheVillageIntoTheGreenwayAndTheSaveLoadsBa
   // A new game's World: the areas, then the sections, which hold the exits.
   world->loadAreas();
   world->loadSections();
-  ASSERT_EQ(world->areas().getCount(), 3);
+  ASSERT_EQ(world->areas().getCount(), 6);
 
   // The home area, loaded as a new game loads it, and its people in their party.
   auto* load = createWorldRequest<CWorldLoadAreaRequest>();

@@ -112,7 +112,7 @@ class StarterRequestBattleTest : public ::testing::Test {
 
 TEST_F(StarterRequestBattleTest, TheAIsSideFightsThroughRequestsAndTheWorldMirrorsTheVitals) {
   ASSERT_NE(area, nullptr);
-  ASSERT_EQ(gRaces.getCount(), 2) << "the game data did not load";
+  ASSERT_EQ(gRaces.getCount(), 5) << "the game data did not load";
   // The Greenway as the area the player is in, with nobody but these four: its own
   // record, which its first load brings from the store, gives way to the test's.
   area->loadContents();

@@ -200,12 +200,12 @@ TEST_F(StarterWorldTest, StartUpFindsEveryPieceAndNoLoaderComplains) {
   EXPECT_EQ(w().log.text(), (std::vector<std::string>{"Unknown race: Nobody"}));
 
   ASSERT_NE(w().store, nullptr);
-  EXPECT_EQ(world().areas().getCount(), 3);
+  EXPECT_EQ(world().areas().getCount(), 6);
   EXPECT_EQ(gBodySlots.count(), 4);
   EXPECT_EQ(gWeaponTypes.getCount(), 4);
   EXPECT_STREQ(gWeaponTypes.at(0)->name(), "BareHands") << "bare hands come first";
-  EXPECT_EQ(gRaces.getCount(), 2);
-  EXPECT_EQ(gClasses.getCount(), 4);
+  EXPECT_EQ(gRaces.getCount(), 5);
+  EXPECT_EQ(gClasses.getCount(), 5);
   EXPECT_EQ(gMaterials.getCount(), 4);
   int affects = 0;
   for (int i = 0; i < kAffectRegistrySize; ++i) affects += gAffects.at(i) != nullptr;
@@ -213,11 +213,11 @@ TEST_F(StarterWorldTest, StartUpFindsEveryPieceAndNoLoaderComplains) {
   int skills = 0;
   for (int kind = 0; kind < kSkillKindCount; ++kind) skills += gSkillCatalog.count(kind);
   EXPECT_EQ(skills, 10);
-  EXPECT_EQ(gItemTemplates.getCount(), 8);
+  EXPECT_EQ(gItemTemplates.getCount(), 22);
   EXPECT_EQ(gItemSets.getCount(), 3);
   EXPECT_EQ(gEmotions.count(), 3);
-  EXPECT_EQ(gCharacterTemplates.getCount(), 7);
-  EXPECT_EQ(gRivals.getCount(), 0);
+  EXPECT_EQ(gCharacterTemplates.getCount(), 19);
+  EXPECT_EQ(gRivals.getCount(), 7);
 }
 
 TEST_F(StarterWorldTest, ExitsJoinEveryAreaBothWays) {
@@ -374,6 +374,7 @@ TEST_F(StarterWorldTest, EveryDisplayNameIsInTheStringTable) {
     EXPECT_TRUE(lookup(std::string("Weap.") + gWeaponTypes.at(i)->name())) << gWeaponTypes.at(i)->name();
   for (const char* vital : {"HP", "MANA", "STAMINA", "TIME"}) EXPECT_TRUE(lookup(std::string("Vit.") + vital));
   EXPECT_TRUE(lookup("Cap.Failed"));
+  EXPECT_TRUE(lookup("Cap.Done"));
   EXPECT_TRUE(lookup("Str.Use1"));
 }
 
@@ -612,11 +613,12 @@ TEST_F(StarterWorldTest, TheStarterPartyAndMonstersCanBeMade) {
   ASSERT_GE(wolf, 0);
   EXPECT_EQ(gCharacterTemplates.at(wolf)->mCharacterType, ctNPC);
 
-  // The World holds no Master or Apprentice, and its parties are there.
+  // The World holds no Master or Apprentice, and its parties are there. The wood's
+  // wolves are no placed party: its record's pack brings them, with their template.
   CArea* wood = world().findAreaByName("Whisperwood");
   ASSERT_NE(wood, nullptr);
-  ASSERT_EQ(wood->parties().getCount(), 1);
-  EXPECT_EQ(wood->parties().at(0)->members().getCount(), 3);
+  EXPECT_EQ(wood->parties().getCount(), 0);
+  EXPECT_EQ(wood->characters().getCount(), 0);
   CArea* home = world().findAreaByName("Millbrook");
   ASSERT_NE(home, nullptr);
   EXPECT_EQ(home->parties().getCount(), 1);
