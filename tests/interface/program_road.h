@@ -190,6 +190,21 @@ inline bool battleOver() {
          (gAreaForm && !gAreaForm->inBattle() && gAreaForm->enemyBar() && !gAreaForm->enemyBar()->isShowing(false));
 }
 
+// The starter data's candidate greets the Master at home at a time of the story's
+// choosing; a road that is not about the Apprentice sends each one away.
+constexpr const char* kSendCandidateAway = "Not now. Go away.";
+inline bool sendCandidatesAway(host::CHeadlessHost& machine) {
+  CControl* away = program_script::option(kSendCandidateAway);
+  return away && program_script::tapOn(machine, away);
+}
+// With the tutorial on, the Master's own thoughts come first at home: he waits.
+constexpr const char* kMasterWaits = "Wait for the apprentice.";
+inline bool answerTheStory(host::CHeadlessHost& machine) {
+  CControl* wait = program_script::option(kMasterWaits);
+  if (wait) return program_script::tapOn(machine, wait);
+  return sendCandidatesAway(machine);
+}
+
 // The first row of a title panel's content (a slot of the load or save menu).
 inline CControl* firstRow(const char* panel) {
   CControl* content = gMainForm ? gMainForm->panel(panel)->findChild("ContentFrame", nullptr) : nullptr;

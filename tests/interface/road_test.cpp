@@ -185,6 +185,7 @@ TEST(PlayerRoad, TheMasterStrikesWithAShortcutChosenByOneTapThenFallsAloneAndThe
     };
     last.done = [] { return false; };
     StepRun run({});
+    run.interrupt = sendCandidatesAway;
     run.add(newGameSteps(run, "home"));
     run.add({
         // The story puts him in his place at home in the first round: still in sight.
@@ -318,6 +319,7 @@ TEST(PlayerRoad, AfterAGameOverTheSlotLoadsAndTheExitsQuestionPausesTheGame) {
       last.watch = &watch;
       last.done = [] { return false; };
       StepRun run({});
+      run.interrupt = sendCandidatesAway;
       run.add(newGameSteps(run, "save"));
       run.add(slotSteps("save", "Save Game", "SaveMenu", "SaveButton", "saved"));
       run.add({
@@ -353,6 +355,7 @@ TEST(PlayerRoad, AfterAGameOverTheSlotLoadsAndTheExitsQuestionPausesTheGame) {
     bool asking = false, clockStoodWhileAsked = true;
     CCellRect exitCells;
     StepRun run({});
+    run.interrupt = sendCandidatesAway;
     run.add({
         {"title", [] { return titleShows("MainMenu"); },
          [](auto& m) {

@@ -163,6 +163,7 @@ TEST(TutorialProgram, TheDataTopicsAndTheTestsOwnShowAsThePlayerMeetsThem) {
   CPointerArrow* pointer = nullptr;
 
   StepRun run({});
+  run.interrupt = program_road::answerTheStory;
   run.add(program_road::newGameSteps(run, "welcome", true));
   auto tapButton = [](CControl* (CTutorialPopup::*which)() const) {
     return [which](host::CHeadlessHost& m) { tapOn(m, (shownPopup()->*which)()); };

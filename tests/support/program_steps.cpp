@@ -68,6 +68,7 @@ bool StepRun::ask(host::CHeadlessHost& machine) {
     mLastOrigin = origin;
   }
   if (everyAsk) everyAsk();
+  if (interrupt && interrupt(machine)) return !mFailed;
   if (mNext < mSteps.size() && mSteps[mNext].ready()) {
     if (beforeAct) beforeAct(mSteps[mNext].name);
     std::string following = mSteps[mNext].act(machine);

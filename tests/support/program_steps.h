@@ -53,6 +53,9 @@ class StepRun {
   std::function<void()> everyAsk;
   // Told a step's name just before it acts.
   std::function<void(const std::string&)> beforeAct;
+  // Asked before the current step: answers what may come at any time (a visitor's
+  // question); true when it acted, and the step waits for the next ask.
+  std::function<bool(host::CHeadlessHost&)> interrupt;
   // Fault lines of the log (support/log_capture.h) that the run provokes on purpose,
   // in the order they must come; every other fault line fails the run.
   std::vector<std::string> expectedFaults;
