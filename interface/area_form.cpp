@@ -11,6 +11,8 @@
 #include "interface/character_card.h"
 #include "interface/clock_frame.h"
 #include "interface/hud_notes.h"
+#include "interface/quest_dialog.h"
+#include "interface/score_dialog.h"
 #include "interface/shortcut_bar.h"
 #include "interface/task_kinds.h"
 #include "interface/ui_event_classes.h"
@@ -386,11 +388,13 @@ void CAreaForm::showJournalView() {
 
 void CAreaForm::ShowScores() {
   pause(true);
+  if (gScoreDialog) gScoreDialog->open();
   pause(false);
 }
 
 void CAreaForm::ShowQuests() {
   pause(true);
+  if (gQuestDialog) gQuestDialog->showQuests();
   pause(false);
 }
 

@@ -129,8 +129,7 @@ class CAreaForm : public CForm {
   void ShowArea();
   // The affects popup is not built: nothing opens.
   void ShowAffects() {}
-  // The score and quest dialogs are not built: the game pauses and resumes, and
-  // nothing opens between.
+  // The score dialog, or the quest dialog, with the game paused meanwhile.
   void ShowScores();
   void ShowQuests();
   void TurnCCW();

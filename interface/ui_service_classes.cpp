@@ -17,6 +17,8 @@
 #include "interface/model_bar.h"
 #include "interface/model_view.h"
 #include "interface/portrait.h"
+#include "interface/quest_dialog.h"
+#include "interface/score_dialog.h"
 #include "interface/shortcut_bar.h"
 #include "interface/slot_look.h"
 #include "interface/splash_forms.h"
@@ -41,6 +43,9 @@ void CUIService::registerClasses() {
     gUIManager->addFormClass(new CFormClassOf<CHelpDialog>("HelpDialog"));
     gUIManager->addFormClass(new CFormClassOf<CMainForm>("MainForm"));
     gUIManager->addFormClass(new CFormClassOf<CPleaseWait>("PleaseWait"));
+    gUIManager->addFormClass(new CFormClassOf<CQuestDetails>("QuestDetails"));
+    gUIManager->addFormClass(new CFormClassOf<CQuestDialog>("QuestDialog"));
+    gUIManager->addFormClass(new CFormClassOf<CScoreDialog>("ScoreDialog"));
     gUIManager->addFormClass(new CFormClassOf<CSplashForm>("SplashForm"));
     // Controls.
     gUIManager->addControlClass(new CControlClassOf<CAreaView>("AreaView"));
