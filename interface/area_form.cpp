@@ -11,6 +11,7 @@
 #include "interface/character_card.h"
 #include "interface/clock_frame.h"
 #include "interface/hud_notes.h"
+#include "interface/journal_view.h"
 #include "interface/quest_dialog.h"
 #include "interface/score_dialog.h"
 #include "interface/shortcut_bar.h"
@@ -363,6 +364,7 @@ void CAreaForm::UpdateAreaInfo() {
 }
 
 void CAreaForm::ShowArea() {
+  if (gJournalView) gJournalView->hide();
   if (gAreaView) {
     gAreaView->updateAllBounds();
     gAreaView->repaint();
@@ -375,14 +377,17 @@ void CAreaForm::ShowArea() {
     gCardTask->enable();
     if (mInBattle && gCardTask->isActive()) setShown(mEnemyBar, true);
   }
-  for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gJournalTask)})
+  for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gJournalTask),
+                      static_cast<CTask*>(gShortcutTask)})
     if (task) task->enable();
   resumeClock();
 }
 
 void CAreaForm::showJournalView() {
-  if (gClockTask) gClockTask->disable();
-  if (gCardTask) gCardTask->disable();
+  if (gJournalView) gJournalView->rebuild();
+  for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gCardTask),
+                      static_cast<CTask*>(gShortcutTask)})
+    if (task) task->disable();
   pauseClock();
 }
 

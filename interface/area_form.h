@@ -120,8 +120,8 @@ class CAreaForm : public CForm {
   // signals "OnControlSignal"; false once every one is taken.
   bool addUserControl(const char* caption);
   void showShortcutBar(bool flag);
-  // The journal in place of the area: the tasks it covers are disabled and the
-  // clock paused until ShowArea.
+  // The journal in place of the area, made anew: the Clock, Card and Shortcut
+  // tasks are disabled and the clock paused until ShowArea.
   void showJournalView();
 
   // ---- handlers ----

@@ -9,9 +9,11 @@
 #include "interface/clock_frame.h"
 #include "interface/color_dialog.h"
 #include "interface/compass.h"
+#include "interface/compass_frame.h"
 #include "interface/help_dialog.h"
 #include "interface/hud_notes.h"
 #include "interface/item_slot.h"
+#include "interface/journal_view.h"
 #include "interface/main_form.h"
 #include "interface/max_filter.h"
 #include "interface/model_bar.h"
@@ -19,6 +21,7 @@
 #include "interface/portrait.h"
 #include "interface/quest_dialog.h"
 #include "interface/score_dialog.h"
+#include "interface/scroll_dialog.h"
 #include "interface/shortcut_bar.h"
 #include "interface/slot_look.h"
 #include "interface/splash_forms.h"
@@ -46,16 +49,19 @@ void CUIService::registerClasses() {
     gUIManager->addFormClass(new CFormClassOf<CQuestDetails>("QuestDetails"));
     gUIManager->addFormClass(new CFormClassOf<CQuestDialog>("QuestDialog"));
     gUIManager->addFormClass(new CFormClassOf<CScoreDialog>("ScoreDialog"));
+    gUIManager->addFormClass(new CFormClassOf<CScrollDialog>("ScrollDialog"));
     gUIManager->addFormClass(new CFormClassOf<CSplashForm>("SplashForm"));
     // Controls.
     gUIManager->addControlClass(new CControlClassOf<CAreaView>("AreaView"));
     gUIManager->addControlClass(new CControlClassOf<CCardBar>("CardBar"));
     gUIManager->addControlClass(new CControlClassOf<CClockFrame>("ClockFrame"));
     gUIManager->addControlClass(new CControlClassOf<CCompass>("Compass"));
+    gUIManager->addControlClass(new CControlClassOf<CCompassFrame>("CompassFrame"));
     auto* affectSlot = new CControlClassOf<CAffectSlot>("AffectSlot");
     gUIManager->addControlClass(affectSlot);
     gUIManager->addControlClass(affectSlot->derive("ResistSlot"));
     gUIManager->addControlClass(new CControlClassOf<CInventoryBar>("InventoryBar"));
+    gUIManager->addControlClass(new CControlClassOf<CJournalView>("JournalView"));
     gUIManager->addControlClass(new CControlClassOf<CModelBar>("ModelBar"));
     gUIManager->addControlClass(new CControlClassOf<CModelView>("ModelView"));
     gUIManager->addControlClass(new CControlClassOf<CObjectSlot>("ObjectSlot"));
