@@ -20,7 +20,7 @@ struct KindEntry {
 };
 
 constexpr KindEntry kKinds[] = {
-    {"Console", nullptr},
+    {"Console", &makeTask<CConsoleTask>},
     {"Clock", &makeTask<CClockTask>},
     {"Compass", &makeTask<CCompassTask>},
     {"Card", &makeTask<CCardTask>},

@@ -68,6 +68,7 @@ constexpr const char* kStartDescriptions[] = {
     "HelpDialog.dat", "Interface.dat",       "MainForm.dat",      "ObjectActionMenu.dat",
     "Preferences.dat", "Strings.dat",        "Tasks.dat",         "Templates.dat",
     "JournalView.dat", "QuestDialog.dat",    "ScoreDialog.dat",   "ScrollDialog.dat",
+    "ConsoleDialog.dat",
 };
 constexpr const char* kSystemLayouts[] = {
     "EditAreaDialog",     "EditRegionDialog", "EditSignDialog", "NewAreaDialog",

@@ -10,6 +10,7 @@
 #include "interface/color_dialog.h"
 #include "interface/compass.h"
 #include "interface/compass_frame.h"
+#include "interface/console_dialog.h"
 #include "interface/help_dialog.h"
 #include "interface/hud_notes.h"
 #include "interface/item_slot.h"
@@ -43,6 +44,7 @@ void CUIService::registerClasses() {
     // Forms.
     gUIManager->addFormClass(new CFormClassOf<CAreaForm>("AreaForm"));
     gUIManager->addFormClass(new CFormClassOf<CColorDialog>("ColorDialog"));
+    gUIManager->addFormClass(new CFormClassOf<CConsoleDialog>("ConsoleDialog"));
     gUIManager->addFormClass(new CFormClassOf<CHelpDialog>("HelpDialog"));
     gUIManager->addFormClass(new CFormClassOf<CMainForm>("MainForm"));
     gUIManager->addFormClass(new CFormClassOf<CPleaseWait>("PleaseWait"));

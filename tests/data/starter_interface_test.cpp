@@ -380,7 +380,7 @@ Seen run(const Folder& folder) {
                            "Tasks.dat", "Templates.dat", "CharacterCard.dat", "World.idx", "World.img",
                            "ColorDialog.dat", "HelpDialog.dat", "Help.dat", "ObjectActionMenu.dat",
                            "MainForm.dat", "Briefs.dat", "JournalView.dat", "QuestDialog.dat", "ScoreDialog.dat",
-                           "ScrollDialog.dat"})
+                           "ScrollDialog.dat", "ConsoleDialog.dat"})
     TempFolder::write(copy / file, TempFolder::read(std::string(folder.path) + "/" + file));
   setenv("VELDMARIS_HOME", copy.path().c_str(), 1);
   setenv("VELDMARIS_SCREEN", folder.screen, 1);
