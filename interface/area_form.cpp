@@ -12,6 +12,7 @@
 #include "interface/clock_frame.h"
 #include "interface/hud_notes.h"
 #include "interface/journal_view.h"
+#include "interface/map_view.h"
 #include "interface/quest_dialog.h"
 #include "interface/score_dialog.h"
 #include "interface/shortcut_bar.h"
@@ -158,6 +159,7 @@ void CAreaForm::setArea(CArea* area) {
   if (mArea) mArea->loadContents();
   UpdateAreaInfo();
   if (gAreaView) gAreaView->setArea(mArea);
+  if (gMapView) gMapView->setMapArea(mArea);
   sendUIEvent(new CUIAreaSelectedEventImpl(mArea));
 }
 
@@ -365,6 +367,7 @@ void CAreaForm::UpdateAreaInfo() {
 
 void CAreaForm::ShowArea() {
   if (gJournalView) gJournalView->hide();
+  if (gMapView) gMapView->hide();
   if (gAreaView) {
     gAreaView->updateAllBounds();
     gAreaView->repaint();
@@ -378,7 +381,7 @@ void CAreaForm::ShowArea() {
     if (mInBattle && gCardTask->isActive()) setShown(mEnemyBar, true);
   }
   for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gJournalTask),
-                      static_cast<CTask*>(gShortcutTask)})
+                      static_cast<CTask*>(gShortcutTask), static_cast<CTask*>(gMapTask)})
     if (task) task->enable();
   resumeClock();
 }
@@ -386,7 +389,16 @@ void CAreaForm::ShowArea() {
 void CAreaForm::showJournalView() {
   if (gJournalView) gJournalView->rebuild();
   for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gCardTask),
-                      static_cast<CTask*>(gShortcutTask)})
+                      static_cast<CTask*>(gShortcutTask), static_cast<CTask*>(gMapTask)})
+    if (task) task->disable();
+  pauseClock();
+}
+
+void CAreaForm::showMapView() {
+  if (gAreaView) gAreaView->hide();
+  if (gMapView) gMapView->showMap();
+  for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gCardTask),
+                      static_cast<CTask*>(gJournalTask), static_cast<CTask*>(gShortcutTask)})
     if (task) task->disable();
   pauseClock();
 }
@@ -404,11 +416,17 @@ void CAreaForm::ShowQuests() {
 }
 
 void CAreaForm::TurnCCW() {
-  if (gAreaView && gAreaView->isShowing(false)) gAreaView->TurnCCW();
+  if (gAreaView && gAreaView->isShowing(false))
+    gAreaView->TurnCCW();
+  else if (gMapView)
+    gMapView->TurnCCW();
 }
 
 void CAreaForm::TurnCW() {
-  if (gAreaView && gAreaView->isShowing(false)) gAreaView->TurnCW();
+  if (gAreaView && gAreaView->isShowing(false))
+    gAreaView->TurnCW();
+  else if (gMapView)
+    gMapView->TurnCW();
 }
 
 void CAreaForm::ToggleCamping() {

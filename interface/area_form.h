@@ -123,6 +123,9 @@ class CAreaForm : public CForm {
   // The journal in place of the area, made anew: the Clock, Card and Shortcut
   // tasks are disabled and the clock paused until ShowArea.
   void showJournalView();
+  // The map in place of the area view: the Clock, Card, Journal and Shortcut tasks
+  // are disabled and the clock paused until ShowArea.
+  void showMapView();
 
   // ---- handlers ----
   void UpdateAreaInfo();

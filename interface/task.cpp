@@ -25,7 +25,7 @@ constexpr KindEntry kKinds[] = {
     {"Compass", &makeTask<CCompassTask>},
     {"Card", &makeTask<CCardTask>},
     {"Designer", nullptr},
-    {"Map", nullptr},
+    {"Map", &makeTask<CMapTask>},
     {"Journal", &makeTask<CJournalTask>},
     {"Quest", &makeTask<CQuestTask>},
     {"Score", &makeTask<CScoreTask>},

@@ -51,6 +51,17 @@ void CConsoleTask::onDeactivate() {
   if (gConsoleDialog) gConsoleDialog->Close();
 }
 
+void CMapTask::onActivate() {
+  if (!gAreaForm) return;
+  gAreaForm->pauseClock();
+  gAreaForm->showMapView();
+}
+void CMapTask::onDeactivate() {
+  if (!gAreaForm) return;
+  gAreaForm->ShowArea();
+  gAreaForm->resumeClock();
+}
+
 void CJournalTask::onActivate() {
   if (gAreaForm) gAreaForm->showJournalView();
 }

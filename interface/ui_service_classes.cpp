@@ -16,6 +16,7 @@
 #include "interface/item_slot.h"
 #include "interface/journal_view.h"
 #include "interface/main_form.h"
+#include "interface/map_view.h"
 #include "interface/max_filter.h"
 #include "interface/model_bar.h"
 #include "interface/model_view.h"
@@ -64,6 +65,7 @@ void CUIService::registerClasses() {
     gUIManager->addControlClass(affectSlot->derive("ResistSlot"));
     gUIManager->addControlClass(new CControlClassOf<CInventoryBar>("InventoryBar"));
     gUIManager->addControlClass(new CControlClassOf<CJournalView>("JournalView"));
+    gUIManager->addControlClass(new CControlClassOf<CMapView>("MapView"));
     gUIManager->addControlClass(new CControlClassOf<CModelBar>("ModelBar"));
     gUIManager->addControlClass(new CControlClassOf<CModelView>("ModelView"));
     gUIManager->addControlClass(new CControlClassOf<CObjectSlot>("ObjectSlot"));

@@ -51,8 +51,8 @@ TEST_F(TaskTest, TheProgramsTasksLinkTheirIconsInTheTaskBar) {
   for (int i = 0; i < gTaskRegistry->factories().getCount(); ++i)
     factories.emplace_back(gTaskRegistry->factories().at(i)->name());
   for (int i = 0; i < gTaskRegistry->tasks().getCount(); ++i) tasks.emplace_back(gTaskRegistry->tasks().at(i)->name());
-  const std::vector<std::string> built = {"Console", "Clock", "Compass",  "Card",  "Journal",
-                                          "Quest",   "Score", "Shortcut", "Sound", "System"};
+  const std::vector<std::string> built = {"Console", "Clock",    "Compass", "Card",  "Map",   "Journal",
+                                          "Quest",   "Score",    "Shortcut", "Sound", "System"};
   EXPECT_EQ(factories, built) << "in the kinds' fixed order";
   EXPECT_EQ(tasks, built);
   EXPECT_EQ(gTaskRegistry->findFactory("Designer"), nullptr);
