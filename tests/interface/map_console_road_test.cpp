@@ -30,6 +30,8 @@ CControl* taskIcon(const char* name) {
   return gAreaForm && gAreaForm->taskBar() ? gAreaForm->taskBar()->findChild(name, nullptr) : nullptr;
 }
 
+const std::string kEnterKey = "ConsoleDialog.KeyboardFrame.Keyboard.SpaceRow.Enter";
+
 // The keyboard's path of a character's key.
 std::string keyPath(char c) {
   std::string row, key;
@@ -64,7 +66,7 @@ std::vector<Step> typeSteps(const std::string& name, const std::string& text, co
                        program_steps::does("tap " + keyPath(text[i]), next)});
     else
       steps.push_back({name + "-" + std::to_string(i), [typed] { return typed == commandLine(); },
-                       program_steps::does("tap ConsoleDialog.KeyboardFrame.Keyboard.SpaceRow.Enter", name + "-entered")});
+                       program_steps::does("tap " + kEnterKey, name + "-entered")});
   }
   steps.push_back({name + "-entered", [] { return std::string(commandLine()).empty(); },
                    [then](auto&) { return then; }});
