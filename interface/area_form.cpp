@@ -11,6 +11,10 @@
 #include "interface/character_card.h"
 #include "interface/clock_frame.h"
 #include "interface/hud_notes.h"
+#include "interface/journal_view.h"
+#include "interface/map_view.h"
+#include "interface/quest_dialog.h"
+#include "interface/score_dialog.h"
 #include "interface/shortcut_bar.h"
 #include "interface/task_kinds.h"
 #include "interface/ui_event_classes.h"
@@ -157,6 +161,7 @@ void CAreaForm::setArea(CArea* area) {
   if (mArea) mArea->loadContents();
   UpdateAreaInfo();
   if (gAreaView) gAreaView->setArea(mArea);
+  if (gMapView) gMapView->setMapArea(mArea);
   sendUIEvent(new CUIAreaSelectedEventImpl(mArea));
   designer("areaChanged");
 }
@@ -365,6 +370,8 @@ void CAreaForm::UpdateAreaInfo() {
 }
 
 void CAreaForm::ShowArea() {
+  if (gJournalView) gJournalView->hide();
+  if (gMapView) gMapView->hide();
   if (gAreaView) {
     gAreaView->updateAllBounds();
     gAreaView->repaint();
@@ -377,14 +384,26 @@ void CAreaForm::ShowArea() {
     gCardTask->enable();
     if (mInBattle && gCardTask->isActive()) setShown(mEnemyBar, true);
   }
-  for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gJournalTask)})
+  for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gJournalTask),
+                      static_cast<CTask*>(gShortcutTask), static_cast<CTask*>(gMapTask)})
     if (task) task->enable();
   resumeClock();
 }
 
 void CAreaForm::showJournalView() {
-  if (gClockTask) gClockTask->disable();
-  if (gCardTask) gCardTask->disable();
+  if (gJournalView) gJournalView->rebuild();
+  for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gCardTask),
+                      static_cast<CTask*>(gShortcutTask), static_cast<CTask*>(gMapTask)})
+    if (task) task->disable();
+  pauseClock();
+}
+
+void CAreaForm::showMapView() {
+  if (gAreaView) gAreaView->hide();
+  if (gMapView) gMapView->showMap();
+  for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gCardTask),
+                      static_cast<CTask*>(gJournalTask), static_cast<CTask*>(gShortcutTask)})
+    if (task) task->disable();
   pauseClock();
 }
 
@@ -399,20 +418,28 @@ void CAreaForm::showDesigner(bool flag) {
 
 void CAreaForm::ShowScores() {
   pause(true);
+  if (gScoreDialog) gScoreDialog->open();
   pause(false);
 }
 
 void CAreaForm::ShowQuests() {
   pause(true);
+  if (gQuestDialog) gQuestDialog->showQuests();
   pause(false);
 }
 
 void CAreaForm::TurnCCW() {
-  if (gAreaView && gAreaView->isShowing(false)) gAreaView->TurnCCW();
+  if (gAreaView && gAreaView->isShowing(false))
+    gAreaView->TurnCCW();
+  else if (gMapView)
+    gMapView->TurnCCW();
 }
 
 void CAreaForm::TurnCW() {
-  if (gAreaView && gAreaView->isShowing(false)) gAreaView->TurnCW();
+  if (gAreaView && gAreaView->isShowing(false))
+    gAreaView->TurnCW();
+  else if (gMapView)
+    gMapView->TurnCW();
 }
 
 void CAreaForm::ToggleCamping() {

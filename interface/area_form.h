@@ -120,11 +120,14 @@ class CAreaForm : public CForm {
   // signals "OnControlSignal"; false once every one is taken.
   bool addUserControl(const char* caption);
   void showShortcutBar(bool flag);
-  // The journal in place of the area: the tasks it covers are disabled and the
-  // clock paused until ShowArea.
+  // The journal in place of the area, made anew: the Clock, Card and Shortcut
+  // tasks are disabled and the clock paused until ShowArea.
   void showJournalView();
   // With "System": the designer form shown or hidden.
   void showDesigner(bool flag);
+  // The map in place of the area view: the Clock, Card, Journal and Shortcut tasks
+  // are disabled and the clock paused until ShowArea.
+  void showMapView();
 
   // ---- handlers ----
   void UpdateAreaInfo();
@@ -133,8 +136,7 @@ class CAreaForm : public CForm {
   void ShowAffects() {}
   // The trade view is not built: nothing opens.
   void showTradeView(CCharacter* /*actor*/, CCharacter* /*trader*/) {}
-  // The score and quest dialogs are not built: the game pauses and resumes, and
-  // nothing opens between.
+  // The score dialog, or the quest dialog, with the game paused meanwhile.
   void ShowScores();
   void ShowQuests();
   void TurnCCW();

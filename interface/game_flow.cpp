@@ -36,6 +36,7 @@
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/main_form.h"
+#include "interface/score_dialog.h"
 #include "interface/task.h"
 #include "interface/task_kinds.h"
 #include "interface/ui_event_classes.h"
@@ -179,21 +180,11 @@ void dropTheWorld() {
   if (gWorldService) gWorldService->clear();
 }
 
-// The score of the finished game: the categories' points summed, a negative sum
-// counting as 0, times the bonus percentage, all in signed 32-bit arithmetic (the
-// wrap done on unsigned words, so it stays defined).
+// The score of the finished game, as the score dialog counts it.
 int32_t finalScore() {
   auto* request = createGameRequest<CGameScoreInfoRequest>();
   if (!request) return 0;
-  int32_t score = 0;
-  if (request->execute()) {
-    uint32_t sum = 0;
-    for (int32_t i = 0; i < request->categoryCount(); ++i) sum += uint32_t(request->categoryScore(i));
-    auto total = int32_t(sum);
-    if (total < 0) total = 0;
-    auto product = int32_t(uint32_t(total) * uint32_t(int32_t(uint32_t(request->scorePercent()) + 100u)));
-    score = product / 100;
-  }
+  int32_t score = request->execute() ? scoreTotal(*request) : 0;
   delete request;
   return score;
 }

@@ -22,12 +22,12 @@ struct KindEntry {
 };
 
 constexpr KindEntry kKinds[] = {
-    {"Console", nullptr},
+    {"Console", &makeTask<CConsoleTask>},
     {"Clock", &makeTask<CClockTask>},
     {"Compass", &makeTask<CCompassTask>},
     {"Card", &makeTask<CCardTask>},
     {"Designer", nullptr},
-    {"Map", nullptr},
+    {"Map", &makeTask<CMapTask>},
     {"Journal", &makeTask<CJournalTask>},
     {"Quest", &makeTask<CQuestTask>},
     {"Score", &makeTask<CScoreTask>},

@@ -2,6 +2,7 @@
 
 #include "interface/area_form.h"
 #include "interface/area_view.h"
+#include "interface/console_dialog.h"
 #include "interface/main_form.h"
 #include "interface/ui_service.h"
 #include "media/sound_manager.h"
@@ -41,6 +42,24 @@ void CCompassTask::onActivate() {
 }
 void CCompassTask::onDeactivate() {
   if (gAreaView) gAreaView->setCompassVisible(false);
+}
+
+void CConsoleTask::onActivate() {
+  if (gConsoleDialog) gConsoleDialog->show();
+}
+void CConsoleTask::onDeactivate() {
+  if (gConsoleDialog) gConsoleDialog->Close();
+}
+
+void CMapTask::onActivate() {
+  if (!gAreaForm) return;
+  gAreaForm->pauseClock();
+  gAreaForm->showMapView();
+}
+void CMapTask::onDeactivate() {
+  if (!gAreaForm) return;
+  gAreaForm->ShowArea();
+  gAreaForm->resumeClock();
 }
 
 void CJournalTask::onActivate() {

@@ -7,6 +7,9 @@
 //             the enemy-bar flag is set; hides both
 //   Clock     shows the area form's control bar; hides it
 //   Compass   shows the area view's compass; hides it
+//   Console   opens the console dialog; closes it
+//   Map       stops the clock and shows the map view; back to the area view,
+//             and the clock runs again
 //   Journal   the area form's journal view; back to the area view
 //   Quest     the quest list, then the task is inactive again
 //   Score     the scores, then the task is inactive again
@@ -76,6 +79,24 @@ class CCompassTask final : public CTaskOf<CCompassTask> {
   void onDeactivate() override;
 };
 
+class CConsoleTask final : public CTaskOf<CConsoleTask> {
+ public:
+  VELDMARIS_TASK_INSTANCE(CConsoleTask)
+
+ protected:
+  void onActivate() override;
+  void onDeactivate() override;
+};
+
+class CMapTask final : public CTaskOf<CMapTask> {
+ public:
+  VELDMARIS_TASK_INSTANCE(CMapTask)
+
+ protected:
+  void onActivate() override;
+  void onDeactivate() override;
+};
+
 class CJournalTask final : public CTaskOf<CJournalTask> {
  public:
   VELDMARIS_TASK_INSTANCE(CJournalTask)
@@ -134,6 +155,8 @@ class CSystemTask final : public CTaskOf<CSystemTask> {
 inline CCardTask*& gCardTask = CCardTask::instance;
 inline CClockTask*& gClockTask = CClockTask::instance;
 inline CCompassTask*& gCompassTask = CCompassTask::instance;
+inline CConsoleTask*& gConsoleTask = CConsoleTask::instance;
+inline CMapTask*& gMapTask = CMapTask::instance;
 inline CJournalTask*& gJournalTask = CJournalTask::instance;
 inline CQuestTask*& gQuestTask = CQuestTask::instance;
 inline CScoreTask*& gScoreTask = CScoreTask::instance;

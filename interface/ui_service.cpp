@@ -70,6 +70,7 @@ constexpr const char* kStartDescriptions[] = {
     "AreaForm.dat",  "AreaListDialog.dat",   "Briefs.dat",        "CharacterCard.dat", "ColorDialog.dat",
     "Help.dat",      "HelpDialog.dat",       "Interface.dat",     "MainForm.dat",      "ObjectActionMenu.dat",
     "Preferences.dat", "Strings.dat",        "Tasks.dat",         "Templates.dat",     "Tutorial.dat",
+    "JournalView.dat", "QuestDialog.dat",    "ScoreDialog.dat",   "ScrollDialog.dat",  "ConsoleDialog.dat",
 };
 constexpr const char* kSystemLayouts[] = {
     "EditAreaDialog",     "EditRegionDialog", "EditSignDialog", "NewAreaDialog",

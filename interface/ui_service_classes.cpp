@@ -10,15 +10,22 @@
 #include "interface/clock_frame.h"
 #include "interface/color_dialog.h"
 #include "interface/compass.h"
+#include "interface/compass_frame.h"
+#include "interface/console_dialog.h"
 #include "interface/designer_link.h"
 #include "interface/help_dialog.h"
 #include "interface/hud_notes.h"
 #include "interface/item_slot.h"
+#include "interface/journal_view.h"
 #include "interface/main_form.h"
+#include "interface/map_view.h"
 #include "interface/max_filter.h"
 #include "interface/model_bar.h"
 #include "interface/model_view.h"
 #include "interface/portrait.h"
+#include "interface/quest_dialog.h"
+#include "interface/score_dialog.h"
+#include "interface/scroll_dialog.h"
 #include "interface/shortcut_bar.h"
 #include "interface/slot_look.h"
 #include "interface/splash_forms.h"
@@ -49,11 +56,16 @@ void CUIService::registerClasses() {
     gUIManager->addFormClass(new CFormClassOf<CAreaForm>("AreaForm"));
     gUIManager->addFormClass(new CFormClassOf<CAreaListDialog>("AreaListDialog"));
     gUIManager->addFormClass(new CFormClassOf<CColorDialog>("ColorDialog"));
+    gUIManager->addFormClass(new CFormClassOf<CConsoleDialog>("ConsoleDialog"));
     designerForm("Designer");
     designerForm("DesignMenu");
     gUIManager->addFormClass(new CFormClassOf<CHelpDialog>("HelpDialog"));
     gUIManager->addFormClass(new CFormClassOf<CMainForm>("MainForm"));
     gUIManager->addFormClass(new CFormClassOf<CPleaseWait>("PleaseWait"));
+    gUIManager->addFormClass(new CFormClassOf<CQuestDetails>("QuestDetails"));
+    gUIManager->addFormClass(new CFormClassOf<CQuestDialog>("QuestDialog"));
+    gUIManager->addFormClass(new CFormClassOf<CScoreDialog>("ScoreDialog"));
+    gUIManager->addFormClass(new CFormClassOf<CScrollDialog>("ScrollDialog"));
     gUIManager->addFormClass(new CFormClassOf<CSplashForm>("SplashForm"));
     // Controls.
     designerControl("AreaRollout");
@@ -62,10 +74,13 @@ void CUIService::registerClasses() {
     designerControl("CharacterRollout");
     gUIManager->addControlClass(new CControlClassOf<CClockFrame>("ClockFrame"));
     gUIManager->addControlClass(new CControlClassOf<CCompass>("Compass"));
+    gUIManager->addControlClass(new CControlClassOf<CCompassFrame>("CompassFrame"));
     auto* affectSlot = new CControlClassOf<CAffectSlot>("AffectSlot");
     gUIManager->addControlClass(affectSlot);
     gUIManager->addControlClass(affectSlot->derive("ResistSlot"));
     gUIManager->addControlClass(new CControlClassOf<CInventoryBar>("InventoryBar"));
+    gUIManager->addControlClass(new CControlClassOf<CJournalView>("JournalView"));
+    gUIManager->addControlClass(new CControlClassOf<CMapView>("MapView"));
     gUIManager->addControlClass(new CControlClassOf<CModelBar>("ModelBar"));
     gUIManager->addControlClass(new CControlClassOf<CModelView>("ModelView"));
     gUIManager->addControlClass(new CControlClassOf<CObjectSlot>("ObjectSlot"));

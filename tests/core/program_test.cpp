@@ -196,7 +196,8 @@ TEST_F(ProgramTest, AFileTheStartNeedsMissingOrEmptyEndsItNamingTheFile) {
                          "AreaForm.dat",     "Briefs.dat",      "CharacterCard.dat", "ColorDialog.dat",
                          "Help.dat",         "HelpDialog.dat",  "Interface.dat",   "MainForm.dat",
                          "ObjectActionMenu.dat", "Preferences.dat", "Strings.dat", "Tasks.dat", "Templates.dat",
-                         "AreaListDialog.dat", "Tutorial.dat"};
+                         "AreaListDialog.dat", "Tutorial.dat", "JournalView.dat", "QuestDialog.dat",
+                         "ScoreDialog.dat", "ScrollDialog.dat", "ConsoleDialog.dat"};
   auto listing = [this] {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {

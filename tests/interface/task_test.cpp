@@ -51,11 +51,11 @@ TEST_F(TaskTest, TheProgramsTasksLinkTheirIconsInTheTaskBar) {
   for (int i = 0; i < gTaskRegistry->factories().getCount(); ++i)
     factories.emplace_back(gTaskRegistry->factories().at(i)->name());
   for (int i = 0; i < gTaskRegistry->tasks().getCount(); ++i) tasks.emplace_back(gTaskRegistry->tasks().at(i)->name());
-  const std::vector<std::string> built = {"Clock", "Compass",  "Card",  "Journal", "Quest",
-                                          "Score", "Shortcut", "Sound", "System"};
+  const std::vector<std::string> built = {"Console", "Clock",    "Compass", "Card",  "Map",   "Journal",
+                                          "Quest",   "Score",    "Shortcut", "Sound", "System"};
   EXPECT_EQ(factories, built) << "in the kinds' fixed order";
   EXPECT_EQ(tasks, built);
-  EXPECT_EQ(gTaskRegistry->findFactory("Console"), nullptr);
+  EXPECT_EQ(gTaskRegistry->findFactory("Designer"), nullptr);
   EXPECT_EQ(gTaskRegistry->findFactory(nullptr), nullptr);
 
   auto* bar = dynamic_cast<CTaskBar*>(gAreaForm->taskBar());
@@ -74,7 +74,7 @@ TEST_F(TaskTest, TheProgramsTasksLinkTheirIconsInTheTaskBar) {
     EXPECT_FALSE(task->isActive());
   }
   // An icon without a task takes no tap.
-  EXPECT_FALSE(bar->findIcon("Console")->penDown(CPenEvent(CPoint(1, 1))));
+  EXPECT_FALSE(bar->findIcon("Designer")->penDown(CPenEvent(CPoint(1, 1))));
 }
 
 TEST_F(TaskTest, ATapSwitchesAnEnabledTaskAndADisabledIconDoesNotTakeIt) {
