@@ -433,7 +433,8 @@ TEST_F(SaveSafetyTest, ACacheStoreThatCannotBeMadeSaysSoAndSoDoesEverySave) {
 // A child saves the game to "Saved" in a loop, each save one game millisecond on and
 // in the other area, and is killed at random moments: half of them just after the
 // slot's index changed. After every kill the slot and the cache read whole, and the
-// slot is one whole save: its SaveInfo and its View are of the same round.
+// slot is one whole save: its SaveInfo and its View are of the same round, and the
+// game goes on from it.
 TEST_F(SaveSafetyTest, AGameKilledWhileSavingLeavesWholeSaves) {
   ASSERT_TRUE(startSavedGame());
   const uint32_t base = gGameClock->time();
@@ -480,15 +481,14 @@ TEST_F(SaveSafetyTest, AGameKilledWhileSavingLeavesWholeSaves) {
     ASSERT_GE(time, start);
     std::string view = slotFile("Saved", "Void/View");
     EXPECT_NE(view.find(areas[(time - base) % 2]), std::string::npos) << "the View and SaveInfo of one round";
-    // Now and then the whole slot is loaded, and the game goes on from it.
-    if (kill % 10 == 9) {
-      ASSERT_TRUE(gUIService->loadSlot("Saved"));
-      ++loaded;
-      EXPECT_EQ(areaName(), areas[(time - base) % 2]);
-      gGameClock->stop();
-    }
+    // The child wrote the cache store on the disk behind this process's own copy of
+    // it, so the game goes on from the slot the kill left, as a new start would.
+    ASSERT_TRUE(gUIService->loadSlot("Saved"));
+    ++loaded;
+    EXPECT_EQ(areaName(), areas[(time - base) % 2]);
+    gGameClock->stop();
     gGameClock->setTime(0, 0, 0, 0);
     gGameClock->advance(time);
   }
-  EXPECT_EQ(loaded, 6);
+  EXPECT_EQ(loaded, 60);
 }
