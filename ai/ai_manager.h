@@ -131,6 +131,16 @@ class CAIManager {
   // from it.
   void updateActions(CGameBattle* evaluator, const CUniqueId& actorId, const CUniqueId& targetId, int32_t skillId);
 
+  // ---- talk ----
+  // The apprentice's talk questions (action_choice.cpp), shown through the UI's
+  // modal dialog with the caption "AITalk". The knowledge question is about the
+  // speaker's own actions or those it watched; the player's answer sets the taught
+  // states of its two outcome records. False, with "I have no ideas about this"
+  // shown, when there is no question. The emotion question shows nothing and
+  // answers false when there is none; its answer is not used.
+  bool knowledgeTalk(CLearningAICharacter* speaker, CAICharacter* listener, bool ownActions);
+  bool emotionTalk(CLearningAICharacter* speaker, CAICharacter* listener);
+
   // Game time in ms of the last clock event that came while the clock ran.
   int32_t mClockTime = 0;
   // 1 while a talk question is on screen.
@@ -138,6 +148,10 @@ class CAIManager {
   COwningPtrList<CAICharacter> mCharacters{true};
   COwningPtrList<CAIGroup> mGroups{true};
   COwningPtrList<CAIBattle> mBattles{true};
+  // The speakers of the talks whose dialog runs: a mind deleted meanwhile (a reset,
+  // a load, the game's deletion) leaves the list, and its talk drops the answer, as
+  // the records it would set went with the mind.
+  COwningPtrList<CAICharacter> mTalkSpeakers{false};
 };
 
 extern CAIManager* gAIManager;

@@ -68,15 +68,23 @@ class CAIServiceModifyBattleRequest final : public CAIModifyBattleRequest {
 
 // ---- talk ----
 
-// A learning speaker would ask the player one of its questions about the listener;
-// the questions are not built in, so execute shows nothing and answers false.
+// Only a learning speaker talks, and only to a listener with a mind.
+CLearningAICharacter* speakerOf(const CUniqueId& speaker, const CUniqueId& listener) {
+  CAICharacter* mind = mindOf(speaker);
+  if (!mind || mind->mKind != 4 || !mindOf(listener)) return nullptr;
+  return static_cast<CLearningAICharacter*>(mind);
+}
+
 class CAIServiceKnowledgeTalkRequest final : public CAIKnowledgeTalkRequest {
  public:
   CUniqueId* speakerId() override { return &mSpeaker; }
   CUniqueId* listenerId() override { return &mListener; }
   uint8_t* ownActions() override { return &mOwnActions; }
 
-  bool execute() override { return false; }
+  bool execute() override {
+    CLearningAICharacter* speaker = speakerOf(mSpeaker, mListener);
+    return speaker && gAIManager->knowledgeTalk(speaker, mindOf(mListener), mOwnActions != 0);
+  }
 
  private:
   CUniqueId mSpeaker;
@@ -89,7 +97,10 @@ class CAIServiceEmotionTalkRequest final : public CAIEmotionTalkRequest {
   CUniqueId* speakerId() override { return &mSpeaker; }
   CUniqueId* listenerId() override { return &mListener; }
 
-  bool execute() override { return false; }
+  bool execute() override {
+    CLearningAICharacter* speaker = speakerOf(mSpeaker, mListener);
+    return speaker && gAIManager->emotionTalk(speaker, mindOf(mListener));
+  }
 
  private:
   CUniqueId mSpeaker;

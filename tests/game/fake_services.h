@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -69,6 +70,8 @@ class FakeUIService : public CService {
   // "caption|text|option/option/...".
   std::vector<std::string> dialogs;
   std::deque<int32_t> answers;
+  // Runs inside every dialog's execute, as the events of a modal loop would.
+  std::function<void()> duringDialog;
   std::vector<std::string> areaLists;
   std::deque<int32_t> areaAnswers;
   std::map<std::string, std::string> strings;
@@ -183,6 +186,7 @@ class FakeUIService : public CService {
       std::string line = textOrNull(mCaption) + "|" + textOrNull(mText) + "|";
       for (size_t i = 0; i < offered.size(); ++i) line += (i ? "/" : "") + offered[i];
       mOwner->dialogs.push_back(line);
+      if (mOwner->duringDialog) mOwner->duringDialog();
       mChosen = -1;
       if (!mOwner->answers.empty()) {
         int32_t answer = mOwner->answers.front();
