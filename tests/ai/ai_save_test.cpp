@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -307,6 +311,54 @@ TEST_F(AISaveTest, AShortWriteKeepsTheOldFileAndDropsNothing) {
   EXPECT_EQ(logged("aiinfo.sav could not be written"), 1u);
   EXPECT_EQ(file(kHome), old);
   EXPECT_EQ(describe(), before);
+}
+
+// ---- aidump ----
+
+// aidump reads each file as a load does and writes back the same bytes; a refused
+// file exits 1 and writes nothing. Read alone, a file names only its own minds, so
+// party 30 is kept to the home here.
+TEST_F(AISaveTest, AidumpWritesBackTheFilesByteForByte) {
+  buildGame();
+  ASSERT_TRUE(modifyParty(7, 30, false));
+  modifyBattle(kField, 0, 30, false);
+  for (uint32_t area : {kHome, kField, 0u}) ASSERT_TRUE(saveArea(area));
+  const std::filesystem::path folder = std::filesystem::path(VELDMARIS_TEST_TMP) / "aidump";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  auto put = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+  };
+  auto get = [&](const std::string& name) {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  auto run = [&](const std::string& arguments) {
+    const std::string command = std::string("\"") + VELDMARIS_AIDUMP + "\" save " + arguments + " > \"" +
+                                (folder / "stdout").string() + "\" 2>&1";
+    return std::system(command.c_str());
+  };
+  struct Case {
+    uint32_t area;
+    const char* flags;
+  } cases[] = {{kHome, ""}, {kField, ""}, {0, " --world"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area);
+    const std::string name = "area" + std::to_string(c.area) + ".sav";
+    put(name, file(c.area));
+    ASSERT_EQ(run("\"" + (folder / name).string() + "\"" + c.flags + " --write \"" + (folder / "out.sav").string() +
+                  "\""),
+              0)
+        << get("stdout");
+    EXPECT_EQ(get("out.sav"), file(c.area));
+    std::filesystem::remove(folder / "out.sav");
+  }
+  EXPECT_NE(get("stdout").find("TAIL talking 0 clock 123456"), std::string::npos);
+
+  put("cut.sav", file(kHome).substr(0, 40));
+  EXPECT_NE(run("\"" + (folder / "cut.sav").string() + "\" --write \"" + (folder / "out.sav").string() + "\""), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.sav"));
+  EXPECT_NE(get("stdout").find("LOG aiinfo.sav is damaged and was not loaded"), std::string::npos);
 }
 
 }  // namespace
