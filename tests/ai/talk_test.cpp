@@ -288,11 +288,30 @@ TEST_F(TalkTest, TheFormatFollowsTheFeatureAndWhoseActionsAreMeant) {
   }
 }
 
-// The records the answer would set go with the minds that a reset deletes.
-TEST_F(TalkTest, AResetDuringTheDialogDropsTheAnswer) {
+// The records the answer would set go with the minds that a reset or a load deletes.
+TEST_F(TalkTest, AResetOrALoadDuringTheDialogDropsTheAnswer) {
   buildMainTable();
-  ui.duringDialog = [&] { gAIManager->reset(); };
+  // The speaker is in no battle: the world level's file holds it.
+  std::unique_ptr<CAISaveRequest> save(createAIRequest<CAISaveRequest>());
+  save->setArea(CUniqueId());
+  ASSERT_TRUE(save->execute());
+  auto load = [] {
+    std::unique_ptr<CAILoadRequest> request(createAIRequest<CAILoadRequest>());
+    request->setArea(CUniqueId());
+    EXPECT_TRUE(request->execute());
+  };
+  ui.duringDialog = load;
   ui.answers = {0};
+  EXPECT_TRUE(talk(5));
+  EXPECT_EQ(gAIManager->mTalkSpeakers.getCount(), 0);
+  // The speaker read back from the file was never taught.
+  auto* read = dynamic_cast<CLearningAICharacter*>(gAIManager->findCharacter(id(5)));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->mExperience->table(0)->outcome(0, 0, mFrost)->taughtState, 0);
+
+  ui.duringDialog = [] { gAIManager->reset(); };
+  ui.answers = {0};
+  gTalkStatistics->reset();
   EXPECT_TRUE(talk(5));
   EXPECT_EQ(gAIManager->mCharacters.getCount(), 0);
   EXPECT_EQ(gAIManager->mTalkSpeakers.getCount(), 0);
