@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -117,6 +121,21 @@ class PerformWatch : public CService {
 
   CService& mGame;
 };
+
+// What aidump writes back of the save file, read alone as a load reads it; empty
+// when it refused the file.
+std::string aidumpWritesBack(const std::string& bytes, bool world) {
+  const std::filesystem::path folder = std::filesystem::path(VELDMARIS_TEST_TMP) / "aidump";
+  std::filesystem::create_directories(folder);
+  std::filesystem::remove(folder / "out.sav");
+  std::ofstream(folder / "in.sav", std::ios::binary) << bytes;
+  const std::string command = std::string("\"") + VELDMARIS_AIDUMP + "\" save \"" + (folder / "in.sav").string() +
+                              "\"" + (world ? " --world" : "") + " --write \"" + (folder / "out.sav").string() +
+                              "\" > /dev/null";
+  if (std::system(command.c_str()) != 0) return "";
+  std::ifstream in(folder / "out.sav", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class PackedGameTest : public ::testing::Test {
  protected:
@@ -345,7 +364,8 @@ TEST_F(PackedGameTest, TheMasterPicksUpTheShortSwordOfMillbrookByUsingIt) {
 }  // namespace
 
 // The store's AI files: each area's names a mind per character and an AIGR per
-// party, and request 41 takes each of them and the world level's.
+// party, aidump writes each back as it is, and request 41 takes each of them and the
+// world level's.
 TEST_F(PackedGameTest, EveryAreaOfTheStoreHoldsTheMindsAndGroupsOfItsPeople) {
   ASSERT_TRUE(game.startNewGame());
   auto idBytes = [](const CUniqueId& id) {
@@ -371,6 +391,8 @@ TEST_F(PackedGameTest, EveryAreaOfTheStoreHoldsTheMindsAndGroupsOfItsPeople) {
     for (int k = 0; k < area->parties().getCount(); ++k)
       EXPECT_NE(file.find("AIGR" + idBytes(area->parties().at(k)->id())), std::string::npos);
 
+    EXPECT_EQ(aidumpWritesBack(file, false), file);
+
     std::unique_ptr<CAILoadRequest> load(createAIRequest<CAILoadRequest>());
     load->setArea(area->id());
     EXPECT_TRUE(load->execute());
@@ -383,7 +405,9 @@ TEST_F(PackedGameTest, EveryAreaOfTheStoreHoldsTheMindsAndGroupsOfItsPeople) {
       EXPECT_EQ(group->mMembers.getCount(), area->parties().at(k)->members().getCount());
     }
   }
-  EXPECT_FALSE(storedBytes(game.worldStore->root(), "Void/aiinfo.sav").empty());
+  const std::string world = storedBytes(game.worldStore->root(), "Void/aiinfo.sav");
+  EXPECT_FALSE(world.empty());
+  EXPECT_EQ(aidumpWritesBack(world, true), world);
   std::unique_ptr<CAILoadRequest> load(createAIRequest<CAILoadRequest>());
   load->setArea(CUniqueId());
   EXPECT_TRUE(load->execute());
