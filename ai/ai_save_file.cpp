@@ -354,7 +354,8 @@ void CSaveFileReader::take() {
       }
       if (target == group) continue;
       bool listed = false;
-      for (int o = 0; o < battle->mGroups.getCount(); ++o) listed = listed || (o != g && battle->mGroups.at(o) == target);
+      for (int o = 0; o < battle->mGroups.getCount(); ++o)
+        listed = listed || (o != g && battle->mGroups.at(o) == target);
       if (target && !listed)
         battle->mGroups.items()[g] = target;
       else

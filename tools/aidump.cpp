@@ -67,7 +67,9 @@ bool parseInt(const char* text, int32_t& out) {
 
 void printSaveLogLine(const char* line) { std::printf("LOG %s\n", line); }
 
-std::string idText(const CUniqueId& id) { return std::to_string(id.getRandom()) + ":" + std::to_string(id.getSerial()); }
+std::string idText(const CUniqueId& id) {
+  return std::to_string(id.getRandom()) + ":" + std::to_string(id.getSerial());
+}
 
 void printManager(bool world) {
   for (int i = 0; i < gAIManager->mCharacters.getCount(); ++i) {

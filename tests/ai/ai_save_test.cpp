@@ -47,7 +47,8 @@ Lines describe(bool records = true) {
     std::string line = "battle " + idOf(battle->mId) + ":";
     for (int g = 0; g < battle->mGroups.getCount(); ++g) line += " " + idOf(battle->mGroups.at(g)->mId);
     line += " /";
-    for (int c = 0; c < battle->mCharacters.getCount(); ++c) line += " " + idOf(battle->mCharacters.at(c)->mCharacterId);
+    for (int c = 0; c < battle->mCharacters.getCount(); ++c)
+      line += " " + idOf(battle->mCharacters.at(c)->mCharacterId);
     lines.push_back(line);
   }
   std::sort(lines.begin(), lines.end());
@@ -56,7 +57,9 @@ Lines describe(bool records = true) {
 
 // Little-endian pieces of a file written by hand.
 std::string i16(int16_t v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
-std::string i32(uint32_t v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)}; }
+std::string i32(uint32_t v) {
+  return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+}
 std::string idBytes(uint32_t word) { return i32(word) + i32(1); }
 
 class AISaveTest : public AIBusTest {

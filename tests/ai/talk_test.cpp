@@ -271,9 +271,11 @@ TEST_F(TalkTest, TheFormatFollowsTheFeatureAndWhoseActionsAreMeant) {
     const char* text;
   } cases[] = {
       {4000, true, "I guess I should use #005500Frost## (instead of Lunge) #000055when I'm not affected by 'Blind'##"},
-      {4000, false, "I guess others prefer #005500Frost## (instead of Lunge) #000055when I'm not affected by 'Blind'##"},
-      {3000, false, "I guess others prefer #005500Frost## (instead of Lunge) #000055at the start##, but not "
-                    "#000055late##"},
+      {4000, false,
+       "I guess others prefer #005500Frost## (instead of Lunge) #000055when I'm not affected by 'Blind'##"},
+      {3000, false,
+       "I guess others prefer #005500Frost## (instead of Lunge) #000055at the start##, but not "
+       "#000055late##"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
