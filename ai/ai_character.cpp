@@ -397,6 +397,7 @@ bool CLearningAICharacter::load(CInputStream& in) {
   char tag[4] = {};
   if (!CAIService::readSaveData(tag, 1, 4, in) || std::memcmp(tag, "AILD", 4) != 0) {
     CAIService::log("Incorrect AI character description format");
+    CAIService::sInnerTagFault = true;
     return true;
   }
   if (!mExperience || !mExperience->read(in)) return false;

@@ -28,6 +28,31 @@ class CMediatorRecord;
 class COutputStream;
 class CPersonality;
 struct CContextRecord;
+struct CCountPair;
+struct COutcomeRecord;
+
+// What the knowledge picker found: a row of the context table (one feature), the
+// column the question is about, the column it contrasts with (the question column
+// when none does), the record of the action it now prefers and of the one it
+// prefers it to. Both records null when it found nothing.
+struct CKnowledgeQuestion {
+  int32_t row = -1;
+  int32_t column = -1;
+  int32_t contrastColumn = -1;
+  COutcomeRecord* avoided = nullptr;
+  COutcomeRecord* preferred = nullptr;
+};
+
+// What the emotion picker found: a row of the context table, its columns of least
+// and of greatest frequency of one emotion and that emotion's count pairs there.
+// Both pairs null when it found nothing.
+struct CEmotionQuestion {
+  int32_t row = -1;
+  int32_t leastColumn = -1;
+  int32_t greatestColumn = -1;
+  CCountPair* least = nullptr;
+  CCountPair* greatest = nullptr;
+};
 
 class CAICharacter {
  public:
@@ -135,10 +160,23 @@ class CLearningAICharacter : public CEmotionalAICharacter {
   virtual void learnFromObserved(CAICharacter* actor, CAICharacter* target, CContextRecord* context,
                                  CCandidateList* candidates, int32_t actionId);
 
+  // The talk questions (talk_statistics.cpp). The knowledge question on outcome
+  // table 0 (own actions) or 1 (watched ones): a feature value in which one action
+  // did clearly better and another clearly worse than they do overall; its
+  // strength, 0.0 for none. Features, actions and records the talk statistics hold
+  // and records already taught are left out.
+  float pickOwnQuestion(CKnowledgeQuestion* question);
+  float pickOthersQuestion(CKnowledgeQuestion* question);
+  // The emotion question on table 0, whose count pairs count emotions: a feature
+  // whose values go with clearly different frequencies of one emotion; the spread,
+  // 0.0 for none.
+  float pickEmotionQuestion(CEmotionQuestion* question);
+
   CContextRecord* mPreviousContext = nullptr;
   CContextRecord* mCurrentContext = nullptr;
   CAIExperience* mExperience = nullptr;
 
  private:
   void logChangedFeatures();
+  float pickKnowledgeQuestion(int32_t table, CKnowledgeQuestion* question);
 };

@@ -58,6 +58,7 @@ CAIManager::CAIManager() {
 
 CAIManager::~CAIManager() {
   // Battles and groups only point at minds, so they go first.
+  mTalkSpeakers.clear();
   mBattles.clear();
   mGroups.clear();
   mCharacters.clear();
@@ -119,6 +120,7 @@ void CAIManager::deleteCharacter(CAICharacter* mind) {
   for (int i = 0; i < mBattles.getCount(); ++i) removeEvery(mBattles.at(i)->mCharacters, mind);
   mind->mBattleId.initNull();
   removeEvery(mCharacters, mind);
+  removeEvery(mTalkSpeakers, mind);
   delete mind;
 }
 
@@ -221,6 +223,7 @@ void CAIManager::characterRemoved(const CUniqueId& characterId) {
 }
 
 void CAIManager::reset() {
+  mTalkSpeakers.clear();
   mBattles.clear();
   mGroups.clear();
   mCharacters.clear();

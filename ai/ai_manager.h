@@ -8,8 +8,9 @@
 // a mind or a group takes it out of every list that holds it, so no list is left
 // pointing at a deleted item.
 //
-// Sections: ---- groups and battles ----, ---- CAIManager ----. The action choice
-// is in action_choice.cpp.
+// Sections: ---- groups and battles ----, ---- save sets ----, ---- CAIManager ----.
+// The action choice and the talk are in action_choice.cpp, the save file in
+// ai_save_file.cpp.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,9 @@
 #include "rules/owning_ptr_list.h"
 
 class CGameBattle;
+class CInputStream;
 class CMediatorRecord;
+class COutputStream;
 
 // ---- groups and battles ----
 
@@ -44,6 +47,19 @@ class CAIBattle {
   CUniqueId mId;
   COwningPtrList<CAIGroup> mGroups{false};
   COwningPtrList<CAICharacter> mCharacters{false};
+};
+
+// ---- save sets ----
+
+// What one aiinfo.sav holds: minds, groups and battles the manager owns, pointed at
+// in the order they are written; worldLevel 1 adds the manager's tail (talking flag
+// and clock time). The lists never own their items.
+class CAISaveSet {
+ public:
+  COwningPtrList<CAICharacter> mCharacters{false};
+  COwningPtrList<CAIGroup> mGroups{false};
+  COwningPtrList<CAIBattle> mBattles{false};
+  uint8_t mWorldLevel = 0;
 };
 
 // ---- CAIManager ----
@@ -131,6 +147,37 @@ class CAIManager {
   // from it.
   void updateActions(CGameBattle* evaluator, const CUniqueId& actorId, const CUniqueId& targetId, int32_t skillId);
 
+  // ---- talk ----
+  // The apprentice's talk questions (action_choice.cpp), shown through the UI's
+  // modal dialog with the caption "AITalk". The knowledge question is about the
+  // speaker's own actions or those it watched; the player's answer sets the taught
+  // states of its two outcome records. False, with "I have no ideas about this"
+  // shown, when there is no question. The emotion question shows nothing and
+  // answers false when there is none; its answer is not used.
+  bool knowledgeTalk(CLearningAICharacter* speaker, CAICharacter* listener, bool ownActions);
+  bool emotionTalk(CLearningAICharacter* speaker, CAICharacter* listener);
+
+  // ---- aiinfo.sav (ai_save_file.cpp) ----
+  // Every mind, group and battle, in list order; no tail.
+  void collectAll(CAISaveSet* set) const;
+  // The area's battle and every mind counted in it (for the null id: every mind in
+  // no battle, with the tail), each with its group.
+  void collectForArea(const CUniqueId& areaId, CAISaveSet* set) const;
+  // Deletes the set's minds, groups and battles that the manager still holds. A
+  // dropped mind leaves every group and battle, a dropped group every battle; the
+  // minds outside the set keep their group and battle ids.
+  void dropSaveSet(const CAISaveSet& set);
+  // The file of the set; false when the stream took fewer bytes or a count does not
+  // fit the file's int16.
+  bool writeSaveSet(COutputStream& out, const CAISaveSet& set);
+  // Reads a file in place of what the set names, whole or not at all: the file's
+  // objects are read apart (their ids resolving against them and against what the
+  // set does not name), and only a clean read drops the set and takes them, the
+  // tail and a reset of the talk statistics. A refused file logs why and "aiinfo.sav
+  // is damaged and was not loaded" and changes nothing. The stream must know its
+  // size: every count is checked against the bytes left.
+  bool readSaveSet(CInputStream& in, const CAISaveSet& set);
+
   // Game time in ms of the last clock event that came while the clock ran.
   int32_t mClockTime = 0;
   // 1 while a talk question is on screen.
@@ -138,6 +185,10 @@ class CAIManager {
   COwningPtrList<CAICharacter> mCharacters{true};
   COwningPtrList<CAIGroup> mGroups{true};
   COwningPtrList<CAIBattle> mBattles{true};
+  // The speakers of the talks whose dialog runs: a mind deleted meanwhile (a reset,
+  // a load, the game's deletion) leaves the list, and its talk drops the answer, as
+  // the records it would set went with the mind.
+  COwningPtrList<CAICharacter> mTalkSpeakers{false};
 };
 
 extern CAIManager* gAIManager;

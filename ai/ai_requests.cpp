@@ -7,10 +7,15 @@
 // ---- saves ----, ---- registering ----.
 #include "ai/ai_requests_p.h"
 
+#include <memory>
+
 #include "ai/ai_character.h"
 #include "ai/ai_manager.h"
+#include "ai/ai_service.h"
 #include "core/service_bus.h"
+#include "core/stream.h"
 #include "rules/ai_requests.h"
+#include "rules/ui_requests.h"
 
 namespace {
 
@@ -68,15 +73,23 @@ class CAIServiceModifyBattleRequest final : public CAIModifyBattleRequest {
 
 // ---- talk ----
 
-// A learning speaker would ask the player one of its questions about the listener;
-// the questions are not built in, so execute shows nothing and answers false.
+// Only a learning speaker talks, and only to a listener with a mind.
+CLearningAICharacter* speakerOf(const CUniqueId& speaker, const CUniqueId& listener) {
+  CAICharacter* mind = mindOf(speaker);
+  if (!mind || mind->mKind != 4 || !mindOf(listener)) return nullptr;
+  return static_cast<CLearningAICharacter*>(mind);
+}
+
 class CAIServiceKnowledgeTalkRequest final : public CAIKnowledgeTalkRequest {
  public:
   CUniqueId* speakerId() override { return &mSpeaker; }
   CUniqueId* listenerId() override { return &mListener; }
   uint8_t* ownActions() override { return &mOwnActions; }
 
-  bool execute() override { return false; }
+  bool execute() override {
+    CLearningAICharacter* speaker = speakerOf(mSpeaker, mListener);
+    return speaker && gAIManager->knowledgeTalk(speaker, mindOf(mListener), mOwnActions != 0);
+  }
 
  private:
   CUniqueId mSpeaker;
@@ -89,7 +102,10 @@ class CAIServiceEmotionTalkRequest final : public CAIEmotionTalkRequest {
   CUniqueId* speakerId() override { return &mSpeaker; }
   CUniqueId* listenerId() override { return &mListener; }
 
-  bool execute() override { return false; }
+  bool execute() override {
+    CLearningAICharacter* speaker = speakerOf(mSpeaker, mListener);
+    return speaker && gAIManager->emotionTalk(speaker, mindOf(mListener));
+  }
 
  private:
   CUniqueId mSpeaker;
@@ -209,8 +225,29 @@ class CAIServiceAddCharacterRequest final : public CAIAddCharacterRequest {
 
 // ---- saves ----
 
-// The AI's save file is not built in. Both answer false and touch no file, so a
-// save never truncates an aiinfo.sav it cannot fill and a load changes nothing.
+constexpr const char* kSaveFileName = "aiinfo.sav";
+
+// The open-file request of the area's aiinfo.sav, executed; null when it cannot be
+// made or opened.
+template <class R>
+std::unique_ptr<R> openSaveFile(const CUniqueId& area) {
+  std::unique_ptr<R> file(createUIRequest<R>());
+  if (!file) return nullptr;
+  *file->fileName() = kSaveFileName;
+  *file->areaId() = area;
+  if (!file->execute()) return nullptr;
+  return file;
+}
+
+void collect(const CUniqueId& area, bool wholeState, CAISaveSet* set) {
+  if (wholeState)
+    gAIManager->collectAll(set);
+  else
+    gAIManager->collectForArea(area, set);
+}
+
+// The file request gives no size, and the reader checks every count against the
+// bytes left: the file is read whole into memory first.
 class CAIServiceLoadRequest final : public CAILoadRequest {
  public:
   void setArea(const CUniqueId& area) override {
@@ -218,13 +255,29 @@ class CAIServiceLoadRequest final : public CAILoadRequest {
     mWholeState = 0;
   }
 
-  bool execute() override { return false; }
+  // False when the file cannot be opened or is refused.
+  bool execute() override {
+    if (!gAIManager) return false;
+    auto file = openSaveFile<CUIOpenFileReadRequest>(mArea);
+    if (!file) return false;
+    CMemoryStream bytes;
+    uint8_t chunk[4096];
+    for (uint32_t n; (n = file->read(chunk, sizeof chunk)) > 0;)
+      if (bytes.write(chunk, n) != n) return false;
+    file.reset();
+    bytes.rewind();
+    CAISaveSet set;
+    collect(mArea, mWholeState != 0, &set);
+    return gAIManager->readSaveSet(bytes, set);
+  }
 
  private:
   CUniqueId mArea;
   uint8_t mWholeState = 1;
 };
 
+// The file is made in memory and handed to one file request, which puts it in place
+// only when every byte went through: a failed save leaves the old file.
 class CAIServiceSaveRequest final : public CAISaveRequest {
  public:
   void setArea(const CUniqueId& area) override {
@@ -233,7 +286,26 @@ class CAIServiceSaveRequest final : public CAISaveRequest {
   }
   uint8_t* dropAfterSaving() override { return &mDrop; }
 
-  bool execute() override { return false; }
+  bool execute() override {
+    if (!gAIManager) return false;
+    CAISaveSet set;
+    collect(mArea, mWholeState != 0, &set);
+    CMemoryStream bytes;
+    // A file request opened and left unwritten would put an empty file in place.
+    if (!gAIManager->writeSaveSet(bytes, set)) {
+      CAIService::log("aiinfo.sav could not be written");
+      return false;
+    }
+    auto file = openSaveFile<CUIOpenFileWriteRequest>(mArea);
+    if (!file) return false;
+    if (file->write(bytes.data(), bytes.getSize()) != bytes.getSize()) {
+      CAIService::log("aiinfo.sav could not be written");
+      return false;
+    }
+    file.reset();
+    if (mDrop) gAIManager->dropSaveSet(set);
+    return true;
+  }
 
  private:
   CUniqueId mArea;

@@ -36,6 +36,11 @@ class CAIService : public CService {
   static bool writeSaveData(const void* buffer, uint32_t size, uint32_t count, COutputStream& stream);
   static bool readSaveData(void* buffer, uint32_t size, uint32_t count, CInputStream& stream);
 
+  // Set by a mind record's reader that met a wrong inner tag (AIPI, AILD), logged it
+  // and read on; the save file's reader clears it before each record and refuses the
+  // file when a record set it.
+  static inline bool sInnerTagFault = false;
+
  private:
   void onCommand(CBusEvent& event);
 };

@@ -167,6 +167,7 @@ bool CPersonality::read(CInputStream& in) {
     if (!readSaveInt16(&version, in)) return false;
   } else if (std::memcmp(tag, "AIPD", 4) != 0) {
     CAIService::log("Incorrect AI character description format");
+    CAIService::sInnerTagFault = true;
     return true;
   }
   double traits[kTraitCount];

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs aidump on a small vocabulary folder and on the game's own data: the
 # condition texts of value names, affects and unknown ids, the log line and exit
-# code of a missing file, and the exit code of a bad command line.
+# code of a missing file, and the exit code of a bad command line; and its save
+# command on the smallest save files.
 #
 #   aidump_test.sh AIDUMP GAMEDATA WORKDIR
 set -eu
@@ -41,6 +42,23 @@ exits() {
     fail "no [$text] on stderr: $* ($(cat "$work/stderr"))"
   fi
 }
+
+# save: the smallest area file (an empty battle) and world-level file written back
+# byte for byte; a cut file refused with nothing written.
+printf 'CHARS\000\000GROUPS\000\000AREAS\001\000AIBF(\000\000\000\001\000\000\000\000\000\000\000' > "$work/area.sav"
+printf 'CHARS\000\000GROUPS\000\000AREAS\000\000\001\007\000\000\000' > "$work/world.sav"
+same "$("$aidump" save "$work/area.sav" --write "$work/area2.sav")" "AIBF id 40:1 groups 0 characters 0" "an area file"
+cmp -s "$work/area.sav" "$work/area2.sav" || fail "the area file was not written back as it was"
+same "$("$aidump" save "$work/world.sav" --world --write "$work/world2.sav")" "TAIL talking 1 clock 7" "a world file"
+cmp -s "$work/world.sav" "$work/world2.sav" || fail "the world file was not written back as it was"
+head -c 20 "$work/area.sav" > "$work/cut.sav"
+exits 1 "" "$aidump" save "$work/cut.sav" --write "$work/cut2.sav"
+grep -qF "LOG aiinfo.sav is damaged and was not loaded" "$work/stdout" || fail "no refusal line for a cut file"
+[ ! -e "$work/cut2.sav" ] || fail "a refused file was written"
+exits 1 "" "$aidump" save "$work/area.sav" --world
+exits 1 "" "$aidump" save "$work/none.sav"
+exits 2 "usage" "$aidump" save
+exits 2 "usage" "$aidump" save "$work/area.sav" --write
 
 exits 0 "" "$aidump" condition 3000 0 1 "$work"
 rm "$work/char/strrand.lst"

@@ -21,10 +21,10 @@
 // replaces the old pair only when both are complete.
 //
 // With --game the build also runs the game service over the new store, as the
-// designer does: each area gets its battle record, a game twin for each of its
-// characters and a game group for each of its parties, and the game saves its side
-// of every area and of "Void" into the store through the interface's own save-file
-// requests.
+// designer does, with the AI service beside it: each area gets its battle record, a
+// game twin and a mind for each of its characters and a game and an AI group for
+// each of its parties, and the game saves its side and the AI's of every area and
+// of "Void" into the store through the interface's own save-file requests.
 //
 // Sections: ---- usage ----, ---- the tool's World ----, ---- the game side ----,
 // ---- words ----,
@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_service.h"
 #include "core/block_store.h"
 #include "core/description_registry.h"
 #include "core/game_clock.h"
@@ -53,6 +54,7 @@
 #include "media/graphics.h"
 #include "media/graphics_set.h"
 #include "media/picture.h"
+#include "rules/ai_requests.h"
 #include "rules/game_character.h"
 #include "rules/game_group.h"
 #include "rules/ui_requests.h"
@@ -267,12 +269,39 @@ void createItemTwin(const CWorldObject* object) {
   }
 }
 
+// The AI group of a party whose game twin was made without notification: made with
+// the leader (else the first member), then joined by every other member.
+void createAIParty(CParty& party) {
+  const CCharacter* first = party.leader() ? party.leader() : party.members().at(0);
+  auto* create = createToolRequest<CAICreatePartyRequest>();
+  if (!create) return;
+  if (first) *create->leaderId() = first->id();
+  *create->groupId() = party.id();
+  create->execute();
+  delete create;
+  for (int m = 0; m < party.members().getCount(); ++m) {
+    const CCharacter* member = party.members().at(m);
+    if (member == first) continue;
+    if (auto* join = createToolRequest<CAIModifyPartyRequest>()) {
+      *join->characterId() = member->id();
+      *join->groupId() = party.id();
+      *join->join() = 1;
+      join->execute();
+      delete join;
+    }
+  }
+}
+
 // The game's twins of the built areas, saved into the store as the designer saves
 // them: a record for each area, a game character for each of its characters (made
-// from what the World knows of it, as the World asks when it makes one), a game
-// item for each of its objects with a TemplateName, then the game side of every
-// area and of "Void". False when a save cannot be written.
+// from what the World knows of it, as the World asks when it makes one, so the AI
+// gives it a mind), a game item for each of its objects with a TemplateName, an AI
+// group for each party, then the game side and the AI's aiinfo.sav of every area
+// and of "Void". False when a save cannot be written.
 bool packGameSides(CToolWorld& tool) {
+  // The AI stands on the bus before the game, as in the program: the twins' minds,
+  // groups and battles are saved into the store beside the game's side.
+  CAIService ai;
   CGameService game;
   if (auto* ensure = createToolRequest<CGameEnsureLoadedRequest>()) {
     ensure->execute();
@@ -321,6 +350,7 @@ bool packGameSides(CToolWorld& tool) {
         group->addMember(gGameManager->findCharacter(party->members().at(m)->id()), false);
       if (party->leader()) group->setLeader(party->leader()->id(), false);
       gGameManager->mGroups.add(group);
+      createAIParty(*party);
     }
   }
   bool saved = true;

@@ -131,17 +131,18 @@ TEST_F(AIServiceTest, TalkOfASpeakerThatDoesNotLearnShowsNothing) {
   EXPECT_TRUE(ui.dialogs.empty());
 }
 
-// The AI's save file is not written yet: both requests fail and no file is opened.
-TEST_F(AIServiceTest, SaveAndLoadTouchNoFile) {
+// Without the UI service no file can be opened: both requests fail and the minds stay.
+TEST_F(AIServiceTest, SaveAndLoadWithoutAFileChangeNothing) {
   ASSERT_TRUE(createMind(5, 2));
-  ui.saves["0/aiinfo.sav"] = "kept";
+  bus.removeService(&ui);
   std::unique_ptr<CAISaveRequest> save(createAIRequest<CAISaveRequest>());
+  *save->dropAfterSaving() = 1;
   EXPECT_FALSE(save->execute());
   std::unique_ptr<CAILoadRequest> load(createAIRequest<CAILoadRequest>());
   load->setArea(CUniqueId());
   EXPECT_FALSE(load->execute());
-  EXPECT_EQ(ui.saves, (std::map<std::string, std::string>{{"0/aiinfo.sav", "kept"}}));
   EXPECT_NE(mind(5), nullptr);
+  bus.addService(&ui);
 }
 
 TEST_F(AIServiceTest, LogAndConsoleNeedTheUIService) {

@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "ai/ai_manager.h"
 #include "ai/feature_table.h"
 #include "packed_game.h"
+#include "rules/ai_requests.h"
 #include "rules/game_character.h"
 #include "rules/game_group.h"
 #include "support/log_capture.h"
@@ -65,6 +71,70 @@ bool strike(PackedGame& game, const CCharacter* target) {
   delete request;
   game.bus.deliverPostedEvents();
   return done;
+}
+
+// Ahead of every service, so that the perform requests (19) made are its own, each
+// wrapping the game's: notes the actor of each.
+class PerformWatch : public CService {
+ public:
+  PerformWatch(CServiceBus& bus, CService& game) : CService("PerformWatch"), mGame(game) {
+    addRequestFactory(new Factory(this));
+    std::vector<CService*> others;
+    for (int i = 0; i < bus.getServiceCount(); ++i)
+      if (bus.getService(i) != this) others.push_back(bus.getService(i));
+    for (CService* service : others) bus.removeService(service);
+    for (CService* service : others) bus.addService(service);
+  }
+  void onEvent(CBusEvent*) override {}
+
+  Ids actors;
+
+ private:
+  class Perform : public CGamePerformActionRequest {
+   public:
+    Perform(PerformWatch* owner, CGamePerformActionRequest* inner) : mOwner(owner), mInner(inner) {}
+    CUniqueId* actorId() override { return mInner->actorId(); }
+    CUniqueId* targetId() override { return mInner->targetId(); }
+    const char** skillName() override { return mInner->skillName(); }
+    int16_t* skillPosition() override { return mInner->skillPosition(); }
+    bool execute() override {
+      mOwner->actors.insert(PackedGame::key("", *mInner->actorId()));
+      return mInner->execute();
+    }
+
+   private:
+    PerformWatch* mOwner;
+    std::unique_ptr<CGamePerformActionRequest> mInner;
+  };
+  class Factory : public CRequestFactory {
+   public:
+    explicit Factory(PerformWatch* owner) : CRequestFactory(rtGamePerformAction), mOwner(owner) {}
+    CBusRequest* create() override {
+      CRequestFactory* real = mOwner->mGame.findRequestFactory(rtGamePerformAction);
+      auto* inner = real ? dynamic_cast<CGamePerformActionRequest*>(real->create()) : nullptr;
+      return inner ? new Perform(mOwner, inner) : nullptr;
+    }
+
+   private:
+    PerformWatch* mOwner;
+  };
+
+  CService& mGame;
+};
+
+// What aidump writes back of the save file, read alone as a load reads it; empty
+// when it refused the file.
+std::string aidumpWritesBack(const std::string& bytes, bool world) {
+  const std::filesystem::path folder = std::filesystem::path(VELDMARIS_TEST_TMP) / "aidump";
+  std::filesystem::create_directories(folder);
+  std::filesystem::remove(folder / "out.sav");
+  std::ofstream(folder / "in.sav", std::ios::binary) << bytes;
+  const std::string command = std::string("\"") + VELDMARIS_AIDUMP + "\" save \"" + (folder / "in.sav").string() +
+                              "\"" + (world ? " --world" : "") + " --write \"" + (folder / "out.sav").string() +
+                              "\" > /dev/null";
+  if (std::system(command.c_str()) != 0) return "";
+  std::ifstream in(folder / "out.sav", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class PackedGameTest : public ::testing::Test {
@@ -292,3 +362,77 @@ TEST_F(PackedGameTest, TheMasterPicksUpTheShortSwordOfMillbrookByUsingIt) {
 }
 
 }  // namespace
+
+// The store's AI files: each area's names a mind per character and an AIGR per
+// party, aidump writes each back as it is, and request 41 takes each of them and the
+// world level's.
+TEST_F(PackedGameTest, EveryAreaOfTheStoreHoldsTheMindsAndGroupsOfItsPeople) {
+  ASSERT_TRUE(game.startNewGame());
+  auto idBytes = [](const CUniqueId& id) {
+    std::string bytes(8, '\0');
+    for (int b = 0; b < 4; ++b) {
+      bytes[size_t(b)] = char((id.getRandom() >> (8 * b)) & 0xFF);
+      bytes[size_t(4 + b)] = char((id.getSerial() >> (8 * b)) & 0xFF);
+    }
+    return bytes;
+  };
+  for (int i = 0; i < game.world->areas().getCount(); ++i) {
+    CArea* area = game.world->areas().at(i);
+    SCOPED_TRACE(area->name().c_str());
+    if (!area->isLoaded()) area->loadContents();
+    const std::string file =
+        storedBytes(game.worldStore->root(), (std::string("Areas/") + area->name().c_str() + "/aiinfo.sav").c_str());
+    // The Master joined the home after the store was packed.
+    int people = 0;
+    for (int k = 0; k < area->characters().getCount(); ++k) people += area->characters().at(k) != game.master;
+    ASSERT_GE(file.size(), 7u);
+    EXPECT_EQ(file.substr(0, 5), "CHARS");
+    EXPECT_EQ(uint8_t(file[5]) | (uint8_t(file[6]) << 8), people);
+    for (int k = 0; k < area->parties().getCount(); ++k)
+      EXPECT_NE(file.find("AIGR" + idBytes(area->parties().at(k)->id())), std::string::npos);
+
+    EXPECT_EQ(aidumpWritesBack(file, false), file);
+
+    std::unique_ptr<CAILoadRequest> load(createAIRequest<CAILoadRequest>());
+    load->setArea(area->id());
+    EXPECT_TRUE(load->execute());
+    for (int k = 0; k < area->characters().getCount(); ++k)
+      if (area->characters().at(k) != game.master)
+        EXPECT_NE(gAIManager->findCharacter(area->characters().at(k)->id()), nullptr);
+    for (int k = 0; k < area->parties().getCount(); ++k) {
+      CAIGroup* group = gAIManager->findGroup(area->parties().at(k)->id());
+      ASSERT_NE(group, nullptr);
+      EXPECT_EQ(group->mMembers.getCount(), area->parties().at(k)->members().getCount());
+    }
+  }
+  const std::string world = storedBytes(game.worldStore->root(), "Void/aiinfo.sav");
+  EXPECT_FALSE(world.empty());
+  EXPECT_EQ(aidumpWritesBack(world, true), world);
+  std::unique_ptr<CAILoadRequest> load(createAIRequest<CAILoadRequest>());
+  load->setArea(CUniqueId());
+  EXPECT_TRUE(load->execute());
+  EXPECT_EQ(faults(log), std::vector<std::string>{});
+}
+
+TEST_F(PackedGameTest, APartyMemberTheMasterStrikesFightsBackAndKeepsItsMindThroughASave) {
+  PerformWatch watch(game.bus, *game.game);
+  ASSERT_TRUE(game.startNewGame());
+  CCharacter* target = besidePartyMember(game);
+  ASSERT_NE(target, nullptr);
+  const CUniqueId id = target->id();
+  CAICharacter* mind = gAIManager->findCharacter(id);
+  ASSERT_NE(mind, nullptr);
+  const int32_t kind = mind->mKind;
+  ASSERT_TRUE(strike(game, target));
+  for (int round = 0; round < 20 && !watch.actors.count(PackedGame::key("", id)); ++round) game.advanceRounds(1);
+  EXPECT_EQ(watch.actors.count(PackedGame::key("", id)), 1u) << "the struck member never acted";
+
+  const std::vector<std::string> loaded = game.loadedAreas();
+  const std::string home = game.home->name().c_str();
+  game.saveGame();
+  game.loadGame(home.c_str(), loaded);
+  mind = gAIManager->findCharacter(id);
+  ASSERT_NE(mind, nullptr);
+  EXPECT_EQ(mind->mKind, kind);
+  EXPECT_EQ(faults(log), std::vector<std::string>{});
+}

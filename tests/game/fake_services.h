@@ -4,7 +4,8 @@
 // - FakeUIService keeps the log and the speech, answers dialogs from a script of
 //   chosen positions (-1: closed without a choice; an empty script closes every
 //   dialog), looks texts up in its string table, reads data files and opens save
-//   files over memory, and notes the screen requests ("trade 7 1").
+//   files over memory (written whole or not at all), and notes the screen requests
+//   ("trade 7 1").
 // - FakeWorldService makes the loose objects the game asks for and places objects
 //   where its free cells allow, noting every try.
 // - FakeAIService notes every request it gets as its code and fields ("37 5 2 3 1"),
@@ -70,6 +71,8 @@ class FakeUIService : public CService {
   // "caption|text|option/option/...".
   std::vector<std::string> dialogs;
   std::deque<int32_t> answers;
+  // Runs inside every dialog's execute, as the events of a modal loop would.
+  std::function<void()> duringDialog;
   std::vector<std::string> areaLists;
   std::deque<int32_t> areaAnswers;
   std::map<std::string, std::string> strings;
@@ -186,6 +189,7 @@ class FakeUIService : public CService {
       std::string line = textOrNull(mCaption) + "|" + textOrNull(mText) + "|";
       for (size_t i = 0; i < offered.size(); ++i) line += (i ? "/" : "") + offered[i];
       mOwner->dialogs.push_back(line);
+      if (mOwner->duringDialog) mOwner->duringDialog();
       mChosen = -1;
       if (!mOwner->answers.empty()) {
         int32_t answer = mOwner->answers.front();
@@ -280,21 +284,33 @@ class FakeUIService : public CService {
     size_t mAt = 0;
   };
 
+  // Whole or not at all, as the interface writes: the file takes the bytes when the
+  // request is deleted after every write went through.
   class OpenWrite : public OpenFile<CUIOpenFileWriteRequest> {
    public:
     using OpenFile::OpenFile;
+    ~OpenWrite() override {
+      if (mOpen && !mShort) mOwner->saves[mKey] = mStaged;
+    }
     bool execute() override {
-      mFile = open();
-      if (mFile) mFile->clear();
-      return mFile != nullptr;
+      mOpen = mName && !mArea.equals(kNoArea);
+      if (mOpen) mKey = saveKey(mArea, mName);
+      mStaged.clear();
+      mShort = false;
+      return mOpen;
     }
     uint32_t write(const void* buffer, uint32_t size) override {
-      if (!mFile) return 0;
+      if (!mOpen) return 0;
       size_t n = std::min<size_t>(size, mOwner->writeRoom);
       mOwner->writeRoom -= n;
-      mFile->append(static_cast<const char*>(buffer), n);
+      if (n < size) mShort = true;
+      mStaged.append(static_cast<const char*>(buffer), n);
       return uint32_t(n);
     }
+
+   private:
+    bool mOpen = false, mShort = false;
+    std::string mKey, mStaged;
   };
 
   class Locate : public CUILocateRequest {
