@@ -9,6 +9,7 @@
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
 #include "interface/character_card.h"
+#include "interface/character_view.h"
 #include "interface/clock_frame.h"
 #include "interface/hud_notes.h"
 #include "interface/shortcut_bar.h"
@@ -176,6 +177,7 @@ void CAreaForm::setCharacter(CCharacter* character) {
     gAreaView->setArea(location->area());
     gAreaView->centerOnCell(location->cell(), true);
   }
+  if (mCharacter && showsCharacterTitle()) setTitle(mCharacter->displayName().c_str());
   refreshActions();
   updateSkillIcons();
   if (cards) {
@@ -343,13 +345,7 @@ void CAreaForm::showShortcutBar(bool flag) { setShown(mShortcutBar, flag); }
 // ---- handlers ----
 
 void CAreaForm::UpdateAreaInfo() {
-  const char* title = mArea ? mArea->title().c_str() : kNoArea;
-  if (mTitleLabel) {
-    // A new pointer every time: a caption equal by pointer would not be taken.
-    mTitleSlot ^= 1;
-    mTitles[mTitleSlot].assignText(title ? title : "");
-    mTitleLabel->setCaption(mTitles[mTitleSlot].c_str());
-  }
+  setTitle(mArea ? mArea->title().c_str() : kNoArea);
   setShown(mAffectButton, false);
   if (!mArea) return;
   auto* request = createGameRequest<CGameAreaAffectsRequest>();
@@ -361,6 +357,7 @@ void CAreaForm::UpdateAreaInfo() {
 }
 
 void CAreaForm::ShowArea() {
+  setShown(gCharacterView, false);
   if (gAreaView) {
     gAreaView->updateAllBounds();
     gAreaView->repaint();
@@ -381,6 +378,17 @@ void CAreaForm::ShowArea() {
 void CAreaForm::showJournalView() {
   if (gClockTask) gClockTask->disable();
   if (gCardTask) gCardTask->disable();
+  pauseClock();
+}
+
+void CAreaForm::showCharacterView(CCharacter* character) {
+  if (!gCharacterView) return;
+  gCharacterView->setCharacter(character);
+  if (gClockTask) gClockTask->disable();
+  if (gShortcutTask) gShortcutTask->enable();
+  if (character) setTitle(character->displayName().c_str());
+  if (gCardTask) gCardTask->setEnemyBarAllowed(false);
+  setShown(mEnemyBar, false);
   pauseClock();
 }
 
@@ -477,6 +485,16 @@ CUniqueId CAreaForm::enemyPartyId() const {
 }
 
 CControl* CAreaForm::child(const char* name) const { return findPart(name); }
+
+bool CAreaForm::showsCharacterTitle() const { return gCharacterView && gCharacterView->isShowing(false); }
+
+void CAreaForm::setTitle(const char* text) {
+  if (!mTitleLabel) return;
+  // A new pointer every time: a caption equal by pointer would not be taken.
+  mTitleSlot ^= 1;
+  mTitles[mTitleSlot].assignText(text ? text : "");
+  mTitleLabel->setCaption(mTitles[mTitleSlot].c_str());
+}
 
 void CAreaForm::setPressed(CButton* button, bool down) {
   if (!button || button->isDown() == down) return;

@@ -123,6 +123,9 @@ class CAreaForm : public CForm {
   // The journal in place of the area: the tasks it covers are disabled and the
   // clock paused until ShowArea.
   void showJournalView();
+  // The character sheet of the character in place of the area, with its name in
+  // the title line, until ShowArea; the enemy bar stays hidden meanwhile.
+  void showCharacterView(CCharacter* character);
 
   // ---- handlers ----
   void UpdateAreaInfo();
@@ -163,6 +166,10 @@ class CAreaForm : public CForm {
   static void setPressed(CButton* button, bool down);
   // Whether request 9 places the character in the current area.
   bool standsInCurrentArea(CCharacter* character) const;
+  // Whether a full-size view that names the character in the title line shows.
+  bool showsCharacterTitle() const;
+  // The title line shows the text (copied).
+  void setTitle(const char* text);
 
   int32_t mTargetSelection = 0;
   CArea* mArea = nullptr;

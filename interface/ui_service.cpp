@@ -27,6 +27,7 @@
 #include "core/string_table.h"
 #include "core/timer.h"
 #include "interface/area_form.h"
+#include "interface/character_view.h"
 #include "interface/area_view.h"
 #include "interface/shortcut_bar.h"
 #include "interface/splash_forms.h"
@@ -67,6 +68,7 @@ constexpr const char* kStartDescriptions[] = {
     "AreaForm.dat",  "Briefs.dat",           "CharacterCard.dat", "ColorDialog.dat", "Help.dat",
     "HelpDialog.dat", "Interface.dat",       "MainForm.dat",      "ObjectActionMenu.dat",
     "Preferences.dat", "Strings.dat",        "Tasks.dat",         "Templates.dat",
+    "CharacterView.dat",
 };
 constexpr const char* kSystemLayouts[] = {
     "EditAreaDialog",     "EditRegionDialog", "EditSignDialog", "NewAreaDialog",
@@ -495,6 +497,10 @@ int CUIService::shortcutSlotCount() {
 
 void CUIService::dropShortcutEntries(CWorldObject* object) {
   if (CShortcutBar* bar = CShortcutBar::ofAreaForm()) bar->forgetObject(object);
+}
+
+void CUIService::refreshCharacterView(CCharacter* /*character*/) {
+  if (gCharacterView) gCharacterView->refresh();
 }
 
 // ---- CUIService: cache store ----

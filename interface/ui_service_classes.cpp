@@ -6,6 +6,7 @@
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
 #include "interface/card_look.h"
+#include "interface/character_view.h"
 #include "interface/clock_frame.h"
 #include "interface/color_dialog.h"
 #include "interface/compass.h"
@@ -45,6 +46,7 @@ void CUIService::registerClasses() {
     // Controls.
     gUIManager->addControlClass(new CControlClassOf<CAreaView>("AreaView"));
     gUIManager->addControlClass(new CControlClassOf<CCardBar>("CardBar"));
+    gUIManager->addControlClass(new CControlClassOf<CCharacterView>("CharacterView"));
     gUIManager->addControlClass(new CControlClassOf<CClockFrame>("ClockFrame"));
     gUIManager->addControlClass(new CControlClassOf<CCompass>("Compass"));
     auto* affectSlot = new CControlClassOf<CAffectSlot>("AffectSlot");
