@@ -41,6 +41,18 @@ constexpr Name kNames[] = {
     {Kind::kNode, "AffectControl"},
     {Kind::kNode, "InventoryBar"},
     {Kind::kNode, "StatsBrief"},
+    // The character sheet, its pages, their slot blocks and the races' places.
+    {Kind::kNode, "CharacterView"},
+    {Kind::kNode, "StatusPage"},
+    {Kind::kNode, "AffectPage"},
+    {Kind::kNode, "AffectSlots"},
+    {Kind::kNode, "InventoryPage"},
+    {Kind::kNode, "ObjectSlots"},
+    {Kind::kNode, "EquipmentPage"},
+    {Kind::kNode, "HumanEquipment"},
+    {Kind::kNode, "WolfEquipment"},
+    {Kind::kNode, "SkillPage"},
+    {Kind::kNode, "SkillSlots"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},
@@ -146,6 +158,7 @@ constexpr Name kNames[] = {
     {Kind::kFamily, "ItemIcons"},
     {Kind::kFamily, "SkillIcons"},
     {Kind::kFamily, "AffectIcons"},
+    {Kind::kFamily, "ResistIcons"},
     {Kind::kFont, "Fonts.Crown"},
     // Sounds.
     {Kind::kSound, "General.Click"},
