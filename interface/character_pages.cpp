@@ -6,6 +6,7 @@
 #include "interface/character_view.h"
 #include "interface/hud_notes.h"
 #include "interface/item_slot.h"
+#include "interface/slot_blocks.h"
 #include "ui/image.h"
 #include "ui/label.h"
 #include "ui/signal.h"
@@ -58,18 +59,9 @@ void CInventoryPage::onCharacterChanged() {
   mSlots.removeAll();
   if (!mInventoryFrame) return;
   mInventoryFrame->hide();
-  deleteBlocks(mInventoryFrame);
-  mInventoryFrame->collectDescendants(mSlots, "ObjectSlot", true);
+  deleteSlotBlocks(mInventoryFrame);
   int capacity = mCharacter ? mCharacter->inventory().capacity() : 0;
-  while (mSlots.getCount() < capacity)
-    if (!addBlock(mInventoryFrame, "ObjectSlots", "ObjectSlot", mSlots)) break;
-  mInventoryFrame->holdLayout();
-  while (mSlots.getCount() > capacity) {
-    CControl* extra = mSlots.at(mSlots.getCount() - 1);
-    mSlots.remove(extra);
-    delete extra;
-  }
-  mInventoryFrame->releaseLayout();
+  sizeSlotBlocks(mInventoryFrame, "ObjectSlots", "ObjectSlot", capacity, mSlots);
   CHandler* update = findHandler("UpdateData");
   for (int i = 0; i < mSlots.getCount(); ++i) {
     auto* slot = dynamic_cast<CObjectSlot*>(mSlots.at(i));
@@ -264,7 +256,7 @@ void CSkillPage::UpdateData() {
     CFrame* frame = mCategories[c];
     if (!frame) continue;
     frame->hide();
-    deleteBlocks(frame);
+    deleteSlotBlocks(frame);
     CPtrList<CControl> slots;
     frame->collectDescendants(slots, "SkillSlot", true);
     int taken = 0;
@@ -273,7 +265,7 @@ void CSkillPage::UpdateData() {
       CSkillTemplate* skill = knownSkill(request->skillName(i));
       if (!skill) continue;
       frame->show();
-      if (taken >= slots.getCount() && !addBlock(frame, "SkillSlots", "SkillSlot", slots)) break;
+      if (taken >= slots.getCount() && !addSlotBlock(frame, "SkillSlots", "SkillSlot", slots)) break;
       auto* slot = dynamic_cast<CSkillSlot*>(slots.at(taken));
       if (!slot) break;
       slot->setLink(&mSelection);

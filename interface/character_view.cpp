@@ -10,6 +10,7 @@
 #include "core/description_registry.h"
 #include "core/log.h"
 #include "interface/item_slot.h"
+#include "interface/slot_blocks.h"
 #include "media/color.h"
 #include "ui/label.h"
 #include "ui/signal.h"
@@ -28,7 +29,6 @@ CAffectPage* gAffectPage = nullptr;
 namespace {
 
 constexpr const char* kViewLayout = "CharacterView";
-constexpr const char* kBlockClass = "Slots";
 
 // The game's name of a World template's name; the name itself without a World.
 const char* gameName(const char* worldName) {
@@ -111,26 +111,6 @@ void CCharacterPage::setCharacter(CCharacter* character) {
 }
 
 CControl* CCharacterPage::part(const char* name) const { return findPart(name, getName()); }
-
-void CCharacterPage::deleteBlocks(CFrame* frame) {
-  if (!frame) return;
-  CPtrList<CControl> blocks;
-  frame->collectDescendants(blocks, kBlockClass, false);
-  frame->holdLayout();
-  for (int i = 0; i < blocks.getCount(); ++i) delete blocks.at(i);
-  frame->releaseLayout();
-}
-
-bool CCharacterPage::addBlock(CFrame* frame, const char* node, const char* slotClass, CPtrList<CControl>& slots) {
-  int before = slots.getCount();
-  frame->loadFrom(node);
-  frame->relayout(nullptr);
-  slots.removeAll();
-  frame->collectDescendants(slots, slotClass, true);
-  if (slots.getCount() > before) return true;
-  logLine("%s: the block %s adds no %s", frame->getName() ? frame->getName() : "Frame", node, slotClass);
-  return false;
-}
 
 // ---- CStatusPage ----
 
@@ -287,7 +267,7 @@ void CAffectPage::showResists() {
 void CAffectPage::showAffects() {
   if (!mAffects) return;
   mAffects->hide();
-  deleteBlocks(mAffects);
+  deleteSlotBlocks(mAffects);
   CPtrList<CControl> slots;
   mAffects->collectDescendants(slots, "AffectSlot", true);
   auto* request = createGameRequest<CGameCharacterAffectsRequest>();
@@ -304,7 +284,7 @@ void CAffectPage::showAffects() {
       // An affect the World does not know is skipped.
       if (!affect) continue;
       mAffects->show();
-      if (shown >= slots.getCount() && !addBlock(mAffects, "AffectSlots", "AffectSlot", slots)) break;
+      if (shown >= slots.getCount() && !addSlotBlock(mAffects, "AffectSlots", "AffectSlot", slots)) break;
       auto* slot = dynamic_cast<CItemSlot*>(slots.at(shown));
       if (!slot) continue;
       slot->show();

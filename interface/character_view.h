@@ -104,11 +104,6 @@ class CCharacterPage : public CPage {
   T* partAs(const char* name) const {
     return dynamic_cast<T*>(part(name));
   }
-  // Deletes the "Slots" blocks that stand directly in the frame.
-  static void deleteBlocks(CFrame* frame);
-  // One more block of the layout node into the frame; false when it added no
-  // control of `slotClass`, so a caller that needs more slots stops.
-  static bool addBlock(CFrame* frame, const char* node, const char* slotClass, CPtrList<CControl>& slots);
 
   CCharacter* mCharacter = nullptr;
 };
