@@ -11,6 +11,7 @@
 #include "interface/character_card.h"
 #include "interface/character_view.h"
 #include "interface/clock_frame.h"
+#include "interface/exchange_views.h"
 #include "interface/hud_notes.h"
 #include "interface/shortcut_bar.h"
 #include "interface/task_kinds.h"
@@ -357,7 +358,9 @@ void CAreaForm::UpdateAreaInfo() {
 }
 
 void CAreaForm::ShowArea() {
-  setShown(gCharacterView, false);
+  for (CControl* view : {static_cast<CControl*>(gCharacterView), static_cast<CControl*>(gContainerView),
+                         static_cast<CControl*>(gTradeView)})
+    setShown(view, false);
   if (gAreaView) {
     gAreaView->updateAllBounds();
     gAreaView->repaint();
@@ -370,7 +373,8 @@ void CAreaForm::ShowArea() {
     gCardTask->enable();
     if (mInBattle && gCardTask->isActive()) setShown(mEnemyBar, true);
   }
-  for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gJournalTask)})
+  for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gJournalTask),
+                      static_cast<CTask*>(gShortcutTask)})
     if (task) task->enable();
   resumeClock();
 }
@@ -383,10 +387,36 @@ void CAreaForm::showJournalView() {
 
 void CAreaForm::showCharacterView(CCharacter* character) {
   if (!gCharacterView) return;
+  setShown(gContainerView, false);
+  setShown(gTradeView, false);
   gCharacterView->setCharacter(character);
   if (gClockTask) gClockTask->disable();
   if (gShortcutTask) gShortcutTask->enable();
   if (character) setTitle(character->displayName().c_str());
+  if (gCardTask) gCardTask->setEnemyBarAllowed(false);
+  setShown(mEnemyBar, false);
+  pauseClock();
+}
+
+void CAreaForm::showContainerView(CCharacter* actor, CWorldObject* container) {
+  if (!gContainerView) return;
+  setShown(gCharacterView, false);
+  setShown(gTradeView, false);
+  gContainerView->openContainer(actor, container);
+  coverForExchange();
+}
+
+void CAreaForm::showTradeView(CCharacter* actor, CCharacter* trader) {
+  if (!gTradeView) return;
+  setShown(gCharacterView, false);
+  setShown(gContainerView, false);
+  gTradeView->openTrade(actor, trader);
+  coverForExchange();
+}
+
+void CAreaForm::coverForExchange() {
+  for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gShortcutTask)})
+    if (task) task->disable();
   if (gCardTask) gCardTask->setEnemyBarAllowed(false);
   setShown(mEnemyBar, false);
   pauseClock();
@@ -486,7 +516,12 @@ CUniqueId CAreaForm::enemyPartyId() const {
 
 CControl* CAreaForm::child(const char* name) const { return findPart(name); }
 
-bool CAreaForm::showsCharacterTitle() const { return gCharacterView && gCharacterView->isShowing(false); }
+bool CAreaForm::showsCharacterTitle() const {
+  for (CControl* view : {static_cast<CControl*>(gCharacterView), static_cast<CControl*>(gContainerView),
+                         static_cast<CControl*>(gTradeView)})
+    if (view && view->isShowing(false)) return true;
+  return false;
+}
 
 void CAreaForm::setTitle(const char* text) {
   if (!mTitleLabel) return;

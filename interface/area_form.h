@@ -40,6 +40,7 @@ class CCardBar;
 class CCharacter;
 class CParty;
 class CSkillTemplate;
+class CWorldObject;
 
 // ---- CAreaForm ----
 
@@ -126,6 +127,11 @@ class CAreaForm : public CForm {
   // The character sheet of the character in place of the area, with its name in
   // the title line, until ShowArea; the enemy bar stays hidden meanwhile.
   void showCharacterView(CCharacter* character);
+  // The actor's inventory beside the container's contents (null keeps the one
+  // shown before), or the customer's beside the trader's, in place of the area
+  // until ShowArea; the clock and shortcut tasks are disabled meanwhile.
+  void showContainerView(CCharacter* actor, CWorldObject* container);
+  void showTradeView(CCharacter* actor, CCharacter* trader);
 
   // ---- handlers ----
   void UpdateAreaInfo();
@@ -168,6 +174,8 @@ class CAreaForm : public CForm {
   bool standsInCurrentArea(CCharacter* character) const;
   // Whether a full-size view that names the character in the title line shows.
   bool showsCharacterTitle() const;
+  // What the container and trade views share when one opens.
+  void coverForExchange();
   // The title line shows the text (copied).
   void setTitle(const char* text);
 

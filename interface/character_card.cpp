@@ -8,6 +8,7 @@
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
 #include "interface/character_view.h"
+#include "interface/exchange_views.h"
 #include "interface/portrait.h"
 #include "ui/label.h"
 #include "ui/progress_bar.h"
@@ -124,16 +125,23 @@ bool CCharacterCard::penUp(const CPenEvent& event) {
   if (gAreaView && location && location->area()) gAreaView->centerOnCell(location->cell(), true);
   if (!gAreaForm) return true;
   bool sheetShows = gCharacterView && gCharacterView->isShowing(false);
+  bool containerShows = gContainerView && gContainerView->isShowing(false);
+  bool tradeShows = gTradeView && gTradeView->isShowing(false);
   // The balloons a tap opens are not built: without a full-size view the own card
   // and another party's cards do nothing more.
   if (mCharacter == gAreaForm->character()) {
-    if (sheetShows) gAreaForm->ShowArea();
+    if (sheetShows || containerShows || tradeShows) gAreaForm->ShowArea();
     return true;
   }
   CCardBar* bar = gAreaForm->partyCards();
   CParty* party = bar ? bar->party() : nullptr;
   if (!party || mCharacter->party() != party) return true;
   gAreaForm->setCharacter(mCharacter);
-  if (sheetShows) gCharacterView->setCharacter(mCharacter);
+  if (sheetShows)
+    gCharacterView->setCharacter(mCharacter);
+  else if (containerShows)
+    gContainerView->openContainer(mCharacter, nullptr);
+  else if (tradeShows)
+    gTradeView->openTrade(mCharacter);
   return true;
 }

@@ -69,6 +69,7 @@ constexpr const char* kStartDescriptions[] = {
     "HelpDialog.dat", "Interface.dat",       "MainForm.dat",      "ObjectActionMenu.dat",
     "Preferences.dat", "Strings.dat",        "Tasks.dat",         "Templates.dat",
     "CharacterView.dat",
+    "ExchangeView.dat", "ItemMenus.dat",
 };
 constexpr const char* kSystemLayouts[] = {
     "EditAreaDialog",     "EditRegionDialog", "EditSignDialog", "NewAreaDialog",
@@ -501,6 +502,10 @@ void CUIService::dropShortcutEntries(CWorldObject* object) {
 
 void CUIService::refreshCharacterView(CCharacter* /*character*/) {
   if (gCharacterView) gCharacterView->refresh();
+}
+
+void CUIService::openContainerView(CCharacter* character, CWorldObject* container) {
+  if (gAreaForm) gAreaForm->showContainerView(character, container);
 }
 
 // ---- CUIService: cache store ----

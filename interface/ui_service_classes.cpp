@@ -10,8 +10,10 @@
 #include "interface/clock_frame.h"
 #include "interface/color_dialog.h"
 #include "interface/compass.h"
+#include "interface/exchange_views.h"
 #include "interface/help_dialog.h"
 #include "interface/hud_notes.h"
+#include "interface/item_menus.h"
 #include "interface/item_slot.h"
 #include "interface/main_form.h"
 #include "interface/max_filter.h"
@@ -39,7 +41,9 @@ void CUIService::registerClasses() {
     // Forms.
     gUIManager->addFormClass(new CFormClassOf<CAreaForm>("AreaForm"));
     gUIManager->addFormClass(new CFormClassOf<CColorDialog>("ColorDialog"));
+    gUIManager->addFormClass(new CFormClassOf<CEquipmentMenu>("EquipmentMenu"));
     gUIManager->addFormClass(new CFormClassOf<CHelpDialog>("HelpDialog"));
+    gUIManager->addFormClass(new CFormClassOf<CInventoryMenu>("InventoryMenu"));
     gUIManager->addFormClass(new CFormClassOf<CMainForm>("MainForm"));
     gUIManager->addFormClass(new CFormClassOf<CPleaseWait>("PleaseWait"));
     gUIManager->addFormClass(new CFormClassOf<CSplashForm>("SplashForm"));
@@ -49,6 +53,7 @@ void CUIService::registerClasses() {
     gUIManager->addControlClass(new CControlClassOf<CCharacterView>("CharacterView"));
     gUIManager->addControlClass(new CControlClassOf<CClockFrame>("ClockFrame"));
     gUIManager->addControlClass(new CControlClassOf<CCompass>("Compass"));
+    gUIManager->addControlClass(new CControlClassOf<CContainerView>("ContainerView"));
     auto* affectSlot = new CControlClassOf<CAffectSlot>("AffectSlot");
     gUIManager->addControlClass(affectSlot);
     gUIManager->addControlClass(affectSlot->derive("ResistSlot"));
@@ -67,6 +72,7 @@ void CUIService::registerClasses() {
     gUIManager->addControlClass(new CControlClassOf<CStatsBrief>("StatsBrief"));
     gUIManager->addControlClass(new CControlClassOf<CTaskBar>("TaskBar"));
     gUIManager->addControlClass(new CControlClassOf<CTaskIcon>("TaskIcon"));
+    gUIManager->addControlClass(new CControlClassOf<CTradeView>("TradeView"));
     gUIManager->addControlClass(new CControlClassOf<CTrashCan>("TrashCan"));
   }
   if (gLookRegistry) {
