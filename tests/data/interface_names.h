@@ -53,6 +53,12 @@ constexpr Name kNames[] = {
     {Kind::kNode, "WolfEquipment"},
     {Kind::kNode, "SkillPage"},
     {Kind::kNode, "SkillSlots"},
+    // The exchange views and the item menus.
+    {Kind::kNode, "ExchangeView"},
+    {Kind::kNode, "ContainerView"},
+    {Kind::kNode, "TradeView"},
+    {Kind::kNode, "InventoryMenu"},
+    {Kind::kNode, "EquipmentMenu"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},
