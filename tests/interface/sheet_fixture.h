@@ -5,6 +5,7 @@
 // and two game services: slot_game.h's for the item requests and SheetGame for
 // what the pages ask: 6 stats, 7 resistances, 8 affects, 9 inventory, 10 raises,
 // 21 skills, 51 affect texts and 58 skill usability, as the test scripts them.
+// The container and trade views and the item menus stand there too.
 // Raises are noted as lines "raise stat STR" or "raise skill Sword".
 #pragma once
 
@@ -29,8 +30,11 @@
 #include "interface/card_bar.h"
 #include "interface/character_card.h"
 #include "interface/character_view.h"
+#include "interface/exchange_views.h"
+#include "interface/item_menus.h"
 #include "interface/item_slot.h"
 #include "interface/ui_service.h"
+#include "media/display.h"
 #include "media/graphics.h"
 #include "media/graphics_set.h"
 #include "slot_game.h"
@@ -54,7 +58,12 @@ constexpr const char* kLibraries =
     "Objects:Objects {"
     "  Apple:Item { Bitmap(Apple); Picture(Apple); }"
     "  Ring:Equipment { Bitmap(Apple); Picture(Apple); Slots { Hand; } }"
+    "  Glove:Equipment { Bitmap(Apple); Picture(Apple); Slots { Hand; } }"
+    "  Crown:Equipment { Bitmap(Apple); Picture(Apple); Slots { Feet; } }"
+    "  Chest:Fixed { Bitmap(Apple); Container; Capacity(4); }"
+    "  Bundle:Fixed { Bitmap(Apple); Capacity(4); }"
     "}"
+    "Defaults { Container(Bundle); }"
     "Slots:Slots { Head; Hand; Feet; }"
     "Races:Races { Human { Slots { Head; Hand; } EquipmentLayout(TestPlaces); } }"
     "Jobs:Jobs { Smith; }"
@@ -69,6 +78,8 @@ constexpr const char* kLibraries =
     "  SkillSlot { Bitmap(\"Art.Strip\"); }"
     "  AffectSlot { Bitmap(\"Art.Strip\"); }"
     "  ResistSlot { Bitmap(\"Art.Strip\"); }"
+    "  PopupMenu { Border(1); }"
+    "  PopupMenuItem { Font(\"Test.Small\"); Height(10); }"
     "}";
 
 // Every part each page names; the pages stand in a page control that fills the view.
@@ -126,6 +137,27 @@ constexpr const char* kSheetLayouts =
     "  }\n"
     "}\n"
     "SkillSlots { Block:Slots(0, 32, alTop) { K0:SkillSlot(0, 0); K1:SkillSlot(32, 0); } }\n"
+    "ExchangeView {\n"
+    "  InventoryBar:InventoryBar(alTop); StatsBrief:StatsBrief(alBottom);\n"
+    "  PriFrame:Frame(0, 0, 240, 96); SecFrame:Frame(0, 96, 240, 96); InfoFrame:Frame(0, 192, 240, 40);\n"
+    "}\n"
+    "ContainerView { InfoFrame { PickButton:Button(0, 0, 40, 10) { .Connect(ContainerView.Pick); } } }\n"
+    "TradeView {\n"
+    "  InfoFrame {\n"
+    "    Picture:Image(0, 0, 8, 8); NameLabel:Label(10, 0, 100, 10, \"\"); CostLabel:Label(10, 10, 100, 10, \"\");\n"
+    "    BuyButton:Button(120, 0, 20, 10); SellButton:Button(120, 10, 20, 10);\n"
+    "  }\n"
+    "}\n"
+    "MessageBox { Message:Label(4, 4, 120, 12, \"\"); }\n"
+    "InventoryMenu:InventoryMenu {\n"
+    "  .Style(Sheet);\n"
+    "  Examine:MenuItem(\"Examine\"); Use:MenuItem(\"Use\"); Equip:MenuItem(\"Equip\");\n"
+    "  Unequip:MenuItem(\"Unequip\"); Give:MenuItem(\"Give\"); Drop:MenuItem(\"Drop\");\n"
+    "}\n"
+    "EquipmentMenu:EquipmentMenu {\n"
+    "  .Style(Sheet);\n"
+    "  Examine:MenuItem(\"Examine\"); Equip:MenuItem(\"Equip\"); Unequip:MenuItem(\"Unequip\");\n"
+    "}\n"
     "CharacterCard(36, 44, alTop) {\n"
     "  Portrait:Portrait(2, 2, 32, 24);\n"
     "  HPBar:ProgressBar(2, 27, 22, 4); MPBar:ProgressBar(2, 32, 22, 4); SPBar:ProgressBar(2, 37, 22, 4);\n"
@@ -143,6 +175,8 @@ constexpr const char* kFormLayout =
     "  .Style(Sheet);\n"
     "  TitleLabel:Label(0, 0, 200, 10, \"\");\n"
     "  CharacterView:CharacterView(40, 10, 200, 300) { .Hidden; }\n"
+    "  ContainerView:ContainerView(40, 10, 200, 300) { .Hidden; }\n"
+    "  TradeView:TradeView(40, 10, 200, 300) { .Hidden; }\n"
     "  PartyBar:CardBar(0, 10, 40, 300);\n"
     "}\n";
 
@@ -382,6 +416,7 @@ class SheetGame : public CService {
 class SheetTest : public ::testing::Test {
  protected:
   SheetTest() {
+    display.setViewSize(CSize(240, 320));
     auto* art = new CGraphicsSet("Art");
     art->addBitmap(CPixelPicture::filled("Strip", 24, 120, 0x0001));
     art->addBitmap(CPixelPicture::filled("Apple", 8, 8, 0x07E0));
@@ -396,6 +431,9 @@ class SheetTest : public ::testing::Test {
     form = dynamic_cast<CAreaForm*>(manager.createForm(layout.node("AreaForm")));
     if (!form) return;
     form->Open();
+    // The item menus, as start-up builds them (the UI manager owns them).
+    for (const char* menu : {"InventoryMenu", "EquipmentMenu"})
+      if (const CDescriptionNode* node = gDescriptionRegistry->findNode(menu, menu)) manager.createForm(*node);
     hero = make("Hero");
     form->setCharacter(hero);
   }
@@ -430,10 +468,26 @@ class SheetTest : public ::testing::Test {
     world->characters().add(made);
     return made;
   }
-  CWorldObject* carried(CCharacter* owner, const char* templateName, uint8_t place) {
+  // A loose object of the template, named for the item game's lines.
+  CWorldObject* object(const char* templateName, const char* name = nullptr) {
     CWorldObject* made = world->createObject(world->findObjectTemplate(templateName));
+    if (made && name) items.names[made->id().getSerial()] = name;
+    return made;
+  }
+  CWorldObject* carried(CCharacter* owner, const char* templateName, uint8_t place, const char* name = nullptr) {
+    CWorldObject* made = object(templateName, name);
     owner->inventory().add(made, place);
     return made;
+  }
+  // Every free place of the character's inventory holds an apple.
+  void fill(CCharacter* owner) {
+    while (!owner->inventory().isFull()) carried(owner, "Apple", CObjectCollection::kNoSlot);
+  }
+  CParty* partyOf(std::initializer_list<CCharacter*> members) {
+    parties.push_back(std::make_unique<CParty>(*members.begin()));
+    for (CCharacter* member : members)
+      if (member != *members.begin()) parties.back()->addMember(member);
+    return parties.back().get();
   }
   // The sheet shows the page for the character.
   void open(CCharacterPage* page, CCharacter* character = nullptr) {
@@ -459,6 +513,8 @@ class SheetTest : public ::testing::Test {
 
   CHostMovableMemory memory;
   CServiceBus bus;
+  // Its size is the screen's, where the menus pop up; nothing is drawn onto it.
+  CDisplay display;
   CUIManager manager;
   CGraphicsRegistry graphics;
   CGameClock clock;
