@@ -178,7 +178,8 @@ void CStatusPage::UpdateData() {
     int32_t points = request->unspentStatPoints();
     for (CControl* plus : mPlusButtons) setShown(plus, points > 0);
     for (int i = 0; i < kVitalCount; ++i)
-      if (mVitalLabels[i]) mVitalLabels[i]->format(nullptr, int32_t(mCharacter->vital(i)), int32_t(mCharacter->vital(i + 4)));
+      if (mVitalLabels[i])
+        mVitalLabels[i]->format(nullptr, int32_t(mCharacter->vital(i)), int32_t(mCharacter->vital(i + 4)));
     for (int i = 0; i < kCombatCount; ++i)
       if (mCombatLabels[i]) mCombatLabels[i]->format(nullptr, int32_t(request->combatValue(kCombatNames[i])));
     if (mTrainLabel) mTrainLabel->format(nullptr, points);

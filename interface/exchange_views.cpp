@@ -240,8 +240,7 @@ void CTradeView::openTrade(CCharacter* customer, CCharacter* trader) {
   mTrader = trader;
   // Place i for the game's i-th item of the stock.
   if (mTrader) mTrader->refreshInventorySlots();
-  fillGrid(mPriFrame, mCustomer ? &mCustomer->inventory() : nullptr, mCustomer,
-           mPriSlots);
+  fillGrid(mPriFrame, mCustomer ? &mCustomer->inventory() : nullptr, mCustomer, mPriSlots);
   fillGrid(mSecFrame, mTrader ? &mTrader->inventory() : nullptr, mTrader, mSecSlots);
   mSelected = nullptr;
   selection().select(nullptr);
@@ -287,7 +286,8 @@ void CTradeView::OnSelectSlot(CItemSlot* slot) {
   bool priced = false;
   if (price) {
     *price->sellerId() = customers ? mCustomer->id() : (mTrader ? mTrader->id() : CUniqueId());
-    *price->buyerId() = customers ? (mTrader ? mTrader->id() : CUniqueId()) : (mCustomer ? mCustomer->id() : CUniqueId());
+    *price->buyerId() =
+        customers ? (mTrader ? mTrader->id() : CUniqueId()) : (mCustomer ? mCustomer->id() : CUniqueId());
     *price->itemId() = object->id();
     *price->ignoreMoney() = 1;
     *price->priceOnly() = 1;

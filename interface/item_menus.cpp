@@ -90,7 +90,9 @@ void CInventoryMenu::load(const CDescriptionNode& node) {
   mDrop = findEntry(*this, "InventoryMenu", "Drop", true);
 }
 
-CMenuItem* CInventoryMenu::entry(const char* name) const { return const_cast<CInventoryMenu*>(this)->getGroup().findItem(name); }
+CMenuItem* CInventoryMenu::entry(const char* name) const {
+  return const_cast<CInventoryMenu*>(this)->getGroup().findItem(name);
+}
 
 void CInventoryMenu::openFor(CObjectSlot* slot) {
   if (!slot) return;
@@ -213,7 +215,9 @@ void CEquipmentMenu::load(const CDescriptionNode& node) {
   mUnequip = findEntry(*this, "EquipmentMenu", "Unequip", true);
 }
 
-CMenuItem* CEquipmentMenu::entry(const char* name) const { return const_cast<CEquipmentMenu*>(this)->getGroup().findItem(name); }
+CMenuItem* CEquipmentMenu::entry(const char* name) const {
+  return const_cast<CEquipmentMenu*>(this)->getGroup().findItem(name);
+}
 
 void CEquipmentMenu::openFor(CObjectSlot* slot) {
   if (!slot) return;
@@ -268,7 +272,8 @@ void CEquipmentMenu::Examine() {
   *request->itemId() = object->id();
   // The window keeps its own copy of the text.
   if (request->execute() && request->details())
-    CHintWindow::showHintBelow(mSlot->getScreenRect(), request->details(), mSlot->getForm() ? mSlot->getForm()->getScheme() : nullptr);
+    CHintWindow::showHintBelow(mSlot->getScreenRect(), request->details(),
+                               mSlot->getForm() ? mSlot->getForm()->getScheme() : nullptr);
   delete request;
 }
 

@@ -2,12 +2,13 @@
 // page shows of the game's answers, the slot blocks they build, the raises, the
 // cards' taps while the sheet shows, and what a short layout or a stored
 // inventory with more objects than places leave out.
+#include "interface/character_view.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "interface/character_view.h"
 #include "interface/item_slot.h"
 #include "sheet_fixture.h"
 #include "support/log_capture.h"
@@ -128,7 +129,8 @@ TEST_F(CharacterViewTest, AResistanceShowsItsSizeAndGlowsByItsSign) {
   };
   // A resistance of 0 shows no number (the look draws none below 2) and keeps the
   // colour it had; a value past 200 glows no brighter than 200 does.
-  const Case cases[] = {{5, 5, 35, CColor(0, 255, 0)}, {0, 0, 30, CColor(0, 255, 0)}, {-250, 250, 230, CColor(255, 0, 0)}};
+  const Case cases[] = {
+      {5, 5, 35, CColor(0, 255, 0)}, {0, 0, 30, CColor(0, 255, 0)}, {-250, 250, 230, CColor(255, 0, 0)}};
   game.resists = {{"fire", 5}, {"cold", 0}, {"poison", -250}};
   open(gAffectPage);
   CPtrList<CControl> slots;
@@ -230,7 +232,8 @@ TEST_F(CharacterViewTest, EquipmentPlacesTheRaceLacksAreDisabledAndWornObjectsSh
 // ---- skills ----
 
 TEST_F(CharacterViewTest, SkillsStandInTheFramesOfTheirKindAndGrowByBlocks) {
-  game.skills = {{"Sword", 2, 10, 12}, {"Fireball", 0, 5, 5}, {"Heal", 0, 3, 4}, {"Unheard", 0, 1, 1}, {"Heal", 0, 3, 4}};
+  game.skills = {
+      {"Sword", 2, 10, 12}, {"Fireball", 0, 5, 5}, {"Heal", 0, 3, 4}, {"Unheard", 0, 1, 1}, {"Heal", 0, 3, 4}};
   open(gSkillPage);
   // Attack 3, Magic 0, Summon 1, Weapon 2, Improve 4.
   const bool shown[] = {false, true, false, true, false};
@@ -331,7 +334,8 @@ TEST_F(CharacterViewTest, APageLayoutWithoutAPartLogsItOnceAndWhatNeedsItDoesNot
   LogCapture log;
   auto* page = new CAffectPage(gCharacterView->pageControl(), broken.node("Broken"));
   page->load(broken.node("Broken"));
-  EXPECT_EQ(log.text(), (std::vector<std::string>{"Broken: no part Affects, left out", "Broken: no part Empty, left out"}));
+  EXPECT_EQ(log.text(),
+            (std::vector<std::string>{"Broken: no part Affects, left out", "Broken: no part Empty, left out"}));
   log.reset();
   page->setCharacter(hero);
   EXPECT_TRUE(log.text().empty());

@@ -253,8 +253,7 @@ TEST_F(ExchangeTest, AWornItemsMenuOffersOnlyUnequipBesidesExamine) {
   EXPECT_TRUE(gInventoryMenu->isShowing(true));
   EXPECT_EQ(gInventoryMenu->slot(), slot);
   EXPECT_TRUE(slot->isSelected());
-  for (const char* name : {"Equip", "Drop", "Give", "Use"})
-    EXPECT_FALSE(enabled(gInventoryMenu->entry(name))) << name;
+  for (const char* name : {"Equip", "Drop", "Give", "Use"}) EXPECT_FALSE(enabled(gInventoryMenu->entry(name))) << name;
   EXPECT_TRUE(enabled(gInventoryMenu->entry("Unequip")));
   EXPECT_TRUE(enabled(gInventoryMenu->entry("Examine")));
 }

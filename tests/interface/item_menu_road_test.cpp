@@ -68,8 +68,8 @@ TEST(ItemMenuRoad, APenHeldOnTheMastersItemOpensTheInventoryMenu) {
            for (int i = 0; i < gMaster->inventory().getCount(); ++i)
              loose = loose || !gMaster->equipment().containsObject(gMaster->inventory().at(i));
            if (!loose)
-             EXPECT_TRUE(gMaster->takeObject(
-                 gWorldService->createObject(gWorldService->findObjectTemplate("RedVial")), false));
+             EXPECT_TRUE(
+                 gMaster->takeObject(gWorldService->createObject(gWorldService->findObjectTemplate("RedVial")), false));
            gAreaForm->showCharacterView(gMaster);
            return "items";
          }},
