@@ -127,6 +127,11 @@ void CAreaForm::onTimer() {
 // ---- area and character ----
 
 void CAreaForm::reset() {
+  // The World is about to delete what the full-size views show; hidden, none of
+  // them reads its character or container again until it is opened anew.
+  for (CControl* view : {static_cast<CControl*>(gCharacterView), static_cast<CControl*>(gContainerView),
+                         static_cast<CControl*>(gTradeView)})
+    setShown(view, false);
   setArea(nullptr);
   setCharacter(nullptr);
   for (CCardBar* bar : {partyCards(), enemyCards()})

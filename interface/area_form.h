@@ -77,8 +77,8 @@ class CAreaForm : public CForm {
   const CPtrList<CControl>& userControls() const { return mUserControls; }
 
   // ---- area and character ----
-  // Before a new game and a load: no area, no character, no battle, no camping, no
-  // designer mode.
+  // Before a new game and a load: no full-size view, no area, no character, no
+  // battle, no camping, no designer mode.
   void reset();
   void setArea(CArea* area);
   void setCharacter(CCharacter* character);

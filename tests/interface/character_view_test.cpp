@@ -55,6 +55,18 @@ TEST_F(CharacterViewTest, RefreshReadsTheShownPageAgainOnlyWhileTheSheetShows) {
   EXPECT_EQ(text(gStatusPage->statLabel(0)), "14");
 }
 
+TEST_F(CharacterViewTest, AResetBeforeANewGameHidesTheSheetSoThatTheWorldsRefreshesPassItBy) {
+  game.stats["STR"] = {12, 0};
+  open(gStatusPage);
+  form->reset();
+  EXPECT_FALSE(gCharacterView->isShowing(false));
+  // The World deletes the old game's characters after the reset and refreshes the new
+  // ones: the sheet reads nothing of the character it showed.
+  game.stats["STR"] = {20, 0};
+  CGameInterface::current().refreshCharacterView(hero);
+  EXPECT_EQ(text(gStatusPage->statLabel(0)), "12");
+}
+
 // ---- status ----
 
 TEST_F(CharacterViewTest, AStatShowsItsBonusOnlyWhenItHasOneWithItsSign) {
