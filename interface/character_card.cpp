@@ -7,6 +7,8 @@
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
+#include "interface/character_view.h"
+#include "interface/exchange_views.h"
 #include "interface/portrait.h"
 #include "ui/label.h"
 #include "ui/progress_bar.h"
@@ -122,11 +124,24 @@ bool CCharacterCard::penUp(const CPenEvent& event) {
   CCharacterLocation* location = mCharacter->location();
   if (gAreaView && location && location->area()) gAreaView->centerOnCell(location->cell(), true);
   if (!gAreaForm) return true;
-  // The views and balloons a tap opens are not built: the own card and another
-  // party's cards do nothing more; another member becomes the current character.
-  if (mCharacter == gAreaForm->character()) return true;
+  bool sheetShows = gCharacterView && gCharacterView->isShowing(false);
+  bool containerShows = gContainerView && gContainerView->isShowing(false);
+  bool tradeShows = gTradeView && gTradeView->isShowing(false);
+  // The balloons a tap opens are not built: without a full-size view the own card
+  // and another party's cards do nothing more.
+  if (mCharacter == gAreaForm->character()) {
+    if (sheetShows || containerShows || tradeShows) gAreaForm->ShowArea();
+    return true;
+  }
   CCardBar* bar = gAreaForm->partyCards();
   CParty* party = bar ? bar->party() : nullptr;
-  if (party && mCharacter->party() == party) gAreaForm->setCharacter(mCharacter);
+  if (!party || mCharacter->party() != party) return true;
+  gAreaForm->setCharacter(mCharacter);
+  if (sheetShows)
+    gCharacterView->setCharacter(mCharacter);
+  else if (containerShows)
+    gContainerView->openContainer(mCharacter, nullptr);
+  else if (tradeShows)
+    gTradeView->openTrade(mCharacter);
   return true;
 }

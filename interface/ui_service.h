@@ -180,6 +180,11 @@ class CUIService : public CService, public CGameInterface {
   // that show the object are cleared.
   int shortcutSlotCount() override;
   void dropShortcutEntries(CWorldObject* object) override;
+  // The character sheet, while it shows, reads its shown page again, whichever
+  // character it shows: a change to one (a gift) can change another's page.
+  void refreshCharacterView(CCharacter* character) override;
+  // The area form's container view of the container for the character.
+  void openContainerView(CCharacter* character, CWorldObject* container) override;
 
   // ---- busy state, messages ----
   // True counts up, false down (8 bits); the "PleaseWait" form shows exactly while

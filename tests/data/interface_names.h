@@ -45,6 +45,24 @@ constexpr Name kNames[] = {
     {Kind::kNode, "Rollout"},
     {Kind::kNode, "DesignMenu"},
     {Kind::kNode, "WallMenu"},
+    // The character sheet, its pages, their slot blocks and the races' places.
+    {Kind::kNode, "CharacterView"},
+    {Kind::kNode, "StatusPage"},
+    {Kind::kNode, "AffectPage"},
+    {Kind::kNode, "AffectSlots"},
+    {Kind::kNode, "InventoryPage"},
+    {Kind::kNode, "ObjectSlots"},
+    {Kind::kNode, "EquipmentPage"},
+    {Kind::kNode, "HumanEquipment"},
+    {Kind::kNode, "WolfEquipment"},
+    {Kind::kNode, "SkillPage"},
+    {Kind::kNode, "SkillSlots"},
+    // The exchange views and the item menus.
+    {Kind::kNode, "ExchangeView"},
+    {Kind::kNode, "ContainerView"},
+    {Kind::kNode, "TradeView"},
+    {Kind::kNode, "InventoryMenu"},
+    {Kind::kNode, "EquipmentMenu"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},
@@ -151,6 +169,7 @@ constexpr Name kNames[] = {
     {Kind::kFamily, "ItemIcons"},
     {Kind::kFamily, "SkillIcons"},
     {Kind::kFamily, "AffectIcons"},
+    {Kind::kFamily, "ResistIcons"},
     {Kind::kFont, "Fonts.Crown"},
     // Sounds.
     {Kind::kSound, "General.Click"},

@@ -30,8 +30,9 @@ class SlotGame : public CService {
   // The result byte of request 29, by the kinds asked: item on item combines.
   bool combines = false;
   bool interacts = false;
-  // Request 30's result.
+  // Request 30's result, and the price it asks.
   int32_t tradeOutcome = 0;
+  int32_t coins = 0, gems = 0;
   // Items with a rune socket, by serial word.
   std::set<uint32_t> runes;
   // Called while a pick up executes (the game may use the item up).
@@ -153,8 +154,8 @@ class SlotGame : public CService {
     CUniqueId* itemId() override { return &mItem; }
     uint8_t* priceOnly() override { return &mPriceOnly; }
     uint8_t* ignoreMoney() override { return &mIgnoreMoney; }
-    int32_t priceInCoins() override { return 0; }
-    int32_t priceInGems() override { return 0; }
+    int32_t priceInCoins() override { return mGame.coins; }
+    int32_t priceInGems() override { return mGame.gems; }
     int32_t outcome() override { return mGame.tradeOutcome; }
 
    private:
