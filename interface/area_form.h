@@ -143,8 +143,6 @@ class CAreaForm : public CForm {
   void ShowArea();
   // The affects popup is not built: nothing opens.
   void ShowAffects() {}
-  // The trade view is not built: nothing opens.
-  void showTradeView(CCharacter* /*actor*/, CCharacter* /*trader*/) {}
   // The score dialog, or the quest dialog, with the game paused meanwhile.
   void ShowScores();
   void ShowQuests();
