@@ -92,13 +92,15 @@ CObjectSlot* CExchangeView::selectedObjectSlot() const {
 
 void CExchangeView::fillGrid(CFrame* frame, CObjectCollection* collection, CCharacter* character,
                              CPtrList<CControl>& slots) {
+  // The selection lets go of its slot before the slots are deleted: the selected
+  // one may be among them (a sale reopens the view from the customer's grid).
+  mSelection.select(nullptr);
   leaveSlots(slots);
   if (!frame) return;
   frame->hide();
   deleteSlotBlocks(frame);
   OnSelectSlot(nullptr);
   sizeSlotBlocks(frame, "ObjectSlots", "ObjectSlot", collection ? collection->capacity() : 0, slots);
-  mSelection.select(nullptr);
   CHandler* update = findHandler("UpdateData");
   CHandler* select = findHandler("OnSelectSlot");
   for (int i = 0; i < slots.getCount(); ++i) {
@@ -322,6 +324,14 @@ bool CTradeView::trade(CCharacter* owner, CCharacter* receiver, CWorldObject* ob
   return executed;
 }
 
+void CTradeView::moveTraded(CCharacter* owner, CCharacter* receiver, CWorldObject* object, int32_t outcome) {
+  if (outcome != 0 && outcome != 3) return;
+  // The game's side of a trade may have taken the object out of the owner's World
+  // inventory already (its drop tells the World): the receiver takes it all the same.
+  owner->removeFromInventory(object, false);
+  if (outcome == 0) receiver->takeObject(object, false);
+}
+
 void CTradeView::Buy() {
   CObjectSlot* slot = selectedObjectSlot();
   CWorldObject* object = slot ? slot->object() : nullptr;
@@ -332,8 +342,7 @@ void CTradeView::Buy() {
   }
   int32_t outcome = -1;
   if (!trade(mTrader, mCustomer, object, outcome)) return;
-  if ((outcome == 0 || outcome == 3) && mTrader->removeFromInventory(object, false) && outcome == 0)
-    mCustomer->takeObject(object, false);
+  moveTraded(mTrader, mCustomer, object, outcome);
   mSelected = nullptr;
   openTrade(mCustomer, mTrader);
 }
@@ -345,8 +354,7 @@ void CTradeView::Sell() {
   if (mTrader->inventory().isFull()) return;
   int32_t outcome = -1;
   if (!trade(mCustomer, mTrader, object, outcome)) return;
-  if ((outcome == 0 || outcome == 3) && mCustomer->removeFromInventory(object, false) && outcome == 0)
-    mTrader->takeObject(object, false);
+  moveTraded(mCustomer, mTrader, object, outcome);
   mSelected = nullptr;
   openTrade(mCustomer, mTrader);
 }

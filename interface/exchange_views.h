@@ -149,6 +149,9 @@ class CTradeView : public CExchangeView {
   // Request 30 between owner and receiver for the object; true when it executed,
   // with its outcome.
   bool trade(CCharacter* owner, CCharacter* receiver, CWorldObject* object, int32_t& outcome);
+  // After an executed trade: with 0 the object leaves the owner's inventory for the
+  // receiver's, with 3 (delivered elsewhere) it only leaves the owner's.
+  void moveTraded(CCharacter* owner, CCharacter* receiver, CWorldObject* object, int32_t outcome);
   void showInfo(bool shown);
 
   CCharacter* mCustomer = nullptr;

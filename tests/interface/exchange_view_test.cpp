@@ -120,14 +120,23 @@ TEST_F(ExchangeTest, SelectingAnEmptySlotHidesThePriceAndBothButtons) {
 TEST_F(ExchangeTest, ABuyMovesTheItemByTheGamesAnswer) {
   struct Case {
     int32_t outcome;
-    bool customerHas, traderHas;
+    bool gameDrops, customerHas, traderHas;
   };
-  // Traded; refused; cannot pay; delivered to the customer's home.
-  const Case cases[] = {{0, true, false}, {1, false, true}, {2, false, true}, {3, false, false}};
+  // Traded; refused; cannot pay; delivered to the customer's home; each that moves
+  // the item also with the game's own drop, which takes it out of the trader's
+  // World inventory before the view moves it.
+  const Case cases[] = {{0, false, true, false}, {1, false, false, true}, {2, false, false, true},
+                        {3, false, false, false}, {0, true, true, false},  {3, true, false, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.outcome);
+    SCOPED_TRACE(std::to_string(c.outcome) + (c.gameDrops ? " with the game's drop" : ""));
     CWorldObject* ring = carried(trader, "Ring", 0, "ring");
     items.tradeOutcome = c.outcome;
+    items.onTrade = nullptr;
+    if (c.gameDrops)
+      items.onTrade = [this](const CUniqueId& seller, const CUniqueId& item) {
+        EXPECT_TRUE(seller.equals(trader->id()));
+        trader->removeFromInventory(trader->inventory().findById(item), false);
+      };
     form->showTradeView(hero, trader);
     choose(gTradeView, at(gTradeView->secSlots(), 0));
     gTradeView->Buy();
@@ -153,6 +162,20 @@ TEST_F(ExchangeTest, BuyingWithAFullInventorySaysSoAndMovesNothing) {
   // Only the slots' paints asked about items (request 18); nothing was traded.
   for (const std::string& line : items.lines) EXPECT_NE(line.rfind("trade ", 0), 0u) << line;
   EXPECT_TRUE(holds(trader, ring));
+}
+
+TEST_F(ExchangeTest, ASoldItemReachesTheTraderAlsoWhenTheGamesDropTookItOutFirst) {
+  CWorldObject* apple = carried(hero, "Apple", 0, "apple");
+  items.tradeOutcome = 0;
+  items.onTrade = [this](const CUniqueId& seller, const CUniqueId& item) {
+    EXPECT_TRUE(seller.equals(hero->id()));
+    hero->removeFromInventory(hero->inventory().findById(item), false);
+  };
+  form->showTradeView(hero, trader);
+  choose(gTradeView, at(gTradeView->priSlots(), 0));
+  gTradeView->Sell();
+  EXPECT_FALSE(holds(hero, apple));
+  EXPECT_TRUE(holds(trader, apple));
 }
 
 TEST_F(ExchangeTest, SellingToAFullTraderDoesNothing) {

@@ -35,6 +35,9 @@ class SlotGame : public CService {
   int32_t coins = 0, gems = 0;
   // Items with a rune socket, by serial word.
   std::set<uint32_t> runes;
+  // Called while a trade that moves the item executes (the game's own drop tells
+  // the World, which takes the item out of the seller's inventory).
+  std::function<void(const CUniqueId& seller, const CUniqueId& item)> onTrade;
   // Called while a pick up executes (the game may use the item up).
   std::function<void(const CUniqueId& item)> onPick;
   std::map<uint32_t, std::string> names;
@@ -148,7 +151,11 @@ class SlotGame : public CService {
   class Trade final : public CGameTradeRequest {
    public:
     explicit Trade(SlotGame& game) : mGame(game) {}
-    bool execute() override { return mGame.note(kType, "trade " + mGame.name(mItem)); }
+    bool execute() override {
+      if (!mPriceOnly && mGame.onTrade && (mGame.tradeOutcome == 0 || mGame.tradeOutcome == 3))
+        mGame.onTrade(mSeller, mItem);
+      return mGame.note(kType, "trade " + mGame.name(mItem));
+    }
     CUniqueId* sellerId() override { return &mSeller; }
     CUniqueId* buyerId() override { return &mBuyer; }
     CUniqueId* itemId() override { return &mItem; }

@@ -28,13 +28,17 @@ class LogCapture {
   static void keep(const char* line) { kept().push_back(line); }
 };
 
-// The log lines that say something went wrong.
+// The log lines that say something went wrong. The game's own account of a battle
+// is no fault, though a line of it may say "failed": a spell's skill roll that
+// fails is logged as "Skill failed".
 inline std::vector<std::string> faults(const std::vector<std::string>& lines) {
   std::vector<std::string> found;
-  for (const std::string& line : lines)
+  for (const std::string& line : lines) {
+    if (line == "Skill failed") continue;
     if (line.find("ERROR") != std::string::npos || line.find("damaged") != std::string::npos ||
         line.find("failed") != std::string::npos || line.find("not saved") != std::string::npos)
       found.push_back(line);
+  }
   return found;
 }
 inline std::vector<std::string> faults(const LogCapture& log) { return faults(log.text()); }
