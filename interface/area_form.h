@@ -127,8 +127,8 @@ class CAreaForm : public CForm {
   // ---- handlers ----
   void UpdateAreaInfo();
   void ShowArea();
-  // The affects popup is not built: nothing opens.
-  void ShowAffects() {}
+  // The current area's affect popup at "AffectButton".
+  void ShowAffects();
   // The score and quest dialogs are not built: the game pauses and resumes, and
   // nothing opens between.
   void ShowScores();

@@ -4,6 +4,7 @@
 #include "core/description.h"
 #include "core/description_registry.h"
 #include "core/system_event.h"
+#include "interface/affect_popup.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
@@ -92,7 +93,7 @@ void CCharacterCard::ShowAffects() {
   killTimer();
   setShown(mAffectButton, true);
   setShown(mFlashAffectButton, false);
-  // The affect popup is not built: nothing opens.
+  if (mCharacter) CAffectPopup::showCharacterAffects(getScreenRect(), mCharacter);
 }
 
 // ---- pen ----

@@ -176,6 +176,10 @@ class CUIService : public CService, public CGameInterface {
   int shortcutSlotCount() override;
   void dropShortcutEntries(CWorldObject* object) override;
 
+  // ---- speech (narration_dialog.cpp) ----
+  // A speech panel in the area view (CNarrationDialog); null without a view.
+  CWorldSpeech* createSpeech(CCharacter* character, const char* text, const char* second) override;
+
   // ---- busy state, messages ----
   // True counts up, false down (8 bits); the "PleaseWait" form shows exactly while
   // the count is not 0, the screen redrawn at once when that changes.

@@ -171,7 +171,8 @@ TEST_F(ProgramTest, AFileTheStartNeedsMissingOrEmptyEndsItNamingTheFile) {
   const char* files[] = {"World.idx",        "World.img",       "Data.wad",        "Interface.wad",
                          "AreaForm.dat",     "Briefs.dat",      "CharacterCard.dat", "ColorDialog.dat",
                          "Help.dat",         "HelpDialog.dat",  "Interface.dat",   "MainForm.dat",
-                         "ObjectActionMenu.dat", "Preferences.dat", "Strings.dat", "Tasks.dat", "Templates.dat"};
+                         "ObjectActionMenu.dat", "Preferences.dat", "Strings.dat", "Tasks.dat", "Templates.dat",
+                         "Narration.dat"};
   auto listing = [this] {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {

@@ -41,6 +41,11 @@ constexpr Name kNames[] = {
     {Kind::kNode, "AffectControl"},
     {Kind::kNode, "InventoryBar"},
     {Kind::kNode, "StatsBrief"},
+    {Kind::kNode, "Narration"},
+    {Kind::kNode, "NarrationOption"},
+    {Kind::kNode, "InfoDialog"},
+    {Kind::kNode, "InfoText"},
+    {Kind::kNode, "AffectPopup"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},
