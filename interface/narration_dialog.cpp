@@ -80,8 +80,13 @@ void CNarrationDialog::buildOptions(const char* options) {
     mOptionFrame->collectDescendants(mButtons, "Button", true);
   }
   const int count = mButtons.getCount();
-  // Buttons beyond the options (a layout that adds more than one) read nothing.
-  for (int i = 0; i < count; ++i) mButtons.at(i)->setCaption(mOptions.textAt(count - 1 - i));
+  // Buttons beyond the options (a layout that adds more than one) have no option
+  // to stand for: hidden, and their signal chooses nothing.
+  for (int i = 0; i < count; ++i) {
+    const char* option = mOptions.textAt(count - 1 - i);
+    mButtons.at(i)->setCaption(option);
+    if (!option) mButtons.at(i)->hide();
+  }
   setShown(mBottomFrame, count > 0);
 }
 
@@ -147,7 +152,7 @@ bool CNarrationDialog::penDown(const CPenEvent& event) {
 void CNarrationDialog::OnSelectOption(void* sender) {
   auto* button = static_cast<CControl*>(sender);
   const int32_t index = optionIndexOf(button);
-  if (index < 0 || mClosing) return;
+  if (index < 0 || index >= mOptions.getCount() || mClosing) return;
   if (gUIService && mSpeaker)
     gUIService->postEvent(new CUINarrationOptionEventImpl(mSpeaker->id(), index, button->getCaption()));
   close();

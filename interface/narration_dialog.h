@@ -9,7 +9,8 @@
 // "MaxExtent" and "Portrait"; "NarrationOption" is loaded into the option frame
 // once per option and holds a button connected to "OnSelectOption". Buttons are
 // collected depth first and show the options in reverse order of collection, so
-// the one collected last reads the first option. A missing child is logged once
+// the one collected last reads the first option; a button left without an option
+// (a layout that adds more than one) is hidden. A missing child is logged once
 // and what needs it is left out.
 //
 // Closing: an option chosen, a tap on the panel outside its buttons, or the timer

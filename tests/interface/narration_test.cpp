@@ -281,3 +281,40 @@ TEST_F(BareNarrationTest, APanelWithoutItsChildrenSaysSoOnceEachAndStillShowsAnd
   pass(5000);
   EXPECT_EQ(panels(), 0);
 }
+
+namespace {
+
+// An option layout that adds two buttons for each option.
+class DoubledNarrationTest : public NarrationTest {
+ protected:
+  DoubledNarrationTest()
+      : NarrationTest(
+            "Narration {\n"
+            "  .MinExtent(60, 30);\n"
+            "  BottomFrame:Frame(0, 16, alBottom) { OptionFrame:Frame(0, 0, alRight) { .NoClient; } }\n"
+            "  Portrait:Image { .Align(alLeft); .Width(20); }\n"
+            "  TextLabel:Label { .Align(alClient); }\n"
+            "}\n"
+            "NarrationOption {\n"
+            "  First:Button(0, 0, 30, 0, \"\") { .Align(alRight); .Connect(Narration.OnSelectOption); }\n"
+            "  Second:Button(0, 0, 30, 0, \"\") { .Align(alRight); .Connect(Narration.OnSelectOption); }\n"
+            "}\n") {}
+};
+
+}  // namespace
+
+TEST_F(DoubledNarrationTest, ButtonsBeyondTheOptionsAreHiddenAndTheOthersStillPostTheirOwnOption) {
+  hero->say("Which way?", "A\nB");
+  CNarrationDialog* shown = panel();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->optionButtons().getCount(), 4);
+  std::vector<std::string> visible;
+  for (int i = 0; i < 4; ++i) {
+    CControl* button = shown->optionButtons().at(i);
+    if (button->isShowing(false)) visible.push_back(button->getCaption());
+  }
+  EXPECT_EQ(visible, (std::vector<std::string>{"B", "A"}));
+  tapAt(shown->optionButtons().at(3)->getScreenRect().center());
+  ui.onTick();
+  EXPECT_EQ(watch.heard, std::vector<std::string>{"0 A"});
+}
