@@ -389,6 +389,10 @@ void CAreaForm::showJournalView() {
   pauseClock();
 }
 
+// A stand-in: the character sheet is built with its own view, whose version of this
+// takes its place.
+void CAreaForm::showCharacterView(CCharacter* /*character*/) {}
+
 void CAreaForm::ShowScores() {
   pause(true);
   pause(false);

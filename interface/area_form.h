@@ -123,6 +123,9 @@ class CAreaForm : public CForm {
   // The journal in place of the area: the tasks it covers are disabled and the
   // clock paused until ShowArea.
   void showJournalView();
+  // The character sheet of the character in place of the area, with its name in
+  // the title line, until ShowArea; the enemy bar stays hidden meanwhile.
+  void showCharacterView(CCharacter* character);
 
   // ---- handlers ----
   void UpdateAreaInfo();

@@ -7,6 +7,7 @@
 #include "interface/affect_popup.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
+#include "interface/balloons.h"
 #include "interface/card_bar.h"
 #include "interface/portrait.h"
 #include "ui/label.h"
@@ -47,7 +48,11 @@ CCharacterCard::CCharacterCard(CFrame* parent, CCharacter* character) : CFrame(p
   updateVitals();
 }
 
-CCharacterCard::~CCharacterCard() { killTimer(); }
+CCharacterCard::~CCharacterCard() {
+  killTimer();
+  // The balloon outlives the card until its own timer: it must not reach back.
+  if (mBalloon) static_cast<CCharacterBalloon*>(mBalloon)->forgetCard();
+}
 
 CPoint CCharacterCard::balloonPoint() const { return getScreenRect().topLeft() + mBalloonPoint; }
 
@@ -123,11 +128,20 @@ bool CCharacterCard::penUp(const CPenEvent& event) {
   CCharacterLocation* location = mCharacter->location();
   if (gAreaView && location && location->area()) gAreaView->centerOnCell(location->cell(), true);
   if (!gAreaForm) return true;
-  // The views and balloons a tap opens are not built: the own card and another
-  // party's cards do nothing more; another member becomes the current character.
-  if (mCharacter == gAreaForm->character()) return true;
+  // The content views a tap returns from are not built: none shows.
+  if (mCharacter == gAreaForm->character() && mBalloon) {
+    CCharacter* shown = mCharacter;
+    delete static_cast<CCharacterBalloon*>(mBalloon);
+    gAreaForm->showCharacterView(shown);
+    return true;
+  }
   CCardBar* bar = gAreaForm->partyCards();
   CParty* party = bar ? bar->party() : nullptr;
-  if (party && mCharacter->party() == party) gAreaForm->setCharacter(mCharacter);
+  if (mCharacter != gAreaForm->character() && (!party || mCharacter->party() != party)) {
+    CEnemyBalloon::show(this, balloonPoint());
+    return true;
+  }
+  if (mCharacter != gAreaForm->character()) gAreaForm->setCharacter(mCharacter);
+  CPartyBalloon::show(this, balloonPoint());
   return true;
 }

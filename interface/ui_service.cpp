@@ -67,7 +67,7 @@ constexpr const char* kStartDescriptions[] = {
     "AreaForm.dat",  "Briefs.dat",           "CharacterCard.dat", "ColorDialog.dat", "Help.dat",
     "HelpDialog.dat", "Interface.dat",       "MainForm.dat",      "ObjectActionMenu.dat",
     "Preferences.dat", "Strings.dat",        "Tasks.dat",         "Templates.dat",
-    "Narration.dat",
+    "Narration.dat",   "Balloons.dat",
 };
 constexpr const char* kSystemLayouts[] = {
     "EditAreaDialog",     "EditRegionDialog", "EditSignDialog", "NewAreaDialog",

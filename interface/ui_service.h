@@ -176,6 +176,12 @@ class CUIService : public CService, public CGameInterface {
   int shortcutSlotCount() override;
   void dropShortcutEntries(CWorldObject* object) override;
 
+  // ---- balloons (balloons.cpp) ----
+  // A notice balloon at the character's party card; nothing without a card.
+  void showNotice(CCharacter* character, const char* text) override;
+  // The Shortcut task, whose bar holds the actions of the turn.
+  void activateTurnTask() override;
+
   // ---- speech (narration_dialog.cpp) ----
   // A speech panel in the area view (CNarrationDialog); null without a view.
   CWorldSpeech* createSpeech(CCharacter* character, const char* text, const char* second) override;

@@ -172,7 +172,7 @@ TEST_F(ProgramTest, AFileTheStartNeedsMissingOrEmptyEndsItNamingTheFile) {
                          "AreaForm.dat",     "Briefs.dat",      "CharacterCard.dat", "ColorDialog.dat",
                          "Help.dat",         "HelpDialog.dat",  "Interface.dat",   "MainForm.dat",
                          "ObjectActionMenu.dat", "Preferences.dat", "Strings.dat", "Tasks.dat", "Templates.dat",
-                         "Narration.dat"};
+                         "Narration.dat", "Balloons.dat"};
   auto listing = [this] {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {

@@ -46,6 +46,11 @@ constexpr Name kNames[] = {
     {Kind::kNode, "InfoDialog"},
     {Kind::kNode, "InfoText"},
     {Kind::kNode, "AffectPopup"},
+    {Kind::kNode, "Balloon"},
+    {Kind::kNode, "NoticeBalloon"},
+    {Kind::kNode, "MasterBalloon"},
+    {Kind::kNode, "PartyBalloon"},
+    {Kind::kNode, "EnemyBalloon"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},

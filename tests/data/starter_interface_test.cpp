@@ -379,7 +379,7 @@ Seen run(const Folder& folder) {
   for (const char* file : {"Data.wad", "Interface.wad", "Splash.wad", "AreaForm.dat", "Interface.dat", "Preferences.dat", "Strings.dat",
                            "Tasks.dat", "Templates.dat", "CharacterCard.dat", "World.idx", "World.img",
                            "ColorDialog.dat", "HelpDialog.dat", "Help.dat", "ObjectActionMenu.dat",
-                           "MainForm.dat", "Briefs.dat", "Narration.dat"})
+                           "MainForm.dat", "Briefs.dat", "Narration.dat", "Balloons.dat"})
     TempFolder::write(copy / file, TempFolder::read(std::string(folder.path) + "/" + file));
   setenv("VELDMARIS_HOME", copy.path().c_str(), 1);
   setenv("VELDMARIS_SCREEN", folder.screen, 1);

@@ -2,7 +2,8 @@
 // headless host over a scratch copy of each program folder, a new game without the
 // tutorial. Once the story has placed him, the Master says a line; the panel stands
 // above his head, goes along with him while he walks a few cells by taps, and is
-// gone 5000 ms after he spoke. Then the information dialog and the affect popup.
+// gone 5000 ms after he spoke. Then the information dialog, the affect popup and
+// the balloon of his card.
 // PNG frames go beside the test's build.
 #include <gtest/gtest.h>
 
@@ -224,9 +225,21 @@ TEST(SpeechRoad, TheInformationDialogAndTheAffectPopupShowOverPlayAndStandTheClo
            return "gone";
          }},
         {"gone", [&] { return gUIManager->getModalDepth() == 0; },
-         [&](auto&) -> std::string {
+         [&](auto& m) -> std::string {
            EXPECT_EQ(gGameClock->isRunning(), clockRan);
            EXPECT_EQ(gMaster->task(), nullptr) << "the tap that closed the popup sent him nowhere";
+           // His card opens the Master's balloon.
+           CCardBar* cards = bar(gAreaForm->partyBar());
+           tapOn(m, cards ? cards->findCard(gMaster) : nullptr);
+           return "balloon";
+         }},
+        {"balloon", [] { return gUIManager->findFormByName("MasterBalloon") != nullptr; },
+         [&](auto&) -> std::string {
+           CForm* balloon = gUIManager->findFormByName("MasterBalloon");
+           EXPECT_TRUE(balloon->isOpen());
+           CControl* toggle = balloon->findChild("AutoButton", nullptr);
+           EXPECT_STREQ(toggle ? toggle->getCaption() : "", "Auto: Off");
+           shoot("master-balloon");
            return "";
          }},
     });
