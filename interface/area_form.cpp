@@ -6,6 +6,7 @@
 #include "core/game_clock.h"
 #include "core/platform.h"
 #include "core/settings.h"
+#include "interface/affect_popup.h"
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
 #include "interface/character_card.h"
@@ -369,6 +370,10 @@ void CAreaForm::UpdateAreaInfo() {
   bool shown = request->execute() && *request->activeAffectCount() > 0;
   delete request;
   setShown(mAffectButton, shown);
+}
+
+void CAreaForm::ShowAffects() {
+  if (mArea) CAffectPopup::showAreaAffects(mAffectButton ? mAffectButton->getScreenRect() : CRect(), mArea);
 }
 
 void CAreaForm::ShowArea() {

@@ -141,8 +141,8 @@ class CAreaForm : public CForm {
   // ---- handlers ----
   void UpdateAreaInfo();
   void ShowArea();
-  // The affects popup is not built: nothing opens.
-  void ShowAffects() {}
+  // The current area's affect popup at "AffectButton".
+  void ShowAffects();
   // The score dialog, or the quest dialog, with the game paused meanwhile.
   void ShowScores();
   void ShowQuests();

@@ -4,8 +4,10 @@
 #include "core/description.h"
 #include "core/description_registry.h"
 #include "core/system_event.h"
+#include "interface/affect_popup.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
+#include "interface/balloons.h"
 #include "interface/card_bar.h"
 #include "interface/character_view.h"
 #include "interface/exchange_views.h"
@@ -48,7 +50,11 @@ CCharacterCard::CCharacterCard(CFrame* parent, CCharacter* character) : CFrame(p
   updateVitals();
 }
 
-CCharacterCard::~CCharacterCard() { killTimer(); }
+CCharacterCard::~CCharacterCard() {
+  killTimer();
+  // The balloon outlives the card until its own timer: it must not reach back.
+  if (mBalloon) static_cast<CCharacterBalloon*>(mBalloon)->forgetCard();
+}
 
 CPoint CCharacterCard::balloonPoint() const { return getScreenRect().topLeft() + mBalloonPoint; }
 
@@ -94,7 +100,7 @@ void CCharacterCard::ShowAffects() {
   killTimer();
   setShown(mAffectButton, true);
   setShown(mFlashAffectButton, false);
-  // The affect popup is not built: nothing opens.
+  if (mCharacter) CAffectPopup::showCharacterAffects(getScreenRect(), mCharacter);
 }
 
 // ---- pen ----
@@ -127,21 +133,39 @@ bool CCharacterCard::penUp(const CPenEvent& event) {
   bool sheetShows = gCharacterView && gCharacterView->isShowing(false);
   bool containerShows = gContainerView && gContainerView->isShowing(false);
   bool tradeShows = gTradeView && gTradeView->isShowing(false);
-  // The balloons a tap opens are not built: without a full-size view the own card
-  // and another party's cards do nothing more.
   if (mCharacter == gAreaForm->character()) {
-    if (sheetShows || containerShows || tradeShows) gAreaForm->ShowArea();
-    return true;
+    if (sheetShows || containerShows || tradeShows) {
+      gAreaForm->ShowArea();
+      return true;
+    }
+    if (mBalloon) {
+      CCharacter* shown = mCharacter;
+      delete static_cast<CCharacterBalloon*>(mBalloon);
+      gAreaForm->showCharacterView(shown);
+      return true;
+    }
   }
   CCardBar* bar = gAreaForm->partyCards();
   CParty* party = bar ? bar->party() : nullptr;
-  if (!party || mCharacter->party() != party) return true;
-  gAreaForm->setCharacter(mCharacter);
-  if (sheetShows)
-    gCharacterView->setCharacter(mCharacter);
-  else if (containerShows)
-    gContainerView->openContainer(mCharacter, nullptr);
-  else if (tradeShows)
-    gTradeView->openTrade(mCharacter);
+  if (mCharacter != gAreaForm->character() && (!party || mCharacter->party() != party)) {
+    CEnemyBalloon::show(this, balloonPoint());
+    return true;
+  }
+  if (mCharacter != gAreaForm->character()) {
+    gAreaForm->setCharacter(mCharacter);
+    if (sheetShows) {
+      gCharacterView->setCharacter(mCharacter);
+      return true;
+    }
+    if (containerShows) {
+      gContainerView->openContainer(mCharacter, nullptr);
+      return true;
+    }
+    if (tradeShows) {
+      gTradeView->openTrade(mCharacter);
+      return true;
+    }
+  }
+  CPartyBalloon::show(this, balloonPoint());
   return true;
 }

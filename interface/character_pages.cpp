@@ -5,6 +5,7 @@
 #include "interface/area_form.h"
 #include "interface/character_view.h"
 #include "interface/hud_notes.h"
+#include "interface/info_dialog.h"
 #include "interface/item_slot.h"
 #include "interface/slot_blocks.h"
 #include "ui/image.h"
@@ -97,6 +98,11 @@ void CInventoryPage::UpdateData() {
   }
   setShown(mInventoryFrame, true);
   selectionChanged(mSelection.getCurrent());
+}
+
+void CInventoryPage::ShowDetails() {
+  auto* slot = dynamic_cast<CObjectSlot*>(mSelection.getCurrent());
+  CInfoDialog::showItemInfo(slot ? slot->object() : nullptr);
 }
 
 void CInventoryPage::selectionChanged(CSelectable* member) {
@@ -298,6 +304,17 @@ void CSkillPage::UpdateData() {
 }
 
 CSkillSlot* CSkillPage::selectedSlot() const { return dynamic_cast<CSkillSlot*>(mSelection.getCurrent()); }
+
+void CSkillPage::ShowDetails() {
+  CSkillSlot* slot = selectedSlot();
+  CSkillTemplate* skill = slot ? slot->skill() : nullptr;
+  if (!skill) return;
+  auto* request = createGameRequest<CGameSkillDescriptionRequest>();
+  if (!request) return;
+  *request->skillName() = gWorldService ? gWorldService->toGameName(skill->name()) : skill->name();
+  if (request->execute()) CInfoDialog::showInfo("Skill Info", request->descriptionText(), nullptr);
+  delete request;
+}
 
 void CSkillPage::selectionChanged(CSelectable* member) {
   auto* slot = dynamic_cast<CSkillSlot*>(member);

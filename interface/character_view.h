@@ -173,8 +173,8 @@ class CInventoryPage : public CCharacterPage {
   void UpdateData() override;
 
   // ---- handlers ----
-  // The information dialog is not part of the interface yet: nothing opens.
-  void ShowDetails() {}
+  // The information dialog of the selected slot's item; nothing without one.
+  void ShowDetails();
 
   const CPtrList<CControl>& slots() const { return mSlots; }
   CSelectionLink& selection() { return mSelection; }
@@ -235,8 +235,9 @@ class CSkillPage : public CCharacterPage {
 
   // ---- handlers ----
   void RaiseSkill();
-  // The information dialog is not part of the interface yet: nothing opens.
-  void ShowDetails() {}
+  // "Skill Info": game request 50's description of the selected skill, no picture;
+  // nothing without a selected skill.
+  void ShowDetails();
 
   const CPtrList<CSkillSlot>& skillSlots() const { return mSkillSlots; }
   CSelectionLink& selection() { return mSelection; }

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "interface/area_form.h"
 #include "interface/hud_notes.h"
+#include "interface/info_dialog.h"
 #include "interface/item_slot.h"
 #include "interface/slot_blocks.h"
 #include "ui/image.h"
@@ -358,3 +359,5 @@ void CTradeView::Sell() {
   mSelected = nullptr;
   openTrade(mCustomer, mTrader);
 }
+
+void CTradeView::ShowDetails() { CInfoDialog::showItemInfo(mSelected ? mSelected->object() : nullptr); }

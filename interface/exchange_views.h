@@ -132,8 +132,8 @@ class CTradeView : public CExchangeView {
   // ---- handlers ----
   void Buy();
   void Sell();
-  // The information dialog is not part of the interface yet: nothing opens.
-  void ShowDetails() {}
+  // The information dialog of the selected item; nothing without one.
+  void ShowDetails();
 
   CCharacter* customer() const { return mCustomer; }
   CCharacter* trader() const { return mTrader; }

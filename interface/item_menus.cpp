@@ -3,6 +3,7 @@
 
 #include "core/log.h"
 #include "interface/character_view.h"
+#include "interface/info_dialog.h"
 #include "interface/item_slot.h"
 #include "ui/hint_window.h"
 #include "ui/signal.h"
@@ -263,6 +264,8 @@ bool CEquipmentMenu::itemChosen(CMenuItem* item) {
 }
 
 void CEquipmentMenu::onHide() { CPopupMenu::onHide(); }
+
+void CInventoryMenu::Examine() { CInfoDialog::showItemInfo(mSlot ? mSlot->object() : nullptr); }
 
 void CEquipmentMenu::Examine() {
   CWorldObject* object = mSlot ? mSlot->object() : nullptr;

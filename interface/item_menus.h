@@ -38,8 +38,8 @@ class CInventoryMenu : public CPopupMenu {
   void onHide() override;
 
   // ---- handlers ----
-  // The information dialog is not part of the interface yet: nothing opens.
-  void Examine() {}
+  // The information dialog of the slot's item.
+  void Examine();
   // The controlled character uses the object.
   void Use();
   void Unequip();

@@ -73,6 +73,7 @@ constexpr const char* kStartDescriptions[] = {
     "Preferences.dat", "Strings.dat",        "Tasks.dat",         "Templates.dat",     "Tutorial.dat",
     "JournalView.dat", "QuestDialog.dat",    "ScoreDialog.dat",   "ScrollDialog.dat",  "ConsoleDialog.dat",
     "CharacterView.dat", "ExchangeView.dat",  "ItemMenus.dat",
+    "Narration.dat",   "Balloons.dat",
 };
 constexpr const char* kSystemLayouts[] = {
     "EditAreaDialog",     "EditRegionDialog", "EditSignDialog", "NewAreaDialog",

@@ -186,6 +186,16 @@ class CUIService : public CService, public CGameInterface {
   // The area form's container view of the container for the character.
   void openContainerView(CCharacter* character, CWorldObject* container) override;
 
+  // ---- balloons (balloons.cpp) ----
+  // A notice balloon at the character's party card; nothing without a card.
+  void showNotice(CCharacter* character, const char* text) override;
+  // The Shortcut task, whose bar holds the actions of the turn.
+  void activateTurnTask() override;
+
+  // ---- speech (narration_dialog.cpp) ----
+  // A speech panel in the area view (CNarrationDialog); null without a view.
+  CWorldSpeech* createSpeech(CCharacter* character, const char* text, const char* second) override;
+
   // ---- busy state, messages ----
   // True counts up, false down (8 bits); the "PleaseWait" form shows exactly while
   // the count is not 0, the screen redrawn at once when that changes.

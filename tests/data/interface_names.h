@@ -63,6 +63,16 @@ constexpr Name kNames[] = {
     {Kind::kNode, "TradeView"},
     {Kind::kNode, "InventoryMenu"},
     {Kind::kNode, "EquipmentMenu"},
+    {Kind::kNode, "Narration"},
+    {Kind::kNode, "NarrationOption"},
+    {Kind::kNode, "InfoDialog"},
+    {Kind::kNode, "InfoText"},
+    {Kind::kNode, "AffectPopup"},
+    {Kind::kNode, "Balloon"},
+    {Kind::kNode, "NoticeBalloon"},
+    {Kind::kNode, "MasterBalloon"},
+    {Kind::kNode, "PartyBalloon"},
+    {Kind::kNode, "EnemyBalloon"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},

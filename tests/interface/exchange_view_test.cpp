@@ -9,6 +9,7 @@
 
 #include "core/system_event.h"
 #include "interface/exchange_views.h"
+#include "interface/info_dialog.h"
 #include "interface/item_menus.h"
 #include "sheet_fixture.h"
 #include "ui/message_box.h"
@@ -103,6 +104,50 @@ TEST_F(ExchangeTest, ThePriceReadsInCoinsGemsBothOrWorthless) {
     EXPECT_FALSE(shown(gTradeView->sellButton()));
   }
   EXPECT_EQ(items.lines.back(), "trade ring");
+}
+
+// Posted before the information dialog runs: notes its title and closes it.
+class ReadInfo : public CSystemEvent {
+ public:
+  explicit ReadInfo(std::vector<std::string>& seen) : mSeen(seen) {}
+  bool dispatch() override {
+    auto* info = gUIManager->getModalDepth() ? dynamic_cast<CInfoDialog*>(gUIManager->getModalTop()) : nullptr;
+    if (!info) return false;
+    mSeen.push_back(info->title().c_str() ? info->title().c_str() : "");
+    info->Close();
+    return true;
+  }
+
+ private:
+  std::vector<std::string>& mSeen;
+};
+
+// The trade view's details and the inventory menu's Examine ask the game for the
+// selected item's details and show them under "Item Info"; with nothing selected
+// nothing is asked.
+TEST_F(ExchangeTest, DetailsAndExamineOpenTheItemsInformation) {
+  carried(trader, "Ring", 0, "ring");
+  form->showTradeView(hero, trader);
+  items.lines.clear();
+  gTradeView->ShowDetails();
+  EXPECT_TRUE(items.lines.empty()) << "nothing selected";
+  choose(gTradeView, at(gTradeView->secSlots(), 0));
+  std::vector<std::string> seen;
+  manager.postEvent(new ReadInfo(seen));
+  gTradeView->ShowDetails();
+  EXPECT_EQ(seen, std::vector<std::string>{"Item Info"});
+  EXPECT_EQ(items.lines.back(), "info ring");
+
+  form->ShowArea();
+  carried(hero, "Apple", 0, "apple");
+  open(gInventoryPage);
+  auto* slot = dynamic_cast<CObjectSlot*>(gInventoryPage->slots().at(0));
+  ASSERT_TRUE(slot->hold(CPoint()));
+  seen.clear();
+  manager.postEvent(new ReadInfo(seen));
+  gInventoryMenu->Examine();
+  EXPECT_EQ(seen, std::vector<std::string>{"Item Info"});
+  EXPECT_EQ(items.lines.back(), "info apple");
 }
 
 TEST_F(ExchangeTest, SelectingAnEmptySlotHidesThePriceAndBothButtons) {

@@ -114,16 +114,20 @@ class SlotGame : public CService {
   class ItemInfo final : public CGameItemInfoRequest {
    public:
     explicit ItemInfo(SlotGame& game) : mGame(game) {}
-    bool execute() override { return mGame.note(kType, "info " + mGame.name(mItem)); }
+    bool execute() override {
+      mDetails = "Details of " + mGame.name(mItem);
+      return mGame.note(kType, "info " + mGame.name(mItem));
+    }
     CUniqueId* itemId() override { return &mItem; }
     bool runeSocket() override { return mGame.runes.count(mItem.getSerial()) != 0; }
-    const char* details() override { return nullptr; }
+    const char* details() override { return mDetails.c_str(); }
     const char* itemName() override { return nullptr; }
     const char* comments() override { return nullptr; }
 
    private:
     SlotGame& mGame;
     CUniqueId mItem;
+    std::string mDetails;
   };
 
   class Interact final : public CGameInteractRequest {
