@@ -528,7 +528,7 @@ TEST(MainFormScript, TheWholeGamePlayedByNamedStepsAtBothSizes) {
     EXPECT_TRUE(again.finished()) << "stopped at " << again.stoppedAt();
     EXPECT_EQ(party, (std::vector<std::string>{"Master", apprenticeName}));
     EXPECT_EQ(cards, 2);
-    EXPECT_EQ(things.count(bought), 1u) << "the bought item " << bought;
+    EXPECT_EQ(things.count(bought), before + 1) << "the bought item " << bought;
     EXPECT_EQ(area, "Millbrook");
     EXPECT_EQ(cell, cellText(walkedTo)) << "the Master's cell as the World read it from the cache store";
     EXPECT_EQ(experienceLoaded, experienceAfter) << "the battle's experience in its slot";
