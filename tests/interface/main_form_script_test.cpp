@@ -36,6 +36,7 @@
 #include "interface/card_bar.h"
 #include "interface/character_card.h"
 #include "interface/character_view.h"
+#include "interface/portrait.h"
 #include "interface/exchange_views.h"
 #include "interface/game_records.h"
 #include "interface/item_slot.h"
@@ -282,6 +283,7 @@ struct Battle {
   int enemiesAtStart = 0;
   int fewestEnemies = 1000;
   int strikes = 0;
+  int experienceShown = 0;
 };
 
 // The Master's turns until the battle is over: his attack chosen on the shortcut
@@ -326,10 +328,10 @@ TEST(MainFormScript, TheWholeGamePlayedByNamedStepsAtBothSizes) {
     ASSERT_TRUE(scratch.copied);
     const std::string home = scratch.home.path();
     std::vector<std::string> frames;
-    std::string lastShot;
+    // One frame per stage: the steps a walk or a battle repeats are shown once.
+    std::set<std::string> shot;
     auto shoot = [&](const std::string& name) {
-      if (name == lastShot) return;
-      lastShot = name;
+      if (!shot.insert(name).second) return;
       if (gUIManager) gUIManager->redraw();
       shootFrame("Play", folder, name, frames);
     };
@@ -452,6 +454,7 @@ TEST(MainFormScript, TheWholeGamePlayedByNamedStepsAtBothSizes) {
            EXPECT_EQ(enemyCardCount(), 0) << "the monsters' cards left";
            experienceAfter = masterExperience();
            EXPECT_GT(experienceAfter, battle.experienceBefore) << "the battle gave experience";
+           EXPECT_GT(battle.experienceShown, 0) << "the Master's card showed the experience";
            return "experience";
          }},
         // The experience shows on his card a moment after the battle.
@@ -469,6 +472,20 @@ TEST(MainFormScript, TheWholeGamePlayedByNamedStepsAtBothSizes) {
         {"quit-menu", [] { return option("Quit") != nullptr; }, does("tap Quit", "")},
     });
     run.beforeAct = shoot;
+    // In battle: each monster's card that leaves the enemy bar, and the experience
+    // the Master's card shows.
+    int enemiesShown = 0;
+    run.everyAsk = [&] {
+      if (!gAreaForm || !gAreaForm->inBattle() || battle.enemiesAtStart == 0) return;
+      const int now = enemyCardCount();
+      if (enemiesShown > now && now > 0) shoot("monster-down-" + std::to_string(battle.enemiesAtStart - now));
+      enemiesShown = now;
+      CCharacterCard* card = gAreaForm->partyCards() ? gAreaForm->partyCards()->findCard(gMaster) : nullptr;
+      if (card && card->portrait() && card->portrait()->xpChange() > 0) {
+        battle.experienceShown = std::max<int>(battle.experienceShown, card->portrait()->xpChange());
+        shoot("experience-shows");
+      }
+    };
     EXPECT_EQ(run.run(), 0);
     EXPECT_TRUE(run.finished()) << "stopped at " << run.stoppedAt();
     std::printf("%s: bought %s, apprentice %s, %d strikes, %d monsters, experience %d -> %d\n", folder.tag,
@@ -522,7 +539,6 @@ TEST(MainFormScript, TheWholeGamePlayedByNamedStepsAtBothSizes) {
         {"quit", [&] { return atRest(again) && systemIcon(); }, does("tap AreaForm.TaskBar.System", "quit-menu")},
         {"quit-menu", [] { return option("Quit") != nullptr; }, does("tap Quit", "")},
     });
-    lastShot.clear();
     again.beforeAct = [&](const std::string& name) { shoot("again-" + name); };
     EXPECT_EQ(again.run(), 0);
     EXPECT_TRUE(again.finished()) << "stopped at " << again.stoppedAt();
