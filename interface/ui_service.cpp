@@ -27,6 +27,7 @@
 #include "core/string_table.h"
 #include "core/timer.h"
 #include "interface/area_form.h"
+#include "interface/designer_link.h"
 #include "interface/area_view.h"
 #include "interface/shortcut_bar.h"
 #include "interface/splash_forms.h"
@@ -467,6 +468,10 @@ void CUIService::callDesigner(const char* handler, const char* form) {
   if (!isSystemMode() || !gUIManager) return;
   CForm* designer = gUIManager->findFormByName(form);
   if (CHandler* found = designer ? designer->findHandler(handler) : nullptr) found->invoke();
+}
+
+void CUIService::editSign(CSignObject* sign) {
+  if (isSystemMode() && designerClasses()) designerClasses()->editSign(sign);
 }
 
 // ---- CUIService: area form ----

@@ -59,8 +59,10 @@ void CUIService::registerClasses() {
     gUIManager->addFormClass(new CFormClassOf<CConsoleDialog>("ConsoleDialog"));
     designerForm("Designer");
     designerForm("DesignMenu");
+    designerForm("EditSignDialog");
     gUIManager->addFormClass(new CFormClassOf<CHelpDialog>("HelpDialog"));
     gUIManager->addFormClass(new CFormClassOf<CMainForm>("MainForm"));
+    designerForm("NewCharacterDialog");
     gUIManager->addFormClass(new CFormClassOf<CPleaseWait>("PleaseWait"));
     gUIManager->addFormClass(new CFormClassOf<CQuestDetails>("QuestDetails"));
     gUIManager->addFormClass(new CFormClassOf<CQuestDialog>("QuestDialog"));

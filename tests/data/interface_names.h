@@ -45,6 +45,8 @@ constexpr Name kNames[] = {
     {Kind::kNode, "Rollout"},
     {Kind::kNode, "DesignMenu"},
     {Kind::kNode, "WallMenu"},
+    {Kind::kNode, "NewCharacterDialog"},
+    {Kind::kNode, "EditSignDialog"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},
