@@ -199,9 +199,19 @@ TEST(NewCharacterDialog, MakesACharacterOutsideTheAreasOrSaysThatTheGameRefusedI
          EXPECT_EQ(textOf(edit(dialog, "LevelEdit")), "12a");
          listOf(dialog, "ModelCombo")->selectIndex(1);
          listOf(dialog, "RaceCombo")->selectIndex(0);
-         listOf(dialog, "JobCombo")->selectIndex(0);
-         tapOn(m, dialog->getAcceptButton());
-         return "made";
+         // The first job chosen as the user would, from the dropped-down list.
+         return program_steps::perform(m, "tap NewCharacterDialog.JobCombo") ? "job" : "";
+       }},
+      {"job", program_steps::waits(150),
+       [&](auto& m) -> std::string {
+         return program_steps::perform(m, std::string("tap ") + gWorldService->jobs().at(0)->displayName()) ? "accept"
+                                                                                                            : "";
+       }},
+      {"accept", [&] { return program_steps::waits(150)() && gUIManager->getModalTop() == dialog; },
+       [&](auto& m) -> std::string {
+         EXPECT_EQ(listOf(dialog, "JobCombo")->getSelectedIndex(), 0);
+         return program_steps::perform(m, "tap NewCharacterDialog.BottomFrame.ButtonsFrame.AcceptButton") ? "made"
+                                                                                                          : "";
        }},
       {"made", [&] { return !dialog->isOpen(); },
        [&](auto&) -> std::string {

@@ -217,7 +217,7 @@ TEST(DesignerRun, AnAreaMadeInTheDesignerIsPlayedAsItWasPut) {
   play.add(program_road::newGameSteps(play, "home"));
   play.add({
       {"home", [] { return true; },
-       [&](auto& m) -> std::string {
+       [&](auto&) -> std::string {
          CArea* area = yard();
          EXPECT_NE(area, nullptr);
          EXPECT_EQ(program_road::masterArea(), area) << "the Master is not at home in the new area";
@@ -236,8 +236,20 @@ TEST(DesignerRun, AnAreaMadeInTheDesignerIsPlayedAsItWasPut) {
          EXPECT_TRUE(gMaster->location()->cell() == CCellPos(6, 5))
              << int(gMaster->location()->cell().column()) << " " << int(gMaster->location()->cell().row());
          shoot("home");
-         walked.clear();
-         return program_steps::perform(m, program_steps::tapCell(kInside)) ? "walk" : "";
+         return "turn";
+       }},
+      // The view turned with the control bar's turn button until the room's cell
+      // lies where the pen reaches it, at most a whole round.
+      {"turn", [&play] { return play.waited() > 200 && play.viewStillFor() > 5; },
+       [&, turns = 0](auto& m) mutable -> std::string {
+         const CPoint at = program_road::cellCentre(kInside);
+         if (program_road::reachesTheView(at) && at.y < 270) {
+           walked.clear();
+           return program_steps::perform(m, program_steps::tapCell(kInside)) ? "walk" : "";
+         }
+         EXPECT_LT(++turns, 4) << "cell 3 4 never comes into view";
+         if (turns >= 4) return "";
+         return program_steps::perform(m, "tap AreaForm.ControlBar.TurnRight") ? "turn" : "";
        }},
       {"walk", [&play] { return gMaster->location()->cell() == kInside && !gMaster->task() && play.viewStillFor() > 20; },
        [&](auto&) -> std::string {
