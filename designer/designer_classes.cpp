@@ -1,6 +1,7 @@
 #include "designer/designer_classes.h"
 
 #include "core/strings.h"
+#include "designer/character_dialogs.h"
 #include "designer/design_menu.h"
 #include "designer/designer.h"
 #include "designer/rollouts.h"
@@ -15,6 +16,8 @@ class CClasses final : public CDesignerClasses {
   CFormClass* formClass(const char* name) const override {
     if (namesEqual(name, "Designer")) return new CFormClassOf<CDesigner>("Designer");
     if (namesEqual(name, "DesignMenu")) return new CFormClassOf<CDesignMenu>("DesignMenu");
+    if (namesEqual(name, "EditSignDialog")) return new CFormClassOf<CEditSignDialog>("EditSignDialog");
+    if (namesEqual(name, "NewCharacterDialog")) return new CFormClassOf<CNewCharacterDialog>("NewCharacterDialog");
     return nullptr;
   }
   CControlClass* controlClass(const char* name) const override {
@@ -26,6 +29,9 @@ class CClasses final : public CDesignerClasses {
   }
   CTaskFactory::Maker taskMaker(const char* name) const override {
     return namesEqual(name, "Designer") ? &makeTask<CDesignerTask> : nullptr;
+  }
+  void editSign(CSignObject* sign) const override {
+    if (gEditSignDialog && sign) gEditSignDialog->open(sign);
   }
 };
 

@@ -6,6 +6,7 @@
 #include "core/file_system.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "designer/character_dialogs.h"
 #include "designer/designer.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
@@ -514,6 +515,12 @@ void CCharacterRollout::updateButtons() {
 
 void CCharacterRollout::SelectCharacter() {
   if (gAreaForm) gAreaForm->setCharacter(chosenCharacter());
+}
+
+void CCharacterRollout::NewCharacter() {
+  if (!gNewCharacterDialog) return;
+  gNewCharacterDialog->reset();
+  gNewCharacterDialog->Open();
 }
 
 void CCharacterRollout::DeleteCharacter() {

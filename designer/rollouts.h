@@ -169,8 +169,8 @@ class CCharacterRollout : public CRollout {
   void characterChanged();
 
   void SelectCharacter();
-  // The new character dialog is not in the program yet: nothing opens.
-  void NewCharacter() {}
+  // The new character dialog, reset, opened.
+  void NewCharacter();
   void EditCharacter() {}
   void DeleteCharacter();
   void LocateCharacter();

@@ -123,6 +123,7 @@ void CAreaForm::onShow() {
   CForm::onShow();
   designer("refreshAreasAndCharacters");
   if (gUIService) gUIService->callDesigner("fillTemplates", "DesignMenu");
+  if (gUIService) gUIService->callDesigner("fillTemplates", "NewCharacterDialog");
   ShowArea();
 }
 

@@ -73,6 +73,8 @@ constexpr Name kNames[] = {
     {Kind::kNode, "MasterBalloon"},
     {Kind::kNode, "PartyBalloon"},
     {Kind::kNode, "EnemyBalloon"},
+    {Kind::kNode, "NewCharacterDialog"},
+    {Kind::kNode, "EditSignDialog"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},
