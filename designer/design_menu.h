@@ -68,6 +68,11 @@ class CDesignMenu : public CPopupMenu {
   void onHide() override;
   // Applies the chosen entry; false for an entry it does not know.
   bool itemChosen(CMenuItem* item) override;
+  // "Object" about to become current without a submenu: the object menus built.
+  void currentChanging(CMenuItem* item) override;
+  // The chain of object menus for the object stack on the selected cell, ending in
+  // a platform menu where the last object has a free platform cell there.
+  void buildObjectMenus();
 
   // The template entries and the wall menus, afresh (handler "fillTemplates").
   void fillTemplates();

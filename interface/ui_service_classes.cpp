@@ -59,8 +59,12 @@ void CUIService::registerClasses() {
     gUIManager->addFormClass(new CFormClassOf<CConsoleDialog>("ConsoleDialog"));
     designerForm("Designer");
     designerForm("DesignMenu");
+    designerForm("EditAreaDialog");
+    designerForm("EditRegionDialog");
     gUIManager->addFormClass(new CFormClassOf<CHelpDialog>("HelpDialog"));
     gUIManager->addFormClass(new CFormClassOf<CMainForm>("MainForm"));
+    designerForm("NewAreaDialog");
+    designerForm("NewRegionDialog");
     gUIManager->addFormClass(new CFormClassOf<CPleaseWait>("PleaseWait"));
     gUIManager->addFormClass(new CFormClassOf<CQuestDetails>("QuestDetails"));
     gUIManager->addFormClass(new CFormClassOf<CQuestDialog>("QuestDialog"));

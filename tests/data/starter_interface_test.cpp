@@ -381,7 +381,8 @@ Seen run(const Folder& folder) {
                            "ColorDialog.dat", "HelpDialog.dat", "Help.dat", "ObjectActionMenu.dat",
                            "MainForm.dat", "Briefs.dat", "AreaListDialog.dat", "Tutorial.dat", "Designer.dat",
                            "JournalView.dat", "QuestDialog.dat", "ScoreDialog.dat", "ScrollDialog.dat",
-                           "ConsoleDialog.dat"})
+                           "ConsoleDialog.dat",
+                           "DesignerDialogs.dat"})
     TempFolder::write(copy / file, TempFolder::read(std::string(folder.path) + "/" + file));
   setenv("VELDMARIS_HOME", copy.path().c_str(), 1);
   setenv("VELDMARIS_SCREEN", folder.screen, 1);
