@@ -210,8 +210,10 @@ void CNewAreaDialog::fillLists() {
   list->selectFirst();
 }
 
+void CNewAreaDialog::prepare() { setFields("", "", -1, -1); }
+
 void CNewAreaDialog::open() {
-  setFields("", "", -1, -1);
+  prepare();
   if (gAreaForm) gAreaForm->pause(true);
   Open();
   if (gAreaForm) gAreaForm->pause(false);
@@ -260,11 +262,16 @@ CEditAreaDialog::~CEditAreaDialog() {
   if (gEditAreaDialog == this) gEditAreaDialog = nullptr;
 }
 
-void CEditAreaDialog::open() {
+bool CEditAreaDialog::prepare() {
   mArea = gAreaForm ? gAreaForm->area() : nullptr;
-  if (!mArea) return;
+  if (!mArea) return false;
   setFields(mArea->name().c_str(), mArea->title().c_str(), mArea->columns(), mArea->rows());
   selectGround(mArea->texture());
+  return true;
+}
+
+void CEditAreaDialog::open() {
+  if (!prepare()) return;
   if (gAreaForm) gAreaForm->pause(true);
   Open();
   if (gAreaForm) gAreaForm->pause(false);

@@ -85,7 +85,9 @@ class CNewAreaDialog : public CAreaDialog {
   void load(const CDescriptionNode& node) override;
   // "GroundCombo", then "FloorCombo" with the World's floors.
   void fillLists() override;
-  // Emptied edits, then modal over a paused game.
+  // The edits emptied (the lists and the check box keep their choice).
+  void prepare();
+  // Prepared, then modal over a paused game.
   void open();
   // The area made, listed and made current; then closed.
   void accept() override;
@@ -107,7 +109,9 @@ class CEditAreaDialog : public CAreaDialog {
  public:
   explicit CEditAreaDialog(const CDescriptionNode& node);
   ~CEditAreaDialog() override;
-  // The current area's values, then modal over a paused game; nothing without one.
+  // The current area's values in the fields; false without a current area.
+  bool prepare();
+  // Prepared, then modal over a paused game; nothing without a current area.
   void open();
   // The values given to the area, with the repaints and refreshes they need.
   void accept() override;

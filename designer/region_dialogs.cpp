@@ -182,11 +182,15 @@ void CNewRegionDialog::open() {
   open(CCellRect());
 }
 
-void CNewRegionDialog::open(const CCellRect& cells) {
-  if (!gAreaForm || !gAreaForm->area()) return;
+bool CNewRegionDialog::prepare(const CCellRect& cells) {
+  if (!gAreaForm || !gAreaForm->area()) return false;
   mCells = cells;
   prepareLists();
-  openModal();
+  return true;
+}
+
+void CNewRegionDialog::open(const CCellRect& cells) {
+  if (prepare(cells)) openModal();
 }
 
 void CNewRegionDialog::accept() {
@@ -211,12 +215,17 @@ CEditRegionDialog::~CEditRegionDialog() {
   if (gEditRegionDialog == this) gEditRegionDialog = nullptr;
 }
 
-void CEditRegionDialog::open(CAreaExit* region) {
-  if (!region) return;
+void CEditRegionDialog::prepare(CAreaExit* region) {
   mRegion = region;
+  if (!region) return;
   if (idEdit()) idEdit()->setText(region->name().c_str());
   prepareLists();
   chooseTarget(region->targetArea(), region->targetExit());
+}
+
+void CEditRegionDialog::open(CAreaExit* region) {
+  if (!region) return;
+  prepare(region);
   openModal();
 }
 

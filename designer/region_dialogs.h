@@ -67,6 +67,8 @@ class CNewRegionDialog : public CRegionDialog {
  public:
   explicit CNewRegionDialog(const CDescriptionNode& node);
   ~CNewRegionDialog() override;
+  // The rectangle taken and the lists prepared; false without a current area.
+  bool prepare(const CCellRect& cells);
   // From the region rollout: an empty identifier and an empty rectangle.
   void open();
   // From the design menu: over the cells, the identifier kept.
@@ -88,7 +90,9 @@ class CEditRegionDialog : public CRegionDialog {
  public:
   explicit CEditRegionDialog(const CDescriptionNode& node);
   ~CEditRegionDialog() override;
-  // The region's name and target shown, then modal.
+  // The region's name and target shown.
+  void prepare(CAreaExit* region);
+  // Prepared, then modal.
   void open(CAreaExit* region);
   // Renamed and linked (or unlinked); the cells stay. Then closed.
   void accept() override;
