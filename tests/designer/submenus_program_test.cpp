@@ -8,6 +8,7 @@
 // target visited) and the character menus (placing, turning, taking off).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,6 +117,8 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
   ScratchRun scratch(kFolder);
   ASSERT_TRUE(scratch.copied);
   inDesigner(scratch.home);
+  std::vector<std::string> frames;
+  auto shoot = [&](const std::string& name) { shootFrame("Submenus", kFolder, name, frames); };
   StepRun run({});
   run.expectedFaults = {"failed to move the object", "failed to move the object", "failed to turn the object",
                         "failed to turn the object"};
@@ -181,7 +184,7 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
          return "chain";
        }},
       {"chain", [] { return true; },
-       [&](auto&) -> std::string {
+       [&](auto& m) -> std::string {
          CArea& area = *gAreaForm->area();
          CWorldObject* table = placed("Table", area, 4, 4);
          REQUIRE(table != nullptr);
@@ -227,6 +230,25 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
          entryNamed(entryNamed(second, "Turn")->getSubmenu(), "Round")->choose();
          EXPECT_EQ(facingOf(onTop), 1);
          EXPECT_EQ(table->platformGrid()->objectAt(CCellPos(0, 0)), onTop);
+         gDesignMenu->Close();
+         // The chain as the pen opens it, for the frame.
+         popupOn(4, 4);
+         tapOn(m, topItem("Object"));
+         return "chain-open";
+       }},
+      {"chain-open", [] { return topItem("Object")->getSubmenu() && topItem("Object")->getSubmenu()->isShowing(false); },
+       [&](auto& m) -> std::string {
+         tapOn(m, static_cast<CObjectMenu*>(topItem("Object")->getSubmenu())->platformItem());
+         return "chain-shown";
+       }},
+      {"chain-shown",
+       [&] {
+         auto* first = dynamic_cast<CObjectMenu*>(topItem("Object")->getSubmenu());
+         CPopupMenu* second = first ? first->platformItem()->getSubmenu() : nullptr;
+         return second && second->isShowing(false) && run.waited() > 200;
+       },
+       [&](auto&) -> std::string {
+         shoot("object-chain");
          gDesignMenu->Close();
          return "platform";
        }},
@@ -336,4 +358,5 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
   });
   EXPECT_EQ(run.run(), 0);
   EXPECT_TRUE(run.finished()) << "stopped at " << run.stoppedAt();
+  for (const std::string& frame : frames) std::printf("frame %s\n", frame.c_str());
 }
