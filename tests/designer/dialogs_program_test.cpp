@@ -20,6 +20,9 @@
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/program_script.h"
+#include "media/graphics.h"
+#include "media/graphics_set.h"
+#include "media/picture.h"
 #include "support/program_steps.h"
 #include "support/temp_folder.h"
 #include "ui/button.h"
@@ -94,7 +97,10 @@ int indexOfCaption(CComboBox* combo, const char* caption) {
   return -1;
 }
 
+// Whether the area view has something to repaint: its own dirty region or a paint
+// of the form that reaches it.
 bool viewRepaintPending() {
+  if (!gAreaView->dirtyRegion().isEmpty()) return true;
   for (int i = 0; i < gAreaForm->getPendingPaints().getCount(); ++i)
     for (CControl* at = gAreaForm->getPendingPaints().at(i)->control; at; at = at->getParent())
       if (at == gAreaView) return true;
@@ -182,12 +188,30 @@ TEST(AreaDialogs, CheckTheFieldsMakeTheCellsAndResizeKeepingTheInnerCells) {
          const std::string listed = list->getSelected()->getCaption();
          REQUIRE(gEditAreaDialog->prepare());
          gEditAreaDialog->nameEdit()->setText("A field renamed");
+         gAreaView->flushDirty();
          gAreaForm->paintPending();
          gEditAreaDialog->accept();
          EXPECT_STREQ(area->title().c_str(), "A field renamed");
          EXPECT_EQ(list->getSelected()->getCaption(), listed) << "the list was not refreshed";
          EXPECT_FALSE(viewRepaintPending()) << "nothing of the view repainted";
          EXPECT_EQ(gAreaView->area(), area);
+         // The grounds: "(none)", then the bitmaps of "Textures" in set order; the
+         // ground alone changed repaints the whole view.
+         CGraphicsSet* textures = gGraphicsRegistry->findSet("Textures");
+         REQUIRE(textures && textures->getBitmaps().getCount() > 0);
+         std::vector<std::string> grounds{"(none)"};
+         for (int i = 0; i < textures->getBitmaps().getCount(); ++i) grounds.push_back(textures->getBitmaps().at(i)->getName());
+         EXPECT_EQ(captions(gEditAreaDialog->groundCombo()), grounds);
+         REQUIRE(gEditAreaDialog->prepare());
+         EXPECT_EQ(gEditAreaDialog->groundCombo()->getList()->getSelectedIndex(), 0) << "no texture: (none)";
+         gEditAreaDialog->groundCombo()->getList()->selectIndex(1);
+         gAreaView->flushDirty();
+         gAreaForm->paintPending();
+         gEditAreaDialog->accept();
+         EXPECT_EQ(area->texture(), textures->getBitmaps().at(0));
+         EXPECT_TRUE(viewRepaintPending());
+         REQUIRE(gEditAreaDialog->prepare());
+         EXPECT_EQ(gEditAreaDialog->groundCombo()->getList()->getSelectedIndex(), 1) << "the area's texture chosen";
          return "shrink";
        }},
       {"shrink", [] { return true; },
