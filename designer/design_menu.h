@@ -15,6 +15,11 @@
 // items show, and the region entries, which the preparation deletes and lists again.
 // Hiding the menu ends the selection display on the area view.
 //
+// Under "This", "Object" and "Character" hang the submenus of submenus.h, made
+// afresh for each popup (the object menus only when "Object" becomes current, as
+// the pen reaches it); "New" under "Region" opens the new region dialog over the
+// selection.
+//
 // A choice reaches the menu last in the chain of its submenus (the wall menus pass
 // everything on). Positions of the selection outside the area's grid are skipped.
 //
