@@ -6,8 +6,10 @@
 #include "core/file_system.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "designer/area_dialogs.h"
 #include "designer/character_dialogs.h"
 #include "designer/designer.h"
+#include "designer/region_dialogs.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/ui_service.h"
@@ -276,6 +278,14 @@ void CAreaRollout::SelectArea() {
   if (gUIManager) gUIManager->setActiveForm(gAreaForm);
 }
 
+void CAreaRollout::NewArea() {
+  if (gNewAreaDialog) gNewAreaDialog->open();
+}
+
+void CAreaRollout::EditArea() {
+  if (gEditAreaDialog) gEditAreaDialog->open();
+}
+
 void CAreaRollout::DeleteArea() {
   CArea* area = gAreaForm ? gAreaForm->area() : nullptr;
   if (!area || !gWorldService) return;
@@ -418,6 +428,14 @@ void CRegionRollout::updateButtons() {
   enable(mDeleteButton, mSelected != nullptr);
   const CCellRect* rect = mSelected ? &mSelected->cellRect() : nullptr;
   enable(mLocateButton, rect && rect->width() != 0 && rect->height() != 0);
+}
+
+void CRegionRollout::NewRegion() {
+  if (gNewRegionDialog) gNewRegionDialog->open();
+}
+
+void CRegionRollout::EditRegion() {
+  if (CAreaExit* region = chosenRegion(); region && gEditRegionDialog) gEditRegionDialog->open(region);
 }
 
 void CRegionRollout::DeleteRegion() {

@@ -187,7 +187,6 @@ std::vector<Step> designSteps(StepRun& run, std::vector<std::string>& frames) {
 }  // namespace
 
 TEST(DesignerRun, AnAreaMadeInTheDesignerIsPlayedAsItWasPut) {
-  GTEST_SKIP() << "waits for the new area dialog (\"NewAreaDialog\") and the platform menu (\"PlatformMenu\")";
   ScratchRun scratch(kFolder);
   ASSERT_TRUE(scratch.copied);
   const std::string home = scratch.home.path();
