@@ -239,7 +239,8 @@ void CPlatformMenu::load(const CDescriptionNode& node) {
     const char* group = groupOf(made);
     CMenuItem* entry = group ? groupEntry(group) : nullptr;
     CPopupMenu* menu = entry ? (entry->getSubmenu() ? entry->getSubmenu() : entry->createSubmenu()) : this;
-    if (menu) new CPlatformMenuItem(menu, this, made);
+    // Made as addItem makes an entry: created, so that it has its look and size.
+    if (CPlatformMenuItem* item = menu ? new CPlatformMenuItem(menu, this, made) : nullptr) item->create();
   }
 }
 
