@@ -123,6 +123,9 @@ void CAreaForm::onShow() {
   CForm::onShow();
   designer("refreshAreasAndCharacters");
   if (gUIService) gUIService->callDesigner("fillTemplates", "DesignMenu");
+  if (gUIService)
+    for (const char* dialog : {"NewAreaDialog", "EditAreaDialog"}) gUIService->callDesigner("fillLists", dialog);
+  if (gUIService) gUIService->callDesigner("fillTemplates", "NewCharacterDialog");
   ShowArea();
 }
 

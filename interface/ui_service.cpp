@@ -28,6 +28,7 @@
 #include "core/timer.h"
 #include "interface/area_form.h"
 #include "interface/character_view.h"
+#include "interface/designer_link.h"
 #include "interface/area_view.h"
 #include "interface/shortcut_bar.h"
 #include "interface/splash_forms.h"
@@ -470,6 +471,10 @@ void CUIService::callDesigner(const char* handler, const char* form) {
   if (!isSystemMode() || !gUIManager) return;
   CForm* designer = gUIManager->findFormByName(form);
   if (CHandler* found = designer ? designer->findHandler(handler) : nullptr) found->invoke();
+}
+
+void CUIService::editSign(CSignObject* sign) {
+  if (isSystemMode() && designerClasses()) designerClasses()->editSign(sign);
 }
 
 // ---- CUIService: area form ----

@@ -130,6 +130,8 @@ class CUIService : public CService, public CGameInterface {
   // the form or the handler.
   void callDesigner(const char* handler, const char* form = "Designer");
   void refreshDesignerCharacters() override { callDesigner("refreshCharacters"); }
+  // The designer's edit sign dialog, with "System" and the designer installed.
+  void editSign(CSignObject* sign) override;
 
   // ---- cache store ----
   // A new, empty cache store over "Cache.idx"/"Cache.img", made or truncated, with

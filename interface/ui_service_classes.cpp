@@ -62,10 +62,16 @@ void CUIService::registerClasses() {
     gUIManager->addFormClass(new CFormClassOf<CConsoleDialog>("ConsoleDialog"));
     designerForm("Designer");
     designerForm("DesignMenu");
+    designerForm("EditAreaDialog");
+    designerForm("EditRegionDialog");
+    designerForm("EditSignDialog");
     gUIManager->addFormClass(new CFormClassOf<CEquipmentMenu>("EquipmentMenu"));
     gUIManager->addFormClass(new CFormClassOf<CHelpDialog>("HelpDialog"));
     gUIManager->addFormClass(new CFormClassOf<CInventoryMenu>("InventoryMenu"));
     gUIManager->addFormClass(new CFormClassOf<CMainForm>("MainForm"));
+    designerForm("NewAreaDialog");
+    designerForm("NewCharacterDialog");
+    designerForm("NewRegionDialog");
     gUIManager->addFormClass(new CFormClassOf<CPleaseWait>("PleaseWait"));
     gUIManager->addFormClass(new CFormClassOf<CQuestDetails>("QuestDetails"));
     gUIManager->addFormClass(new CFormClassOf<CQuestDialog>("QuestDialog"));

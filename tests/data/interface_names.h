@@ -73,6 +73,17 @@ constexpr Name kNames[] = {
     {Kind::kNode, "MasterBalloon"},
     {Kind::kNode, "PartyBalloon"},
     {Kind::kNode, "EnemyBalloon"},
+    {Kind::kNode, "NewCharacterDialog"},
+    {Kind::kNode, "EditSignDialog"},
+    {Kind::kNode, "RegionMenu"},
+    {Kind::kNode, "ObjectMenu"},
+    {Kind::kNode, "PlatformMenu"},
+    {Kind::kNode, "CharacterMenu"},
+    {Kind::kNode, "DirectionMenu"},
+    {Kind::kNode, "NewAreaDialog"},
+    {Kind::kNode, "EditAreaDialog"},
+    {Kind::kNode, "NewRegionDialog"},
+    {Kind::kNode, "EditRegionDialog"},
     // Looks of the scheme "Style": the toolkit's, the derived classes' and the
     // program's own.
     {Kind::kLook, "Desk"},

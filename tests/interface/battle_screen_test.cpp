@@ -133,6 +133,7 @@ TEST(BattleScreen, TheMasterFightsThePackWithTheShortcutBarAndThePen) {
       return noteShown() && gMaster && noteText().rfind(gMaster->displayName().c_str(), 0) == 0;
     };
     StepRun run({});
+    run.interrupt = clearTheWay;
     run.add(newGameSteps(run, "home"));
     run.add({
         {"home", [] { return true; },

@@ -51,10 +51,13 @@ CPoint head() {
   return point;
 }
 
+// The Master's panels in the view; the village's other folk speak too.
 int panelsInView() {
   int count = 0;
-  for (int i = 0; i < gAreaView->getChildren().getCount(); ++i)
-    count += dynamic_cast<CNarrationDialog*>(gAreaView->getChildren().at(i)) != nullptr;
+  for (int i = 0; i < gAreaView->getChildren().getCount(); ++i) {
+    auto* panel = dynamic_cast<CNarrationDialog*>(gAreaView->getChildren().at(i));
+    count += panel && panel->speaker() == gMaster;
+  }
   return count;
 }
 
