@@ -15,6 +15,7 @@
 // beside the test's build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,7 @@
 #include "interface/game_records.h"
 #include "interface/item_slot.h"
 #include "interface/main_form.h"
+#include "interface/narration_dialog.h"
 #include "interface/shortcut_bar.h"
 #include "interface/tutorial.h"
 #include "program_road.h"
@@ -214,12 +216,36 @@ constexpr const char* kComeCloser = "Come closer and let me look at you.";
 constexpr const char* kAccept = "Accept";
 constexpr const char* kHunt = "First we hunt on the Greenway.";
 
+// The button of that caption on a speech panel over the area view (a passer-by's
+// greeting, the pedlar's offer).
+CControl* speechOption(const char* caption) {
+  if (!gAreaView) return nullptr;
+  for (int i = 0; i < gAreaView->getChildren().getCount(); ++i) {
+    auto* speech = dynamic_cast<CNarrationDialog*>(gAreaView->getChildren().at(i));
+    if (!speech || !speech->isShowing(true)) continue;
+    for (int b = 0; b < speech->optionButtons().getCount(); ++b) {
+      CControl* button = speech->optionButtons().at(b);
+      if (button->isShowing(true) && button->getCaption() && std::string(button->getCaption()) == caption)
+        return button;
+    }
+  }
+  return nullptr;
+}
+
 struct Story {
   std::function<void(const std::string&)> shoot;
   int shown = 0;
   std::vector<std::string> answered;
 
   bool answer(host::CHeadlessHost& machine) {
+    // A passer-by's greeting or an offer that comes by the way is declined.
+    if (CControl* bye = gUIManager->getModalDepth() ? nullptr : speechOption("Bye")) {
+      if (++shown < 3) return true;
+      shown = 0;
+      shoot("speech");
+      answered.push_back("Bye");
+      return tapOn(machine, bye);
+    }
     for (const char* caption : {kComeCloser, kAccept, kHunt}) {
       CControl* control = option(caption);
       if (!control) continue;
@@ -284,6 +310,7 @@ struct Battle {
   int fewestEnemies = 1000;
   int strikes = 0;
   int experienceShown = 0;
+  int lookedFor = 0;
 };
 
 // The Master's turns until the battle is over: his attack chosen on the shortcut
@@ -306,13 +333,21 @@ std::vector<Step> battleSteps(Battle& battle, const std::string& then) {
        [&battle](auto& m) -> std::string {
          CPoint at;
          if (!enemyToStrike(at)) {
-           StepRun::current()->fail("no monster to strike on screen");
-           return "";
+           // A monster out of sight: a tap on its card brings the view to it.
+           CCardBar* enemies = gAreaForm->enemyCards();
+           if (battle.lookedFor++ > 3 || !enemies || !enemies->cards().getCount()) {
+             StepRun::current()->fail("no monster to strike on screen");
+             return "";
+           }
+           tapOn(m, enemies->cards().at(0));
+           return "look-for-monster";
          }
+         battle.lookedFor = 0;
          ++battle.strikes;
          m.pushTap(at.x, at.y);
          return "struck";
        }},
+      {"look-for-monster", waits(800), [](auto&) { return std::string("attack-chosen"); }},
       // His turn passes, or the battle ends; a tap that struck nothing is tried again.
       {"struck", [] { return battleOver() || !mastersTurn() || StepRun::current()->waited() > 3000; },
        [](auto&) { return std::string("turn"); }},
@@ -388,7 +423,7 @@ TEST(MainFormScript, TheWholeGamePlayedByNamedStepsAtBothSizes) {
         // story's answers take him on.
         {"joined", [&] { return apprenticeJoined() && partyCardCount() == 2 && atRest(run); },
          [&](auto&) {
-           EXPECT_EQ(story.answered.size() >= 2 ? story.answered[1] : "", kAccept);
+           EXPECT_NE(std::find(story.answered.begin(), story.answered.end(), kAccept), story.answered.end());
            CGameCharacter* apprentice = gGameManager->firstApprentice();
            CCharacter* joined = gWorldService->findCharacter(apprentice->mId, true);
            apprenticeName = joined ? joined->identifierName().c_str() : "";
