@@ -443,7 +443,8 @@ TEST(MainFormScript, TheWholeGamePlayedByNamedStepsAtBothSizes) {
            m.pushTap(at.x, at.y);
            return "pedlar-talks";
          }},
-        {"pedlar-talks", [] { return option("Show me your wares.") != nullptr; }, does("tap Show me your wares.", "wares")},
+        {"pedlar-talks", [] { return option("Show me your wares.") != nullptr; },
+         does("tap Show me your wares.", "wares")},
         {"wares", [] { return wareToBuy() != nullptr && !gUIManager->getModalDepth(); },
          [&](auto& m) {
            EXPECT_EQ(gTradeView->trader(), homeCharacter("Hob"));
@@ -498,7 +499,7 @@ TEST(MainFormScript, TheWholeGamePlayedByNamedStepsAtBothSizes) {
     run.add(slotSteps(run, "save-battle", "Save Game", "SaveMenu", "SaveButton", "Save2", "load"));
     run.add(slotSteps(run, "load", "Load Game", "LoadMenu", "LoadButton", "Save1", "loaded"));
     run.add({
-        {"loaded", [&] { return atRest(run) && masterArea() && std::string(masterArea()->name().c_str()) == "Millbrook"; },
+        {"loaded", [&] { return atRest(run) && masterArea() && masterArea()->name().equals("Millbrook"); },
          [&](auto&) {
            EXPECT_EQ(cellText(gMaster->location()->cell()), cellText(walkedTo));
            return "quit";
