@@ -6,6 +6,8 @@
 // which walks the Master and strikes when his gauge is full; the monsters and the
 // Apprentice act through the AI service.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "ai/ai_manager.h"
+#include "core/strings.h"
+#include "world/party.h"
 #include "core/host/host.h"
 #include "core/journal.h"
 #include "fake_services.h"
@@ -131,6 +135,14 @@ struct RoadRecord {
   std::vector<int32_t> storyStates;
 };
 
+// The record as one text, each line ending in a newline.
+std::string recordText(const RoadRecord& record) {
+  std::string text;
+  for (const std::string& line : record.journal) text += "journal " + line + "\n";
+  for (int32_t state : record.storyStates) text += "story " + std::to_string(state) + "\n";
+  return text;
+}
+
 class StarterRoad {
  public:
   StarterRoad() : player(game.bus) { setUserDialogHook(enterEverywhere, nullptr); }
@@ -186,9 +198,8 @@ class StarterRoad {
     }
     if (where() != there) {
       const CCellPos at = game.master->location() ? game.master->location()->cell() : CCellPos();
-      std::printf("controlled %d leader %d ", game.master->isControlled(), game.master->party() && game.master->party()->leader() == game.master);
-      std::printf("walk to %s stopped at %d,%d in %s, battle %d, task %s\n", areaName, at.column(), at.row(),
-                  where() ? where()->name().c_str() : "-", inBattle(), game.master->task() ? game.master->task()->name() : "-");
+      trouble = std::string("the walk to ") + areaName + " stopped at " + std::to_string(at.column()) + "," +
+                std::to_string(at.row()) + (inBattle() ? " in a battle" : "");
       return false;
     }
     game.ui.sendEvent(new CUIAreaSelectedEventImpl(there));
@@ -214,7 +225,10 @@ class StarterRoad {
       return std::abs(a.column() - b.column()) <= 1 && std::abs(a.row() - b.row()) <= 1;
     };
     stepUntil(near, 100);
-    if (!near()) std::printf("not beside %s\n", other.mName);
+    if (!near()) {
+      trouble = std::string("the Master never came beside ") + other.mName;
+      return false;
+    }
     std::unique_ptr<CGameInteractRequest> talk(createGameRequest<CGameInteractRequest>());
     if (!talk) return false;
     *talk->actorId() = game.master->id();
@@ -259,7 +273,7 @@ class StarterRoad {
     for (int i = 0; gJournal && i < gJournal->entries().getCount(); ++i) {
       const CJournalEntry* entry = gJournal->entries().at(i);
       lines.push_back(std::string(entry->topic().c_str()) + "|" + entry->title().c_str() + "|" +
-                      std::to_string(entry->time()));
+                      std::to_string(entry->time()) + "|" + entry->text().c_str());
     }
     return lines;
   }
@@ -270,10 +284,14 @@ class StarterRoad {
     return false;
   }
 
+  // First, so that it keeps every line of the game's life.
+  LogCapture log;
   PackedGame game;
   ScriptedPlayer player;
   RoadRecord record;
   int strikes = 0;
+  // Why the last walk or talk did not get there.
+  std::string trouble;
 };
 
 // The log's fault lines but the spells that missed their skill roll, which are the
@@ -287,6 +305,37 @@ Lines faultsBesideMisses(const LogCapture& log) {
 
 // ---- the road ----
 
+// The home's people came with their minds and its parties with their AI groups, from
+// the store's aiinfo.sav: the AI's console lines "list ai chars" and "list ai groups"
+// name each of them.
+void checkTheHomesMinds(StarterRoad& road) {
+  const size_t before = road.log.text().size();
+  road.game.ui.sendEvent(new CUICommandEventImpl("list", {"ai", "chars"}));
+  road.game.ui.sendEvent(new CUICommandEventImpl("list", {"ai", "groups"}));
+  road.game.bus.deliverPostedEvents();
+  auto listed = [&](const std::string& start) {
+    for (size_t i = before; i < road.log.text().size(); ++i)
+      if (road.log.text()[i].find(start) != std::string::npos) return true;
+    return false;
+  };
+  CArea* home = road.game.home;
+  for (int i = 0; i < home->characters().getCount(); ++i) {
+    CCharacter* c = home->characters().at(i);
+    if (c == road.game.master) continue;
+    EXPECT_NE(gAIManager->findCharacter(c->id()), nullptr) << c->identifierName().c_str() << " has no mind";
+    EXPECT_TRUE(listed("Char: Id=" + std::to_string(int(c->id().getRandom())) + " "))
+        << c->identifierName().c_str();
+  }
+  ASSERT_GT(home->parties().getCount(), 0);
+  for (int i = 0; i < home->parties().getCount(); ++i) {
+    CParty* party = home->parties().at(i);
+    CAIGroup* group = gAIManager->findGroup(party->id());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->mMembers.getCount(), party->members().getCount());
+    EXPECT_TRUE(listed("Group: Id=" + std::to_string(int(party->id().getRandom()))));
+  }
+}
+
 // The opening: the bet, a candidate greeted with the first answer and accepted; true
 // once the Apprentice is in the Master's group.
 void playTheOpening(StarterRoad& road) {
@@ -294,6 +343,7 @@ void playTheOpening(StarterRoad& road) {
   ASSERT_TRUE(road.game.startNewGame());
   road.player.master = road.game.master->id();
   EXPECT_TRUE(road.hasJournalTitle("Bet with old Master"));
+  checkTheHomesMinds(road);
   ASSERT_TRUE(road.stepUntil([] { return gGameManager->mStoryState >= 4; }, 3000))
       << "story state " << gGameManager->mStoryState;
   CGameCharacter* apprentice = gGameManager->firstApprentice();
@@ -339,7 +389,7 @@ void playTheQuest(StarterRoad& road) {
   CGameCharacter* mara = road.characterOfTemplate("Mara");
   ASSERT_NE(mara, nullptr);
   road.player.wanted = {"Is there a beast", "Easy"};
-  ASSERT_TRUE(road.talkTo(*mara));
+  ASSERT_TRUE(road.talkTo(*mara)) << road.trouble;
   CQuest* quest = findQuestByGiver(mara->mId);
   ASSERT_NE(quest, nullptr) << road.player.dialogs.back();
   EXPECT_EQ(quest->mType, CQuest::qtKill);
@@ -351,22 +401,22 @@ void playTheQuest(StarterRoad& road) {
   EXPECT_FALSE(gScoreBoard->isVisited(area.c_str())) << area;
 
   // The way out of the village runs along the road; the wood lies beyond it.
-  ASSERT_TRUE(road.walkTo("Greenway"));
+  ASSERT_TRUE(road.walkTo("Greenway")) << road.trouble;
   road.step();
   EXPECT_EQ(gGameManager->mStoryState, 5);
   CGameCharacter* apprentice = gGameManager->firstApprentice();
   ASSERT_NE(apprentice, nullptr);
   EXPECT_TRUE(apprentice->mBattleId.equals(road.masterTwin()->mBattleId)) << "the Apprentice stayed behind";
-  if (area != "Greenway") ASSERT_TRUE(road.walkTo(area.c_str())) << area;
+  if (area != "Greenway") ASSERT_TRUE(road.walkTo(area.c_str())) << road.trouble;
   ASSERT_TRUE(fightAThe(road, quest->mTarget.c_str())) << quest->mTarget;
   ASSERT_TRUE(alive(road.masterTwin()));
   EXPECT_EQ(quest->mState, CQuest::qsDone);
 
-  if (area != "Greenway") ASSERT_TRUE(road.walkTo("Greenway"));
-  ASSERT_TRUE(road.walkTo(road.game.home->name().c_str()));
+  if (area != "Greenway") ASSERT_TRUE(road.walkTo("Greenway")) << road.trouble;
+  ASSERT_TRUE(road.walkTo(road.game.home->name().c_str())) << road.trouble;
   const int32_t gems = road.masterTwin()->mGems;
   road.player.wanted = {"Is there a beast", "OK"};
-  ASSERT_TRUE(road.talkTo(*mara));
+  ASSERT_TRUE(road.talkTo(*mara)) << road.trouble;
   EXPECT_EQ(quest->mState, CQuest::qsRewarded);
   EXPECT_EQ(road.masterTwin()->mGems, gems + 3);
 }
@@ -395,8 +445,8 @@ void campUntilDay(StarterRoad& road, int32_t day) {
 // Tournament's next round; the Apprentice fights the rival on the training ground
 // until the round ends, with its journal entry.
 void playTheFirstRound(StarterRoad& road) {
-  ASSERT_TRUE(road.walkTo("Greenway"));
-  ASSERT_TRUE(road.walkTo("Arena"));
+  ASSERT_TRUE(road.walkTo("Greenway")) << road.trouble;
+  ASSERT_TRUE(road.walkTo("Arena")) << road.trouble;
   CGameCharacter* apprentice = gGameManager->firstApprentice();
   ASSERT_TRUE(alive(apprentice));
   ASSERT_TRUE(apprentice->mBattleId.equals(road.masterTwin()->mBattleId)) << "the Apprentice stayed behind";
@@ -405,7 +455,7 @@ void playTheFirstRound(StarterRoad& road) {
   CGameCharacter* osric = road.characterOfTemplate("Osric");
   ASSERT_NE(osric, nullptr);
   road.player.wanted = {"Mine: the next round", "OK"};
-  ASSERT_TRUE(road.talkTo(*osric));
+  ASSERT_TRUE(road.talkTo(*osric)) << road.trouble;
   ASSERT_TRUE(gTournament->mActive) << road.player.dialogs.back();
   // Both fighters stand on the training ground.
   CArea* arena = road.game.world->findAreaByName("Arena");
@@ -423,24 +473,108 @@ void playTheFirstRound(StarterRoad& road) {
   EXPECT_TRUE(road.hasJournalTitle("Round 1 day 3"));
 }
 
-RoadRecord playTheRoad(bool check) {
-  (void)check;
-  host::seedRandom(getenv("ROADSEED") ? uint32_t(atoi(getenv("ROADSEED"))) : 1u);
+// The game saved (code 44 for every loaded area and "Void") and loaded (43) as the
+// UI service does, then saved again: every gameinfo.sav has the same bytes, and the
+// cache store passes storetool's checks.
+void saveAndLoad(StarterRoad& road) {
+  PackedGame& game = road.game;
+  const std::vector<std::string> loaded = game.loadedAreas();
+  CArea* shown = game.master->location()->area();
+  const std::string here = shown->name().c_str();
+  std::vector<std::string> paths = {"Void/gameinfo.sav"};
+  for (const std::string& name : loaded) paths.push_back("Areas/" + name + "/gameinfo.sav");
+  // Showing an area starts its round counter again, as the load's showing will: the
+  // shown area is shown anew first, so that both saves count from the showing.
+  game.showArea(nullptr);
+  game.showArea(shown);
+  game.form.controlled = game.master;
+  game.saveGame();
+  std::vector<std::string> first;
+  for (const std::string& path : paths) {
+    first.push_back(game.cacheFile(path.c_str()));
+    EXPECT_GT(first.back().size(), 29u) << path;
+  }
+  game.loadGame(here.c_str(), loaded);
+  ASSERT_NE(game.master, nullptr);
+  EXPECT_EQ(game.loadedAreas(), loaded);
+  game.saveGame();
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string again = game.cacheFile(paths[i].c_str());
+    size_t at = 0;
+    while (at < again.size() && at < first[i].size() && again[at] == first[i][at]) ++at;
+    EXPECT_TRUE(again == first[i]) << paths[i] << ": " << first[i].size() << " bytes, then " << again.size()
+                                   << ", first difference at " << at;
+  }
+  for (const std::string& name : loaded)
+    EXPECT_FALSE(game.cacheFile(("Areas/" + name + "/aiinfo.sav").c_str()).empty()) << name;
+  CString reason;
+  EXPECT_TRUE(game.cacheStore->verify(&reason)) << reason.c_str();
+  EXPECT_TRUE(game.cacheStore->verifyFiles(&reason)) << reason.c_str();
+}
+
+// One run of the whole road from the generator's fixed seed, every step checked;
+// what it saw.
+RoadRecord playTheRoad() {
+  // As at the program's start: the generator's seed, and new ids counted from 0.
+  host::seedRandom(1);
+  CUniqueId::resetSerialCounter();
   StarterRoad road;
   playTheOpening(road);
   if (!::testing::Test::HasFatalFailure()) playTheQuest(road);
   if (!::testing::Test::HasFatalFailure()) playTheFirstRound(road);
-  for (const std::string& line : road.player.dialogs) std::printf("%s\n", line.c_str());
-  std::printf("strikes %d\n", road.strikes);
+  if (!::testing::Test::HasFatalFailure()) saveAndLoad(road);
+  // The player struck in the party's fights.
+  EXPECT_GT(road.strikes, 0);
+  // Taken on (4), then away from home (5), and no candidate sent away between.
+  const std::vector<int32_t>& states = road.record.storyStates;
+  const auto four = std::find(states.begin(), states.end(), 4);
+  EXPECT_TRUE(four != states.end() && four + 1 != states.end() && four[1] == 5 && four + 2 == states.end())
+      << ::testing::PrintToString(states);
+  EXPECT_EQ(std::count(states.begin(), states.end(), 3), 0);
+  EXPECT_EQ(faultsBesideMisses(road.log), Lines{});
   road.record.journal = road.journal();
   return road.record;
 }
 
+// The road played in a child process, as a fresh start of the program plays it; its
+// record's text, or "failed" when a check of the road failed there.
+std::string playTheRoadInAChild() {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    const std::string text = recordText(playTheRoad());
+    const std::string sent = ::testing::Test::HasFailure() ? "failed" : text;
+    size_t written = 0;
+    while (written < sent.size()) {
+      const ssize_t n = write(pipeEnds[1], sent.data() + written, sent.size() - written);
+      if (n <= 0) break;
+      written += size_t(n);
+    }
+    close(pipeEnds[1]);
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return "no child";
+  return text;
+}
+
 }  // namespace
 
-TEST(PackedRoadTest, TheOpeningTheQuestAndTheFirstRoundOfTheTournament) {
-  LogCapture log;
-  RoadRecord first = playTheRoad(true);
-  for (const std::string& line : first.journal) std::printf("%s\n", line.c_str());
-  EXPECT_EQ(faultsBesideMisses(log), Lines{});
+TEST(PackedRoadTest, TheOpeningTheQuestAndTheFirstRoundOfTheTournament) { playTheRoad(); }
+
+// Two starts of the program, each a child process playing the road from the
+// fixed seed, give the same journal and story states.
+TEST(PackedRoadTest, TheFixedSeedPlaysTheSameJourneyTwice) {
+  const std::string first = playTheRoadInAChild();
+  const std::string second = playTheRoadInAChild();
+  ASSERT_NE(first, "failed");
+  EXPECT_NE(first.find("|Round 1 day 3|"), std::string::npos) << first;
+  EXPECT_EQ(second, first);
 }
