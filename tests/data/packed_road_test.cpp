@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -16,18 +15,18 @@
 #include <vector>
 
 #include "ai/ai_manager.h"
-#include "core/strings.h"
-#include "world/party.h"
 #include "core/host/host.h"
 #include "core/journal.h"
+#include "core/strings.h"
 #include "fake_services.h"
-#include "world/character_actions.h"
 #include "game/quests.h"
 #include "game/score_board.h"
 #include "game/tournament.h"
 #include "packed_game.h"
 #include "rules/game_events.h"
 #include "support/log_capture.h"
+#include "world/character_actions.h"
+#include "world/party.h"
 
 namespace {
 
@@ -334,8 +333,8 @@ void checkTheHomesMinds(StarterRoad& road) {
   }
 }
 
-// The opening: the bet, a candidate greeted with the first answer and accepted; true
-// once the Apprentice is in the Master's group.
+// The opening: the bet, the home's minds, and a candidate greeted with the first
+// answer and accepted into the Master's group.
 void playTheOpening(StarterRoad& road) {
   road.player.wanted = {"Come closer", "Accept"};
   ASSERT_TRUE(road.game.startNewGame());
@@ -362,7 +361,7 @@ void playTheOpening(StarterRoad& road) {
 
 // Walks toward a living character of the template in the Master's area until a
 // battle holds his group, then steps until it ends; false when none begins or ends.
-bool fightAThe(StarterRoad& road, const char* alias) {
+bool fightOne(StarterRoad& road, const char* alias) {
   CGameCharacter* boss = road.masterTwin();
   const CUniqueId here = boss->mBattleId;
   const int16_t index = findCharacterTemplate(gCharacterTemplates, alias);
@@ -406,7 +405,8 @@ void playTheQuest(StarterRoad& road) {
   ASSERT_NE(apprentice, nullptr);
   EXPECT_TRUE(apprentice->mBattleId.equals(road.masterTwin()->mBattleId)) << "the Apprentice stayed behind";
   if (area != "Greenway") ASSERT_TRUE(road.walkTo(area.c_str())) << road.trouble;
-  ASSERT_TRUE(fightAThe(road, quest->mTarget.c_str())) << quest->mTarget;
+  // A pack that attacked on the way may have been the target's already.
+  if (quest->mState == CQuest::qsActive) ASSERT_TRUE(fightOne(road, quest->mTarget.c_str())) << quest->mTarget;
   ASSERT_TRUE(alive(road.masterTwin()));
   EXPECT_EQ(quest->mState, CQuest::qsDone);
 
@@ -462,11 +462,14 @@ void playTheFirstRound(StarterRoad& road) {
   const CAreaDesc* rules = areaDescriptor(arenaRecord->mDescriptorIndex);
   ASSERT_NE(rules, nullptr);
   const uint8_t* ground = rules->trainingArea;
-  CCharacter* fighter = road.game.world->findCharacter(apprentice->mId, true);
-  ASSERT_TRUE(fighter && fighter->location());
-  const CCellPos at = fighter->location()->cell();
-  EXPECT_TRUE(at.column() >= ground[0] && at.column() <= ground[1] && at.row() >= ground[2] && at.row() <= ground[3])
-      << int(at.column()) << "," << int(at.row());
+  ASSERT_FALSE(apprentice->mOpponentId.equalsInt(0)) << "the Apprentice has no rival";
+  for (const CUniqueId& id : {apprentice->mId, apprentice->mOpponentId}) {
+    CCharacter* fighter = road.game.world->findCharacter(id, true);
+    ASSERT_TRUE(fighter && fighter->location());
+    const CCellPos at = fighter->location()->cell();
+    EXPECT_TRUE(at.column() >= ground[0] && at.column() <= ground[1] && at.row() >= ground[2] && at.row() <= ground[3])
+        << fighter->identifierName().c_str() << " at " << int(at.column()) << "," << int(at.row());
+  }
   ASSERT_TRUE(road.stepUntil([] { return !gTournament->mActive; }, 3000)) << "the round never ended";
   EXPECT_TRUE(road.hasJournalTitle("Round 1 day 3"));
 }
