@@ -6,7 +6,7 @@ PACKAGES := build-essential clang libclang-rt-dev cmake ninja-build pkg-config \
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: play test deps build-release build-dev clean check-display check-screen
+.PHONY: play test deps build-release build-dev clean check-display check-screen design play-design design-folder check-area
 
 # `make play SCREEN=480` plays the 480 x 640 program folder; SCREEN=240, or none, the 240 x 320 one.
 SCREEN ?=
@@ -15,6 +15,34 @@ PLAY_ENV_240 := VELDMARIS_SCREEN=240
 
 play: check-screen check-display deps build-release
 	$(PLAY_ENV_$(SCREEN)) ./build/release/bin/veldmaris
+
+# The world designer works on a copy of the program folder of its own, whose World
+# store (World.idx, World.img) the builds never replace: `make design` opens the
+# designer there ("System" and "Designer" on), `make play-design AREA=NAME` starts
+# the game there with that area as the home of a new game ("Home").
+DESIGN_FOLDER := build/release/design
+export AREA
+
+design: check-display deps build-release design-folder
+	printf 'Preferences {\n  System:Boolean(true);\n  Designer:Boolean(true);\n}\n' > $(DESIGN_FOLDER)/Preferences.dat
+	VELDMARIS_HOME=$(DESIGN_FOLDER) VELDMARIS_SCREEN=240 ./build/release/bin/veldmaris
+
+play-design: check-area check-display deps build-release design-folder
+	printf 'Preferences {\n  Home:String(%s);\n}\n' "$$AREA" > $(DESIGN_FOLDER)/Preferences.dat
+	VELDMARIS_HOME=$(DESIGN_FOLDER) VELDMARIS_SCREEN=240 ./build/release/bin/veldmaris
+
+check-area:
+	@case "$$AREA" in \
+	  ""|*[!A-Za-z0-9_]*) echo "AREA names the new game's home, an area's alias (letters, digits, _): make play-design AREA=NAME" >&2; exit 1 ;; \
+	esac
+
+# The program's data afresh at every run, the World store only the first time.
+design-folder:
+	mkdir -p $(DESIGN_FOLDER)
+	cp build/release/bin/*.dat build/release/bin/*.wad $(DESIGN_FOLDER)/
+	@for f in World.idx World.img; do \
+	  [ -e $(DESIGN_FOLDER)/$$f ] || cp build/release/bin/$$f $(DESIGN_FOLDER)/$$f; \
+	done
 
 check-screen:
 	@case "$(SCREEN)" in \

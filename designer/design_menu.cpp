@@ -8,6 +8,8 @@
 #include "core/description_registry.h"
 #include "core/log.h"
 #include "core/strings.h"
+#include "designer/region_dialogs.h"
+#include "designer/submenus.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/ui_service.h"
@@ -15,6 +17,8 @@
 #include "world/area.h"
 #include "world/area_cell.h"
 #include "world/area_exit.h"
+#include "world/character.h"
+#include "world/object_collection.h"
 #include "world/carpet_template.h"
 #include "world/object_template.h"
 #include "world/tile_templates.h"
@@ -197,9 +201,14 @@ void CDesignMenu::onPopup() {
   }
   setShown(mThis, false);
   setShown(mTarget, false);
-  if (CAreaExit* under = area && single ? area->exitAt(first) : nullptr) {
+  if (mThis) delete mThis->getSubmenu();
+  if (CAreaExit* under = area && single && mThis ? area->exitAt(first) : nullptr) {
     setShown(mThis, true);
     setShown(mTarget, under->targetExit() != nullptr);
+    if (const CDescriptionNode* node = menuLayout("RegionMenu")) {
+      auto* menu = new CRegionMenu(*node, mThis, under);
+      if (menu) menu->load(*node);
+    }
   }
 
   // 4. What lies on cells.
@@ -229,7 +238,50 @@ void CDesignMenu::onPopup() {
   // 7. Characters, on one cell without an object, while some stand outside the areas.
   if (mCharacter) delete mCharacter->getSubmenu();
   bool outside = gWorldService && gWorldService->characters().getCount() > 0;
-  setShown(mCharacter, cell && !cell->object() && outside);
+  const bool characters = cell && !cell->object() && outside;
+  setShown(mCharacter, characters);
+  if (!characters || !mCharacter) return;
+  if (CCharacter* standing = cell->character()) {
+    if (const CDescriptionNode* node = menuLayout("CharacterMenu")) {
+      auto* menu = new CCharacterMenu(*node, mCharacter, standing);
+      if (menu) menu->load(*node);
+    }
+  } else {
+    new CPlaceCharacterMenu(mCharacter);
+  }
+}
+
+void CDesignMenu::currentChanging(CMenuItem* item) {
+  if (item && item == mObject && !mObject->getSubmenu()) buildObjectMenus();
+}
+
+void CDesignMenu::buildObjectMenus() {
+  CArea* area = gAreaForm ? gAreaForm->area() : nullptr;
+  if (!area || !gAreaView || !mObject) return;
+  const CCellRect cells = gAreaView->selection();
+  const CCellPos first(cells.left(), cells.top());
+  CAreaCell* cell = area->cellAtPos(first);
+  CWorldObject* object = cell ? cell->object() : nullptr;
+  CMenuItem* owner = mObject;
+  // Each object's platform item owns the menu of what stands on it there; a stack
+  // is at most as deep as the world lets platforms go, and each object once.
+  for (int depth = 0; owner; ++depth) {
+    if (!object || depth > 64) {
+      if (const CDescriptionNode* node = menuLayout("PlatformMenu")) {
+        CWorldObject* platformOwner = owner == mObject ? nullptr : static_cast<CObjectMenu*>(owner->getForm())->object();
+        auto* menu = new CPlatformMenu(*node, owner, platformOwner);
+        if (menu) menu->load(*node);
+      }
+      return;
+    }
+    const CDescriptionNode* node = menuLayout("ObjectMenu");
+    auto* menu = node ? new CObjectMenu(*node, owner, object) : nullptr;
+    if (!menu) return;
+    menu->load(*node);
+    CObjectGrid* grid = object->platformGrid();
+    owner = grid ? menu->platformItem() : nullptr;
+    object = grid ? grid->objectAt(localCellOf(*object, first)) : nullptr;
+  }
 }
 
 // ---- CDesignMenu: choices ----
@@ -330,7 +382,8 @@ bool CDesignMenu::applyRegion(CMenuItem* item, CArea& area, const CCellRect& cel
     region->setCellRect(cells);
     return true;
   }
-  // The new region dialog is not in the program yet: nothing opens.
+  // The layout's entry without a region: a new region over the selection.
+  if (item->nameEquals("New") && gNewRegionDialog) gNewRegionDialog->open(cells);
   return true;
 }
 

@@ -15,6 +15,11 @@
 // items show, and the region entries, which the preparation deletes and lists again.
 // Hiding the menu ends the selection display on the area view.
 //
+// Under "This", "Object" and "Character" hang the submenus of submenus.h, made
+// afresh for each popup (the object menus only when "Object" becomes current, as
+// the pen reaches it); "New" under "Region" opens the new region dialog over the
+// selection.
+//
 // A choice reaches the menu last in the chain of its submenus (the wall menus pass
 // everything on). Positions of the selection outside the area's grid are skipped.
 //
@@ -68,6 +73,11 @@ class CDesignMenu : public CPopupMenu {
   void onHide() override;
   // Applies the chosen entry; false for an entry it does not know.
   bool itemChosen(CMenuItem* item) override;
+  // "Object" about to become current without a submenu: the object menus built.
+  void currentChanging(CMenuItem* item) override;
+  // The chain of object menus for the object stack on the selected cell, ending in
+  // a platform menu where the last object has a free platform cell there.
+  void buildObjectMenus();
 
   // The template entries and the wall menus, afresh (handler "fillTemplates").
   void fillTemplates();

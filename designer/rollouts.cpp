@@ -6,7 +6,10 @@
 #include "core/file_system.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "designer/area_dialogs.h"
+#include "designer/character_dialogs.h"
 #include "designer/designer.h"
+#include "designer/region_dialogs.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
 #include "interface/ui_service.h"
@@ -275,6 +278,14 @@ void CAreaRollout::SelectArea() {
   if (gUIManager) gUIManager->setActiveForm(gAreaForm);
 }
 
+void CAreaRollout::NewArea() {
+  if (gNewAreaDialog) gNewAreaDialog->open();
+}
+
+void CAreaRollout::EditArea() {
+  if (gEditAreaDialog) gEditAreaDialog->open();
+}
+
 void CAreaRollout::DeleteArea() {
   CArea* area = gAreaForm ? gAreaForm->area() : nullptr;
   if (!area || !gWorldService) return;
@@ -419,6 +430,14 @@ void CRegionRollout::updateButtons() {
   enable(mLocateButton, rect && rect->width() != 0 && rect->height() != 0);
 }
 
+void CRegionRollout::NewRegion() {
+  if (gNewRegionDialog) gNewRegionDialog->open();
+}
+
+void CRegionRollout::EditRegion() {
+  if (CAreaExit* region = chosenRegion(); region && gEditRegionDialog) gEditRegionDialog->open(region);
+}
+
 void CRegionRollout::DeleteRegion() {
   CArea* area = gAreaForm ? gAreaForm->area() : nullptr;
   if (gAreaView) gAreaView->setHighlightedRegion(nullptr);
@@ -514,6 +533,12 @@ void CCharacterRollout::updateButtons() {
 
 void CCharacterRollout::SelectCharacter() {
   if (gAreaForm) gAreaForm->setCharacter(chosenCharacter());
+}
+
+void CCharacterRollout::NewCharacter() {
+  if (!gNewCharacterDialog) return;
+  gNewCharacterDialog->reset();
+  gNewCharacterDialog->Open();
 }
 
 void CCharacterRollout::DeleteCharacter() {

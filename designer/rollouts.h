@@ -95,9 +95,9 @@ class CAreaRollout : public CRollout {
   const CPtrList<CString>& captions() const { return mCaptions; }
 
   void SelectArea();
-  // The area dialogs are not in the program yet: nothing opens.
-  void NewArea() {}
-  void EditArea() {}
+  // The new area dialog; the edit area dialog for the current area.
+  void NewArea();
+  void EditArea();
   void DeleteArea();
   void Load();
   void Save();
@@ -136,9 +136,9 @@ class CRegionRollout : public CRollout {
   void selectRegion(CAreaExit* region);
 
   void SelectRegion();
-  // The region dialogs are not in the program yet: nothing opens.
-  void NewRegion() {}
-  void EditRegion() {}
+  // The new region dialog; the edit region dialog for the chosen region.
+  void NewRegion();
+  void EditRegion();
   void DeleteRegion();
   void LocateRegion();
   void SaveAll() {}
@@ -169,8 +169,8 @@ class CCharacterRollout : public CRollout {
   void characterChanged();
 
   void SelectCharacter();
-  // The new character dialog is not in the program yet: nothing opens.
-  void NewCharacter() {}
+  // The new character dialog, reset, opened.
+  void NewCharacter();
   void EditCharacter() {}
   void DeleteCharacter();
   void LocateCharacter();

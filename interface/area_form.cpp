@@ -6,10 +6,13 @@
 #include "core/game_clock.h"
 #include "core/platform.h"
 #include "core/settings.h"
+#include "interface/affect_popup.h"
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
 #include "interface/character_card.h"
+#include "interface/character_view.h"
 #include "interface/clock_frame.h"
+#include "interface/exchange_views.h"
 #include "interface/hud_notes.h"
 #include "interface/journal_view.h"
 #include "interface/map_view.h"
@@ -120,6 +123,9 @@ void CAreaForm::onShow() {
   CForm::onShow();
   designer("refreshAreasAndCharacters");
   if (gUIService) gUIService->callDesigner("fillTemplates", "DesignMenu");
+  if (gUIService)
+    for (const char* dialog : {"NewAreaDialog", "EditAreaDialog"}) gUIService->callDesigner("fillLists", dialog);
+  if (gUIService) gUIService->callDesigner("fillTemplates", "NewCharacterDialog");
   ShowArea();
 }
 
@@ -131,6 +137,11 @@ void CAreaForm::onTimer() {
 // ---- area and character ----
 
 void CAreaForm::reset() {
+  // The World is about to delete what the full-size views show; hidden, none of
+  // them reads its character or container again until it is opened anew.
+  for (CControl* view : {static_cast<CControl*>(gCharacterView), static_cast<CControl*>(gContainerView),
+                         static_cast<CControl*>(gTradeView)})
+    setShown(view, false);
   setArea(nullptr);
   setCharacter(nullptr);
   for (CCardBar* bar : {partyCards(), enemyCards()})
@@ -185,6 +196,7 @@ void CAreaForm::setCharacter(CCharacter* character) {
     gAreaView->setArea(location->area());
     gAreaView->centerOnCell(location->cell(), true);
   }
+  if (mCharacter && showsCharacterTitle()) setTitle(mCharacter->displayName().c_str());
   refreshActions();
   updateSkillIcons();
   if (cards) {
@@ -352,13 +364,7 @@ void CAreaForm::showShortcutBar(bool flag) { setShown(mShortcutBar, flag); }
 // ---- handlers ----
 
 void CAreaForm::UpdateAreaInfo() {
-  const char* title = mArea ? mArea->title().c_str() : kNoArea;
-  if (mTitleLabel) {
-    // A new pointer every time: a caption equal by pointer would not be taken.
-    mTitleSlot ^= 1;
-    mTitles[mTitleSlot].assignText(title ? title : "");
-    mTitleLabel->setCaption(mTitles[mTitleSlot].c_str());
-  }
+  setTitle(mArea ? mArea->title().c_str() : kNoArea);
   setShown(mAffectButton, false);
   if (!mArea) return;
   auto* request = createGameRequest<CGameAreaAffectsRequest>();
@@ -369,9 +375,16 @@ void CAreaForm::UpdateAreaInfo() {
   setShown(mAffectButton, shown);
 }
 
+void CAreaForm::ShowAffects() {
+  if (mArea) CAffectPopup::showAreaAffects(mAffectButton ? mAffectButton->getScreenRect() : CRect(), mArea);
+}
+
 void CAreaForm::ShowArea() {
   if (gJournalView) gJournalView->hide();
   if (gMapView) gMapView->hide();
+  for (CControl* view : {static_cast<CControl*>(gCharacterView), static_cast<CControl*>(gContainerView),
+                         static_cast<CControl*>(gTradeView)})
+    setShown(view, false);
   if (gAreaView) {
     gAreaView->updateAllBounds();
     gAreaView->repaint();
@@ -391,6 +404,9 @@ void CAreaForm::ShowArea() {
 }
 
 void CAreaForm::showJournalView() {
+  for (CControl* view : {static_cast<CControl*>(gCharacterView), static_cast<CControl*>(gContainerView),
+                         static_cast<CControl*>(gTradeView)})
+    setShown(view, false);
   if (gJournalView) gJournalView->rebuild();
   for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gCardTask),
                       static_cast<CTask*>(gShortcutTask), static_cast<CTask*>(gMapTask)})
@@ -400,6 +416,9 @@ void CAreaForm::showJournalView() {
 
 void CAreaForm::showMapView() {
   if (gAreaView) gAreaView->hide();
+  for (CControl* view : {static_cast<CControl*>(gCharacterView), static_cast<CControl*>(gContainerView),
+                         static_cast<CControl*>(gTradeView)})
+    setShown(view, false);
   if (gMapView) gMapView->showMap();
   for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gCardTask),
                       static_cast<CTask*>(gJournalTask), static_cast<CTask*>(gShortcutTask)})
@@ -414,6 +433,44 @@ void CAreaForm::showDesigner(bool flag) {
     form->show();
   else if (form)
     form->hide();
+}
+
+void CAreaForm::showCharacterView(CCharacter* character) {
+  if (!gCharacterView) return;
+  setShown(gContainerView, false);
+  setShown(gTradeView, false);
+  gCharacterView->setCharacter(character);
+  if (gClockTask) gClockTask->disable();
+  if (gMapTask) gMapTask->disable();
+  if (gShortcutTask) gShortcutTask->enable();
+  if (character) setTitle(character->displayName().c_str());
+  if (gCardTask) gCardTask->setEnemyBarAllowed(false);
+  setShown(mEnemyBar, false);
+  pauseClock();
+}
+
+void CAreaForm::showContainerView(CCharacter* actor, CWorldObject* container) {
+  if (!gContainerView) return;
+  setShown(gCharacterView, false);
+  setShown(gTradeView, false);
+  gContainerView->openContainer(actor, container);
+  coverForExchange();
+}
+
+void CAreaForm::showTradeView(CCharacter* actor, CCharacter* trader) {
+  if (!gTradeView) return;
+  setShown(gCharacterView, false);
+  setShown(gContainerView, false);
+  gTradeView->openTrade(actor, trader);
+  coverForExchange();
+}
+
+void CAreaForm::coverForExchange() {
+  for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gShortcutTask), static_cast<CTask*>(gMapTask)})
+    if (task) task->disable();
+  if (gCardTask) gCardTask->setEnemyBarAllowed(false);
+  setShown(mEnemyBar, false);
+  pauseClock();
 }
 
 void CAreaForm::ShowScores() {
@@ -520,6 +577,21 @@ CControl* CAreaForm::child(const char* name) const { return findPart(name); }
 
 void CAreaForm::designer(const char* handler) {
   if (gUIService) gUIService->callDesigner(handler);
+}
+
+bool CAreaForm::showsCharacterTitle() const {
+  for (CControl* view : {static_cast<CControl*>(gCharacterView), static_cast<CControl*>(gContainerView),
+                         static_cast<CControl*>(gTradeView)})
+    if (view && view->isShowing(false)) return true;
+  return false;
+}
+
+void CAreaForm::setTitle(const char* text) {
+  if (!mTitleLabel) return;
+  // A new pointer every time: a caption equal by pointer would not be taken.
+  mTitleSlot ^= 1;
+  mTitles[mTitleSlot].assignText(text ? text : "");
+  mTitleLabel->setCaption(mTitles[mTitleSlot].c_str());
 }
 
 void CAreaForm::setPressed(CButton* button, bool down) {

@@ -40,6 +40,7 @@ class CCardBar;
 class CCharacter;
 class CParty;
 class CSkillTemplate;
+class CWorldObject;
 
 // ---- CAreaForm ----
 
@@ -76,8 +77,8 @@ class CAreaForm : public CForm {
   const CPtrList<CControl>& userControls() const { return mUserControls; }
 
   // ---- area and character ----
-  // Before a new game and a load: no area, no character, no battle, no camping, no
-  // designer mode.
+  // Before a new game and a load: no full-size view, no area, no character, no
+  // battle, no camping, no designer mode.
   void reset();
   void setArea(CArea* area);
   void setCharacter(CCharacter* character);
@@ -128,14 +129,20 @@ class CAreaForm : public CForm {
   // The map in place of the area view: the Clock, Card, Journal and Shortcut tasks
   // are disabled and the clock paused until ShowArea.
   void showMapView();
+  // The character sheet of the character in place of the area, with its name in
+  // the title line, until ShowArea; the enemy bar stays hidden meanwhile.
+  void showCharacterView(CCharacter* character);
+  // The actor's inventory beside the container's contents (null keeps the one
+  // shown before), or the customer's beside the trader's, in place of the area
+  // until ShowArea; the clock and shortcut tasks are disabled meanwhile.
+  void showContainerView(CCharacter* actor, CWorldObject* container);
+  void showTradeView(CCharacter* actor, CCharacter* trader);
 
   // ---- handlers ----
   void UpdateAreaInfo();
   void ShowArea();
-  // The affects popup is not built: nothing opens.
-  void ShowAffects() {}
-  // The trade view is not built: nothing opens.
-  void showTradeView(CCharacter* /*actor*/, CCharacter* /*trader*/) {}
+  // The current area's affect popup at "AffectButton".
+  void ShowAffects();
   // The score dialog, or the quest dialog, with the game paused meanwhile.
   void ShowScores();
   void ShowQuests();
@@ -171,6 +178,12 @@ class CAreaForm : public CForm {
   static void setPressed(CButton* button, bool down);
   // Whether request 9 places the character in the current area.
   bool standsInCurrentArea(CCharacter* character) const;
+  // Whether a full-size view that names the character in the title line shows.
+  bool showsCharacterTitle() const;
+  // What the container and trade views share when one opens.
+  void coverForExchange();
+  // The title line shows the text (copied).
+  void setTitle(const char* text);
 
   int32_t mTargetSelection = 0;
   CArea* mArea = nullptr;

@@ -4,9 +4,13 @@
 #include "core/description.h"
 #include "core/description_registry.h"
 #include "core/system_event.h"
+#include "interface/affect_popup.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
+#include "interface/balloons.h"
 #include "interface/card_bar.h"
+#include "interface/character_view.h"
+#include "interface/exchange_views.h"
 #include "interface/portrait.h"
 #include "ui/label.h"
 #include "ui/progress_bar.h"
@@ -46,7 +50,11 @@ CCharacterCard::CCharacterCard(CFrame* parent, CCharacter* character) : CFrame(p
   updateVitals();
 }
 
-CCharacterCard::~CCharacterCard() { killTimer(); }
+CCharacterCard::~CCharacterCard() {
+  killTimer();
+  // The balloon outlives the card until its own timer: it must not reach back.
+  if (mBalloon) static_cast<CCharacterBalloon*>(mBalloon)->forgetCard();
+}
 
 CPoint CCharacterCard::balloonPoint() const { return getScreenRect().topLeft() + mBalloonPoint; }
 
@@ -92,7 +100,7 @@ void CCharacterCard::ShowAffects() {
   killTimer();
   setShown(mAffectButton, true);
   setShown(mFlashAffectButton, false);
-  // The affect popup is not built: nothing opens.
+  if (mCharacter) CAffectPopup::showCharacterAffects(getScreenRect(), mCharacter);
 }
 
 // ---- pen ----
@@ -122,11 +130,42 @@ bool CCharacterCard::penUp(const CPenEvent& event) {
   CCharacterLocation* location = mCharacter->location();
   if (gAreaView && location && location->area()) gAreaView->centerOnCell(location->cell(), true);
   if (!gAreaForm) return true;
-  // The views and balloons a tap opens are not built: the own card and another
-  // party's cards do nothing more; another member becomes the current character.
-  if (mCharacter == gAreaForm->character()) return true;
+  bool sheetShows = gCharacterView && gCharacterView->isShowing(false);
+  bool containerShows = gContainerView && gContainerView->isShowing(false);
+  bool tradeShows = gTradeView && gTradeView->isShowing(false);
+  if (mCharacter == gAreaForm->character()) {
+    if (sheetShows || containerShows || tradeShows) {
+      gAreaForm->ShowArea();
+      return true;
+    }
+    if (mBalloon) {
+      CCharacter* shown = mCharacter;
+      delete static_cast<CCharacterBalloon*>(mBalloon);
+      gAreaForm->showCharacterView(shown);
+      return true;
+    }
+  }
   CCardBar* bar = gAreaForm->partyCards();
   CParty* party = bar ? bar->party() : nullptr;
-  if (party && mCharacter->party() == party) gAreaForm->setCharacter(mCharacter);
+  if (mCharacter != gAreaForm->character() && (!party || mCharacter->party() != party)) {
+    CEnemyBalloon::show(this, balloonPoint());
+    return true;
+  }
+  if (mCharacter != gAreaForm->character()) {
+    gAreaForm->setCharacter(mCharacter);
+    if (sheetShows) {
+      gCharacterView->setCharacter(mCharacter);
+      return true;
+    }
+    if (containerShows) {
+      gContainerView->openContainer(mCharacter, nullptr);
+      return true;
+    }
+    if (tradeShows) {
+      gTradeView->openTrade(mCharacter);
+      return true;
+    }
+  }
+  CPartyBalloon::show(this, balloonPoint());
   return true;
 }

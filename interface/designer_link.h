@@ -11,6 +11,7 @@
 
 class CControlClass;
 class CFormClass;
+class CSignObject;
 
 class CDesignerClasses {
  public:
@@ -20,6 +21,8 @@ class CDesignerClasses {
   virtual CFormClass* formClass(const char* name) const = 0;
   virtual CControlClass* controlClass(const char* name) const = 0;
   virtual CTaskFactory::Maker taskMaker(const char* name) const = 0;
+  // The edit sign dialog on the sign; returns once it has closed.
+  virtual void editSign(CSignObject* sign) const = 0;
 };
 
 // The designer's classes, kept by the caller for as long as the interface may ask;

@@ -5,6 +5,7 @@
 #include "core/description.h"
 #include "core/description_registry.h"
 #include "interface/area_form.h"
+#include "interface/info_dialog.h"
 #include "media/canvas.h"
 #include "media/drawable.h"
 #include "media/filter.h"
@@ -61,7 +62,7 @@ CAffectControl::CAffectControl(CFrame* parent, CAffectTemplate* affect, int32_t 
   if (node) {
     loadContent(*node);
     loadPlacement(*node);
-    if (const CDescriptionNode* side = node->findAttribute("Side")) mSide = side->int16Value(0);
+    if (const CDescriptionNode* side = node->findAttribute("Side")) mSide = side->scaledValue(0);
   }
   setAlign(alTop);
   mPicture = dynamic_cast<CImage*>(findPart("Picture"));
@@ -91,6 +92,7 @@ CSize CAffectControl::getPreferredExtent() const {
 
 bool CAffectControl::penDown(const CPenEvent& /*event*/) {
   setSelected(true);
+  CInfoDialog::showInfo(mAffect ? mAffect->displayName() : nullptr, mInfo.c_str(), mAffect ? mAffect->picture() : nullptr);
   setSelected(false);
   return true;
 }

@@ -62,7 +62,7 @@ class CAffectControl : public CFrame {
 
   // The wider label's width plus Side; the height stays.
   CSize getPreferredExtent() const override;
-  // The information dialog is not built yet: the line is only selected meanwhile.
+  // Selected while the affect's information dialog shows.
   bool penDown(const CPenEvent& event) override;
 
   // "infinite", "%dh %02dm" above 59 minutes, else "%dm".

@@ -5,6 +5,7 @@
 #include "core/description.h"
 #include "core/system_event.h"
 #include "interface/area_form.h"
+#include "interface/info_dialog.h"
 #include "interface/slot_drag_form.h"
 #include "interface/slot_look.h"
 #include "media/graphics.h"
@@ -35,8 +36,11 @@ void CItemSlot::onLookChanged() {
 }
 
 bool CItemSlot::penDown(const CPenEvent& event) {
-  // The information dialog is not part of the interface yet: a slot with an
-  // information text shows its hint like any other.
+  if (!mInformation.isEmpty()) {
+    CInfoDialog::showInfo(mTemplate ? mTemplate->displayName() : nullptr, mInformation.c_str(),
+                          mTemplate ? mTemplate->picture() : nullptr);
+    return true;
+  }
   if (mHint && mHint[0]) {
     showHint();
     return true;

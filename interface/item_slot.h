@@ -130,7 +130,8 @@ class CObjectSlot : public CItemSlot {
  public:
   CObjectSlot(CFrame* parent, const CDescriptionNode& node) : CItemSlot(parent, node, skObject) {}
 
-  // The item menus, while they exist; otherwise nothing to hold.
+  // An equipment place opens the equipment menu, a filled inventory or container
+  // place the inventory menu; an empty one answers false.
   bool hold(const CPoint& point) override;
 
   bool canDrag() const override { return true; }

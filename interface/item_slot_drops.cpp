@@ -4,6 +4,7 @@
 #include "core/unique_id.h"
 #include "interface/area_form.h"
 #include "interface/item_slot.h"
+#include "interface/item_menus.h"
 #include "interface/shortcut_bar.h"
 #include "world/character.h"
 #include "world/character_tasks.h"
@@ -44,10 +45,16 @@ bool combine(CWorldObject* actor, CWorldObject* target) {
 // ---- CObjectSlot ----
 
 bool CObjectSlot::hold(const CPoint& /*point*/) {
-  // The item menus are not part of the interface yet.
   if (!mEquipmentPlace && !mObject) return false;
   prepareMenu();
-  return false;
+  if (mEquipmentPlace) {
+    if (!gEquipmentMenu) return false;
+    gEquipmentMenu->openFor(this);
+    return true;
+  }
+  if (!gInventoryMenu) return false;
+  gInventoryMenu->openFor(this);
+  return true;
 }
 
 CEquipmentLink* CObjectSlot::placeLink() const {

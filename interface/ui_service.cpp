@@ -27,6 +27,8 @@
 #include "core/string_table.h"
 #include "core/timer.h"
 #include "interface/area_form.h"
+#include "interface/character_view.h"
+#include "interface/designer_link.h"
 #include "interface/area_view.h"
 #include "interface/shortcut_bar.h"
 #include "interface/splash_forms.h"
@@ -71,6 +73,8 @@ constexpr const char* kStartDescriptions[] = {
     "Help.dat",      "HelpDialog.dat",       "Interface.dat",     "MainForm.dat",      "ObjectActionMenu.dat",
     "Preferences.dat", "Strings.dat",        "Tasks.dat",         "Templates.dat",     "Tutorial.dat",
     "JournalView.dat", "QuestDialog.dat",    "ScoreDialog.dat",   "ScrollDialog.dat",  "ConsoleDialog.dat",
+    "CharacterView.dat", "ExchangeView.dat",  "ItemMenus.dat",
+    "Narration.dat",   "Balloons.dat",
 };
 constexpr const char* kSystemLayouts[] = {
     "EditAreaDialog",     "EditRegionDialog", "EditSignDialog", "NewAreaDialog",
@@ -469,6 +473,10 @@ void CUIService::callDesigner(const char* handler, const char* form) {
   if (CHandler* found = designer ? designer->findHandler(handler) : nullptr) found->invoke();
 }
 
+void CUIService::editSign(CSignObject* sign) {
+  if (isSystemMode() && designerClasses()) designerClasses()->editSign(sign);
+}
+
 // ---- CUIService: area form ----
 
 CArea* CUIService::shownArea() { return gAreaForm ? gAreaForm->area() : nullptr; }
@@ -509,6 +517,14 @@ int CUIService::shortcutSlotCount() {
 
 void CUIService::dropShortcutEntries(CWorldObject* object) {
   if (CShortcutBar* bar = CShortcutBar::ofAreaForm()) bar->forgetObject(object);
+}
+
+void CUIService::refreshCharacterView(CCharacter* /*character*/) {
+  if (gCharacterView) gCharacterView->refresh();
+}
+
+void CUIService::openContainerView(CCharacter* character, CWorldObject* container) {
+  if (gAreaForm) gAreaForm->showContainerView(character, container);
 }
 
 // ---- CUIService: cache store ----

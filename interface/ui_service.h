@@ -130,6 +130,8 @@ class CUIService : public CService, public CGameInterface {
   // the form or the handler.
   void callDesigner(const char* handler, const char* form = "Designer");
   void refreshDesignerCharacters() override { callDesigner("refreshCharacters"); }
+  // The designer's edit sign dialog, with "System" and the designer installed.
+  void editSign(CSignObject* sign) override;
 
   // ---- cache store ----
   // A new, empty cache store over "Cache.idx"/"Cache.img", made or truncated, with
@@ -180,6 +182,21 @@ class CUIService : public CService, public CGameInterface {
   // that show the object are cleared.
   int shortcutSlotCount() override;
   void dropShortcutEntries(CWorldObject* object) override;
+  // The character sheet, while it shows, reads its shown page again, whichever
+  // character it shows: a change to one (a gift) can change another's page.
+  void refreshCharacterView(CCharacter* character) override;
+  // The area form's container view of the container for the character.
+  void openContainerView(CCharacter* character, CWorldObject* container) override;
+
+  // ---- balloons (balloons.cpp) ----
+  // A notice balloon at the character's party card; nothing without a card.
+  void showNotice(CCharacter* character, const char* text) override;
+  // The Shortcut task, whose bar holds the actions of the turn.
+  void activateTurnTask() override;
+
+  // ---- speech (narration_dialog.cpp) ----
+  // A speech panel in the area view (CNarrationDialog); null without a view.
+  CWorldSpeech* createSpeech(CCharacter* character, const char* text, const char* second) override;
 
   // ---- busy state, messages ----
   // True counts up, false down (8 bits); the "PleaseWait" form shows exactly while

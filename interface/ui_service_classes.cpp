@@ -7,14 +7,17 @@
 #include "interface/area_view.h"
 #include "interface/card_bar.h"
 #include "interface/card_look.h"
+#include "interface/character_view.h"
 #include "interface/clock_frame.h"
 #include "interface/color_dialog.h"
 #include "interface/compass.h"
 #include "interface/compass_frame.h"
 #include "interface/console_dialog.h"
 #include "interface/designer_link.h"
+#include "interface/exchange_views.h"
 #include "interface/help_dialog.h"
 #include "interface/hud_notes.h"
+#include "interface/item_menus.h"
 #include "interface/item_slot.h"
 #include "interface/journal_view.h"
 #include "interface/main_form.h"
@@ -59,8 +62,16 @@ void CUIService::registerClasses() {
     gUIManager->addFormClass(new CFormClassOf<CConsoleDialog>("ConsoleDialog"));
     designerForm("Designer");
     designerForm("DesignMenu");
+    designerForm("EditAreaDialog");
+    designerForm("EditRegionDialog");
+    designerForm("EditSignDialog");
+    gUIManager->addFormClass(new CFormClassOf<CEquipmentMenu>("EquipmentMenu"));
     gUIManager->addFormClass(new CFormClassOf<CHelpDialog>("HelpDialog"));
+    gUIManager->addFormClass(new CFormClassOf<CInventoryMenu>("InventoryMenu"));
     gUIManager->addFormClass(new CFormClassOf<CMainForm>("MainForm"));
+    designerForm("NewAreaDialog");
+    designerForm("NewCharacterDialog");
+    designerForm("NewRegionDialog");
     gUIManager->addFormClass(new CFormClassOf<CPleaseWait>("PleaseWait"));
     gUIManager->addFormClass(new CFormClassOf<CQuestDetails>("QuestDetails"));
     gUIManager->addFormClass(new CFormClassOf<CQuestDialog>("QuestDialog"));
@@ -72,9 +83,11 @@ void CUIService::registerClasses() {
     gUIManager->addControlClass(new CControlClassOf<CAreaView>("AreaView"));
     gUIManager->addControlClass(new CControlClassOf<CCardBar>("CardBar"));
     designerControl("CharacterRollout");
+    gUIManager->addControlClass(new CControlClassOf<CCharacterView>("CharacterView"));
     gUIManager->addControlClass(new CControlClassOf<CClockFrame>("ClockFrame"));
     gUIManager->addControlClass(new CControlClassOf<CCompass>("Compass"));
     gUIManager->addControlClass(new CControlClassOf<CCompassFrame>("CompassFrame"));
+    gUIManager->addControlClass(new CControlClassOf<CContainerView>("ContainerView"));
     auto* affectSlot = new CControlClassOf<CAffectSlot>("AffectSlot");
     gUIManager->addControlClass(affectSlot);
     gUIManager->addControlClass(affectSlot->derive("ResistSlot"));
@@ -96,6 +109,7 @@ void CUIService::registerClasses() {
     gUIManager->addControlClass(new CControlClassOf<CStatsBrief>("StatsBrief"));
     gUIManager->addControlClass(new CControlClassOf<CTaskBar>("TaskBar"));
     gUIManager->addControlClass(new CControlClassOf<CTaskIcon>("TaskIcon"));
+    gUIManager->addControlClass(new CControlClassOf<CTradeView>("TradeView"));
     gUIManager->addControlClass(new CControlClassOf<CTrashCan>("TrashCan"));
     designerControl("ViewRollout");
   }

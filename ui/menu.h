@@ -176,6 +176,9 @@ class CPopupMenu : public CForm {
   // The chosen entry's way to the root: the base hands it to the owner entry's
   // group, so a menu at the root of a chain overrides it to take the choice.
   virtual bool itemChosen(CMenuItem* item);
+  // Before an entry of this menu becomes the current one (null: none), so that a
+  // derived menu can build the entry's submenu just before it opens.
+  virtual void currentChanging(CMenuItem* /*item*/) {}
 
   // A popup's place and size are always worked out.
   void loadPlacement(const CDescriptionNode& /*node*/) override {}
@@ -208,6 +211,10 @@ class CPopupMenu : public CForm {
   class CGroup : public CMenuItemGroup {
    public:
     CGroup(CPopupMenu* menu, CFrame* owner) : CMenuItemGroup(owner, alTop), mMenu(menu) {}
+    void setCurrent(CMenuItem* item) override {
+      mMenu->currentChanging(item);
+      CMenuItemGroup::setCurrent(item);
+    }
     bool itemChosen(CMenuItem* item) override { return mMenu->itemChosen(item); }
     void closeChain() override;
 

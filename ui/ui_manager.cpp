@@ -74,6 +74,11 @@ class CUIManager::CFormWatch {
 
 // ---- life ----
 
+struct CUIManager::CEventCall {
+  CQueuedCall* call;  // owned
+  uint16_t depth;
+};
+
 CUIManager::CUIManager() {
   gUIManager = this;
   gInputSink = this;
@@ -99,6 +104,7 @@ CUIManager::~CUIManager() {
   if (mHoldTimer) mHoldTimer->release();
   if (mTapTimer) mTapTimer->release();
   delete mShutDownHandler;
+  delete mDeleteHandler;
   delete gCacheManager;
   delete gDebugConsole;
   delete gLookRegistry;
@@ -111,6 +117,10 @@ CUIManager::~CUIManager() {
   if (gUIManager == this) gUIManager = nullptr;
   // Waiting calls are dropped unrun: nothing is left to run them for.
   for (int i = 0; i < mQueuedCalls.getCount(); ++i) delete mQueuedCalls.at(i);
+  for (int i = 0; i < mEventCalls.getCount(); ++i) {
+    delete mEventCalls.at(i)->call;
+    delete mEventCalls.at(i);
+  }
   for (int i = 0; i < mEventQueue.getCount(); ++i) delete mEventQueue.at(i);
   for (int i = 0; i < mFormClasses.getCount(); ++i) delete mFormClasses.at(i);
   for (int i = 0; i < mControlClasses.getCount(); ++i) delete mControlClasses.at(i);
@@ -144,6 +154,75 @@ void CUIManager::registerLooks(CLookRegistry* registry) {
   registry->addFactory(new CLookFactoryOf<CTitleBarLook>("TitleBar"));
 }
 
+// ---- calls after the event ----
+
+class CUIManager::CEventScope {
+ public:
+  explicit CEventScope(CUIManager& manager) : mManager(manager) { ++mManager.mEventDepth; }
+  ~CEventScope() {
+    mManager.runCallsAfterEvent();
+    --mManager.mEventDepth;
+  }
+  CEventScope(const CEventScope&) = delete;
+  CEventScope& operator=(const CEventScope&) = delete;
+
+ private:
+  CUIManager& mManager;
+};
+
+namespace {
+
+// Deletes the control it is called with; a form goes through its references, so
+// that one still in its modal run goes when the run ends.
+class CDeleteHandler final : public CHandler {
+ public:
+  CDeleteHandler() : CHandler("Delete") {}
+  void invoke(void* argument) override {
+    auto* control = static_cast<CControl*>(argument);
+    if (auto* form = dynamic_cast<CForm*>(control))
+      form->release();
+    else
+      delete control;
+  }
+};
+
+}  // namespace
+
+void CUIManager::queueCallAfterEvent(CQueuedCall* call) {
+  if (!call) return;
+  auto* entry = new CEventCall{call, uint16_t(mEventDepth ? mEventDepth : 1)};
+  if (!entry || !mEventCalls.add(entry)) {
+    delete entry;
+    delete call;
+  }
+}
+
+void CUIManager::deleteAfterEvent(CControl* control) {
+  if (!control) return;
+  if (!mDeleteHandler) mDeleteHandler = new CDeleteHandler;
+  // Once is enough: a second request must not delete it twice.
+  for (int i = 0; i < mEventCalls.getCount(); ++i) {
+    CQueuedCall* call = mEventCalls.at(i)->call;
+    if (call->getHandler() == mDeleteHandler && call->getArgument() == control) return;
+  }
+  if (mDeleteHandler) queueCallAfterEvent(new CQueuedCall(mDeleteHandler, control));
+}
+
+void CUIManager::runCallsAfterEvent() {
+  // The calls of this depth and deeper, in order, those queued meanwhile included.
+  for (int i = 0; i < mEventCalls.getCount();) {
+    if (mEventCalls.at(i)->depth < mEventDepth) {
+      ++i;
+      continue;
+    }
+    CEventCall* entry = mEventCalls.removeAt(i);
+    entry->call->invoke();
+    delete entry->call;
+    delete entry;
+    i = 0;
+  }
+}
+
 // ---- loop ----
 
 bool CUIManager::processEvents() {
@@ -154,7 +233,10 @@ bool CUIManager::processEvents() {
   }
   while (mEventQueue.getCount()) {
     CSystemEvent* event = mEventQueue.removeAt(0);
-    event->dispatch();
+    {
+      CEventScope scope(*this);
+      event->dispatch();
+    }
     delete event;
     redraw();
   }
@@ -350,6 +432,12 @@ void CUIManager::purgeQueuedCalls(const void* object) {
   for (int i = mQueuedCalls.getCount() - 1; i >= 0; --i) {
     if (mQueuedCalls.at(i)->matches(object)) delete mQueuedCalls.removeAt(i);
   }
+  for (int i = mEventCalls.getCount() - 1; i >= 0; --i) {
+    if (!mEventCalls.at(i)->call->matches(object)) continue;
+    CEventCall* entry = mEventCalls.removeAt(i);
+    delete entry->call;
+    delete entry;
+  }
 }
 
 // ---- input entries ----
@@ -377,18 +465,21 @@ bool CUIManager::dispatchKey(bool (*offer)(CForm* form, const CSystemEvent& even
 }
 
 bool CUIManager::dispatchKeyDown(CKeyDownEvent* event) {
+  CEventScope scope(*this);
   observe("keydown", event);
   return dispatchKey([](CForm* form, const CSystemEvent& e) { return form->keyDown(static_cast<const CKeyEvent&>(e)); },
                      *event);
 }
 
 bool CUIManager::dispatchChar(CCharEvent* event) {
+  CEventScope scope(*this);
   observe("char", event);
   return dispatchKey(
       [](CForm* form, const CSystemEvent& e) { return form->charInput(static_cast<const CCharEvent&>(e)); }, *event);
 }
 
 bool CUIManager::dispatchKeyUp(CKeyUpEvent* event) {
+  CEventScope scope(*this);
   observe("keyup", event);
   return mKeyTarget && mKeyTarget->keyUp(*event);
 }
@@ -408,6 +499,7 @@ void CUIManager::cancelCapture() {
 }
 
 bool CUIManager::dispatchPenDown(CPenDownEvent* event) {
+  CEventScope scope(*this);
   observe("pendown", event);
   mPenDown = 1;
   mFormsReordered = 0;
@@ -452,6 +544,7 @@ bool CUIManager::dispatchPenDown(CPenDownEvent* event) {
 }
 
 bool CUIManager::dispatchPenUp(CPenUpEvent* event) {
+  CEventScope scope(*this);
   observe("penup", event);
   mPenDown = 0;
   if (!mPenTarget) return false;
@@ -462,6 +555,7 @@ bool CUIManager::dispatchPenUp(CPenUpEvent* event) {
 }
 
 bool CUIManager::dispatchPenMove(CPenMoveEvent* event) {
+  CEventScope scope(*this);
   observe("penmove", event);
   if (event->position().squaredDistanceTo(mPenPoint) > 25) {
     stopPenTimers();
@@ -573,6 +667,7 @@ void CUIManager::onTick(CTimerEvent* event) {
 }
 
 void CUIManager::onTick(uint32_t elapsed, uint32_t nominal) {
+  CEventScope scope(*this);
   ++mTickCount;
   if (gDebugConsole) gDebugConsole->flushSessions();
   if (gCacheManager) gCacheManager->trim();

@@ -56,6 +56,9 @@
 //
 // Handler calls that signals queue wait in one first-in-first-out list here and run
 // at once (drainQueuedCalls); whatever dies purges the calls that refer to it.
+// Calls after the event wait in a second list until the input or tick under way is
+// done: a control that deletes itself inside its own pen down or signal does it
+// that way, so that no frame or emission still on the stack meets it deleted.
 //
 // ShutDown reaches the application through the quit hook that the application
 // installs, since the toolkit cannot link it. The pause hook is installed the same
@@ -84,6 +87,7 @@ class CDescriptionNode;
 class CForm;
 class CFormClass;
 class CFrame;
+class CHandler;
 class CLookRegistry;
 class CQueuedCall;
 class CTimer;
@@ -204,6 +208,17 @@ class CUIManager final : public CInputSink, public CScreenSink {
   void purgeQueuedCalls(const void* object);
   int getQueuedCallCount() const { return mQueuedCalls.getCount(); }
 
+  // ---- calls after the event ----
+  // Appends a call that runs when the dispatch entry (an input, a tick, an event of
+  // the loop) under way as it was queued returns; one queued inside a nested modal
+  // loop's event waits only for that event, one queued outside any waits for the
+  // end of the next. Purged with the handler calls; dropped unrun with the manager.
+  void queueCallAfterEvent(CQueuedCall* call);
+  // The control deleted after the event that way (a form released); a control
+  // that dies before then is forgotten.
+  void deleteAfterEvent(CControl* control);
+  int getCallsAfterEventCount() const { return mEventCalls.getCount(); }
+
   // ---- input entries ----
   // Each reports the event to the input observer first; true when a form took it.
   bool dispatchKeyDown(CKeyDownEvent* event) override;
@@ -267,6 +282,12 @@ class CUIManager final : public CInputSink, public CScreenSink {
   static void onTapTimer(void* manager);
   static void onHoldTimer(void* manager);
 
+  // One dispatch entry under way: the calls after the event queued at its depth or
+  // deeper run as it ends.
+  class CEventScope;
+  struct CEventCall;
+  void runCallsAfterEvent();
+
   // Moves the form to the end of the list, or below the first popup form.
   bool raiseForm(CForm* form, bool belowPopups);
   // The part of the screen the form's uncovered region gained since `before`.
@@ -288,6 +309,9 @@ class CUIManager final : public CInputSink, public CScreenSink {
   CFormWatch* mWatches = nullptr;
   CPtrList<CSystemEvent> mEventQueue;
   CPtrList<CQueuedCall> mQueuedCalls;
+  CPtrList<CEventCall> mEventCalls;  // owned
+  CHandler* mDeleteHandler = nullptr;
+  uint16_t mEventDepth = 0;
   CPtrList<CTimer> mTimers;
   CPtrList<CControlClass> mControlClasses;  // owned
   CPtrList<CFormClass> mFormClasses;        // owned

@@ -383,7 +383,13 @@ class CCharacter : public CAreaSprite, public CConsoleService {
   // Only while the character is in the area on screen; replaces the old speech.
   void say(const char* text, const char* second = nullptr);
   void updateSpeechPosition();
+  // Deletes the speech panel and forgets it.
   void closeSpeech();
+  // Forgets the panel without deleting it, when it is the current one: a panel
+  // that closes itself (and deletes itself later) lets go of its speaker so.
+  void releaseSpeech(const CWorldSpeech* speech) {
+    if (mSpeech == speech) mSpeech = nullptr;
+  }
   void closeDialogs() { closeSpeech(); }
   CWorldSpeech* speech() const { return mSpeech; }
   // The skill's sound cue and effect animation, while in the area on screen.

@@ -40,12 +40,15 @@ CControl* CScriptTargets::find(const std::string& path) {
 
 CControl* CScriptTargets::withCaption(const std::string& caption) {
   if (!gUIManager || caption.empty()) return nullptr;
-  // Input goes to the modal form alone while one runs.
-  if (gUIManager->getModalDepth()) return captionOn(gUIManager->getModalTop(), caption);
+  // While a modal form runs, the pen reaches it and the forms above it (a list it
+  // dropped down, a menu it opened), never those beneath.
+  CForm* modal = gUIManager->getModalDepth() ? gUIManager->getModalTop() : nullptr;
   const CPtrList<CForm>& forms = gUIManager->getFormList();
-  for (int i = forms.getCount() - 1; i >= 0; --i)
+  for (int i = forms.getCount() - 1; i >= 0; --i) {
     if (CControl* found = captionOn(forms.at(i), caption)) return found;
-  return nullptr;
+    if (forms.at(i) == modal) return nullptr;
+  }
+  return modal ? captionOn(modal, caption) : nullptr;
 }
 
 bool CScriptTargets::controlCentre(const std::string& path, int& x, int& y) { return centreOf(find(path), x, y); }

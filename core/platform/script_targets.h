@@ -18,8 +18,8 @@ class CScriptTargets final : public host::CScriptResolver {
 
   // The control the dotted path names, shown or not; null when none.
   static CControl* find(const std::string& path);
-  // The showing control with that caption: on the modal form while one runs, else
-  // on the topmost open form that shows one; null when none.
+  // The showing control with that caption on the topmost open form that shows one;
+  // while a modal form runs, only it and the forms above it count. Null when none.
   static CControl* withCaption(const std::string& caption);
 };
 

@@ -197,7 +197,8 @@ TEST_F(ProgramTest, AFileTheStartNeedsMissingOrEmptyEndsItNamingTheFile) {
                          "Help.dat",         "HelpDialog.dat",  "Interface.dat",   "MainForm.dat",
                          "ObjectActionMenu.dat", "Preferences.dat", "Strings.dat", "Tasks.dat", "Templates.dat",
                          "AreaListDialog.dat", "Tutorial.dat", "JournalView.dat", "QuestDialog.dat",
-                         "ScoreDialog.dat", "ScrollDialog.dat", "ConsoleDialog.dat"};
+                         "ScoreDialog.dat", "ScrollDialog.dat", "ConsoleDialog.dat", "CharacterView.dat",
+                         "ExchangeView.dat", "ItemMenus.dat", "Narration.dat", "Balloons.dat"};
   auto listing = [this] {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {

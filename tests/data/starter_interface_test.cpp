@@ -381,7 +381,9 @@ Seen run(const Folder& folder) {
                            "ColorDialog.dat", "HelpDialog.dat", "Help.dat", "ObjectActionMenu.dat",
                            "MainForm.dat", "Briefs.dat", "AreaListDialog.dat", "Tutorial.dat", "Designer.dat",
                            "JournalView.dat", "QuestDialog.dat", "ScoreDialog.dat", "ScrollDialog.dat",
-                           "ConsoleDialog.dat"})
+                           "ConsoleDialog.dat", "CharacterView.dat", "ExchangeView.dat", "ItemMenus.dat", "Narration.dat",
+                           "Balloons.dat", "NewCharacterDialog.dat", "EditSignDialog.dat",
+                           "DesignerDialogs.dat"})
     TempFolder::write(copy / file, TempFolder::read(std::string(folder.path) + "/" + file));
   setenv("VELDMARIS_HOME", copy.path().c_str(), 1);
   setenv("VELDMARIS_SCREEN", folder.screen, 1);

@@ -5,7 +5,8 @@
 // the pack until it attacks. On each of his turns the weapon attack's shortcut is
 // double-tapped and a monster tapped where its figure stands; nothing else sends
 // his actions. The run ends when the pack's group has left the battle or the
-// Master has fallen. PNG frames of the battle go beside the test's build.
+// Master has fallen. Each of his turns shows the notice balloon at his card. PNG
+// frames of the battle go beside the test's build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "core/service_bus.h"
 #include "interface/area_form.h"
 #include "interface/area_view.h"
+#include "interface/balloons.h"
 #include "interface/card_bar.h"
 #include "interface/character_card.h"
 #include "interface/hud_notes.h"
@@ -74,6 +76,15 @@ bool noteFits() {
                              : font->textWidth(text) <= label->getWidth();
 }
 
+// The open notice balloon, null for none.
+CNoticeBalloon* openNotice() {
+  if (!gUIManager) return nullptr;
+  const CPtrList<CForm>& forms = gUIManager->getFormList();
+  for (int i = 0; i < forms.getCount(); ++i)
+    if (auto* notice = dynamic_cast<CNoticeBalloon*>(forms.at(i)); notice && notice->isOpen()) return notice;
+  return nullptr;
+}
+
 bool noteShown() { return gAreaForm && gAreaForm->skillNote() && gAreaForm->skillNote()->isShowing(true); }
 
 // The skills the Master used, as the game reports them, and the skill note as it
@@ -122,6 +133,7 @@ TEST(BattleScreen, TheMasterFightsThePackWithTheShortcutBarAndThePen) {
       return noteShown() && gMaster && noteText().rfind(gMaster->displayName().c_str(), 0) == 0;
     };
     StepRun run({});
+    run.interrupt = clearTheWay;
     run.add(newGameSteps(run, "home"));
     run.add({
         {"home", [] { return true; },
@@ -167,6 +179,18 @@ TEST(BattleScreen, TheMasterFightsThePackWithTheShortcutBarAndThePen) {
         {"turn", [&] { return battleOver() || mastersTurn(); },
          [&](auto& m) -> std::string {
            if (battleOver()) return "end";
+           // His turn is announced at his card, whose shortcut bar shows.
+           CNoticeBalloon* notice = openNotice();
+           CCharacterCard* card = bar(gAreaForm->partyBar()) ? bar(gAreaForm->partyBar())->findCard(gMaster) : nullptr;
+           EXPECT_NE(notice, nullptr) << "turn " << turns + 1 << " shows no notice";
+           if (notice && card) {
+             EXPECT_STREQ(notice->text().c_str(), "Action is available");
+             CControl* label = notice->findChild("NoticeLabel", nullptr);
+             EXPECT_STREQ(label ? label->getCaption() : "", "Action is available");
+             EXPECT_EQ(notice->getTopLeft(), card->balloonPoint() - notice->anchor());
+             EXPECT_TRUE(gAreaForm->shortcutBar() && gAreaForm->shortcutBar()->isShowing(true));
+             if (turns == 0) shoot("turn-notice");
+           }
            CShortcutSlot* slot = attackSlot();
            EXPECT_NE(slot, nullptr) << "no weapon attack on the shortcut bar";
            if (!slot) return "end";

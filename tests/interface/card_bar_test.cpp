@@ -9,6 +9,7 @@
 
 #include "card_fixture.h"
 #include "flow_program.h"
+#include "interface/affect_popup.h"
 #include "interface/task_kinds.h"
 #include "support/description_text.h"
 #include "ui/progress_bar.h"
@@ -99,7 +100,14 @@ TEST_F(CardTest, ABlinkEndsOnTheFlashingButtonUntilShowAffectsAndRunsAgainLater)
     EXPECT_EQ(card->blinkCounter(), 11) << "the blink is over";
     EXPECT_TRUE(shown(flashing));
     EXPECT_FALSE(shown(plain));
+    // The character's affect popup opens over the card; the loop closes it.
+    bool popped = false;
+    manager.postEvent(new Step([&] {
+      popped = dynamic_cast<CAffectPopup*>(manager.getModalTop()) != nullptr;
+      if (CForm* top = manager.getModalTop()) top->Close();
+    }));
     card->ShowAffects();
+    EXPECT_TRUE(popped);
     EXPECT_TRUE(shown(plain));
     EXPECT_FALSE(shown(flashing));
   }

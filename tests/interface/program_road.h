@@ -23,12 +23,14 @@
 #include "interface/character_card.h"
 #include "interface/item_slot.h"
 #include "interface/main_form.h"
+#include "interface/narration_dialog.h"
 #include "interface/shortcut_bar.h"
 #include "program_script.h"
 #include "rules/skills.h"
 #include "support/program_steps.h"
 #include "ui/check_box.h"
 #include "ui/form.h"
+#include "ui/label.h"
 #include "ui/ui_manager.h"
 #include "world/area.h"
 #include "world/area_cell.h"
@@ -72,11 +74,19 @@ inline CPoint cellCentre(const CCellPos& cell) {
 // frame that no such control of its own covers lets the pen through.
 inline bool reachesTheView(const CPoint& point) {
   if (!gAreaView->getScreenRect().contains(point)) return false;
+  // A balloon or a menu of the popup layer takes the pen where it stands.
+  const CPtrList<CForm>& forms = gUIManager->getFormList();
+  for (int i = 0; i < forms.getCount(); ++i) {
+    CForm* form = forms.at(i);
+    if (form->getLayer() == flPopup && form->isShowing(true) && form->getScreenRect().contains(point)) return false;
+  }
   CPtrList<CControl> all;
   gAreaForm->collectDescendants(all, nullptr, true);
   for (int i = 0; i < all.getCount(); ++i) {
     CControl* control = all.at(i);
     if (control == gAreaView || !control->isShowing(true) || !control->getScreenRect().contains(point)) continue;
+    // A speech panel takes the pen on the whole of it: a tap there closes it.
+    if (dynamic_cast<CNarrationDialog*>(control)) return false;
     if (dynamic_cast<CCharacterCard*>(control) || !dynamic_cast<CFrame*>(control)) return false;
   }
   return true;
@@ -197,6 +207,19 @@ inline bool sendCandidatesAway(host::CHeadlessHost& machine) {
   CControl* away = program_script::option(kSendCandidateAway);
   return away && program_script::tapOn(machine, away);
 }
+// A passer-by's greeting stands over the view until it times out or is tapped; a
+// road that walks on taps its text, which closes it.
+inline bool closeOthersSpeech(host::CHeadlessHost& machine) {
+  if (!gAreaView || (gUIManager && gUIManager->getModalDepth())) return false;
+  for (int i = 0; i < gAreaView->getChildren().getCount(); ++i) {
+    auto* panel = dynamic_cast<CNarrationDialog*>(gAreaView->getChildren().at(i));
+    if (panel && panel->speaker() != gMaster && panel->isShowing(true) && panel->textLabel())
+      return program_script::tapOn(machine, panel->textLabel());
+  }
+  return false;
+}
+inline bool clearTheWay(host::CHeadlessHost& machine) { return sendCandidatesAway(machine) || closeOthersSpeech(machine); }
+
 // With the tutorial on, the Master's own thoughts come first at home: he waits.
 constexpr const char* kMasterWaits = "Wait for the apprentice.";
 inline bool answerTheStory(host::CHeadlessHost& machine) {

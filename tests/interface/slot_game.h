@@ -30,8 +30,9 @@ class SlotGame : public CService {
   // The result byte of request 29, by the kinds asked: item on item combines.
   bool combines = false;
   bool interacts = false;
-  // Request 30's result.
+  // Request 30's result, and the price it asks.
   int32_t tradeOutcome = 0;
+  int32_t coins = 0, gems = 0;
   // Items with a rune socket, by serial word.
   std::set<uint32_t> runes;
   // Called while a pick up executes (the game may use the item up).
@@ -110,16 +111,20 @@ class SlotGame : public CService {
   class ItemInfo final : public CGameItemInfoRequest {
    public:
     explicit ItemInfo(SlotGame& game) : mGame(game) {}
-    bool execute() override { return mGame.note(kType, "info " + mGame.name(mItem)); }
+    bool execute() override {
+      mDetails = "Details of " + mGame.name(mItem);
+      return mGame.note(kType, "info " + mGame.name(mItem));
+    }
     CUniqueId* itemId() override { return &mItem; }
     bool runeSocket() override { return mGame.runes.count(mItem.getSerial()) != 0; }
-    const char* details() override { return nullptr; }
+    const char* details() override { return mDetails.c_str(); }
     const char* itemName() override { return nullptr; }
     const char* comments() override { return nullptr; }
 
    private:
     SlotGame& mGame;
     CUniqueId mItem;
+    std::string mDetails;
   };
 
   class Interact final : public CGameInteractRequest {
@@ -153,8 +158,8 @@ class SlotGame : public CService {
     CUniqueId* itemId() override { return &mItem; }
     uint8_t* priceOnly() override { return &mPriceOnly; }
     uint8_t* ignoreMoney() override { return &mIgnoreMoney; }
-    int32_t priceInCoins() override { return 0; }
-    int32_t priceInGems() override { return 0; }
+    int32_t priceInCoins() override { return mGame.coins; }
+    int32_t priceInGems() override { return mGame.gems; }
     int32_t outcome() override { return mGame.tradeOutcome; }
 
    private:

@@ -12,10 +12,13 @@
 #include "core/system_event.h"
 #include "support/description_text.h"
 #include "support/look_fixture.h"
+#include "support/pen_input.h"
 #include "support/ui_fixture.h"
+#include "ui/button.h"
 #include "ui/form.h"
 #include "ui/hint_window.h"
 #include "ui/look_registry.h"
+#include "ui/signal.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -443,4 +446,89 @@ TEST_F(HintRoutingTest, ATapOnAnOpenHintWindowDeletesItAndIsUsedUp) {
   EXPECT_EQ(gHintWindow, nullptr);
   EXPECT_EQ(lines(), Lines{});
   EXPECT_EQ(gUIManager->getPenTarget(), nullptr);
+}
+
+namespace {
+
+// A panel that closes itself as the speech panel does: inside the pen down that
+// no child of it takes, or inside the signal of its button (its top half); it goes
+// once that input is done. `inChoice` runs in the button's handler after the close.
+class CClosingPanel : public CFrame {
+ public:
+  CClosingPanel(CFrame* parent, Trace& trace) : CFrame(parent, 0, 0, 100, 100), mTrace(trace) {
+    addHandler(CMethodHandler::bind<&CClosingPanel::Chosen>("Chosen", this));
+    auto* button = new CButton(this, 0, 0, 100, 50, btNormal);
+    button->connectDefault(findHandler("Chosen"));
+  }
+  ~CClosingPanel() override { mTrace.note("panel", "~"); }
+  bool penDown(const CPenEvent& event) override {
+    mTrace.note("panel", "penDown");
+    if (!CFrame::penDown(event)) close();
+    return true;
+  }
+  bool penUp(const CPenEvent& event) override {
+    mTrace.note("panel", "penUp");
+    return CFrame::penUp(event);
+  }
+  void Chosen() {
+    mTrace.note("panel", "chosen");
+    close();
+    if (inChoice) inChoice();
+  }
+  std::function<void()> inChoice;
+
+ private:
+  void close() {
+    mTrace.note("panel", "closing");
+    gUIManager->deleteAfterEvent(this);
+    // Asked twice, it still goes once.
+    gUIManager->deleteAfterEvent(this);
+  }
+  Trace& mTrace;
+};
+
+}  // namespace
+
+TEST_F(PenRoutingTest, AControlThatDeletesItselfAfterTheEventGoesOnceThePenDownOrTheSignalIsDone) {
+  struct Case {
+    const char* name;
+    CPoint at;
+    bool nested;  // the handler runs a loop of its own over one event
+    Lines heard;
+  };
+  const Case cases[] = {
+      {"outside its button", CPoint(50, 75), false,
+       {"form penDown", "panel penDown", "panel closing", "panel ~", "form penUp", "form tap", "form penCancel"}},
+      {"on its button", CPoint(50, 25), false,
+       {"form penDown", "panel penDown", "form penUp", "panel penUp", "panel chosen", "panel closing", "panel ~",
+        "form tap", "form penCancel"}},
+      {"on its button, a nested loop in the handler", CPoint(50, 25), true,
+       {"form penDown", "panel penDown", "form penUp", "panel penUp", "panel chosen", "panel closing",
+        "nested event", "panel ~", "form tap", "form penCancel"}},
+  };
+  ASSERT_TRUE(start());
+  CTraceForm* form = open("form", flWindow, kScreen);
+  std::vector<Lines> heard(std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    driver
+        .act("a panel",
+             [this, form, &c] {
+               lines().clear();
+               auto* panel = new CClosingPanel(form, trace);
+               panel->create();
+               if (c.nested)
+                 panel->inChoice = [this] {
+                   gUIManager->postEvent(new StepEvent([this] { trace.note("", "nested event"); }));
+                   gUIManager->processEvents();
+                 };
+             })
+        .tap(c.at.x, c.at.y)
+        .wait(300)
+        .act("what it heard", [this, &heard, i] { heard[i] = lines(); });
+  }
+  EXPECT_TRUE(driver.run());
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(heard[i], cases[i].heard) << cases[i].name;
+  EXPECT_EQ(gUIManager->getCallsAfterEventCount(), 0);
+  EXPECT_TRUE(form->getChildren().getCount() == 0);
 }
