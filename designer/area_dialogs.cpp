@@ -83,20 +83,13 @@ CAreaDialog::CAreaDialog(const CDescriptionNode& node) : CCommonDialog(node) {
   addHandler(CMethodHandler::bind<&CAreaDialog::fillLists>("fillLists", this));
 }
 
-template <class Part>
-Part* CAreaDialog::part(const char* name) {
-  auto* found = dynamic_cast<Part*>(findChild(name, nullptr));
-  if (!found) logLine("%s: no part %s, left out", getName() ? getName() : "AreaDialog", name);
-  return found;
-}
-
 void CAreaDialog::load(const CDescriptionNode& node) {
   CCommonDialog::load(node);
-  mAliasEdit = part<CEditBox>("AliasEdit");
-  mNameEdit = part<CEditBox>("NameEdit");
-  mWidthEdit = part<CEditBox>("HSizeEdit");
-  mHeightEdit = part<CEditBox>("VSizeEdit");
-  mGroundCombo = part<CComboBox>("GroundCombo");
+  mAliasEdit = findPartAs<CEditBox>("AliasEdit", getName() ? getName() : "AreaDialog");
+  mNameEdit = findPartAs<CEditBox>("NameEdit", getName() ? getName() : "AreaDialog");
+  mWidthEdit = findPartAs<CEditBox>("HSizeEdit", getName() ? getName() : "AreaDialog");
+  mHeightEdit = findPartAs<CEditBox>("VSizeEdit", getName() ? getName() : "AreaDialog");
+  mGroundCombo = findPartAs<CComboBox>("GroundCombo", getName() ? getName() : "AreaDialog");
   if (mAliasEdit) mAliasEdit->setFilter(kAliasCharacters);
   for (CEditBox* size : {mWidthEdit, mHeightEdit})
     if (size) {
@@ -188,8 +181,8 @@ CNewAreaDialog::~CNewAreaDialog() {
 
 void CNewAreaDialog::load(const CDescriptionNode& node) {
   CAreaDialog::load(node);
-  mFloorCombo = part<CComboBox>("FloorCombo");
-  mBorderCheck = part<CCheckBox>("BorderCheck");
+  mFloorCombo = findPartAs<CComboBox>("FloorCombo", getName() ? getName() : "AreaDialog");
+  mBorderCheck = findPartAs<CCheckBox>("BorderCheck", getName() ? getName() : "AreaDialog");
 }
 
 void CNewAreaDialog::fillLists() {

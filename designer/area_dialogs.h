@@ -60,9 +60,6 @@ class CAreaDialog : public CCommonDialog {
   void selectGround(CPicture* texture);
   // The four edits emptied (or set) without a check in between.
   void setFields(const char* alias, const char* title, int width, int height);
-  // Finds a part; logged when the layout lacks it.
-  template <class Part>
-  Part* part(const char* name);
 
   CEditBox* mAliasEdit = nullptr;
   CEditBox* mNameEdit = nullptr;

@@ -1,7 +1,6 @@
 // Sections: ---- helpers ----, ---- CNewCharacterDialog ----, ---- CEditSignDialog ----
 #include "designer/character_dialogs.h"
 
-#include "core/log.h"
 #include "interface/area_form.h"
 #include "media/color.h"
 #include "ui/button.h"
@@ -26,13 +25,6 @@ namespace {
 // ---- helpers ----
 
 constexpr const char* kUnnamed = "Unnamed";
-
-template <class Part>
-Part* partOf(const CControl& owner, const char* layout, const char* name) {
-  auto* part = dynamic_cast<Part*>(owner.findChild(name, nullptr));
-  if (!part) logLine("%s: no part %s, left out", layout, name);
-  return part;
-}
 
 CDropDownList* listOf(CComboBox* combo) { return combo ? combo->getList() : nullptr; }
 
@@ -86,15 +78,15 @@ CNewCharacterDialog::~CNewCharacterDialog() {
 void CNewCharacterDialog::load(const CDescriptionNode& node) {
   CCommonDialog::load(node);
   const char* layout = "NewCharacterDialog";
-  mAliasEdit = partOf<CEditBox>(*this, layout, "AliasEdit");
-  mNameEdit = partOf<CEditBox>(*this, layout, "NameEdit");
-  mLevelEdit = partOf<CEditBox>(*this, layout, "LevelEdit");
-  mModelCombo = partOf<CComboBox>(*this, layout, "ModelCombo");
-  mColorCombo = partOf<CComboBox>(*this, layout, "ColorCombo");
-  mClassCombo = partOf<CComboBox>(*this, layout, "ClassCombo");
-  mRaceCombo = partOf<CComboBox>(*this, layout, "RaceCombo");
-  mJobCombo = partOf<CComboBox>(*this, layout, "JobCombo");
-  mCardCheck = partOf<CCheckBox>(*this, layout, "CardCheck");
+  mAliasEdit = findPartAs<CEditBox>("AliasEdit", layout);
+  mNameEdit = findPartAs<CEditBox>("NameEdit", layout);
+  mLevelEdit = findPartAs<CEditBox>("LevelEdit", layout);
+  mModelCombo = findPartAs<CComboBox>("ModelCombo", layout);
+  mColorCombo = findPartAs<CComboBox>("ColorCombo", layout);
+  mClassCombo = findPartAs<CComboBox>("ClassCombo", layout);
+  mRaceCombo = findPartAs<CComboBox>("RaceCombo", layout);
+  mJobCombo = findPartAs<CComboBox>("JobCombo", layout);
+  mCardCheck = findPartAs<CCheckBox>("CardCheck", layout);
   CHandler* check = findHandler("CheckData");
   if (mAliasEdit) {
     mAliasEdit->setFilter(kAliasCharacters);
@@ -196,7 +188,7 @@ CEditSignDialog::~CEditSignDialog() {
 
 void CEditSignDialog::load(const CDescriptionNode& node) {
   CCommonDialog::load(node);
-  mSignEdit = partOf<CEditBox>(*this, "EditSignDialog", "SignEdit");
+  mSignEdit = findPartAs<CEditBox>("SignEdit", "EditSignDialog");
 }
 
 void CEditSignDialog::open(CSignObject* sign) {

@@ -2,7 +2,6 @@
 // ---- CEditRegionDialog ----
 #include "designer/region_dialogs.h"
 
-#include "core/log.h"
 #include "designer/designer.h"
 #include "interface/area_form.h"
 #include "ui/button.h"
@@ -64,15 +63,11 @@ CRegionDialog::CRegionDialog(const CDescriptionNode& node) : CCommonDialog(node)
 
 void CRegionDialog::load(const CDescriptionNode& node) {
   CCommonDialog::load(node);
-  auto part = [this](const char* name) {
-    CControl* found = findChild(name, nullptr);
-    if (!found) logLine("%s: no part %s, left out", getName() ? getName() : "RegionDialog", name);
-    return found;
-  };
-  mIdEdit = dynamic_cast<CEditBox*>(part("IdEdit"));
-  mColorCombo = dynamic_cast<CComboBox*>(part("ColorCombo"));
-  mExitAreaCombo = dynamic_cast<CComboBox*>(part("ExitAreaCombo"));
-  mExitRegionCombo = dynamic_cast<CComboBox*>(part("ExitRegionCombo"));
+  const char* layout = getName() ? getName() : "RegionDialog";
+  mIdEdit = findPartAs<CEditBox>("IdEdit", layout);
+  mColorCombo = findPartAs<CComboBox>("ColorCombo", layout);
+  mExitAreaCombo = findPartAs<CComboBox>("ExitAreaCombo", layout);
+  mExitRegionCombo = findPartAs<CComboBox>("ExitRegionCombo", layout);
   if (mIdEdit) mIdEdit->connect("Change", findHandler("CheckData"));
   if (mExitRegionCombo) mExitRegionCombo->connectDefault(findHandler("CheckData"));
   if (mExitAreaCombo) mExitAreaCombo->connectDefault(findHandler("UpdateRegions"));

@@ -33,15 +33,6 @@ constexpr const char* kNone = "(none)";
 
 bool systemMode() { return gSettings && gSettings->getBoolean("System", false); }
 
-// The child of that name and class below the control; null, logged, when the
-// layout lacks it.
-template <class Part>
-Part* partOf(const CControl& owner, const char* layout, const char* name) {
-  auto* part = dynamic_cast<Part*>(owner.findChild(name, nullptr));
-  if (!part) logLine("%s: no part %s, left out", layout, name);
-  return part;
-}
-
 CDropDownList* listOf(CComboBox* combo) { return combo ? combo->getList() : nullptr; }
 
 // The chosen entry's data; -1 for none or "(none)".
@@ -119,17 +110,17 @@ CViewRollout::~CViewRollout() = default;
 void CViewRollout::load(const CDescriptionNode& node) {
   CRollout::load(node);
   const char* layout = "ViewRollout";
-  mModeCombo = partOf<CComboBox>(*this, layout, "ModeCombo");
-  mPreviewImage = partOf<CImage>(*this, layout, "PreviewImage");
-  mPreviewLabel = partOf<CControl>(*this, layout, "PreviewLabel");
-  mTranspButton = partOf<CButton>(*this, layout, "TranspButton");
-  mGridButton = partOf<CButton>(*this, layout, "GridButton");
-  mCenterButton = partOf<CButton>(*this, layout, "CenterButton");
-  mBoundsButton = partOf<CButton>(*this, layout, "BoundsButton");
+  mModeCombo = findPartAs<CComboBox>("ModeCombo", layout);
+  mPreviewImage = findPartAs<CImage>("PreviewImage", layout);
+  mPreviewLabel = findPartAs<CControl>("PreviewLabel", layout);
+  mTranspButton = findPartAs<CButton>("TranspButton", layout);
+  mGridButton = findPartAs<CButton>("GridButton", layout);
+  mCenterButton = findPartAs<CButton>("CenterButton", layout);
+  mBoundsButton = findPartAs<CButton>("BoundsButton", layout);
   if (CDropDownList* list = listOf(mModeCombo)) {
-    mScrollEntry = partOf<CControl>(*list, layout, "Scroll");
-    mBasicEntry = partOf<CControl>(*list, layout, "Basic");
-    mAdvancedEntry = partOf<CControl>(*list, layout, "Advanced");
+    mScrollEntry = list->findPartAs<CControl>("Scroll", layout);
+    mBasicEntry = list->findPartAs<CControl>("Basic", layout);
+    mAdvancedEntry = list->findPartAs<CControl>("Advanced", layout);
   }
   for (CButton* button : {mTranspButton, mGridButton, mCenterButton, mBoundsButton}) makeToggle(button);
 }
@@ -198,13 +189,13 @@ CAreaRollout::~CAreaRollout() {
 void CAreaRollout::load(const CDescriptionNode& node) {
   CRollout::load(node);
   const char* layout = "AreaRollout";
-  mAreaCombo = partOf<CComboBox>(*this, layout, "AreaCombo");
-  mNewButton = partOf<CControl>(*this, layout, "NewButton");
-  mEditButton = partOf<CControl>(*this, layout, "EditButton");
-  mDeleteButton = partOf<CControl>(*this, layout, "DeleteButton");
-  mLoadButton = partOf<CControl>(*this, layout, "LoadButton");
-  mSaveButton = partOf<CControl>(*this, layout, "SaveButton");
-  mSaveAllButton = partOf<CControl>(*this, layout, "SaveAllButton");
+  mAreaCombo = findPartAs<CComboBox>("AreaCombo", layout);
+  mNewButton = findPartAs<CControl>("NewButton", layout);
+  mEditButton = findPartAs<CControl>("EditButton", layout);
+  mDeleteButton = findPartAs<CControl>("DeleteButton", layout);
+  mLoadButton = findPartAs<CControl>("LoadButton", layout);
+  mSaveButton = findPartAs<CControl>("SaveButton", layout);
+  mSaveAllButton = findPartAs<CControl>("SaveAllButton", layout);
   if (mAreaCombo) mAreaCombo->connectDefault(findHandler("SelectArea"));
   const std::pair<CControl*, const char*> buttons[] = {
       {mNewButton, "NewArea"}, {mEditButton, "EditArea"}, {mDeleteButton, "DeleteArea"},
@@ -363,12 +354,12 @@ CRegionRollout::~CRegionRollout() = default;
 void CRegionRollout::load(const CDescriptionNode& node) {
   CRollout::load(node);
   const char* layout = "RegionRollout";
-  mRegionCombo = partOf<CComboBox>(*this, layout, "RegionCombo");
-  mNewButton = partOf<CControl>(*this, layout, "NewButton");
-  mEditButton = partOf<CControl>(*this, layout, "EditButton");
-  mDeleteButton = partOf<CControl>(*this, layout, "DeleteButton");
-  mLocateButton = partOf<CControl>(*this, layout, "LocateButton");
-  mSaveAllButton = partOf<CControl>(*this, layout, "SaveAllButton");
+  mRegionCombo = findPartAs<CComboBox>("RegionCombo", layout);
+  mNewButton = findPartAs<CControl>("NewButton", layout);
+  mEditButton = findPartAs<CControl>("EditButton", layout);
+  mDeleteButton = findPartAs<CControl>("DeleteButton", layout);
+  mLocateButton = findPartAs<CControl>("LocateButton", layout);
+  mSaveAllButton = findPartAs<CControl>("SaveAllButton", layout);
   if (mRegionCombo) mRegionCombo->connectDefault(findHandler("SelectRegion"));
   const std::pair<CControl*, const char*> buttons[] = {{mNewButton, "NewRegion"},
                                                        {mEditButton, "EditRegion"},
@@ -469,11 +460,11 @@ CCharacterRollout::~CCharacterRollout() = default;
 void CCharacterRollout::load(const CDescriptionNode& node) {
   CRollout::load(node);
   const char* layout = "CharacterRollout";
-  mCharacterCombo = partOf<CComboBox>(*this, layout, "CharacterCombo");
-  mNewButton = partOf<CControl>(*this, layout, "NewButton");
-  mEditButton = partOf<CControl>(*this, layout, "EditButton");
-  mDeleteButton = partOf<CControl>(*this, layout, "DeleteButton");
-  mLocateButton = partOf<CControl>(*this, layout, "LocateButton");
+  mCharacterCombo = findPartAs<CComboBox>("CharacterCombo", layout);
+  mNewButton = findPartAs<CControl>("NewButton", layout);
+  mEditButton = findPartAs<CControl>("EditButton", layout);
+  mDeleteButton = findPartAs<CControl>("DeleteButton", layout);
+  mLocateButton = findPartAs<CControl>("LocateButton", layout);
   if (mCharacterCombo) mCharacterCombo->connectDefault(findHandler("SelectCharacter"));
   const std::pair<CControl*, const char*> buttons[] = {{mNewButton, "NewCharacter"},
                                                        {mEditButton, "EditCharacter"},

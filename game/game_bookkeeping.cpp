@@ -113,10 +113,10 @@ void CGameManager::removeCharacter(CGameCharacter* character, bool alsoInWorld) 
     group->removeMember(character, alsoInWorld);
     if (group->count() <= 1) deleteGroup(group->mId);
   }
-  for (int32_t i = 0; i < mBattles.getCount(); ++i) {
-    sendRemoveCharacter(id, 0);
-    mBattles.at(i)->removeCharacter(character);
-  }
+  // The World takes the character off its area once; a second request would find
+  // it gone and fail.
+  if (mBattles.getCount() > 0) sendRemoveCharacter(id, 0);
+  for (int32_t i = 0; i < mBattles.getCount(); ++i) mBattles.at(i)->removeCharacter(character);
   // The manager's list owns the items; the inventory only points at them.
   while (character->mInventory && character->mInventory->getCount() > 0) {
     CGameItem* item = character->mInventory->removeAt(character->mInventory->getCount() - 1);

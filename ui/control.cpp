@@ -199,8 +199,12 @@ CControl* CControl::findChild(const char* /*name*/, const char* /*className*/) c
 
 CControl* CControl::findPart(const char* name, const char* layout) const {
   CControl* part = findChild(name, nullptr);
-  if (!part) logLine("%s: no part %s, left out", layout ? layout : mClassName ? mClassName : "Control", name ? name : "");
+  if (!part) reportMissingPart(name, layout);
   return part;
+}
+
+void CControl::reportMissingPart(const char* name, const char* layout) const {
+  logLine("%s: no part %s, left out", layout ? layout : mClassName ? mClassName : "Control", name ? name : "");
 }
 
 CControl* CControl::resolvePath(const char* path) {

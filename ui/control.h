@@ -77,6 +77,16 @@ class CControl : public CLayoutItem, public CSelectable {
   // log line naming the layout (by default the control's class) and the part, when
   // the layout lacks it.
   CControl* findPart(const char* name, const char* layout = nullptr) const;
+  // The same for a part that must be of class T: one of another class counts as
+  // missing.
+  template <class T>
+  T* findPartAs(const char* name, const char* layout = nullptr) const {
+    T* part = dynamic_cast<T*>(findChild(name, nullptr));
+    if (!part) reportMissingPart(name, layout);
+    return part;
+  }
+  // The log line of a part a layout lacks.
+  void reportMissingPart(const char* name, const char* layout) const;
   // Names separated by dots. A single name: "Frame" (the parent), "Form", "Self", else
   // the nearest ancestor of that name. A dotted path resolves its first name the same
   // way, "Core" being the UI manager's findForm, and hands the rest to what it found.

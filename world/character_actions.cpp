@@ -2,16 +2,17 @@
 
 #include <cstdlib>
 
+#include "core/host/host.h"
 #include "world/character.h"
 
 CStandAction::CStandAction(CCharacter* character) : CCharacterAction(character, pkStand) {
-  mCounter = uint16_t(5 + std::rand() % 10);
+  mCounter = uint16_t(5 + host::random() % 10);
 }
 
 bool CStandAction::tick() {
-  if (std::rand() % 100 == 0 && !mCharacter->isControlled() && mCharacter->location()) {
+  if (host::random() % 100 == 0 && !mCharacter->isControlled() && mCharacter->location()) {
     static const int32_t kTurns[] = {-2, 0, 2};
-    mCharacter->turnTo((mCharacter->location()->facing() + kTurns[std::rand() % 3] + 8) % 8);
+    mCharacter->turnTo((mCharacter->location()->facing() + kTurns[host::random() % 3] + 8) % 8);
   }
   return countDown();
 }
@@ -38,7 +39,7 @@ void CWalkAction::finish() {
 }
 
 CDefendAction::CDefendAction(CCharacter* character) : CCharacterAction(character, pkDefend) {
-  mCounter = uint16_t(5 + std::rand() % 10);
+  mCounter = uint16_t(5 + host::random() % 10);
 }
 
 CAttackAction::CAttackAction(CCharacter* character) : CCharacterAction(character, pkAttack) { mCounter = 6; }

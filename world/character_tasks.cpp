@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/description_registry.h"
+#include "core/host/host.h"
 #include "media/canvas.h"
 #include "media/graphics.h"
 #include "media/icon_family.h"
@@ -187,12 +188,12 @@ CCharacterTask* standTask(CCharacter* character) {
 }  // namespace
 
 bool CWanderTask::next(int32_t index) {
-  int r = index <= 5 ? std::rand() % 100 : 0;
+  int r = index <= 5 ? host::random() % 100 : 0;
   const CCharacterLocation* location = mCharacter->location();
   CArea* area = location ? location->area() : nullptr;
   if (r >= 50 && r < 90 && area && area->columns() > 0 && area->rows() > 0) {
-    uint8_t column = uint8_t(std::rand() % area->columns());
-    uint8_t row = uint8_t(std::rand() % area->rows());
+    uint8_t column = uint8_t(host::random() % area->columns());
+    uint8_t row = uint8_t(host::random() % area->rows());
     startSubtask(new CPathTask(mCharacter, CCellPos(column, row), true, false));
     return true;
   }
@@ -201,7 +202,7 @@ bool CWanderTask::next(int32_t index) {
     const CDescriptionNode* expressions =
         gDescriptionRegistry ? gDescriptionRegistry->findNode("Expressions") : nullptr;
     if (expressions && expressions->childCount() > 0)
-      if (const CDescriptionNode* said = expressions->childAt(std::rand() % expressions->childCount()))
+      if (const CDescriptionNode* said = expressions->childAt(host::random() % expressions->childCount()))
         mCharacter->say(said->value(0), nullptr);
   }
   startSubtask(standTask(mCharacter));

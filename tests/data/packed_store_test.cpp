@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,37 @@ TEST(PackedStore, ACharacterCarryingAnObjectStopsTheStepNamingBoth) {
   EXPECT_NE(last.find("Pedlar carries the Coins"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("carries"), errors.rfind("carries")) << errors;
   EXPECT_FALSE(std::filesystem::exists(folder / "World.idx"));
+}
+
+// storetool's listing of the packed store shows, beside each area folder's files, an
+// aiinfo.sav with bytes in it, and one in "Void": the packing step wrote the AI's side.
+TEST(PackedStore, StoretoolListsAnAISaveInEveryAreaFolder) {
+  const std::filesystem::path folder = std::filesystem::path(VELDMARIS_TEST_OUTPUT) / "listing";
+  std::filesystem::create_directories(folder);
+  const std::string listing = (folder / "World.txt").string();
+  const std::string command = std::string("\"") + VELDMARIS_STORETOOL + "\" list \"" + VELDMARIS_PROGRAM_FOLDER +
+                              "/World\" > \"" + listing + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(listing);
+  std::set<std::string> areas;
+  std::map<std::string, long> saves;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string path;
+    long size = 0;
+    if (!(words >> path >> size)) continue;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) continue;
+    const std::string owner = path.substr(0, slash);
+    if (owner.rfind("Areas/", 0) == 0) areas.insert(owner);
+    if (path.substr(slash + 1) == "aiinfo.sav") saves[owner] = size;
+  }
+  ASSERT_GT(areas.size(), 1u);
+  areas.insert("Void");
+  for (const std::string& owner : areas) {
+    ASSERT_EQ(saves.count(owner), 1u) << owner << " has no aiinfo.sav";
+    EXPECT_GT(saves[owner], 0) << owner;
+  }
 }
 
 }  // namespace

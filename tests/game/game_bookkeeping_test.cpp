@@ -119,6 +119,21 @@ TEST_F(BookkeepingTest, GroupsComeAndGoWithTheirAIAndWorldParties) {
   EXPECT_FALSE(manager->deleteGroup(CUniqueId(9, 0)));
 }
 
+// With several areas' records the World is still asked once to take the character
+// off its area: a second request would fail on the character already gone.
+TEST_F(BookkeepingTest, ACharacterRemovedLeavesEveryRecordAndItsAreaOnce) {
+  CGameCharacter* a = character(1, ctNPC, 1, "A");
+  CGameBattle* here = battle(20);
+  CGameBattle* elsewhere = battle(21);
+  battle(22);
+  here->addCharacter(a);
+  manager->removeCharacter(a, true);
+  EXPECT_EQ(world.of("RemoveCharacter"), std::vector<std::string>{"RemoveCharacter 1 0"});
+  EXPECT_FALSE(here->mCharacters.contains(a));
+  EXPECT_FALSE(elsewhere->mCharacters.contains(a));
+  EXPECT_EQ(manager->findCharacter(CUniqueId(1, 0)), nullptr);
+}
+
 TEST_F(BookkeepingTest, AMonsterInThePlayersPartyGivesUpItsBonusAndIsRenamedOnce) {
   CGameCharacter* master = character(1, ctMaster, 10, "Master");
   CGameCharacter* helper = character(2, ctNPC, 1, "Helper");

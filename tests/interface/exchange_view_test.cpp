@@ -11,33 +11,14 @@
 #include "interface/exchange_views.h"
 #include "interface/info_dialog.h"
 #include "interface/item_menus.h"
+#include "read_box.h"
 #include "sheet_fixture.h"
-#include "ui/message_box.h"
 #include "world/area.h"
 #include "world/area_cell.h"
 
 namespace {
 
 using sheet::SheetTest;
-
-// Posted before a modal box runs: notes its caption and message and closes it.
-class ReadBox : public CSystemEvent {
- public:
-  explicit ReadBox(std::vector<std::string>& seen) : mSeen(seen) {}
-  bool dispatch() override {
-    auto* box = gUIManager->getModalDepth() ? dynamic_cast<CMessageBox*>(gUIManager->getModalTop()) : nullptr;
-    if (!box) return false;
-    CControl* bar = box->getTitleBar();
-    CControl* message = box->findChild("Message", nullptr);
-    mSeen.push_back(bar && bar->getCaption() ? bar->getCaption() : "");
-    mSeen.push_back(message && message->getCaption() ? message->getCaption() : "");
-    box->Close();
-    return true;
-  }
-
- private:
-  std::vector<std::string>& mSeen;
-};
 
 class ExchangeTest : public SheetTest {
  protected:

@@ -8,8 +8,8 @@
 
 #include "interface/card_bar.h"
 #include "interface/character_card.h"
+#include "read_box.h"
 #include "slot_fixture.h"
-#include "ui/message_box.h"
 #include "world/party.h"
 #include "world/world_events.h"
 
@@ -38,26 +38,6 @@ class DropListener : public CService {
     if (event->getType() == etWorldObjectDropped) ++drops;
   }
   int drops = 0;
-};
-
-// Posted before a drop: when the message box runs, notes its caption and text and
-// closes it.
-class ReadBox : public CSystemEvent {
- public:
-  explicit ReadBox(std::vector<std::string>& seen) : mSeen(seen) {}
-  bool dispatch() override {
-    auto* box = gUIManager->getModalDepth() ? dynamic_cast<CMessageBox*>(gUIManager->getModalTop()) : nullptr;
-    if (!box) return false;
-    CControl* bar = box->getTitleBar();
-    CControl* message = box->findChild("Message", nullptr);
-    mSeen.push_back(bar && bar->getCaption() ? bar->getCaption() : "");
-    mSeen.push_back(message && message->getCaption() ? message->getCaption() : "");
-    box->Close();
-    return true;
-  }
-
- private:
-  std::vector<std::string>& mSeen;
 };
 
 class GiftTest : public SlotTest {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cell_text.h"
+#include "core/host/host.h"
 #include "media/canvas.h"
 #include "media/graphics_set.h"
 #include "media/icon_family.h"
@@ -240,7 +241,7 @@ TEST_F(TaskTest, TheCurrentCharacterNeverTurnsWhileStanding) {
   CCharacter* character = put(area, "Stander", CCellPos(1, 0));
   for (bool controlled : {true, false}) {
     w.view.controlled = controlled ? character : nullptr;
-    std::srand(7);
+    host::seedRandom(7);
     CStandAction stand(character);
     bool turned = false;
     for (int i = 0; i < 3000; ++i) {
@@ -253,13 +254,36 @@ TEST_F(TaskTest, TheCurrentCharacterNeverTurnsWhileStanding) {
   }
   // Stand and Defend last 6 to 15 ticks.
   for (int seed = 0; seed < 20; ++seed) {
-    std::srand(unsigned(seed));
+    host::seedRandom(uint32_t(seed));
     CDefendAction defend(character);
     int ticks = 1;
     while (!defend.tick()) ++ticks;
     EXPECT_GE(ticks, 6);
     EXPECT_LE(ticks, 15);
   }
+}
+
+// The idle draws come from the game's generator, so that a seed replays them: the C
+// library's generator, drawn from between, changes nothing.
+TEST_F(TaskTest, IdleDrawsFollowTheGamesGeneratorAlone) {
+  CArea* area = w.area({"........", "........", "........", "........"});
+  CCharacter* wanderer = put(area, "Wanderer", CCellPos(0, 0));
+  auto replay = [&](unsigned cLibrarySeed) {
+    host::seedRandom(5);
+    std::srand(cLibrarySeed);
+    wanderer->setTask(new CWanderTask(wanderer));
+    std::vector<std::string> seen = run(wanderer, 300);
+    CDefendAction defend(wanderer);
+    int ticks = 1;
+    while (!defend.tick()) ++ticks;
+    seen.push_back(std::to_string(ticks));
+    wanderer->setTask(nullptr);
+    EXPECT_TRUE(wanderer->moveTo(area, CCellPos(0, 0), 2));
+    return seen;
+  };
+  const std::vector<std::string> first = replay(1);
+  EXPECT_EQ(replay(99), first);
+  EXPECT_EQ(replay(12345), first);
 }
 
 TEST_F(TaskTest, AWanderWithoutExpressionsToSayStands) {
@@ -271,10 +295,10 @@ TEST_F(TaskTest, AWanderWithoutExpressionsToSayStands) {
   // A seed whose first draw asks for an expression.
   unsigned seed = 1;
   for (;; ++seed) {
-    std::srand(seed);
-    if (std::rand() % 100 >= 90) break;
+    host::seedRandom(seed);
+    if (host::random() % 100 >= 90) break;
   }
-  std::srand(seed);
+  host::seedRandom(seed);
   CWanderTask wander(wanderer);
   ASSERT_TRUE(wander.next(0));
   CCharacterAction* action = wander.current()->nextAction();
