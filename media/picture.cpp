@@ -683,13 +683,15 @@ bool CPicture::makeDisplayCopy(const uint8_t* first) {
     const uint8_t* pixel = first + y * mStride;
     uint16_t* out = copy + size_t(y) * size_t(width);
     if (runs) starts[y] = next;
+    bool inRun = false;
     for (int x = 0; x < width; ++x, pixel += bpp) {
-      out[x] = uint16_t((pixel[0] & 0xF8) << 8 | (pixel[1] & 0xFC) << 3 | pixel[2] >> 3);
-      if (!runs) continue;
-      bool opaque = pixel[3] == 255, wasOpaque = x > 0 && pixel[3 - 4] == 255;
-      if (opaque && !wasOpaque) pairs[2 * next] = uint16_t(x);
-      if (opaque && (x + 1 == width || pixel[3 + 4] != 255)) pairs[2 * next++ + 1] = uint16_t(x + 1);
+      out[x] = CColor(pixel[0], pixel[1], pixel[2]).toRGB565();
+      if (!runs || (pixel[3] == 255) == inRun) continue;
+      inRun = !inRun;
+      pairs[2 * next + (inRun ? 0 : 1)] = uint16_t(x);
+      if (!inRun) ++next;
     }
+    if (inRun) pairs[2 * next++ + 1] = uint16_t(width);
   }
   if (runs) starts[height] = next;
   mDisplay = copy;
