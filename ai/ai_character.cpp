@@ -16,22 +16,6 @@
 #include "rules/game_battle.h"
 #include "rules/save_data.h"
 
-namespace {
-
-bool writeId(const CUniqueId& id, COutputStream& out) {
-  return writeSaveInt32(int32_t(id.getRandom()), out) && writeSaveInt32(int32_t(id.getSerial()), out);
-}
-
-bool readId(CUniqueId* id, CInputStream& in) {
-  int32_t words[2] = {};
-  if (!readSaveInt32(&words[0], in) || !readSaveInt32(&words[1], in)) return false;
-  *id = CUniqueId(uint32_t(words[0]), uint32_t(words[1]));
-  CUniqueId::followStored(*id);
-  return true;
-}
-
-}  // namespace
-
 // ---- CAICharacter ----
 
 const CUniqueId CAICharacter::kPlaceholderId(1, 0);
@@ -44,8 +28,8 @@ int16_t CAICharacter::chooseAction(CGameBattle*, CCandidateList*, CUniqueId*) { 
 
 bool CAICharacter::writeRecord(COutputStream& out) {
   return CAIService::writeSaveData("AICD", 1, 4, out) && writeSaveInt32(mKind, out) &&
-         CAIService::writeSaveData(&mAutonomous, 1, 1, out) && writeId(mCharacterId, out) &&
-         writeId(mGroupId, out) && writeId(mBattleId, out) && writeSaveInt32(mCharacterType, out);
+         CAIService::writeSaveData(&mAutonomous, 1, 1, out) && writeSaveId(mCharacterId, out) &&
+         writeSaveId(mGroupId, out) && writeSaveId(mBattleId, out) && writeSaveInt32(mCharacterType, out);
 }
 
 bool CAICharacter::save(COutputStream& out) { return writeRecord(out); }
@@ -54,8 +38,8 @@ bool CAICharacter::load(CInputStream& in) {
   uint8_t autonomous = 0;
   CUniqueId character, group, battle;
   int32_t type = 0;
-  if (!CAIService::readSaveData(&autonomous, 1, 1, in) || !readId(&character, in) || !readId(&group, in) ||
-      !readId(&battle, in) || !readSaveInt32(&type, in))
+  if (!CAIService::readSaveData(&autonomous, 1, 1, in) || !readSaveId(&character, in) || !readSaveId(&group, in) ||
+      !readSaveId(&battle, in) || !readSaveInt32(&type, in))
     return false;
   mAutonomous = autonomous;
   mCharacterId = character;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "ai/ai_character.h"
+#include "ai/ai_lists_p.h"
 #include "ai/ai_service.h"
 #include "ai/personality.h"
 #include "ai/talk_statistics.h"
@@ -16,17 +17,6 @@ namespace {
 int firstWord(const CUniqueId& id) { return int(id.getRandom()); }
 
 CUniqueId freshId() { return gAIService ? gAIService->newId() : CUniqueId::makeNew(); }
-
-// Takes out every entry of the item; a pointing list never deletes it.
-template <class T>
-void removeEvery(COwningPtrList<T>& list, T* item) {
-  while (list.contains(item)) list.CPtrList<T>::remove(item);
-}
-
-template <class T>
-void addOnce(COwningPtrList<T>& list, T* item) {
-  if (!list.contains(item)) list.add(item);
-}
 
 void logMind(const char* prefix, const CAICharacter& mind) {
   CAIService::logFormat("%sChar: Id=%d Group=%d Area=%d", prefix, firstWord(mind.mCharacterId),

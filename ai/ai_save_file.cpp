@@ -28,6 +28,7 @@
 #include <cstring>
 
 #include "ai/ai_character.h"
+#include "ai/ai_lists_p.h"
 #include "ai/ai_manager.h"
 #include "ai/ai_service.h"
 #include "ai/talk_statistics.h"
@@ -42,28 +43,6 @@ constexpr uint32_t kIdBytes = 8;
 constexpr uint32_t kLeastAIGR = 4 + kIdBytes + 2;
 constexpr uint32_t kLeastAIBF = 4 + kIdBytes + 2 + 2;
 constexpr int32_t kMostListed = 65535;
-
-template <class T>
-void removeEvery(COwningPtrList<T>& list, T* item) {
-  while (list.contains(item)) list.CPtrList<T>::remove(item);
-}
-
-template <class T>
-void addOnce(COwningPtrList<T>& list, T* item) {
-  if (!list.contains(item)) list.add(item);
-}
-
-bool writeId(const CUniqueId& id, COutputStream& out) {
-  return writeSaveInt32(int32_t(id.getRandom()), out) && writeSaveInt32(int32_t(id.getSerial()), out);
-}
-
-bool readId(CUniqueId* id, CInputStream& in) {
-  int32_t words[2] = {};
-  if (!readSaveInt32(&words[0], in) || !readSaveInt32(&words[1], in)) return false;
-  *id = CUniqueId(uint32_t(words[0]), uint32_t(words[1]));
-  CUniqueId::followStored(*id);
-  return true;
-}
 
 bool writeCount(int32_t count, COutputStream& out) { return count <= INT16_MAX && writeSaveInt16(int16_t(count), out); }
 
@@ -135,24 +114,24 @@ bool CAIManager::writeSaveSet(COutputStream& out, const CAISaveSet& set) {
   if (!CAIService::writeSaveData("GROUPS", 1, 6, out) || !writeCount(set.mGroups.getCount(), out)) return false;
   for (int i = 0; i < set.mGroups.getCount(); ++i) {
     const CAIGroup* group = set.mGroups.at(i);
-    if (!CAIService::writeSaveData("AIGR", 1, 4, out) || !writeId(group->mId, out) ||
+    if (!CAIService::writeSaveData("AIGR", 1, 4, out) || !writeSaveId(group->mId, out) ||
         !writeCount(group->mMembers.getCount(), out))
       return false;
     for (int m = 0; m < group->mMembers.getCount(); ++m)
-      if (!writeId(group->mMembers.at(m)->mCharacterId, out)) return false;
+      if (!writeSaveId(group->mMembers.at(m)->mCharacterId, out)) return false;
   }
 
   if (!CAIService::writeSaveData("AREAS", 1, 5, out) || !writeCount(set.mBattles.getCount(), out)) return false;
   for (int i = 0; i < set.mBattles.getCount(); ++i) {
     const CAIBattle* battle = set.mBattles.at(i);
-    if (!CAIService::writeSaveData("AIBF", 1, 4, out) || !writeId(battle->mId, out) ||
+    if (!CAIService::writeSaveData("AIBF", 1, 4, out) || !writeSaveId(battle->mId, out) ||
         !writeCount(battle->mGroups.getCount(), out))
       return false;
     for (int g = 0; g < battle->mGroups.getCount(); ++g)
-      if (!writeId(battle->mGroups.at(g)->mId, out)) return false;
+      if (!writeSaveId(battle->mGroups.at(g)->mId, out)) return false;
     if (!writeCount(battle->mCharacters.getCount(), out)) return false;
     for (int c = 0; c < battle->mCharacters.getCount(); ++c)
-      if (!writeId(battle->mCharacters.at(c)->mCharacterId, out)) return false;
+      if (!writeSaveId(battle->mCharacters.at(c)->mCharacterId, out)) return false;
   }
 
   if (!set.mWorldLevel) return true;
@@ -270,10 +249,10 @@ bool CSaveFileReader::readGroups(CInputStream& in) {
 
 bool CSaveFileReader::readGroup(CAIGroup* group, CInputStream& in) {
   int32_t count = 0;
-  if (!readTag("AIGR", 4, in) || !readId(&group->mId, in) || !readCount(&count, kIdBytes, in)) return false;
+  if (!readTag("AIGR", 4, in) || !readSaveId(&group->mId, in) || !readCount(&count, kIdBytes, in)) return false;
   for (int32_t i = 0; i < count; ++i) {
     CUniqueId id;
-    if (!readId(&id, in)) return false;
+    if (!readSaveId(&id, in)) return false;
     if (CAICharacter* mind = findMind(id))
       addOnce(group->mMembers, mind);
     else
@@ -304,10 +283,10 @@ bool CSaveFileReader::readBattles(CInputStream& in) {
 
 bool CSaveFileReader::readBattle(CAIBattle* battle, CInputStream& in) {
   int32_t count = 0;
-  if (!readTag("AIBF", 4, in) || !readId(&battle->mId, in) || !readCount(&count, kIdBytes, in)) return false;
+  if (!readTag("AIBF", 4, in) || !readSaveId(&battle->mId, in) || !readCount(&count, kIdBytes, in)) return false;
   for (int32_t i = 0; i < count; ++i) {
     CUniqueId id;
-    if (!readId(&id, in)) return false;
+    if (!readSaveId(&id, in)) return false;
     if (CAIGroup* group = findGroup(id))
       addOnce(battle->mGroups, group);
     else
@@ -316,7 +295,7 @@ bool CSaveFileReader::readBattle(CAIBattle* battle, CInputStream& in) {
   if (!readCount(&count, kIdBytes, in)) return false;
   for (int32_t i = 0; i < count; ++i) {
     CUniqueId id;
-    if (!readId(&id, in)) return false;
+    if (!readSaveId(&id, in)) return false;
     if (CAICharacter* mind = findMind(id))
       addOnce(battle->mCharacters, mind);
     else

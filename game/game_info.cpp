@@ -47,19 +47,6 @@ bool readTag(const char* tag, CInputStream& in) {
   return readSaveData(read, 1, n, in) && std::memcmp(read, tag, n) == 0;
 }
 
-bool writeId(const CUniqueId& id, COutputStream& out) {
-  return writeSaveInt32(int32_t(id.getRandom()), out) && writeSaveInt32(int32_t(id.getSerial()), out);
-}
-
-bool readId(CUniqueId* id, CInputStream& in) {
-  int32_t random = 0;
-  int32_t serial = 0;
-  if (!readSaveInt32(&random, in) || !readSaveInt32(&serial, in)) return false;
-  *id = CUniqueId(uint32_t(random), uint32_t(serial));
-  CUniqueId::followStored(*id);
-  return true;
-}
-
 // A count that the bytes left can hold, each entry taking at least `least` bytes.
 bool readCount(int16_t* count, uint32_t least, CInputStream& in) {
   return readSaveInt16(count, in) && *count >= 0 && uint64_t(*count) * least <= bytesLeft(in);
@@ -350,12 +337,12 @@ struct CTail {
 };
 
 bool writeTail(const CGameManager& game, COutputStream& out) {
-  bool ok = writeSaveInt16(kTailVersion, out) && writeId(game.mCurrentArea, out) &&
+  bool ok = writeSaveInt16(kTailVersion, out) && writeSaveId(game.mCurrentArea, out) &&
             writeSaveInt32(game.mRoundRemainder, out) && writeSaveInt32(int32_t(game.mRoundLength), out) &&
             writeSaveInt32(int32_t(game.mGameTime), out);
   ok = ok && writeSaveInt16(int16_t(game.mAreaNames.getCount()), out);
   for (int32_t i = 0; ok && i < game.mAreaNames.getCount(); ++i)
-    ok = writeId(game.mAreaNames.at(i)->id, out) && writeCountedString(game.mAreaNames.at(i)->name, out);
+    ok = writeSaveId(game.mAreaNames.at(i)->id, out) && writeCountedString(game.mAreaNames.at(i)->name, out);
   ok = ok && writeSaveInt32(game.mStoryState, out);
   CDialogState none;
   ok = ok && (game.mDialogState ? game.mDialogState : &none)->save(out);
@@ -380,7 +367,7 @@ bool writeTail(const CGameManager& game, COutputStream& out) {
 
 // Reads the whole tail; false at the first block the data cannot hold.
 bool readTail(CTail& tail, CInputStream& in) {
-  if (!readSaveInt16(&tail.version, in) || tail.version < 1 || !readId(&tail.currentArea, in) ||
+  if (!readSaveInt16(&tail.version, in) || tail.version < 1 || !readSaveId(&tail.currentArea, in) ||
       !readSaveInt32(&tail.roundRemainder, in) || !readSaveInt32(&tail.roundLength, in) ||
       !readSaveInt32(&tail.gameTime, in))
     return false;
@@ -389,7 +376,7 @@ bool readTail(CTail& tail, CInputStream& in) {
   for (int16_t i = 0; i < names; ++i) {
     CUniqueId id;
     char* name = nullptr;
-    if (!readId(&id, in) || !readBoundedString(in, &name)) return false;
+    if (!readSaveId(&id, in) || !readBoundedString(in, &name)) return false;
     tail.names.add(new CAreaName(id, name));
     std::free(name);
   }

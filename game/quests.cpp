@@ -354,18 +354,6 @@ namespace {
 // The fixed bytes of a record of the version, strings empty.
 uint32_t leastRecordSize(int16_t version) { return 68 + (version >= 2 ? 6 : 0) + (version >= 3 ? 2 : 0); }
 
-bool writeId(const CUniqueId& id, COutputStream& out) {
-  return writeSaveInt32(int32_t(id.getRandom()), out) && writeSaveInt32(int32_t(id.getSerial()), out);
-}
-
-bool readId(CUniqueId* id, CInputStream& in) {
-  int32_t random = 0, serial = 0;
-  if (!readSaveInt32(&random, in) || !readSaveInt32(&serial, in)) return false;
-  *id = CUniqueId(uint32_t(random), uint32_t(serial));
-  CUniqueId::followStored(*id);
-  return true;
-}
-
 bool writeText(const std::string& text, COutputStream& out) { return writeCountedString(orNull(text), out); }
 
 bool readText(std::string* text, CInputStream& in) {
@@ -387,9 +375,9 @@ bool refuse() {
 
 bool CQuest::write(COutputStream& out) const {
   return writeSaveData(kRecordTag, 1, 3, out) && writeSaveInt32(mDeadline, out) && writeText(mTarget, out) &&
-         writeId(mTargetItem, out) && writeSaveInt16(mMinimumLevel, out) && writeSaveInt16(mMaximumLevel, out) &&
-         writeText(mArea, out) && writeSaveData(&mHasArea, 1, 1, out) && writeId(mGiver, out) &&
-         writeId(mTaker, out) && writeText(mGiverText, out) && writeId(mReturnTo, out) &&
+         writeSaveId(mTargetItem, out) && writeSaveInt16(mMinimumLevel, out) && writeSaveInt16(mMaximumLevel, out) &&
+         writeText(mArea, out) && writeSaveData(&mHasArea, 1, 1, out) && writeSaveId(mGiver, out) &&
+         writeSaveId(mTaker, out) && writeText(mGiverText, out) && writeSaveId(mReturnTo, out) &&
          writeText(mReturnToName, out) && writeSaveInt32(mType, out) && writeSaveInt32(mState, out) &&
          writeSaveInt32(mGold, out) && writeSaveInt32(mGems, out) && writeText(mRewardItem, out) &&
          writeSaveInt32(mRewardItemLevel, out) && writeText(mAssignments, out);
@@ -398,10 +386,10 @@ bool CQuest::write(COutputStream& out) const {
 bool CQuest::read(CInputStream& in, int16_t version) {
   char tag[3];
   if (!readSaveData(tag, 1, 3, in) || std::memcmp(tag, kRecordTag, 3) != 0) return false;
-  bool ok = readSaveInt32(&mDeadline, in) && readText(&mTarget, in) && readId(&mTargetItem, in) &&
+  bool ok = readSaveInt32(&mDeadline, in) && readText(&mTarget, in) && readSaveId(&mTargetItem, in) &&
             readSaveInt16(&mMinimumLevel, in) && readSaveInt16(&mMaximumLevel, in) && readText(&mArea, in) &&
-            readByte(&mHasArea, in) && readId(&mGiver, in) && readId(&mTaker, in) && readText(&mGiverText, in) &&
-            readId(&mReturnTo, in) && readText(&mReturnToName, in) && readSaveInt32(&mType, in) &&
+            readByte(&mHasArea, in) && readSaveId(&mGiver, in) && readSaveId(&mTaker, in) && readText(&mGiverText, in) &&
+            readSaveId(&mReturnTo, in) && readText(&mReturnToName, in) && readSaveInt32(&mType, in) &&
             readSaveInt32(&mState, in) && readSaveInt32(&mGold, in) && readSaveInt32(&mGems, in);
   if (ok && version >= 2) ok = readText(&mRewardItem, in) && readSaveInt32(&mRewardItemLevel, in);
   if (ok && version >= 3) ok = readText(&mAssignments, in);

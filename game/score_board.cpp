@@ -79,19 +79,6 @@ char* formatFigures(const char* format, const std::vector<CFigure>& figures) {
   return duplicateString(out.c_str());
 }
 
-bool writeId(const CUniqueId& id, COutputStream& out) {
-  return writeSaveInt32(int32_t(id.getRandom()), out) && writeSaveInt32(int32_t(id.getSerial()), out);
-}
-
-bool readId(CUniqueId* id, CInputStream& in) {
-  int32_t random = 0;
-  int32_t serial = 0;
-  if (!readSaveInt32(&random, in) || !readSaveInt32(&serial, in)) return false;
-  *id = CUniqueId(uint32_t(random), uint32_t(serial));
-  CUniqueId::followStored(*id);
-  return true;
-}
-
 bool writeText(const std::string& s, COutputStream& out) {
   return writeCountedString(s.empty() ? nullptr : s.c_str(), out);
 }
@@ -107,7 +94,7 @@ bool readText(std::string* s, CInputStream& in) {
 bool writeIds(const std::vector<CUniqueId>& ids, COutputStream& out) {
   size_t count = std::min<size_t>(ids.size(), INT16_MAX);
   bool ok = writeSaveInt16(int16_t(count), out);
-  for (size_t i = 0; ok && i < count; ++i) ok = writeId(ids[i], out);
+  for (size_t i = 0; ok && i < count; ++i) ok = writeSaveId(ids[i], out);
   return ok;
 }
 
@@ -116,7 +103,7 @@ bool readIds(std::vector<CUniqueId>* ids, CInputStream& in) {
   if (!readSaveInt16(&count, in) || count < 0 || uint32_t(count) * 8 > bytesLeft(in)) return false;
   ids->assign(size_t(count), CUniqueId());
   for (CUniqueId& id : *ids)
-    if (!readId(&id, in)) return false;
+    if (!readSaveId(&id, in)) return false;
   return true;
 }
 
@@ -437,10 +424,10 @@ bool CScoreBoard::write(COutputStream& out) const {
             writeText(mFarthestName, out);
   size_t visited = std::min<size_t>(mVisited.size(), INT16_MAX);
   ok = ok && writeSaveInt16(int16_t(visited), out);
-  for (size_t i = 0; ok && i < visited; ++i) ok = writeId(mVisited[i].id, out) && writeText(mVisited[i].name, out);
+  for (size_t i = 0; ok && i < visited; ++i) ok = writeSaveId(mVisited[i].id, out) && writeText(mVisited[i].name, out);
   return ok &&
          writeInts(out, {mQuestGold, mQuestGems, mFailedQuests, mAccomplishedQuests, mFoundItems, mStoryPoints}) &&
-         writeId(mMaster, out) && writeId(mApprentice, out) &&
+         writeSaveId(mMaster, out) && writeSaveId(mApprentice, out) &&
          writeInts(out, {mMasterStats, mMasterSkills, mApprenticeStats, mApprenticeSkills, mLandlordValue}) &&
          writeIds(mPurified, out);
 }
@@ -469,7 +456,7 @@ bool CScoreBoard::read(CInputStream& in) {
   ok = ok && readSaveInt16(&visited, in) && visited >= 0 && uint32_t(visited) * 10 <= bytesLeft(in);
   for (int16_t i = 0; ok && i < visited; ++i) {
     CVisitedArea area;
-    ok = readId(&area.id, in) && readText(&area.name, in);
+    ok = readSaveId(&area.id, in) && readText(&area.name, in);
     b.mVisited.push_back(std::move(area));
   }
   if (ok && version >= 3) {
@@ -478,8 +465,8 @@ bool CScoreBoard::read(CInputStream& in) {
     int32_t dropped[2];
     ok = readInts(in, {&dropped[0], &dropped[1]});
   }
-  ok = ok && (version < 5 || readInts(in, {&b.mFoundItems, &b.mStoryPoints})) && readId(&b.mMaster, in) &&
-       readId(&b.mApprentice, in) &&
+  ok = ok && (version < 5 || readInts(in, {&b.mFoundItems, &b.mStoryPoints})) && readSaveId(&b.mMaster, in) &&
+       readSaveId(&b.mApprentice, in) &&
        readInts(in, {&b.mMasterStats, &b.mMasterSkills, &b.mApprenticeStats, &b.mApprenticeSkills, &b.mLandlordValue}) &&
        (version < 4 || readIds(&b.mPurified, in));
   if (!ok) {

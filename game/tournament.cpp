@@ -186,18 +186,6 @@ void CTournament::endRound(bool won) {
 
 namespace {
 
-bool writeId(const CUniqueId& id, COutputStream& out) {
-  return writeSaveInt32(int32_t(id.getRandom()), out) && writeSaveInt32(int32_t(id.getSerial()), out);
-}
-
-bool readId(CUniqueId* id, CInputStream& in) {
-  int32_t random = 0, serial = 0;
-  if (!readSaveInt32(&random, in) || !readSaveInt32(&serial, in)) return false;
-  *id = CUniqueId(uint32_t(random), uint32_t(serial));
-  CUniqueId::followStored(*id);
-  return true;
-}
-
 bool refuse() {
   gameLog("ERROR in loadtour");
   return false;
@@ -209,7 +197,7 @@ bool CTournament::write(COutputStream& out) const {
   bool ok = writeSaveData(kTag, 1, 4, out) && writeSaveInt16(kSaveVersion, out) && writeSaveInt16(mRounds, out);
   for (int16_t i = 0; ok && i <= mRounds && i < kRivalSlots; ++i)
     ok = writeCountedString(mRivals[i].empty() ? nullptr : mRivals[i].c_str(), out);
-  return ok && writeSaveData(&mActive, 1, 1, out) && writeSaveInt16(mLastDay, out) && writeId(mApprentice, out) &&
+  return ok && writeSaveData(&mActive, 1, 1, out) && writeSaveInt16(mLastDay, out) && writeSaveId(mApprentice, out) &&
          writeSaveInt16(mDayDelay, out) && writeSaveInt16(mLevelRound, out);
 }
 
@@ -230,7 +218,7 @@ bool CTournament::read(CInputStream& in) {
     std::free(alias);
   }
   if (!readSaveData(&loaded.mActive, 1, 1, in) || !readSaveInt16(&loaded.mLastDay, in) ||
-      !readId(&loaded.mApprentice, in) || !readSaveInt16(&loaded.mDayDelay, in) || !readSaveInt16(&loaded.mLevelRound, in))
+      !readSaveId(&loaded.mApprentice, in) || !readSaveInt16(&loaded.mDayDelay, in) || !readSaveInt16(&loaded.mLevelRound, in))
     return refuse();
   mRounds = loaded.mRounds;
   for (int i = 0; i < kRivalSlots; ++i) mRivals[i] = loaded.mRivals[i];

@@ -309,26 +309,13 @@ namespace {
 
 constexpr int16_t kWalkingProgressVersion = 1;
 
-bool writeId(const CUniqueId& id, COutputStream& out) {
-  return writeSaveInt32(int32_t(id.getRandom()), out) && writeSaveInt32(int32_t(id.getSerial()), out);
-}
-
-bool readId(CUniqueId* id, CInputStream& in) {
-  int32_t random = 0;
-  int32_t serial = 0;
-  if (!readSaveInt32(&random, in) || !readSaveInt32(&serial, in)) return false;
-  *id = CUniqueId(uint32_t(random), uint32_t(serial));
-  CUniqueId::followStored(*id);
-  return true;
-}
-
 }  // namespace
 
 bool writeWalkingProgress(const CWalkingProgress& progress, COutputStream& out) {
   const CAreaDesc* desc = areaDescriptor(progress.descriptorIndex);
   return writeSaveInt16(kWalkingProgressVersion, out) && writeCountedString(desc ? desc->alias : nullptr, out) &&
          writeSaveData(&progress.routeIndex, 1, 1, out) && writeSaveData(&progress.step, 1, 1, out) &&
-         writeId(progress.leaderId, out);
+         writeSaveId(progress.leaderId, out);
 }
 
 bool readWalkingProgress(CWalkingProgress* progress, CInputStream& in) {
@@ -338,5 +325,5 @@ bool readWalkingProgress(CWalkingProgress* progress, CInputStream& in) {
   progress->descriptorIndex = findAreaDescriptor(alias);
   std::free(alias);
   return readSaveData(&progress->routeIndex, 1, 1, in) && readSaveData(&progress->step, 1, 1, in) &&
-         readId(&progress->leaderId, in);
+         readSaveId(&progress->leaderId, in);
 }

@@ -20,20 +20,6 @@ namespace {
 // int16 version, int16 alias length, route, step, leader id.
 constexpr uint32_t kLeastWalkerBytes = 2 + 2 + 1 + 1 + 8;
 
-bool writeId(const CUniqueId& id, COutputStream& out) {
-  uint32_t words[2] = {id.getRandom(), id.getSerial()};
-  return writeSaveInt32(int32_t(words[0]), out) && writeSaveInt32(int32_t(words[1]), out);
-}
-
-bool readId(CUniqueId* id, CInputStream& in) {
-  int32_t random = 0;
-  int32_t serial = 0;
-  if (!readSaveInt32(&random, in) || !readSaveInt32(&serial, in)) return false;
-  *id = CUniqueId(uint32_t(random), uint32_t(serial));
-  CUniqueId::followStored(*id);
-  return true;
-}
-
 bool writeByte(uint8_t v, COutputStream& out) { return writeSaveData(&v, 1, 1, out); }
 bool readByte(uint8_t* v, CInputStream& in) { return readSaveData(v, 1, 1, in); }
 
@@ -47,16 +33,16 @@ bool refuse() {
 bool CGameBattle::save(COutputStream& out) const {
   CRulesGameHooks* game = rulesGameHooks();
   bool ok = writeSaveData("GBFD", 1, 4, out) && writeSaveInt16(kSaveVersion, out) && mAffects.save(out) &&
-            writeId(mAreaId, out) && writeSaveInt32(mReserved, out) && writeByte(mIsCopy, out) &&
+            writeSaveId(mAreaId, out) && writeSaveInt32(mReserved, out) && writeByte(mIsCopy, out) &&
             writeSaveInt32(mLastSkillId, out) && writeCountedString(mAlias, out) && writeByte(mReservedFlag, out) &&
             writeSaveInt32(mRounds, out) && writeSaveInt32(mIdleRounds, out) && writeSaveInt32(mState, out) &&
             writeByte(mPopulated, out);
-  for (const CUniqueId& id : mTrophies) ok = ok && writeId(id, out);
+  for (const CUniqueId& id : mTrophies) ok = ok && writeSaveId(id, out);
   ok = ok && writeSaveInt32(game ? game->gameTime() : 0, out);
   ok = ok && writeSaveInt16(int16_t(mGroups.getCount()), out);
-  for (int32_t i = 0; i < mGroups.getCount(); ++i) ok = ok && writeId(mGroups.at(i)->mId, out);
+  for (int32_t i = 0; i < mGroups.getCount(); ++i) ok = ok && writeSaveId(mGroups.at(i)->mId, out);
   ok = ok && writeSaveInt16(int16_t(mCharacters.getCount()), out);
-  for (int32_t i = 0; i < mCharacters.getCount(); ++i) ok = ok && writeId(mCharacters.at(i)->mId, out);
+  for (int32_t i = 0; i < mCharacters.getCount(); ++i) ok = ok && writeSaveId(mCharacters.at(i)->mId, out);
   ok = ok && writeSaveInt32(mWalkers.getCount(), out);
   for (int32_t i = 0; i < mWalkers.getCount(); ++i) ok = ok && writeWalkingProgress(*mWalkers.at(i), out);
   return ok && writeByte(mWalkingEnabled, out);
@@ -75,7 +61,7 @@ CGameBattle* CGameBattle::load(CInputStream& in) {
   }
   auto battle = std::make_unique<CGameBattle>(CUniqueId(1, 0));
   CGameBattle& b = *battle;
-  if (!b.mAffects.load(in) || !readId(&b.mAreaId, in) || !readSaveInt32(&b.mReserved, in) ||
+  if (!b.mAffects.load(in) || !readSaveId(&b.mAreaId, in) || !readSaveInt32(&b.mReserved, in) ||
       !readByte(&b.mIsCopy, in) || !readSaveInt32(&b.mLastSkillId, in)) {
     refuse();
     return nullptr;
@@ -96,7 +82,7 @@ CGameBattle* CGameBattle::load(CInputStream& in) {
   }
   int trophies = version == 1 ? 3 : kTrophySlots;
   for (int i = 0; i < trophies; ++i)
-    if (!readId(&b.mTrophies[i], in)) {
+    if (!readSaveId(&b.mTrophies[i], in)) {
       refuse();
       return nullptr;
     }
@@ -110,7 +96,7 @@ CGameBattle* CGameBattle::load(CInputStream& in) {
   CRulesGameHooks* game = rulesGameHooks();
   for (int16_t i = 0; i < groups; ++i) {
     CUniqueId id;
-    readId(&id, in);
+    readSaveId(&id, in);
     CGameGroup* group = game ? game->findGroup(id) : nullptr;
     if (group) b.mGroups.add(group);
     else gameLog("ERROR grbat");
@@ -122,7 +108,7 @@ CGameBattle* CGameBattle::load(CInputStream& in) {
   }
   for (int16_t i = 0; i < characters; ++i) {
     CUniqueId id;
-    readId(&id, in);
+    readSaveId(&id, in);
     CGameCharacter* c = game ? game->gameCharacter(id) : nullptr;
     if (c) b.mCharacters.add(c);
     else gameLog("ERROR chbat");

@@ -42,19 +42,6 @@ constexpr size_t kSavedNameSize = 64;
 
 bool writeBytes(const void* bytes, uint32_t size, COutputStream& out) { return writeSaveData(bytes, 1, size, out); }
 
-bool writeId(const CUniqueId& id, COutputStream& out) {
-  return writeSaveInt32(int32_t(id.getRandom()), out) && writeSaveInt32(int32_t(id.getSerial()), out);
-}
-
-bool readId(CUniqueId* id, CInputStream& in) {
-  int32_t random = 0;
-  int32_t serial = 0;
-  if (!readSaveInt32(&random, in) || !readSaveInt32(&serial, in)) return false;
-  *id = CUniqueId(uint32_t(random), uint32_t(serial));
-  CUniqueId::followStored(*id);
-  return true;
-}
-
 template <class T>
 bool writeArray(const T* values, int count, COutputStream& out) {
   for (int i = 0; i < count; ++i) {
@@ -114,19 +101,19 @@ bool CGameCharacter::saveCommon(COutputStream& out) const {
          writeCountedString(c ? c->mName : nullptr, out) && writeValue<uint16_t>(mStateFlags, out) &&
          writeSaveInt16(mLifetime, out) && writeByte(mDetached, out) && writeArray(mBaseStats, kStatCount, out) &&
          writeArray(mBonusStats, kStatCount, out) && writeArray(mCombatValues, kCombatValueCount, out) &&
-         writeSaveInt16(mItemDef, out) && writeSaveInt16(mItemMdef, out) && writeId(mId, out) &&
+         writeSaveInt16(mItemDef, out) && writeSaveInt16(mItemMdef, out) && writeSaveId(mId, out) &&
          writeSaveInt32(mGold, out) && writeSaveInt32(mGems, out) && writeSaveInt16(mEquipLoad, out) &&
          writeSaveInt16(mCarryLoad, out) && writeSaveInt16(mSlotCount, out);
   const CMaterial* material = gMaterials.at(mDominantMaterial);
   good = good && writeCountedString(material ? material->name() : nullptr, out) && writeSaveInt16(mWeaponType, out) &&
          writeArray(mWeaponMin, kVitalCount, out) && writeArray(mWeaponMax, kVitalCount, out) &&
-         writeByte(mTurnPending, out) && writeId(mTrainingReturnGroup, out) && writeByte(mTrainingRole, out) &&
+         writeByte(mTurnPending, out) && writeSaveId(mTrainingReturnGroup, out) && writeByte(mTrainingRole, out) &&
          writeSaveInt32(mExperience, out) && writeSaveInt16(mPracticePoints, out) &&
          writeSaveInt16(mStatPoints, out) && writeArray(mResists, kDamageTypeCount, out);
   for (const CUniqueId* id : {&mGroupId, &mBattleId, &mOwnerId, &mHomeId, &mOpponentId, &mOpponentGroupId})
-    good = good && writeId(*id, out);
+    good = good && writeSaveId(*id, out);
   good = good && writeSaveInt32(mLastActionId, out) && writeByte(mRouteFlag, out) &&
-         writeSaveInt16(mRouteStep, out) && writeId(mRouteTarget, out);
+         writeSaveInt16(mRouteStep, out) && writeSaveId(mRouteTarget, out);
   good = good && writeByte(mDialogState ? 1 : 0, out) && (!mDialogState || mDialogState->save(out));
   return good && writeSaveInt32(mTalkCooldown, out) && writeArray(mSpecials, kSpecialCount, out);
 }
@@ -134,10 +121,10 @@ bool CGameCharacter::saveCommon(COutputStream& out) const {
 bool CGameCharacter::save(COutputStream& out) const {
   bool good = saveCommon(out);
   for (int16_t i = 0; good && i < mSlotCount; ++i)
-    good = writeId(mEquipment[i] ? mEquipment[i]->mId : CUniqueId(), out);
+    good = writeSaveId(mEquipment[i] ? mEquipment[i]->mId : CUniqueId(), out);
   int16_t count = int16_t(mInventory ? mInventory->getCount() : 0);
   good = good && writeSaveInt16(count, out);
-  for (int16_t i = 0; good && i < count; ++i) good = writeId(mInventory->at(i)->mId, out);
+  for (int16_t i = 0; good && i < count; ++i) good = writeSaveId(mInventory->at(i)->mId, out);
   return good;
 }
 
@@ -168,7 +155,7 @@ bool CGameCharacter::loadCommon(CInputStream& in) {
       !readSaveInt16(&read.mLifetime, in) || !readByte(&read.mDetached, in) ||
       !readArray(read.mBaseStats, kStatCount, in) || !readArray(read.mBonusStats, kStatCount, in) ||
       !readArray(read.mCombatValues, kCombatValueCount, in) || !readSaveInt16(&read.mItemDef, in) ||
-      !readSaveInt16(&read.mItemMdef, in) || !readId(&read.mId, in) || !readSaveInt32(&read.mGold, in))
+      !readSaveInt16(&read.mItemMdef, in) || !readSaveId(&read.mId, in) || !readSaveInt32(&read.mGold, in))
     return refuse();
   if (read.mLevel < 1) return refuse();
   if (version >= 3 && !readSaveInt32(&read.mGems, in)) return refuse();
@@ -177,17 +164,17 @@ bool CGameCharacter::loadCommon(CInputStream& in) {
       !readSaveInt16(&read.mSlotCount, in) || read.mSlotCount < 0 ||
       !readCountedStringInto(in, materialName, sizeof materialName) || !readSaveInt16(&read.mWeaponType, in) ||
       !readArray(read.mWeaponMin, kVitalCount, in) || !readArray(read.mWeaponMax, kVitalCount, in) ||
-      !readByte(&read.mTurnPending, in) || !readId(&read.mTrainingReturnGroup, in) ||
+      !readByte(&read.mTurnPending, in) || !readSaveId(&read.mTrainingReturnGroup, in) ||
       !readByte(&read.mTrainingRole, in) || !readSaveInt32(&read.mExperience, in) ||
       !readSaveInt16(&read.mPracticePoints, in) || !readSaveInt16(&read.mStatPoints, in) ||
       !readArray(read.mResists, kDamageTypeCount, in))
     return refuse();
   for (CUniqueId* id : {&read.mGroupId, &read.mBattleId, &read.mOwnerId, &read.mHomeId, &read.mOpponentId,
                         &read.mOpponentGroupId})
-    if (!readId(id, in)) return refuse();
+    if (!readSaveId(id, in)) return refuse();
   uint8_t hasDialogs = 0;
   if (!readSaveInt32(&read.mLastActionId, in) || !readByte(&read.mRouteFlag, in) ||
-      !readSaveInt16(&read.mRouteStep, in) || !readId(&read.mRouteTarget, in) || !readByte(&hasDialogs, in))
+      !readSaveInt16(&read.mRouteStep, in) || !readSaveId(&read.mRouteTarget, in) || !readByte(&hasDialogs, in))
     return refuse();
   if (hasDialogs == 1) {
     read.mDialogState = new CDialogState;
@@ -263,11 +250,11 @@ bool CGameCharacter::load(CInputStream& in) {
   int32_t places = mSlotCount;
   auto* ids = new CUniqueId[size_t(places > 0 ? places : 1)];
   bool good = true;
-  for (int32_t i = 0; good && i < places; ++i) good = readId(&ids[i], in);
+  for (int32_t i = 0; good && i < places; ++i) good = readSaveId(&ids[i], in);
   int16_t count = 0;
   good = good && readSaveInt16(&count, in) && count >= 0;
   CUniqueId* carried = good ? new CUniqueId[size_t(count > 0 ? count : 1)] : nullptr;
-  for (int16_t i = 0; good && i < count; ++i) good = readId(&carried[i], in);
+  for (int16_t i = 0; good && i < count; ++i) good = readSaveId(&carried[i], in);
   if (!good) {
     delete[] ids;
     delete[] carried;

@@ -15,19 +15,6 @@ namespace {
 
 constexpr char kTag[4] = {'G', 'G', 'R', 'D'};
 
-bool writeId(const CUniqueId& id, COutputStream& out) {
-  return writeSaveInt32(int32_t(id.getRandom()), out) && writeSaveInt32(int32_t(id.getSerial()), out);
-}
-
-bool readId(CUniqueId* id, CInputStream& in) {
-  int32_t random = 0;
-  int32_t serial = 0;
-  if (!readSaveInt32(&random, in) || !readSaveInt32(&serial, in)) return false;
-  *id = CUniqueId(uint32_t(random), uint32_t(serial));
-  CUniqueId::followStored(*id);
-  return true;
-}
-
 bool refuse() {
   gameLog("ERROR in loadgroups");
   return false;
@@ -202,9 +189,9 @@ void CGameGroup::rewardKill(CGameCharacter& victim) {
 
 bool CGameGroup::save(COutputStream& out) const {
   uint8_t copy = mIsCopy;
-  bool ok = writeSaveData(kTag, 1, 4, out) && writeSaveInt16(kSaveVersion, out) && writeId(mId, out) &&
-            writeId(mLeader, out) && writeSaveData(&copy, 1, 1, out) && writeSaveInt16(int16_t(count()), out);
-  for (int32_t i = 0; ok && i < count(); ++i) ok = writeId(member(i)->mId, out);
+  bool ok = writeSaveData(kTag, 1, 4, out) && writeSaveInt16(kSaveVersion, out) && writeSaveId(mId, out) &&
+            writeSaveId(mLeader, out) && writeSaveData(&copy, 1, 1, out) && writeSaveInt16(int16_t(count()), out);
+  for (int32_t i = 0; ok && i < count(); ++i) ok = writeSaveId(member(i)->mId, out);
   return ok;
 }
 
@@ -218,12 +205,12 @@ bool CGameGroup::load(CInputStream& in) {
   CUniqueId id, leader;
   uint8_t copy = 0;
   int16_t n = 0;
-  if (!readSaveInt16(&version, in) || !readId(&id, in) || !readId(&leader, in) || !readSaveData(&copy, 1, 1, in) ||
+  if (!readSaveInt16(&version, in) || !readSaveId(&id, in) || !readSaveId(&leader, in) || !readSaveData(&copy, 1, 1, in) ||
       !readSaveInt16(&n, in) || n < 0 || uint32_t(n) * 8 > bytesLeft(in))
     return refuse();
   std::unique_ptr<CUniqueId[]> ids(new CUniqueId[size_t(n) + 1]);
   for (int16_t i = 0; i < n; ++i)
-    if (!readId(&ids[i], in)) return refuse();
+    if (!readSaveId(&ids[i], in)) return refuse();
 
   mMembers.clear();
   mId = id;

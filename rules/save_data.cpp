@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/stream.h"
+#include "core/unique_id.h"
 
 namespace {
 
@@ -74,6 +75,18 @@ bool readSaveInt16(int16_t* value, CInputStream& stream) {
   bool whole = readSaveData(bytes, 1, 2, stream);
   *value = whole ? int16_t(uint16_t(bytes[0] | bytes[1] << 8)) : 0;
   return whole;
+}
+
+bool writeSaveId(const CUniqueId& id, COutputStream& stream) {
+  return writeSaveInt32(int32_t(id.getRandom()), stream) && writeSaveInt32(int32_t(id.getSerial()), stream);
+}
+
+bool readSaveId(CUniqueId* id, CInputStream& stream) {
+  int32_t random = 0, serial = 0;
+  if (!readSaveInt32(&random, stream) || !readSaveInt32(&serial, stream)) return false;
+  *id = CUniqueId(uint32_t(random), uint32_t(serial));
+  CUniqueId::followStored(*id);
+  return true;
 }
 
 bool readSaveInt32(int32_t* value, CInputStream& stream) {

@@ -13,6 +13,7 @@
 
 class CInputStream;
 class COutputStream;
+class CUniqueId;
 
 // size x count bytes; false when the stream took or gave fewer.
 bool writeSaveData(const void* bytes, uint32_t size, uint32_t count, COutputStream& stream);
@@ -23,6 +24,11 @@ bool writeSaveInt32(int32_t value, COutputStream& stream);
 // False, and the value 0, when the stream ends first.
 bool readSaveInt16(int16_t* value, CInputStream& stream);
 bool readSaveInt32(int32_t* value, CInputStream& stream);
+
+// An id as two int32 words, its random part first. Reading one moves the id
+// generator past its serial (CUniqueId::followStored), so new ids never repeat it.
+bool writeSaveId(const CUniqueId& id, COutputStream& stream);
+bool readSaveId(CUniqueId* id, CInputStream& stream);
 
 bool writeCountedString(const char* text, COutputStream& stream);
 // A C runtime string (room for one byte more), or null for length 0 or below, or
