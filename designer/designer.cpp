@@ -1,6 +1,5 @@
 #include "designer/designer.h"
 
-#include "core/log.h"
 #include "core/settings.h"
 #include "designer/rollouts.h"
 #include "interface/area_form.h"
@@ -13,14 +12,6 @@ CDesignerTask* gDesignerTask = nullptr;
 namespace {
 
 bool systemMode() { return gSettings && gSettings->getBoolean("System", false); }
-
-// The rollout of that name and class; null, logged, when the layout lacks it.
-template <class Rollout>
-Rollout* findRollout(const CForm& form, const char* name) {
-  auto* rollout = dynamic_cast<Rollout*>(form.findChild(name, nullptr));
-  if (!rollout) logLine("Designer: no rollout %s, left out", name);
-  return rollout;
-}
 
 }  // namespace
 
@@ -43,10 +34,10 @@ CDesigner::~CDesigner() {
 
 void CDesigner::load(const CDescriptionNode& node) {
   CForm::load(node);
-  mView = findRollout<CViewRollout>(*this, "ViewRollout");
-  mArea = findRollout<CAreaRollout>(*this, "AreaRollout");
-  mCharacter = findRollout<CCharacterRollout>(*this, "CharacterRollout");
-  mRegion = findRollout<CRegionRollout>(*this, "RegionRollout");
+  mView = findPartAs<CViewRollout>("ViewRollout", "Designer");
+  mArea = findPartAs<CAreaRollout>("AreaRollout", "Designer");
+  mCharacter = findPartAs<CCharacterRollout>("CharacterRollout", "Designer");
+  mRegion = findPartAs<CRegionRollout>("RegionRollout", "Designer");
 }
 
 CAreaExit* CDesigner::selectedRegion() const { return mRegion ? mRegion->selectedRegion() : nullptr; }

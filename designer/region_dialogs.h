@@ -76,7 +76,6 @@ class CNewRegionDialog : public CRegionDialog {
   // The region made, linked, added to the current area and selected; then closed.
   void accept() override;
 
-  const CCellRect& cells() const { return mCells; }
 
  private:
   CCellRect mCells;

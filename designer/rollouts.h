@@ -92,7 +92,6 @@ class CAreaRollout : public CRollout {
   // designer mode (a deleted or renamed area's).
   void forgetFolder(const char* name);
   const CPtrList<CString>& forgottenFolders() const { return mForgotten; }
-  const CPtrList<CString>& captions() const { return mCaptions; }
 
   void SelectArea();
   // The new area dialog; the edit area dialog for the current area.

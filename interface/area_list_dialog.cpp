@@ -2,7 +2,6 @@
 
 #include "core/description.h"
 #include "core/description_registry.h"
-#include "core/log.h"
 #include "interface/area_form.h"
 #include "media/canvas.h"
 #include "ui/label.h"
@@ -59,10 +58,8 @@ CAreaListDialog::~CAreaListDialog() {
 
 void CAreaListDialog::load(const CDescriptionNode& node) {
   CCommonDialog::load(node);
-  mMessage = findPart("MessageLabel");
-  mContent = dynamic_cast<CFrame*>(findPart("ContentFrame"));
-  if (!mMessage) logLine("AreaListDialog: no part MessageLabel, left out");
-  if (!mContent) logLine("AreaListDialog: no part ContentFrame, no rows can be listed");
+  mMessage = findPart("MessageLabel", "AreaListDialog");
+  mContent = findPartAs<CFrame>("ContentFrame", "AreaListDialog");
 }
 
 void CAreaListDialog::clearRows() {

@@ -68,7 +68,6 @@ void CJournalPage::addEntry(const CJournalEntry& entry) {
   control->load(node);
   control->setLink(&mLink);
   if (CSignal* signal = control->findSignal("Select")) signal->connect(findHandler("ShowEntry"));
-  mEntryFrame->realign();
 }
 
 void CJournalPage::ShowEntry(void* sender) {
@@ -126,6 +125,9 @@ void CJournalView::rebuild() {
       }
       page->addEntry(*entry);
     }
+    // Each page's entries are laid out once, when all are in.
+    for (int p = 0; p < mPages.getCount(); ++p)
+      if (CFrame* frame = mPages.at(p)->entryFrame()) frame->realign();
     mPageControl->showFirstPage();
     mPageControl->realign();
   }

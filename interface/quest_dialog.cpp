@@ -19,10 +19,6 @@ constexpr const char* kRowLayout = "QuestItem";
 constexpr int32_t kHourMs = 3600000;
 constexpr int32_t kMinuteMs = 60000;
 
-CLabel* labelPart(const CControl& owner, const char* name, const char* layout) {
-  return dynamic_cast<CLabel*>(owner.findPart(name, layout));
-}
-
 const char* textOf(const CString& text) { return text.c_str() ? text.c_str() : ""; }
 
 }  // namespace
@@ -35,8 +31,8 @@ CQuestItem::CQuestItem(CFrame* parent, const CDescriptionNode& node, const Quest
 
 void CQuestItem::load(const CDescriptionNode& node) {
   CFrame::load(node);
-  if (CLabel* name = labelPart(*this, "Name", kRowLayout)) name->format("%s", textOf(mName));
-  if (CLabel* time = labelPart(*this, "Time", kRowLayout)) {
+  if (CLabel* name = findPartAs<CLabel>("Name", kRowLayout)) name->format("%s", textOf(mName));
+  if (CLabel* time = findPartAs<CLabel>("Time", kRowLayout)) {
     if (mTimeLeft < 1) {
       time->format("%s", "-");
     } else {
@@ -46,7 +42,7 @@ void CQuestItem::load(const CDescriptionNode& node) {
       time->format(nullptr, hours, minutes);
     }
   }
-  if (CLabel* reward = labelPart(*this, "Reward", kRowLayout)) reward->format(nullptr, mReward);
+  if (CLabel* reward = findPartAs<CLabel>("Reward", kRowLayout)) reward->format(nullptr, mReward);
 }
 
 // ---- CQuestDialog ----
@@ -66,9 +62,9 @@ CQuestDialog::~CQuestDialog() {
 void CQuestDialog::load(const CDescriptionNode& node) {
   CCommonDialog::load(node);
   mContentFrame = dynamic_cast<CFrame*>(findPart("ContentFrame", kLayout));
-  mStatusLabel = labelPart(*this, "StatusLabel", kLayout);
-  mQuestorLabel = labelPart(*this, "QuestorLabel", kLayout);
-  mAreaLabel = labelPart(*this, "AreaLabel", kLayout);
+  mStatusLabel = findPartAs<CLabel>("StatusLabel", kLayout);
+  mQuestorLabel = findPartAs<CLabel>("QuestorLabel", kLayout);
+  mAreaLabel = findPartAs<CLabel>("AreaLabel", kLayout);
   // They show the rows' texts, which go with the rows.
   for (CLabel* label : {mStatusLabel, mQuestorLabel, mAreaLabel})
     if (label) label->setOwnsCaption(true);
@@ -85,6 +81,8 @@ bool CQuestDialog::fill() {
     const CDescriptionNode* node =
         gDescriptionRegistry ? gDescriptionRegistry->findNodeOrDefault(kRowLayout) : &CDescriptionNode::emptyNode();
     CHandler* handler = findHandler("ShowQuest");
+    // The rows are laid out once, at the release, not once per row.
+    mContentFrame->holdLayout();
     for (int32_t i = 0; i < count; ++i) {
       CQuestItem::Quest quest;
       quest.name = request->kindName(i);
@@ -102,6 +100,7 @@ bool CQuestDialog::fill() {
       if (CSignal* signal = row->findSignal("Select")) signal->connect(handler);
       if (!getFocusLink().getCurrent()) row->select();
     }
+    mContentFrame->releaseLayout();
     mContentFrame->realign();
   }
   delete request;

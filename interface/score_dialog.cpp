@@ -11,10 +11,6 @@ namespace {
 
 constexpr const char* kLayout = "ScoreDialog";
 
-CLabel* labelPart(const CControl& owner, const char* name, const char* layout) {
-  return dynamic_cast<CLabel*>(owner.findPart(name, layout));
-}
-
 }  // namespace
 
 int32_t scoreTotal(CGameScoreInfoRequest& request) {
@@ -36,10 +32,10 @@ CScoreEntry::CScoreEntry(CFrame* parent, const CDescriptionNode& node, const cha
 void CScoreEntry::load(const CDescriptionNode& node) {
   CFrame::load(node);
   const char* text = mName.c_str() ? mName.c_str() : "";
-  if (CLabel* name = labelPart(*this, "Name", "ScoreCategory")) name->format(nullptr, text);
+  if (CLabel* name = findPartAs<CLabel>("Name", "ScoreCategory")) name->format(nullptr, text);
   const char* rank = mRank.c_str() ? mRank.c_str() : "";
-  if (CLabel* label = labelPart(*this, "Rank", "ScoreCategory")) label->format(nullptr, rank, mRankValue);
-  if (CLabel* label = labelPart(*this, "Score", "ScoreCategory")) label->format(nullptr, mScore);
+  if (CLabel* label = findPartAs<CLabel>("Rank", "ScoreCategory")) label->format(nullptr, rank, mRankValue);
+  if (CLabel* label = findPartAs<CLabel>("Score", "ScoreCategory")) label->format(nullptr, mScore);
 }
 
 // ---- CScoreDialog ----
@@ -61,9 +57,9 @@ CScoreDialog::~CScoreDialog() {
 void CScoreDialog::load(const CDescriptionNode& node) {
   CCommonDialog::load(node);
   mContentFrame = dynamic_cast<CFrame*>(findPart("ContentFrame", kLayout));
-  mDescription = labelPart(*this, "Description", kLayout);
-  mBonusLabel = labelPart(*this, "BonusLabel", kLayout);
-  mTotalLabel = labelPart(*this, "TotalLabel", kLayout);
+  mDescription = findPartAs<CLabel>("Description", kLayout);
+  mBonusLabel = findPartAs<CLabel>("BonusLabel", kLayout);
+  mTotalLabel = findPartAs<CLabel>("TotalLabel", kLayout);
   // The description shows the entries' texts, which change under it.
   if (mDescription) mDescription->setOwnsCaption(true);
 }
@@ -78,6 +74,8 @@ void CScoreDialog::fill() {
     const CDescriptionNode* node =
         gDescriptionRegistry ? gDescriptionRegistry->findNodeOrDefault(row) : &CDescriptionNode::emptyNode();
     CHandler* handler = findHandler("ShowCategory");
+    // The rows are laid out once, below, not once per row.
+    if (mContentFrame) mContentFrame->holdLayout();
     for (int32_t i = 0; mContentFrame && i < request->categoryCount(); ++i) {
       auto* entry = new CScoreEntry(mContentFrame, *node, request->categoryName(i), request->rankTitle(i),
                                     request->rankIndex(i), request->categoryScore(i), request->description(i));
@@ -87,6 +85,7 @@ void CScoreDialog::fill() {
       if (CSignal* signal = entry->findSignal("Select")) signal->connect(handler);
       if (!mLink.getCurrent()) entry->select();
     }
+    if (mContentFrame) mContentFrame->releaseLayout();
     total = scoreTotal(*request);
     bonus = request->scorePercent();
   }

@@ -45,14 +45,6 @@ namespace {
 
 const Folder& kFolder = kFolders[0];
 
-#define REQUIRE(cond)                      \
-  do {                                     \
-    if (!(cond)) {                         \
-      ADD_FAILURE() << "required: " #cond; \
-      return std::string();                \
-    }                                      \
-  } while (0)
-
 void inDesigner(const TempFolder& home) {
   ASSERT_TRUE(TempFolder::write(home.path() + "/Preferences.dat",
                                 "Preferences { System:Boolean(true); Designer:Boolean(true); Home:String(Millbrook); }\n"));
@@ -117,7 +109,7 @@ TEST(AreaDialogs, CheckTheFieldsMakeTheCellsAndResizeKeepingTheInnerCells) {
   run.add({
       {"open", [&] { return gDesigner && gDesigner->isShowing(false) && gAreaForm->area() && run.viewStillFor() > 5; },
        [&](auto&) -> std::string {
-         REQUIRE(gNewAreaDialog && gEditAreaDialog);
+         STEP_REQUIRE(gNewAreaDialog && gEditAreaDialog);
          CNewAreaDialog* dialog = gNewAreaDialog;
          dialog->prepare();
          EXPECT_EQ(typed(dialog->aliasEdit(), "Old Mill.2_b\xe9Z"), "OldMill2_bZ");
@@ -141,7 +133,7 @@ TEST(AreaDialogs, CheckTheFieldsMakeTheCellsAndResizeKeepingTheInnerCells) {
            EXPECT_EQ(acceptable(dialog), c.accepted) << c.alias << " '" << c.title << "' " << c.width << "x" << c.height;
          }
          // The edited area keeps its own alias; another's stays refused.
-         REQUIRE(gEditAreaDialog->prepare());
+         STEP_REQUIRE(gEditAreaDialog->prepare());
          EXPECT_TRUE(acceptable(gEditAreaDialog)) << "Millbrook's own alias";
          gEditAreaDialog->aliasEdit()->setText("Greenway");
          EXPECT_FALSE(acceptable(gEditAreaDialog));
@@ -152,7 +144,7 @@ TEST(AreaDialogs, CheckTheFieldsMakeTheCellsAndResizeKeepingTheInnerCells) {
          CNewAreaDialog* dialog = gNewAreaDialog;
          CFloorTemplate* floor = gWorldService->floors().at(0);
          const int floorEntry = indexOfCaption(dialog->floorCombo(), floor->name());
-         REQUIRE(floorEntry > 0);
+         STEP_REQUIRE(floorEntry > 0);
          EXPECT_EQ(captions(dialog->floorCombo())[0], "(none)");
          struct Case {
            const char* alias;
@@ -168,7 +160,7 @@ TEST(AreaDialogs, CheckTheFieldsMakeTheCellsAndResizeKeepingTheInnerCells) {
            dialog->borderCheck()->setChecked(true);
            dialog->accept();
            CArea* made = gWorldService->findAreaByName(c.alias);
-           REQUIRE(made != nullptr);
+           STEP_REQUIRE(made != nullptr);
            EXPECT_EQ(gAreaForm->area(), made) << c.alias;
            EXPECT_EQ(cellCount(*made), c.cells) << c.alias;
            for (int x = 0; x < made->columns(); ++x)
@@ -186,7 +178,7 @@ TEST(AreaDialogs, CheckTheFieldsMakeTheCellsAndResizeKeepingTheInnerCells) {
          CArea* area = gAreaForm->area();
          CDropDownList* list = dynamic_cast<CComboBox*>(gDesigner->areaRollout()->findChild("AreaCombo", nullptr))->getList();
          const std::string listed = list->getSelected()->getCaption();
-         REQUIRE(gEditAreaDialog->prepare());
+         STEP_REQUIRE(gEditAreaDialog->prepare());
          gEditAreaDialog->nameEdit()->setText("A field renamed");
          gAreaView->flushDirty();
          gAreaForm->paintPending();
@@ -198,11 +190,11 @@ TEST(AreaDialogs, CheckTheFieldsMakeTheCellsAndResizeKeepingTheInnerCells) {
          // The grounds: "(none)", then the bitmaps of "Textures" in set order; the
          // ground alone changed repaints the whole view.
          CGraphicsSet* textures = gGraphicsRegistry->findSet("Textures");
-         REQUIRE(textures && textures->getBitmaps().getCount() > 0);
+         STEP_REQUIRE(textures && textures->getBitmaps().getCount() > 0);
          std::vector<std::string> grounds{"(none)"};
          for (int i = 0; i < textures->getBitmaps().getCount(); ++i) grounds.push_back(textures->getBitmaps().at(i)->getName());
          EXPECT_EQ(captions(gEditAreaDialog->groundCombo()), grounds);
-         REQUIRE(gEditAreaDialog->prepare());
+         STEP_REQUIRE(gEditAreaDialog->prepare());
          EXPECT_EQ(gEditAreaDialog->groundCombo()->getList()->getSelectedIndex(), 0) << "no texture: (none)";
          gEditAreaDialog->groundCombo()->getList()->selectIndex(1);
          gAreaView->flushDirty();
@@ -210,7 +202,7 @@ TEST(AreaDialogs, CheckTheFieldsMakeTheCellsAndResizeKeepingTheInnerCells) {
          gEditAreaDialog->accept();
          EXPECT_EQ(area->texture(), textures->getBitmaps().at(0));
          EXPECT_TRUE(viewRepaintPending());
-         REQUIRE(gEditAreaDialog->prepare());
+         STEP_REQUIRE(gEditAreaDialog->prepare());
          EXPECT_EQ(gEditAreaDialog->groundCombo()->getList()->getSelectedIndex(), 1) << "the area's texture chosen";
          return "shrink";
        }},
@@ -222,21 +214,21 @@ TEST(AreaDialogs, CheckTheFieldsMakeTheCellsAndResizeKeepingTheInnerCells) {
          dialog->floorCombo()->getList()->selectIndex(1);
          dialog->accept();
          CArea* area = gWorldService->findAreaByName("Big");
-         REQUIRE(area && gAreaForm->area() == area);
+         STEP_REQUIRE(area && gAreaForm->area() == area);
          CAreaCell* kept[5][5];
          for (int x = 0; x < 5; ++x)
            for (int y = 0; y < 5; ++y) kept[x][y] = area->cellAt(uint8_t(x), uint8_t(y));
          // A haystack reaching over the new edge, a barrel and a character outside.
          CWorldObject* stack = gWorldService->createObject(gWorldService->findObjectTemplate("Haystack"));
          CWorldObject* barrel = gWorldService->createObject(gWorldService->findObjectTemplate("Barrel"));
-         REQUIRE(stack->placeInArea(area, CCellPos(4, 2), 0, 0) && barrel->placeInArea(area, CCellPos(7, 7), 0, 0));
+         STEP_REQUIRE(stack->placeInArea(area, CCellPos(4, 2), 0, 0) && barrel->placeInArea(area, CCellPos(7, 7), 0, 0));
          CCharacter* walker = gWorldService->findAreaByName("Millbrook")->characters().at(0);
-         REQUIRE(walker->moveTo(area, CCellPos(8, 8), 0));
-         REQUIRE(gEditAreaDialog->prepare());
+         STEP_REQUIRE(walker->moveTo(area, CCellPos(8, 8), 0));
+         STEP_REQUIRE(gEditAreaDialog->prepare());
          gEditAreaDialog->aliasEdit()->setText("Small");
          gEditAreaDialog->widthEdit()->setText("5");
          gEditAreaDialog->heightEdit()->setText("5");
-         REQUIRE(acceptable(gEditAreaDialog));
+         STEP_REQUIRE(acceptable(gEditAreaDialog));
          gEditAreaDialog->accept();
          EXPECT_EQ(area->columns(), 5);
          EXPECT_EQ(area->rows(), 5);
@@ -267,7 +259,7 @@ TEST(RegionDialogs, CheckTheIdentifierOfferTheTargetsAndLinkOneWay) {
   run.add({
       {"open", [&] { return gDesigner && gDesigner->isShowing(false) && gAreaForm->area() && run.viewStillFor() > 5; },
        [&](auto&) -> std::string {
-         REQUIRE(gNewRegionDialog && gEditRegionDialog);
+         STEP_REQUIRE(gNewRegionDialog && gEditRegionDialog);
          CArea* home = gAreaForm->area();
          // No area with regions: only "(none)", the region list off, a region unlinked.
          for (int i = 0; i < gWorldService->areas().getCount(); ++i) {
@@ -275,7 +267,7 @@ TEST(RegionDialogs, CheckTheIdentifierOfferTheTargetsAndLinkOneWay) {
            while (area->exits().getCount() > 0) area->deleteExit(area->exits().at(0));
          }
          gDesigner->refreshRegions();
-         REQUIRE(gNewRegionDialog->prepare(CCellRect(1, 2, 3, 1)));
+         STEP_REQUIRE(gNewRegionDialog->prepare(CCellRect(1, 2, 3, 1)));
          EXPECT_EQ(captions(gNewRegionDialog->exitAreaCombo()), std::vector<std::string>{"(none)"});
          EXPECT_FALSE(gNewRegionDialog->exitRegionCombo()->isEnabled(false));
          for (const char* blank : {"", "   ", " \t"}) {
@@ -285,7 +277,7 @@ TEST(RegionDialogs, CheckTheIdentifierOfferTheTargetsAndLinkOneWay) {
          gNewRegionDialog->idEdit()->setText("  Gate ");
          EXPECT_TRUE(acceptable(gNewRegionDialog));
          gNewRegionDialog->accept();
-         REQUIRE(home->exits().getCount() == 1);
+         STEP_REQUIRE(home->exits().getCount() == 1);
          CAreaExit* gate = home->exits().at(0);
          EXPECT_STREQ(gate->name().c_str(), "Gate");
          EXPECT_EQ(gate->cellRect().left(), 1);
@@ -298,7 +290,7 @@ TEST(RegionDialogs, CheckTheIdentifierOfferTheTargetsAndLinkOneWay) {
          gNewRegionDialog->prepare(CCellRect(4, 4, 1, 1));
          gNewRegionDialog->idEdit()->setText("Well");
          gNewRegionDialog->accept();
-         REQUIRE(home->exits().getCount() == 2);
+         STEP_REQUIRE(home->exits().getCount() == 2);
          CAreaExit* well = home->exits().at(1);
          gEditRegionDialog->prepare(gate);
          EXPECT_EQ(captions(gEditRegionDialog->exitAreaCombo()),
@@ -380,7 +372,7 @@ TEST(AreaDialogs, ANewAreaMadeByTapsIsCurrentAndFloored) {
       {"made", [] { return !gNewAreaDialog->isShowing(false); },
        [&](auto&) -> std::string {
          CArea* made = gWorldService->findAreaByName("Orchard");
-         REQUIRE(made != nullptr);
+         STEP_REQUIRE(made != nullptr);
          EXPECT_EQ(gAreaForm->area(), made);
          EXPECT_STREQ(made->title().c_str(), "The orchard");
          EXPECT_EQ(made->columns(), 12);

@@ -41,15 +41,6 @@ namespace {
 
 const Folder& kFolder = kFolders[0];
 
-// Inside a step: a failure that ends the run at once.
-#define REQUIRE(cond)                            \
-  do {                                           \
-    if (!(cond)) {                               \
-      ADD_FAILURE() << "required: " #cond;       \
-      return std::string();                      \
-    }                                            \
-  } while (0)
-
 void inDesigner(const TempFolder& home) {
   ASSERT_TRUE(TempFolder::write(home.path() + "/Preferences.dat",
                                 "Preferences { System:Boolean(true); Designer:Boolean(true); Home:String(Millbrook); }\n"));
@@ -139,7 +130,7 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
          CWorldObject* edge = placed("Barrel", *area, 5, 1);
          CWorldObject* west = placed("Barrel", *area, 2, 1);
          CWorldObject* east = placed("Barrel", *area, 3, 1);
-         REQUIRE(edge && west && east);
+         STEP_REQUIRE(edge && west && east);
          struct Move {
            CWorldObject* object;
            const char* direction;
@@ -148,10 +139,10 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
          for (const Move& move : moves) {
            const CCellPos at = cellOf(move.object);
            auto* menu = dynamic_cast<CObjectMenu*>(popupOn(at.column(), at.row(), "Object"));
-           REQUIRE(menu != nullptr);
+           STEP_REQUIRE(menu != nullptr);
            EXPECT_FALSE(menu->platformItem()->isShowing(false)) << "a barrel has no platform";
            CMenuItem* moveItem = entryNamed(menu, "Move");
-           REQUIRE(moveItem != nullptr);
+           STEP_REQUIRE(moveItem != nullptr);
            entryNamed(moveItem->getSubmenu(), move.direction)->choose();
            EXPECT_TRUE(cellOf(move.object).equals(move.after)) << move.direction;
            EXPECT_EQ(area->cellAtPos(move.after)->object(), move.object);
@@ -160,11 +151,11 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
          CWorldObject* stack = placed("Haystack", *area, 0, 3);
          CWorldObject* blocker = placed("Barrel", *area, 0, 4);
          CWorldObject* low = placed("Haystack", *area, 3, 6);
-         REQUIRE(stack && blocker && low);
+         STEP_REQUIRE(stack && blocker && low);
          for (CWorldObject* turned : {stack, low}) {
            const CCellPos at = cellOf(turned);
            auto* menu = dynamic_cast<CObjectMenu*>(popupOn(at.column(), at.row(), "Object"));
-           REQUIRE(menu != nullptr);
+           STEP_REQUIRE(menu != nullptr);
            EXPECT_EQ(std::string(menu->caption()),
                      std::string(turned->objectTemplate()->displayName()) + " (S)");
            entryNamed(entryNamed(menu, "Turn")->getSubmenu(), "CW")->choose();
@@ -187,42 +178,42 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
        [&](auto& m) -> std::string {
          CArea& area = *gAreaForm->area();
          CWorldObject* table = placed("Table", area, 4, 4);
-         REQUIRE(table != nullptr);
-         REQUIRE(table->platformGrid() != nullptr);
+         STEP_REQUIRE(table != nullptr);
+         STEP_REQUIRE(table->platformGrid() != nullptr);
          // An empty table: its menu, then the platform menu placing on the table.
          auto* first = dynamic_cast<CObjectMenu*>(popupOn(4, 4, "Object"));
-         REQUIRE(first != nullptr);
+         STEP_REQUIRE(first != nullptr);
          EXPECT_TRUE(first->platformItem()->isShowing(false));
          auto* onTable = dynamic_cast<CPlatformMenu*>(first->platformItem()->getSubmenu());
-         REQUIRE(onTable != nullptr);
+         STEP_REQUIRE(onTable != nullptr);
          EXPECT_EQ(onTable->platformOwner(), table);
          CObjectTemplate* barrel = gWorldService->findObjectTemplate("Barrel");
          CMenuItem* group = entryNamed(onTable, barrel->group());
-         REQUIRE(group != nullptr);
+         STEP_REQUIRE(group != nullptr);
          CPlatformMenuItem* barrelItem = nullptr;
          for (int i = 0; i < group->getSubmenu()->getGroup().getItems().getCount(); ++i)
            if (auto* item = dynamic_cast<CPlatformMenuItem*>(group->getSubmenu()->getGroup().getItems().at(i));
                item && item->objectTemplate() == barrel)
              barrelItem = item;
-         REQUIRE(barrelItem != nullptr);
+         STEP_REQUIRE(barrelItem != nullptr);
          onTable->getGroup().setCurrent(group);
          group->getSubmenu()->getGroup().setCurrent(barrelItem);
-         REQUIRE(barrelItem->getSubmenu() != nullptr);
+         STEP_REQUIRE(barrelItem->getSubmenu() != nullptr);
          EXPECT_FALSE(gDesigner->viewRollout()->findChild("PreviewLabel", nullptr)->isShowing(false))
              << "the preview shows the template";
          entryNamed(barrelItem->getSubmenu(), "East")->choose();
          CWorldObject* onTop = table->platformGrid()->objectAt(CCellPos(0, 0));
-         REQUIRE(onTop != nullptr);
+         STEP_REQUIRE(onTop != nullptr);
          EXPECT_EQ(onTop->objectTemplate(), barrel);
          EXPECT_EQ(facingOf(onTop), 3);
          EXPECT_TRUE(gDesigner->viewRollout()->findChild("PreviewLabel", nullptr)->isShowing(false))
              << "the closed menu cleared the preview";
          // Now the chain: the table's menu, then the barrel's, without a platform item.
          first = dynamic_cast<CObjectMenu*>(popupOn(4, 4, "Object"));
-         REQUIRE(first != nullptr);
+         STEP_REQUIRE(first != nullptr);
          EXPECT_EQ(first->object(), table);
          auto* second = dynamic_cast<CObjectMenu*>(first->platformItem()->getSubmenu());
-         REQUIRE(second != nullptr);
+         STEP_REQUIRE(second != nullptr);
          EXPECT_EQ(second->object(), onTop);
          EXPECT_FALSE(second->platformItem()->isShowing(false));
          EXPECT_EQ(second->platformItem()->getSubmenu(), nullptr);
@@ -256,7 +247,7 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
        [&](auto&) -> std::string {
          CArea& area = *gAreaForm->area();
          auto* menu = dynamic_cast<CPlatformMenu*>(popupOn(1, 5, "Object"));
-         REQUIRE(menu != nullptr);
+         STEP_REQUIRE(menu != nullptr);
          EXPECT_EQ(menu->platformOwner(), nullptr);
          const CPtrList<CMenuItem>& items = menu->getGroup().getItems();
          CTemplateList<CObjectTemplate>& templates = gWorldService->objectTemplates();
@@ -276,7 +267,7 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
            EXPECT_EQ(listed, expected) << group << ": in library order";
          }
          EXPECT_GT(at, 1);
-         REQUIRE(at < items.getCount());
+         STEP_REQUIRE(at < items.getCount());
          EXPECT_FALSE(items.at(at)->hasCaption()) << "the separator";
          std::vector<CObjectTemplate*> loose, expected;
          for (int i = at + 1; i < items.getCount(); ++i)
@@ -288,10 +279,10 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
          // One placed facing north on the cell.
          auto* tree = dynamic_cast<CPlatformMenuItem*>(items.at(at + 1));
          menu->getGroup().setCurrent(tree);
-         REQUIRE(tree->getSubmenu() != nullptr);
+         STEP_REQUIRE(tree->getSubmenu() != nullptr);
          entryNamed(tree->getSubmenu(), "North")->choose();
          CWorldObject* made = area.cellAt(1, 5)->object();
-         REQUIRE(made != nullptr);
+         STEP_REQUIRE(made != nullptr);
          EXPECT_EQ(made->objectTemplate(), tree->objectTemplate());
          EXPECT_EQ(facingOf(made), 2);
          return "regions";
@@ -299,17 +290,17 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
       {"regions", [] { return true; },
        [&](auto&) -> std::string {
          CArea& area = *gAreaForm->area();
-         REQUIRE(home->exits().getCount() > 0);
+         STEP_REQUIRE(home->exits().getCount() > 0);
          CAreaExit* far = home->exits().at(0);
          auto* region = new CAreaExit(std::string(100, 'R').c_str(), CCellRect(0, 0, 2, 2));
          region->link(home, far);
          area.addExit(region);
          gDesigner->refreshRegions();
          gDesigner->selectRegion(region);
-         REQUIRE(gDesigner->selectedRegion() == region);
+         STEP_REQUIRE(gDesigner->selectedRegion() == region);
          popupOn(1, 1);
          auto* menu = dynamic_cast<CRegionMenu*>(gDesignMenu->item("This")->getSubmenu());
-         REQUIRE(menu != nullptr);
+         STEP_REQUIRE(menu != nullptr);
          EXPECT_EQ(std::string(captionOf(menu->item("Caption"))), std::string(63, 'R')) << "cut to the buffer";
          EXPECT_TRUE(menu->item("Target")->isShowing(false));
          // "Target": the home area, centred on the far region.
@@ -320,7 +311,7 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
          // "Delete": the designer's selection cleared first, then the region gone.
          popupOn(1, 1);
          menu = dynamic_cast<CRegionMenu*>(gDesignMenu->item("This")->getSubmenu());
-         REQUIRE(menu != nullptr);
+         STEP_REQUIRE(menu != nullptr);
          menu->item("Delete")->choose();
          EXPECT_EQ(area.exits().getCount(), 0);
          EXPECT_EQ(gDesigner->selectedRegion(), nullptr);
@@ -329,12 +320,12 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
       {"characters", [] { return true; },
        [&](auto&) -> std::string {
          CArea& area = *gAreaForm->area();
-         REQUIRE(home->characters().getCount() >= 2);
+         STEP_REQUIRE(home->characters().getCount() >= 2);
          CCharacter* walker = home->characters().at(0);
          walker->removeFromArea();
          auto* place = dynamic_cast<CPlaceCharacterMenu*>(popupOn(2, 5, "Character"));
-         REQUIRE(place != nullptr);
-         REQUIRE(place->getGroup().getItems().getCount() == 1);
+         STEP_REQUIRE(place != nullptr);
+         STEP_REQUIRE(place->getGroup().getItems().getCount() == 1);
          place->getGroup().getItems().at(0)->choose();
          EXPECT_EQ(area.cellAt(2, 5)->character(), walker);
          EXPECT_EQ(walker->location()->facing(), 0);
@@ -342,14 +333,14 @@ TEST(DesignerSubmenus, MovesTurnsChainsPlacesAndTheRegionAndCharacterMenus) {
          // Somebody outside the areas again: the character menu for the walker.
          home->characters().at(0)->removeFromArea();
          auto* menu = dynamic_cast<CCharacterMenu*>(popupOn(2, 5, "Character"));
-         REQUIRE(menu != nullptr);
+         STEP_REQUIRE(menu != nullptr);
          EXPECT_EQ(std::string(menu->caption()), std::string(walker->identifierName().c_str()) + " (N)");
          EXPECT_FALSE(menu->getGroup().findItem("Move")->isEnabled(false));
          menu->getGroup().findItem("CW")->choose();
          EXPECT_EQ(walker->location()->facing(), 2);
          popupOn(2, 5, "Character");
          menu = dynamic_cast<CCharacterMenu*>(topItem("Character")->getSubmenu());
-         REQUIRE(menu != nullptr);
+         STEP_REQUIRE(menu != nullptr);
          menu->getGroup().findItem("Remove")->choose();
          EXPECT_EQ(area.cellAt(2, 5)->character(), nullptr);
          EXPECT_GE(gWorldService->characters().indexOf(walker), 0) << "outside the areas";

@@ -375,43 +375,9 @@ TEST(PlayRequests, TheOptionBoxTheViewTheCurrentCharacterAndThePortalListAnswerT
 
 // ---- the candidate's greeting ----
 
-namespace {
-
-// Our own greeting, for a program folder whose dialog scripts do not greet yet: the
-// first answer asks the candidate closer.
-const char kGreetings[] =
-    "\n#DIALOGBLOCK\n"
-    "  Name Greetings\n"
-    "  #PHRASE\n"
-    "    Q ~ Master, will you teach me?~\n"
-    "    A ~ Come closer~ ~ Stop\n"
-    "    A ~ Go away~ ~ Stop\n"
-    "  #PHEND\n"
-    "#END\n";
-
-// The program folder copied into `home` with Data.wad packed from the game's data,
-// whose dialog scripts get the greeting when they have none.
-bool copyWithGreetings(const std::string& home, const std::string& staging) {
-  const std::string data = staging + "/game";
-  if (!copyGameData(data)) return false;
-  const std::string scripts = data + "/char/dialogs.tpl";
-  std::string text;
-  if (FILE* in = std::fopen(scripts.c_str(), "rb")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
-    std::fclose(in);
-  }
-  if (text.find("Name Greetings") == std::string::npos && !TempFolder::write(scripts, text + kGreetings)) return false;
-  return copyProgramFolderWithGame(home, data);
-}
-
-}  // namespace
-
 TEST(PlayRequests, TheMasterAnswersTheCandidatesGreetingAndAcceptsHimAndTheApprenticeJoins) {
-  TempFolder home, staging;
-  ASSERT_TRUE(copyWithGreetings(home.path(), staging.path()));
-  RunEnvironment environment(home.path(), kFolder);
-  host::useHeadless();
+  ScratchRun scratch(kFolder);
+  ASSERT_TRUE(scratch.copied);
   std::vector<std::string> frames;
   auto shoot = [&](const std::string& name) {
     gUIManager->redraw();

@@ -106,3 +106,14 @@ std::function<bool()> waits(uint32_t ms);
 std::string tapCell(const CCellPos& cell);
 
 }  // namespace program_steps
+
+// In a step's act: when the condition does not hold, the step fails naming it and
+// the run ends there.
+#define STEP_REQUIRE(cond)                                                                  \
+  do {                                                                                      \
+    if (!(cond)) {                                                                          \
+      if (program_steps::StepRun* run = program_steps::StepRun::current()) run->fail("required: " #cond); \
+      else ADD_FAILURE() << "required: " #cond;                                             \
+      return std::string();                                                                 \
+    }                                                                                       \
+  } while (0)
