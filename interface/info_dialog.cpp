@@ -10,6 +10,7 @@
 #include "ui/image.h"
 #include "ui/label.h"
 #include "ui/page_control.h"
+#include "ui/size_bounds.h"
 #include "world/game_interface.h"
 #include "world/game_requests.h"
 #include "world/object_template.h"
@@ -22,18 +23,6 @@ constexpr const char* kTextNode = "InfoText";
 
 const CDescriptionNode& layoutNode() {
   return gDescriptionRegistry ? *gDescriptionRegistry->findNodeOrDefault(kNode) : CDescriptionNode::emptyNode();
-}
-
-CSize sizeAttribute(const CDescriptionNode& node, const char* name) {
-  const CDescriptionNode* attribute = node.findAttribute(name);
-  return attribute ? CSize(*attribute) : CSize();
-}
-
-// Raised to the least, then lowered to the most unless that is 0 (no bound).
-int16_t bounded(int value, int16_t least, int16_t most) {
-  value = std::max(value, int(least));
-  if (most > 0) value = std::min(value, int(most));
-  return int16_t(value);
 }
 
 }  // namespace

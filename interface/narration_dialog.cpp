@@ -13,6 +13,7 @@
 #include "ui/label.h"
 #include "ui/look.h"
 #include "ui/signal.h"
+#include "ui/size_bounds.h"
 #include "ui/ui_manager.h"
 #include "world/character.h"
 #include "world/model_template.h"
@@ -24,18 +25,6 @@ constexpr const char* kOptionNode = "NarrationOption";
 
 const CDescriptionNode& layoutNode(const char* name) {
   return gDescriptionRegistry ? *gDescriptionRegistry->findNodeOrDefault(name) : CDescriptionNode::emptyNode();
-}
-
-CSize sizeAttribute(const CDescriptionNode& node, const char* name) {
-  const CDescriptionNode* attribute = node.findAttribute(name);
-  return attribute ? CSize(*attribute) : CSize();
-}
-
-// Raised to the least, then lowered to the most unless that is 0 (no bound).
-int16_t bounded(int value, int16_t least, int16_t most) {
-  value = std::max(value, int(least));
-  if (most > 0) value = std::min(value, int(most));
-  return int16_t(value);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "media/icon_family.h"
 #include "ui/label.h"
 #include "ui/signal.h"
+#include "ui/size_bounds.h"
 #include "ui/ui_manager.h"
 
 CTutorialManager* gTutorialManager = nullptr;
@@ -24,19 +25,6 @@ constexpr const char* kPopupLayout = "TutorialPopup";
 constexpr const char* kArrowFamily = "Design.Arrows";
 
 CSize screenSize() { return gUIManager ? gUIManager->getScreenSize() : CSize(); }
-
-CSize sizeAttribute(const CDescriptionNode& node, const char* name) {
-  const CDescriptionNode* attribute = node.findAttribute(name);
-  return attribute ? CSize(*attribute) : CSize();
-}
-
-// Raised to the least, then lowered to the most unless that is 0 (no bound), as the
-// user dialog bounds itself, so a layout without "MaxSize" still shows its text.
-int16_t bounded(int value, int16_t least, int16_t most) {
-  value = std::max(value, int(least));
-  if (most > 0) value = std::min(value, int(most));
-  return int16_t(value);
-}
 
 }  // namespace
 

@@ -11,22 +11,11 @@
 #include "ui/image.h"
 #include "ui/label.h"
 #include "ui/signal.h"
+#include "ui/size_bounds.h"
 
 namespace {
 
 constexpr const char* kNode = "MessageBox";
-
-CSize sizeAttribute(const CDescriptionNode& node, const char* name) {
-  const CDescriptionNode* attribute = node.findAttribute(name);
-  return attribute ? CSize(*attribute) : CSize();
-}
-
-// Raised to the least, then lowered to the most unless that is 0 (no bound).
-int16_t bounded(int value, int16_t least, int16_t most) {
-  value = std::max(value, int(least));
-  if (most > 0) value = std::min(value, int(most));
-  return int16_t(value);
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "ui/bevel.h"
 #include "ui/label.h"
 #include "ui/signal.h"
+#include "ui/size_bounds.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -22,18 +23,6 @@ constexpr int kMaxOptions = kNoUserOption;
 
 UserDialogHook sHook = nullptr;
 void* sHookData = nullptr;
-
-CSize sizeAttribute(const CDescriptionNode& node, const char* name) {
-  const CDescriptionNode* attribute = node.findAttribute(name);
-  return attribute ? CSize(*attribute) : CSize();
-}
-
-// Raised to the least, then lowered to the most unless that is 0 (no bound).
-int16_t bounded(int value, int16_t least, int16_t most) {
-  value = std::max(value, int(least));
-  if (most > 0) value = std::min(value, int(most));
-  return int16_t(value);
-}
 
 const CDescriptionNode& layoutNode() {
   return gDescriptionRegistry ? *gDescriptionRegistry->findNodeOrDefault(kNode) : CDescriptionNode::emptyNode();
