@@ -207,9 +207,8 @@ void CNewAreaDialog::prepare() { setFields("", "", -1, -1); }
 
 void CNewAreaDialog::open() {
   prepare();
-  if (gAreaForm) gAreaForm->pause(true);
+  CAreaForm::CPauseScope paused;
   Open();
-  if (gAreaForm) gAreaForm->pause(false);
 }
 
 void CNewAreaDialog::accept() {
@@ -265,9 +264,8 @@ bool CEditAreaDialog::prepare() {
 
 void CEditAreaDialog::open() {
   if (!prepare()) return;
-  if (gAreaForm) gAreaForm->pause(true);
+  CAreaForm::CPauseScope paused;
   Open();
-  if (gAreaForm) gAreaForm->pause(false);
 }
 
 void CEditAreaDialog::clearOutside(CArea& area, uint8_t columns, uint8_t rows) {

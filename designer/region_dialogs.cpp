@@ -159,9 +159,8 @@ void CRegionDialog::chooseTarget(CArea* area, CAreaExit* region) {
 }
 
 void CRegionDialog::openModal() {
-  if (gAreaForm) gAreaForm->pause(true);
+  CAreaForm::CPauseScope paused;
   Open();
-  if (gAreaForm) gAreaForm->pause(false);
 }
 
 // ---- CNewRegionDialog ----

@@ -135,10 +135,10 @@ bool CAffectPopup::penDownOutside(const CPenEvent& /*event*/) {
 
 void CAffectPopup::run(CAffectPopup* popup, const CRect& rect) {
   if (!popup) return;
-  CAreaForm* form = gAreaForm;
-  if (form) form->pause(true);
-  popup->popupAt(rect);
-  if (form && form == gAreaForm) form->pause(false);
+  {
+    CAreaForm::CPauseScope paused;
+    popup->popupAt(rect);
+  }
   popup->release();
 }
 

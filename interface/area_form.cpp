@@ -278,6 +278,14 @@ void CAreaForm::cancelTarget() {
 
 // ---- pauses and the clock ----
 
+CAreaForm::CPauseScope::CPauseScope() : mForm(gAreaForm) {
+  if (mForm) mForm->pause(true);
+}
+
+CAreaForm::CPauseScope::~CPauseScope() {
+  if (mForm && mForm == gAreaForm) mForm->pause(false);
+}
+
 void CAreaForm::pause(bool on) {
   if (on) {
     if (mPauseDepth++ != 0) return;

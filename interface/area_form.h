@@ -101,6 +101,18 @@ class CAreaForm : public CForm {
   // ---- pauses and the clock ----
   // Nested: see the page above.
   void pause(bool on);
+  // The pause of a modal run: taken from the area form there is, if any, and given
+  // back only to that form, should the program have closed it meanwhile.
+  class CPauseScope {
+   public:
+    CPauseScope();
+    ~CPauseScope();
+    CPauseScope(const CPauseScope&) = delete;
+    CPauseScope& operator=(const CPauseScope&) = delete;
+
+   private:
+    CAreaForm* mForm;
+  };
   // Stopping the clock for a view or a selection lets the clock panel flash.
   void pauseClock();
   void resumeClock();

@@ -85,9 +85,10 @@ bool CAreaListDialog::run(const char* caption, const char* message) {
   setCaption(mCaptionText.c_str());
   if (mMessage) mMessage->setCaption(mMessageText.c_str());
   setModal(true);
-  if (gAreaForm) gAreaForm->pause(true);
-  Open();
-  if (gAreaForm) gAreaForm->pause(false);
+  {
+    CAreaForm::CPauseScope paused;
+    Open();
+  }
   return isAccepted();
 }
 

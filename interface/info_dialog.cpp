@@ -135,11 +135,10 @@ void CInfoDialog::onHide() {
 void CInfoDialog::showInfo(const char* title, const char* body, CDrawable* picture) {
   auto* dialog = new CInfoDialog(title, body, picture);
   if (!dialog) return;
-  CAreaForm* form = gAreaForm;
-  if (form) form->pause(true);
-  dialog->Open();
-  // The form may have gone during the run (the program closed meanwhile).
-  if (form && form == gAreaForm) form->pause(false);
+  {
+    CAreaForm::CPauseScope paused;
+    dialog->Open();
+  }
   dialog->release();
 }
 

@@ -247,9 +247,8 @@ void CTutorialPopup::showTopic(const CRect& area, CTutorialTopic* topic) {
     popup->create();
     popup->setTopLeft(placeIn(area, popup->getExtent(), screenSize()));
     // Used in play; without the area form the popup still shows, with nothing to pause.
-    if (gAreaForm) gAreaForm->pause(true);
+    CAreaForm::CPauseScope paused;
     popup->Open();
-    if (gAreaForm) gAreaForm->pause(false);
   }
   delete popup;
 }
