@@ -69,19 +69,11 @@ bool hasStatGains(const CGameItem* item) {
 // a dialog closed without choice, or one that could not be made (-2).
 int32_t chooseOption(const char* caption, const CUniqueId& asking, const char* text,
                      const std::vector<const char*>& names) {
-  std::unique_ptr<CUIDialogRequest> request(createUIRequest<CUIDialogRequest>());
-  if (!request) {
-    gameLog("Cannot create UIDialog request");
-    return -2;
-  }
-  *request->caption() = caption;
-  *request->askingId() = asking;
-  *request->text() = text;
-  for (const char* name : names) request->addOption(name);
-  request->addOption("Cancel");
-  if (!request->execute()) return -1;
-  int32_t chosen = *request->chosen();
-  return chosen >= 0 && size_t(chosen) < names.size() ? chosen : -1;
+  std::vector<std::string> options;
+  for (const char* name : names) options.push_back(name ? name : "");
+  options.push_back("Cancel");
+  int32_t chosen = chooseAmong(caption, asking, CUniqueId(), text, options);
+  return chosen >= 0 && size_t(chosen) < names.size() ? chosen : chosen == -2 ? -2 : -1;
 }
 
 }  // namespace
