@@ -182,13 +182,14 @@ class CGameManagerHooks : public CRulesGameHooks {
     const CAreaDesc* desc = battle ? areaDescriptor(battle->mDescriptorIndex) : nullptr;
     return desc && desc->gymnasium[0] && desc->trophyRegion[0];
   }
-  // A rune stays in the old home's slots while the new home has none free.
+  // A rune stays in the old home's slots while the new home has none free within its
+  // capacity.
   void moveTrophy(const CUniqueId& from, const CUniqueId& to, const CUniqueId& itemId) override {
     CGameBattle* old = mGame.findBattle(from, true);
     CGameBattle* next = mGame.findBattle(to, true);
     CGameItem* item = mGame.findItem(itemId);
     int16_t at = old ? old->findTrophy(itemId) : int16_t(-1);
-    int16_t slot = next ? next->freeTrophySlot() : int16_t(-1);
+    int16_t slot = mGame.freeTrophySlot(next);
     if (!item || at < 0 || slot < 0) return;
     old->clearTrophy(at);
     next->setTrophy(slot, item);
@@ -479,13 +480,17 @@ CGameItem* CGameManager::createItem(const CItemTemplate* itemTemplate, int32_t l
   return item;
 }
 
+int16_t CGameManager::freeTrophySlot(const CGameBattle* home) const {
+  int16_t slot = home ? home->freeTrophySlot() : int16_t(-1);
+  const CAreaDesc* desc = home && slot >= 0 ? areaDescriptor(home->mDescriptorIndex) : nullptr;
+  return desc && slot < desc->trophyCapacity ? slot : int16_t(-1);
+}
+
 bool CGameManager::installTrophy(const CUniqueId& area, const CUniqueId& itemId) {
   CGameBattle* battle = findBattle(area, true);
   if (!battle) return false;
-  int16_t slot = battle->freeTrophySlot();
+  int16_t slot = freeTrophySlot(battle);
   if (slot < 0) return false;
-  const CAreaDesc* desc = areaDescriptor(battle->mDescriptorIndex);
-  if (!desc || slot >= desc->trophyCapacity) return false;
   if (itemId.equalsInt(0)) return true;
   CGameItem* item = findItem(itemId);
   if (!item || !item->is(ibRune)) return false;

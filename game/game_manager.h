@@ -90,6 +90,8 @@ class CGameManager {
   // With the null item only asks whether the home has room below its descriptor's
   // capacity. A rune is put into the slot and works on the home's residents.
   bool installTrophy(const CUniqueId& area, const CUniqueId& item);
+  // The home's first free trophy slot below its descriptor's capacity; -1 for none.
+  int16_t freeTrophySlot(const CGameBattle* home) const;
   bool removeTrophy(const CUniqueId& area, const CUniqueId& item);
 
   // ---- story tables ----

@@ -189,6 +189,17 @@ TEST_F(GameManagerTest, ANullTrophyAsksForRoomBelowTheDescriptorsCapacity) {
   EXPECT_TRUE(manager->removeTrophy(CUniqueId(10, 0), rune->mId));
   EXPECT_EQ(roomy->freeTrophySlot(), 0);
   EXPECT_FALSE(manager->removeTrophy(CUniqueId(10, 0), rune->mId));
+
+  // A move to a new home keeps to its capacity: none to the home of capacity 0 (the
+  // rune stays), then one to the roomy home.
+  CGameBattle* old = home(15, 1);
+  ASSERT_TRUE(manager->installTrophy(CUniqueId(15, 0), rune->mId));
+  ASSERT_NE(rulesGameHooks(), nullptr);
+  rulesGameHooks()->moveTrophy(CUniqueId(15, 0), CUniqueId(11, 0), rune->mId);
+  EXPECT_TRUE(old->mTrophies[0].equals(rune->mId)) << "no room within the new home's capacity";
+  rulesGameHooks()->moveTrophy(CUniqueId(15, 0), CUniqueId(10, 0), rune->mId);
+  EXPECT_TRUE(roomy->mTrophies[0].equals(rune->mId));
+  EXPECT_LT(old->findTrophy(rune->mId), 0);
 }
 
 TEST_F(GameManagerTest, ARumourKeepsTheHourItWasFirstHeard) {
