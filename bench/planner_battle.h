@@ -73,8 +73,12 @@ inline void addSkill(CSkill* skill, const char* keys) {
 }
 
 // The rules data of one race, one class, bare hands and the six skills: four
-// attacks with bare hands, a flame on a whole group and a healing.
+// attacks with bare hands, a flame on a whole group and a healing. Loaded once, for
+// every battle of the program.
 inline void loadRules() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
   gBodySlots.add("Hand", 2);
   gMaterials.add(new CMaterial("Cloth"));
   gWeaponTypes.add(new CWeaponType("Hands"));
@@ -110,18 +114,18 @@ inline void loadRules() {
            "DAMAGETARGETMAX -20 0 0 0 COSTACTORMIN 0 5 0 -9 COSTACTORMAX 0 5 0 -9 #END");
 }
 
-// Two groups of four that know all six skills, each an opponent of its match in
-// the other group; the first character is ready.
+// Two groups of four (or of perGroup) that know all six skills, each an opponent of
+// its match in the other group; the first character is ready.
 struct RealBattle {
-  RealBattle() : battle(CUniqueId(40, 1)) {
+  explicit RealBattle(int perGroup = kPerGroup) : battle(CUniqueId(40, 1)) {
     setRulesGameHooks(&game);
     loadRules();
     battle.mState = 0;
     const char* skills[] = {"Bite", "Claw", "Kick", "Punch", "Flame", "Heal"};
     for (int g = 0; g < 2; ++g) {
       groups.push_back(std::make_unique<CGameGroup>(groupId(g)));
-      for (int i = 0; i < kPerGroup; ++i) {
-        characters.push_back(std::make_unique<CGameCharacter>(0, 0, fighterId(g * kPerGroup + i), ctNPC, -1));
+      for (int i = 0; i < perGroup; ++i) {
+        characters.push_back(std::make_unique<CGameCharacter>(0, 0, fighterId(g * perGroup + i), ctNPC, -1));
         CGameCharacter* c = characters.back().get();
         c->mMaxVitals[vtHP] = c->mVitals[vtHP] = 60 + 10 * i;
         c->mMaxVitals[vtMana] = c->mVitals[vtMana] = 80;
@@ -133,9 +137,9 @@ struct RealBattle {
       }
       battle.addGroup(groups.back().get(), CUniqueId());
     }
-    for (int i = 0; i < kPerGroup; ++i) {
-      characters[size_t(i)]->setOpponent(characters[size_t(i + kPerGroup)].get());
-      characters[size_t(i + kPerGroup)]->setOpponent(characters[size_t(i)].get());
+    for (int i = 0; i < perGroup; ++i) {
+      characters[size_t(i)]->setOpponent(characters[size_t(i + perGroup)].get());
+      characters[size_t(i + perGroup)]->setOpponent(characters[size_t(i)].get());
     }
     for (auto& c : characters) c->mVitals[vtTime] = 0;
   }

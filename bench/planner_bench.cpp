@@ -7,7 +7,9 @@
 // meets no new record: then no move is new. Each reports the nodes the planner considered; after the table each run's
 // time per considered node is printed, the ratios (a real node clones the battle
 // and simulates an action on every possible target; a learning node adds the
-// lookups), and the real choice against 16 ms, a frame at 60 fps. Times are
+// lookups), and the real choice against 16 ms, a frame at 60 fps. The real choice
+// is also taken in battles of 2, 4 and 16 fighters (two groups of 1, 2 and 8), to
+// show its growth with the fighters beside the 8 of the real row. Times are
 // medians of 5 repetitions.
 #include <benchmark/benchmark.h>
 
@@ -107,6 +109,15 @@ RealBattle& theBattle() {
   return *b;
 }
 
+// The battle of two groups of perGroup, made once.
+RealBattle& battleOf(int perGroup) {
+  if (perGroup == kPerGroup) return theBattle();
+  static std::map<int, RealBattle*> battles;
+  RealBattle*& b = battles[perGroup];
+  if (!b) b = new RealBattle(perGroup);
+  return *b;
+}
+
 void choose(benchmark::State& state, CGameBattle& evaluator, CCandidateList* candidates) {
   CPlanningAICharacter mind(fighterId(0));
   mind.mGroupId = groupId(0);
@@ -129,9 +140,8 @@ void scriptedChoice(benchmark::State& state) {
 
 // The real battle's first fighter's usable actions; null, the benchmark skipped,
 // when it does not have its six skills.
-CCandidateList* firstFightersSkills(benchmark::State& state) {
+CCandidateList* firstFightersSkills(benchmark::State& state, RealBattle& real) {
   theWorld();
-  RealBattle& real = theBattle();
   std::unique_ptr<CCandidateList> candidates(real.characters[0]->usableActions(&real.battle.mAffects));
   if (countUsableActions(*candidates) == kSkills) return candidates.release();
   state.SkipWithError("the first fighter does not have six usable skills");
@@ -139,8 +149,18 @@ CCandidateList* firstFightersSkills(benchmark::State& state) {
 }
 
 void realChoice(benchmark::State& state) {
+  theWorld();
   RealBattle& real = theBattle();
-  std::unique_ptr<CCandidateList> candidates(firstFightersSkills(state));
+  std::unique_ptr<CCandidateList> candidates(firstFightersSkills(state, real));
+  if (!candidates) return;
+  choose(state, real.battle, candidates.get());
+}
+
+// The argument is the number of fighters, half of them in each group.
+void realChoiceOfFighters(benchmark::State& state) {
+  theWorld();
+  RealBattle& real = battleOf(int(state.range(0)) / 2);
+  std::unique_ptr<CCandidateList> candidates(firstFightersSkills(state, real));
   if (!candidates) return;
   choose(state, real.battle, candidates.get());
 }
@@ -161,8 +181,9 @@ int64_t markSeen(CAIExperience& experience) {
 }
 
 void learningChoice(benchmark::State& state) {
+  theWorld();
   RealBattle& real = theBattle();
-  std::unique_ptr<CCandidateList> candidates(firstFightersSkills(state));
+  std::unique_ptr<CCandidateList> candidates(firstFightersSkills(state, real));
   if (!candidates) return;
   // One choice registers the contexts of the moves it considers, but a move first
   // met is new and stays a leaf, so the moves below it are met only by the next
@@ -188,6 +209,13 @@ void learningChoice(benchmark::State& state) {
 BENCHMARK(scriptedChoice)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(realChoice)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(learningChoice)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(realChoiceOfFighters)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Keeps the medians and the node counts, to print the figures after the table.
 class PlannerReporter : public benchmark::ConsoleReporter {
@@ -196,6 +224,9 @@ class PlannerReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.aggregate_name != "median") continue;
       std::string name = run.run_name.function_name;
+      // The fighter rows by their number of fighters, the real row as the 8.
+      if (name == "realChoiceOfFighters") name = "fighters" + run.run_name.args;
+      if (name == "realChoice") times["fighters8"] = run.GetAdjustedRealTime() * timeUnitMultiplier(run.time_unit);
       times[name] = run.GetAdjustedRealTime() * timeUnitMultiplier(run.time_unit);
       auto found = run.counters.find("nodes");
       if (found != run.counters.end()) nodes[name] = found->second.value;
@@ -220,6 +251,17 @@ class PlannerReporter : public benchmark::ConsoleReporter {
                   times["learningChoice"] * 1e3, learning * 1e6);
       std::printf("a learning node takes %.2f times as long as a real one (at most 2 wanted)\n", learning / real);
     }
+    const char* counts[] = {"2", "4", "8", "16"};
+    std::string line = "the real choice with 2/4/8/16 fighters:";
+    char figure[64];
+    for (int k = 0; k < 4; ++k) {
+      auto found = times.find(std::string("fighters") + counts[k]);
+      if (found == times.end()) return;
+      std::snprintf(figure, sizeof figure, "%s %.2f", k == 0 ? "" : " /", found->second * 1e3);
+      line += figure;
+    }
+    std::printf("%s ms; 16 fighters take %.1f times as long as 8\n", line.c_str(),
+                times["fighters16"] / times["fighters8"]);
   }
 
  private:
