@@ -147,44 +147,79 @@ void CGameCharacter::setEquipment(int16_t slotCount) {
 
 CGameCharacter* CGameCharacter::clone() const {
   auto* copy = new CGameCharacter;
-  copy->mDetached = 1;
-  copy->setEquipment(mSlotCount);
-  for (int16_t i = 0; i < copy->mSlotCount; ++i) copy->mEquipment[i] = mEquipment[i];
-  copy->mMediator.mTemplate = mMediator.mTemplate;
-  copy->mTurnPending = mTurnPending;
-  std::memcpy(copy->mBaseStats, mBaseStats, sizeof mBaseStats);
-  std::memcpy(copy->mBonusStats, mBonusStats, sizeof mBonusStats);
-  std::memcpy(copy->mMaxVitals, mMaxVitals, sizeof mMaxVitals);
-  std::memcpy(copy->mVitals, mVitals, sizeof mVitals);
-  std::memcpy(copy->mCombatValues, mCombatValues, sizeof mCombatValues);
-  std::memcpy(copy->mResists, mResists, sizeof mResists);
-  copy->mItemDef = mItemDef;
-  copy->mItemMdef = mItemMdef;
-  copy->mCharacterType = mCharacterType;
-  copy->mLevel = mLevel;
-  copy->mRace = mRace;
-  copy->mClass = mClass;
-  copy->mStateFlags = mStateFlags;
-  copy->mLifetime = mLifetime;
-  copy->mExperience = mExperience;
-  copy->mPracticePoints = mPracticePoints;
-  copy->mStatPoints = mStatPoints;
-  copy->mGroupId = mGroupId;
-  copy->mBattleId = mBattleId;
-  copy->mId = mId;
-  copy->mOwnerId = mOwnerId;
-  copy->mOpponentId = mOpponentId;
-  copy->mOpponentGroupId = mOpponentGroupId;
-  copy->mDominantMaterial = mDominantMaterial;
-  copy->mWeaponType = mWeaponType;
-  std::memcpy(copy->mWeaponMin, mWeaponMin, sizeof mWeaponMin);
-  std::memcpy(copy->mWeaponMax, mWeaponMax, sizeof mWeaponMax);
-  copy->mLastActionId = mLastActionId;
-  copy->mSkills.copyFrom(mSkills);
-  copy->mAffects.copyValuesFrom(mAffects);
-  std::memcpy(copy->mMediator.mAccumulated, mMediator.mAccumulated, sizeof mMediator.mAccumulated);
-  std::memcpy(copy->mMediator.mRecent, mMediator.mRecent, sizeof mMediator.mRecent);
+  copy->copyFrom(*this, ECopyScope::whole);
   return copy;
+}
+
+void CGameCharacter::copyFrom(const CGameCharacter& from, ECopyScope scope) {
+  if (&from == this) return;
+  // What a copy takes from the original.
+  mDetached = 1;
+  int16_t slots = scope == ECopyScope::whole ? from.mSlotCount : 0;
+  if (slots != mSlotCount || (slots > 0 && !mEquipment)) setEquipment(slots);
+  for (int16_t i = 0; i < mSlotCount; ++i) mEquipment[i] = from.mEquipment[i];
+  mMediator.mTemplate = from.mMediator.mTemplate;
+  mTurnPending = from.mTurnPending;
+  std::memcpy(mBaseStats, from.mBaseStats, sizeof mBaseStats);
+  std::memcpy(mBonusStats, from.mBonusStats, sizeof mBonusStats);
+  std::memcpy(mMaxVitals, from.mMaxVitals, sizeof mMaxVitals);
+  std::memcpy(mVitals, from.mVitals, sizeof mVitals);
+  std::memcpy(mCombatValues, from.mCombatValues, sizeof mCombatValues);
+  std::memcpy(mResists, from.mResists, sizeof mResists);
+  mItemDef = from.mItemDef;
+  mItemMdef = from.mItemMdef;
+  mCharacterType = from.mCharacterType;
+  mLevel = from.mLevel;
+  mRace = from.mRace;
+  mClass = from.mClass;
+  mStateFlags = from.mStateFlags;
+  mLifetime = from.mLifetime;
+  mExperience = from.mExperience;
+  mPracticePoints = from.mPracticePoints;
+  mStatPoints = from.mStatPoints;
+  mGroupId = from.mGroupId;
+  mBattleId = from.mBattleId;
+  mId = from.mId;
+  mOwnerId = from.mOwnerId;
+  mOpponentId = from.mOpponentId;
+  mOpponentGroupId = from.mOpponentGroupId;
+  mDominantMaterial = from.mDominantMaterial;
+  mWeaponType = from.mWeaponType;
+  std::memcpy(mWeaponMin, from.mWeaponMin, sizeof mWeaponMin);
+  std::memcpy(mWeaponMax, from.mWeaponMax, sizeof mWeaponMax);
+  mLastActionId = from.mLastActionId;
+  if (scope == ECopyScope::other) mSkills.clear();
+  else mSkills.copyFrom(from.mSkills);
+  mAffects.copyValuesFrom(from.mAffects);
+  std::memcpy(mMediator.mAccumulated, from.mMediator.mAccumulated, sizeof mMediator.mAccumulated);
+  std::memcpy(mMediator.mRecent, from.mMediator.mRecent, sizeof mMediator.mRecent);
+
+  // What a copy leaves as a new character has it, whatever an earlier copy in this
+  // place did with it.
+  mMediator.mAutomaticControl = 0;
+  std::memset(mName, 0, sizeof mName);
+  std::memset(mSpecials, 0, sizeof mSpecials);
+  mTalkCooldown = 0;
+  mGold = 0;
+  mGems = 0;
+  if (mInventory) mInventory->removeAll();
+  mEquipLoad = 0;
+  mCarryLoad = 0;
+  mTrainingReturnGroup.initNull();
+  mTrainingRole = 0;
+  mHomeId.initNull();
+  mRouteFlag = 0;
+  mRouteStep = -1;
+  mRouteTarget.initNull();
+  delete mDialogState;
+  mDialogState = nullptr;
+  mPendingTarget.initNull();
+  mPendingSkill = -1;
+  mAreaPopulation = 0;
+  mKnockOutCountdown = 0;
+  mWaitingCountdown = 0;
+  mTrainingFight = 0;
+  mBusyCounter = 0;
 }
 
 CGameCharacter* createGameCharacter(int16_t race, int16_t characterClass, const CGameCharacterCreation& record) {

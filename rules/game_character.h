@@ -149,6 +149,13 @@ class CGameCharacter final : public CCharacterStats {
 
   // A detached simulation copy; see the definition for what it leaves out.
   CGameCharacter* clone() const;
+  // What a copy in place takes over: all that `clone` copies, or only what one
+  // simulated action and the value of its outcome read (no equipment, and the skills
+  // only for the actor).
+  enum class ECopyScope { whole, actor, other };
+  // Makes this character what `from.clone()` would be, in place, keeping its own
+  // arrays for the next copy; a smaller scope leaves the equipment and skills empty.
+  void copyFrom(const CGameCharacter& from, ECopyScope scope);
 
   // ---- names, ids ----
   // "Character name is too long" for 32 characters or more; the name stays.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "character_world.h"
+#include "core/stream.h"
 #include "world/character.h"
 
 namespace {
@@ -276,6 +280,60 @@ TEST_F(GameCharacterTest, ACopyHoldsTheRulesValuesButNotTheGameOnes) {
   EXPECT_EQ(copy->mName[0], 0);
   EXPECT_EQ(copy->mGold, 0);
   EXPECT_EQ(copy->mSpecials[0], 0);
+}
+
+// A copy made in the place of another character holds what a copy into a new place
+// holds, whatever the place held and a simulation did to it; the whole copy is the
+// clone, the smaller scopes leave the equipment and, for others than the actor, the
+// skills empty.
+TEST_F(GameCharacterTest, ACopyInPlaceIsTheCopyIntoANewPlace) {
+  addSkill(new CBasicMagicSkill, "NAME Bolt TARGETTYPE Single #END");
+  addSkill(new CBasicMagicSkill, "NAME Flare TARGETTYPE Single #END");
+  auto c = make();
+  c->mSkills.addByName("Bolt", 40);
+  c->mVitals[vtHP] = 30;
+  c->mBonusStats[stAgi] = 4;
+  c->mAffects.store(2, 60000, 5);
+  c->mMediator.mRecent[emDmg] = 70;
+  c->mOpponentId = CUniqueId(7, 9);
+  auto saved = [](const CGameCharacter& x) {
+    CMemoryStream out;
+    EXPECT_TRUE(x.save(out));
+    return std::string(reinterpret_cast<const char*>(out.data()), out.getSize());
+  };
+  std::unique_ptr<CGameCharacter> clone(c->clone());
+  using Scope = CGameCharacter::ECopyScope;
+  struct Case {
+    Scope scope;
+    int32_t skills;
+    int16_t slots;
+  } cases[] = {{Scope::whole, 1, 3}, {Scope::actor, 1, 0}, {Scope::other, 0, 0}};
+  for (const Case& k : cases) {
+    CGameCharacter fresh;
+    fresh.copyFrom(*c, k.scope);
+    if (k.scope == Scope::whole) EXPECT_EQ(saved(fresh), saved(*clone));
+    auto other = std::make_unique<CGameCharacter>(0, 0, CUniqueId(7, 2), ctNPC, -1);
+    other->mSkills.addByName("Flare", 20);
+    std::unique_ptr<CGameCharacter> place(other->clone());
+    place->setName("Old");
+    place->mGold = 9;
+    place->mSpecials[1] = 2;
+    place->mTalkCooldown = 5;
+    place->mEquipLoad = 7;
+    place->mHomeId = CUniqueId(40, 3);
+    place->mRouteStep = 4;
+    place->mPendingSkill = 3;
+    place->mKnockOutCountdown = 10;
+    place->mAffects.store(5, 60000, 8);
+    place->mMediator.mAutomaticControl = 1;
+    place->copyFrom(*c, k.scope);
+    EXPECT_EQ(saved(*place), saved(fresh)) << int(k.scope);
+    EXPECT_EQ(place->mSkills.count(), k.skills) << int(k.scope);
+    EXPECT_EQ(place->mSlotCount, k.slots) << int(k.scope);
+    EXPECT_EQ(place->mPendingSkill, -1) << int(k.scope);
+    EXPECT_EQ(place->mKnockOutCountdown, 0) << int(k.scope);
+    EXPECT_EQ(place->mMediator.mAutomaticControl, 0) << int(k.scope);
+  }
 }
 
 }  // namespace
