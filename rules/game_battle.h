@@ -176,6 +176,10 @@ class CGameBattle : public CBattleEvaluator {
   void addIdleTime(int32_t ms);
   void setCopy();
   bool isCopy() const { return mIsCopy != 0; }
+  // Makes this record what a new copy of the area would be (no groups, no
+  // characters, no area affects), keeping the storage of its lists; the groups and
+  // characters it held are left to whoever owns them.
+  void resetCopy(const CUniqueId& areaId);
 
   // ---- area affects ----
   void imposeAreaAffectsOfDescriptor();

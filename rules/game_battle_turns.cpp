@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 #include "rules/ai_requests.h"
 #include "rules/character_templates.h"
@@ -40,6 +42,73 @@ int32_t add32(int32_t a, int64_t b) {
 bool isNegativeSkill(const CSkill* skill) {
   auto* effect = dynamic_cast<const CEffectSkill*>(skill);
   return effect && effect->mNegative;
+}
+
+// The copy that `simulateAction` tries an action on, kept from one call to the next:
+// the record, its two groups and the character copies, so that once they have grown
+// to a battle's size a simulation allocates nothing. The characters are copied in
+// place with only what the action and the value read.
+class CSimulationCopy {
+ public:
+  bool busy = false;
+
+  CGameBattle& battle(const CUniqueId& areaId) {
+    if (!mBattle) {
+      mBattle = std::make_unique<CGameBattle>(areaId);
+      mBattle->setCopy();
+    }
+    mBattle->resetCopy(areaId);
+    return *mBattle;
+  }
+  // Group 0 or 1, empty, with the id.
+  CGameGroup* group(int which, const CUniqueId& id) {
+    std::unique_ptr<CGameGroup>& g = mGroups[which];
+    if (!g) {
+      g = std::make_unique<CGameGroup>(id);
+      g->setCopy();
+    }
+    g->mId = id;
+    g->mLeader.initNull();
+    return g.get();
+  }
+  CGameCharacter* character(const CGameCharacter& from, CGameCharacter::ECopyScope scope) {
+    if (mUsed == mCharacters.size()) mCharacters.push_back(std::make_unique<CGameCharacter>());
+    CGameCharacter* copy = mCharacters[mUsed++].get();
+    copy->copyFrom(from, scope);
+    return copy;
+  }
+  // Empties the groups and the record; creatures the action summoned go with it.
+  void release() {
+    for (std::unique_ptr<CGameGroup>& g : mGroups) {
+      if (!g) continue;
+      for (int32_t i = 0; i < g->count(); ++i)
+        if (!isKept(g->member(i))) delete g->member(i);
+      g->mMembers.removeAll();
+      g->mLeader.initNull();
+    }
+    if (mBattle) {
+      mBattle->mGroups.removeAll();
+      mBattle->mCharacters.removeAll();
+    }
+    mUsed = 0;
+  }
+
+ private:
+  bool isKept(const CGameCharacter* c) const {
+    for (size_t i = 0; i < mUsed; ++i)
+      if (mCharacters[i].get() == c) return true;
+    return false;
+  }
+
+  std::unique_ptr<CGameBattle> mBattle;
+  std::unique_ptr<CGameGroup> mGroups[2];
+  std::vector<std::unique_ptr<CGameCharacter>> mCharacters;
+  size_t mUsed = 0;
+};
+
+CSimulationCopy& sharedSimulationCopy() {
+  static CSimulationCopy copy;
+  return copy;
 }
 
 }  // namespace
@@ -248,25 +317,51 @@ CGameBattle* CGameBattle::clone() {
   return copy;
 }
 
+void CGameBattle::resetCopy(const CUniqueId& areaId) {
+  setCopy();
+  mAreaId = areaId;
+  mReserved = 0;
+  mGroups.removeAll();
+  mCharacters.removeAll();
+  for (int32_t i = 0; i < mAffects.count(); ++i) mAffects.store(i, 0, 0);
+  mLastSkillId = 0;
+  mDescriptorIndex = -1;
+  setAlias(nullptr);
+  mReservedFlag = 0;
+  for (CUniqueId& trophy : mTrophies) trophy.initNull();
+  mRounds = 0;
+  mIdleRounds = 0;
+  mState = 2;
+  mPopulated = 0;
+  mWalkingEnabled = 0;
+  if (mNearby->mCount > 0 || !mNearby->mOwner.equalsInt(0)) {
+    delete mNearby;
+    mNearby = new CNearbyList;
+  }
+  mWalkers.clear();
+}
+
 int32_t CGameBattle::simulateAction(const CUniqueId& actorId, const CUniqueId& targetId, const double* weights,
                                     int16_t position) {
   CGameCharacter* actor = findCharacter(actorId);
   CGameCharacter* target = findCharacter(targetId);
   if (!actor || !target) return 0;
-  CGameBattle copy(mAreaId);
-  copy.setCopy();
+  // One simulation runs at a time; one nested in it would get a copy of its own.
+  CSimulationCopy& shared = sharedSimulationCopy();
+  CSimulationCopy nested;
+  CSimulationCopy& simulation = shared.busy ? nested : shared;
+  simulation.busy = true;
+  CGameBattle& copy = simulation.battle(mAreaId);
   for (int32_t i = 0; i < mAffects.count(); ++i) copy.mAffects.store(i, mAffects.duration(i), mAffects.power(i));
 
-  auto* first = new CGameGroup(actor->mGroupId.equalsInt(0) ? CUniqueId(10001, 0) : actor->mGroupId);
-  first->setCopy();
+  CGameGroup* first = simulation.group(0, actor->mGroupId.equalsInt(0) ? CUniqueId(10001, 0) : actor->mGroupId);
   CGameGroup* second = nullptr;
   bool apart = target != actor && (target->mGroupId.differs(actor->mGroupId) || target->mGroupId.equalsInt(0));
-  if (apart) {
-    second = new CGameGroup(target->mGroupId.equalsInt(0) ? CUniqueId(10002, 0) : target->mGroupId);
-    second->setCopy();
-  }
+  if (apart) second = simulation.group(1, target->mGroupId.equalsInt(0) ? CUniqueId(10002, 0) : target->mGroupId);
   auto join = [&](CGameCharacter* c, CGameGroup* group) {
-    CGameCharacter* clone = c->clone();
+    // Only the actor's skills are read.
+    CGameCharacter* clone = simulation.character(
+        *c, c == actor ? CGameCharacter::ECopyScope::actor : CGameCharacter::ECopyScope::other);
     clone->mGroupId.initNull();
     group->addMember(clone, false);
     copy.mCharacters.add(clone);
@@ -279,7 +374,10 @@ int32_t CGameBattle::simulateAction(const CUniqueId& actorId, const CUniqueId& t
   copy.addGroup(first, actorId);
   if (second) copy.addGroup(second, actorId);
   copy.performAction(actorId, targetId, position, 0);
-  return copy.situationValue(actorId, weights);
+  int32_t value = copy.situationValue(actorId, weights);
+  simulation.release();
+  simulation.busy = false;
+  return value;
 }
 
 // ---- targets ----
