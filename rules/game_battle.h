@@ -18,7 +18,9 @@
 // through them, clones of the characters concerned; it logs nothing, posts nothing
 // and tells no other service anything, and a copy's `step` does the work of a game
 // round itself. A copy takes over the state of the record it copies, so the AI's
-// lookahead can step it.
+// lookahead can step it. The copy `simulateAction` makes is kept from one call to
+// the next, its characters copied into it in place with only what the action and
+// the value read (no equipment; skills for the actor alone).
 //
 // State: 0 the player's current area (fights step, travellers walk); 1 an area the
 // player has left (idle time counts, creature groups may respawn); 2 to be
