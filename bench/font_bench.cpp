@@ -1,6 +1,6 @@
 // A 480 x 640 canvas filled with 53 lines of text in a 12-pixel font at opacity 255,
 // against memcpy of the canvas's 614,400 bytes, comparing the medians of the five
-// repetitions (printed after the table): drawing the page in the one-bit font should
+// repetitions, interleaved (printed after the table): drawing the page in the one-bit font should
 // stay within 48 times the memcpy, in the smooth font within 32. Measuring the same
 // page with textExtent should stay within a fifth of drawing it in the one-bit font:
 // measuring never touches the glyph store.
@@ -160,8 +160,16 @@ BENCHMARK(measurePage)->Repetitions(5)->ReportAggregatesOnly(true);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The repetitions of all four interleaved in random order, so that a change of load
+  // on a shared machine reaches the baseline and the pages alike and the ratios hold
+  // still; the same flag given on the command line wins.
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave);
+  int count = int(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
