@@ -1,9 +1,9 @@
 // A 480 x 640 canvas filled with 53 lines of text in a 12-pixel font at opacity 255,
 // against memcpy of the canvas's 614,400 bytes, comparing the medians of the five
-// repetitions, interleaved (printed after the table): drawing the page in the one-bit font should
-// stay within 48 times the memcpy, in the smooth font within 32. Measuring the same
-// page with textExtent should stay within a fifth of drawing it in the one-bit font:
-// measuring never touches the glyph store.
+// repetitions, interleaved (printed after the table): drawing the page in the one-bit
+// font should stay within 48 times the memcpy, in the smooth font within 32.
+// Measuring the same page with textExtent should stay within a fifth of drawing it
+// in the one-bit font: measuring never touches the glyph store.
 //
 // Both fonts come from the same 32-bit TGA sheet, the codes 32 to 126 between 3 and
 // 8 pixels wide, their pixels clear in half the places, full in three of ten and

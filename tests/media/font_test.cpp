@@ -454,7 +454,8 @@ TEST_F(SheetFontTest, SmoothGlyphsBlendEveryCoverageByThePlainRule) {
     auto key = [&layout] { layout.rows.insert(layout.rows.end(), {255, 0, 255, 0}); };
     for (int c = 0; c < 1 + 33; ++c) key();
     for (int g = 0; g < 2; ++g) {
-      for (int k = 0; k < kWidths[g]; ++k) layout.rows.insert(layout.rows.end(), {0, 0, 0, uint8_t(y * kWidths[g] + k)});
+      for (int k = 0; k < kWidths[g]; ++k)
+        layout.rows.insert(layout.rows.end(), {0, 0, 0, uint8_t(y * kWidths[g] + k)});
       if (g == 0) key();
     }
     key();
