@@ -1,9 +1,9 @@
 // A 480 x 640 canvas filled with 53 lines of text in a 12-pixel font at opacity 255,
 // against memcpy of the canvas's 614,400 bytes, comparing the medians of the five
-// repetitions: drawing the page in the one-bit font and in the smooth font should
-// each stay within 48 times the memcpy. Measuring the same page with textExtent
-// should stay within a fifth of drawing it in the one-bit font: measuring never
-// touches the glyph store.
+// repetitions, interleaved (printed after the table): drawing the page in the one-bit
+// font should stay within 48 times the memcpy, in the smooth font within 32.
+// Measuring the same page with textExtent should stay within a fifth of drawing it
+// in the one-bit font: measuring never touches the glyph store.
 //
 // Both fonts come from the same 32-bit TGA sheet, the codes 32 to 126 between 3 and
 // 8 pixels wide, their pixels clear in half the places, full in three of ten and
@@ -11,8 +11,10 @@
 // inks the alphas above 128).
 #include <benchmark/benchmark.h>
 
+#include "bench_medians.h"
 #include "screen_baseline.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -156,3 +158,35 @@ void measurePage(benchmark::State& state) {
 BENCHMARK(measurePage)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  // The repetitions of all four interleaved in random order, so that a change of load
+  // on a shared machine reaches the baseline and the pages alike and the ratios hold
+  // still; the same flag given on the command line wins.
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave);
+  int count = int(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const BenchMedians& m = reporter.medians;
+  // The table is in nanoseconds (the memcpy baseline's unit); the figures in microseconds.
+  auto median = [&m](const char* name) {
+    auto found = m.find(name);
+    return found == m.end() ? 0.0 : found->second / 1000;
+  };
+  const double copy = median("memcpyBaseline"), oneBit = median("drawPageOneBit"), smooth = median("drawPageSmooth"),
+               measure = median("measurePage");
+  if (copy > 0) {
+    std::printf("\nmemcpy of the canvas: %.1f us (medians)\n", copy);
+    if (oneBit > 0) std::printf("one-bit page: %.1f us, %.1f times the memcpy (wanted 48)\n", oneBit, oneBit / copy);
+    if (smooth > 0) std::printf("smooth page: %.1f us, %.1f times the memcpy (wanted 32)\n", smooth, smooth / copy);
+  }
+  if (oneBit > 0 && measure > 0)
+    std::printf("measuring the page: %.1f us, %.3f of the one-bit page (wanted 0.2)\n", measure, measure / oneBit);
+  return 0;
+}

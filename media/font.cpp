@@ -385,6 +385,7 @@ bool CFont::cutToClip(const CCanvas& canvas, int16_t x, int16_t y, int width, in
   cut.skipY = y0 - top;
   cut.columns = x1 - x0;
   cut.rows = y1 - y0;
+  cut.room = canvas.getSize().width - x0;
   return true;
 }
 
@@ -578,6 +579,64 @@ bool CSmoothFont::rescaleGlyphs(const CRatio& ratio, const uint8_t* oldWidths, u
   return true;
 }
 
+namespace {
+
+// ---- eight pixels at a time ----
+//
+// blendColor's rule for one text colour, eight pixels of a glyph row at once in
+// 16-bit lanes (the compiler's vector extensions, so SSE2 or NEON) and without a
+// branch per pixel. Per channel blendColor gives s + ((d - s) * (255 - c) >> 8), that
+// is (256 d + (c + 1) (s - d)) >> 8, whose numerator lies in 0 to 65280: computed
+// modulo 65536 in a lane it comes out exact. Coverage 255 gives the colour itself;
+// 0 takes the weight 0, which gives back the pixel; only the exact half at 128 is
+// picked after.
+
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+typedef uint8_t U8x8 __attribute__((vector_size(8)));
+
+class CCoverageBlend {
+ public:
+  CCoverageBlend(const CColor& colour, uint8_t opacity)
+      : mRed(U16x8{} + colour.red),
+        mGreen(U16x8{} + colour.green),
+        mBlue(U16x8{} + colour.blue),
+        mHalf(U16x8{} + uint16_t((colour.toRGB565() & 0xF7DF) >> 1)),
+        mOpacity(opacity) {}
+
+  U16x8 over(U16x8 pixels, U8x8 coverageBytes) const {
+    U16x8 coverage = __builtin_convertvector(coverageBytes, U16x8);
+    if (mOpacity != 255) coverage = (coverage * mOpacity) >> 8;
+    const U16x8 weight = coverage - (U16x8)(coverage != 0);
+    const U16x8 red = (pixels & 0xF800) + weight * (mRed - ((pixels >> 8) & 0xF8));
+    const U16x8 green = ((pixels << 5) & 0xFC00) + weight * (mGreen - ((pixels >> 3) & 0xFC));
+    const U16x8 blue = (pixels << 11) + weight * (mBlue - ((pixels << 3) & 0xF8));
+    const U16x8 blended = (red & 0xF800) | ((green >> 5) & 0x07E0) | (blue >> 11);
+    const U16x8 half = mHalf + ((pixels & 0xF7DF) >> 1);
+    const U16x8 isHalf = (U16x8)(coverage == 128);
+    return (half & isHalf) | (blended & ~isHalf);
+  }
+
+ private:
+  U16x8 mRed, mGreen, mBlue, mHalf;
+  uint16_t mOpacity;
+};
+
+// The first `count` (1 to 8) lanes; each copy of a constant size, so no call is made.
+inline void storeFirst(uint16_t* to, const U16x8& lanes, int count) {
+  switch (count) {
+    case 1: std::memcpy(to, &lanes, 2); return;
+    case 2: std::memcpy(to, &lanes, 4); return;
+    case 3: std::memcpy(to, &lanes, 6); return;
+    case 4: std::memcpy(to, &lanes, 8); return;
+    case 5: std::memcpy(to, &lanes, 10); return;
+    case 6: std::memcpy(to, &lanes, 12); return;
+    case 7: std::memcpy(to, &lanes, 14); return;
+    default: std::memcpy(to, &lanes, 16); return;
+  }
+}
+
+}  // namespace
+
 void CSmoothFont::drawGlyph(int16_t x, int16_t y, uint8_t character) {
   CCanvas* canvas = currentCanvas;
   if (!canvas || !mGlyphs) return;
@@ -587,19 +646,32 @@ void CSmoothFont::drawGlyph(int16_t x, int16_t y, uint8_t character) {
   if (!cutToClip(*canvas, x, y, width, mHeight, cut)) return;
   const uint8_t opacity = canvas->getOpacity();
   if (opacity == 0) return;
-  const CColor& colour = canvas->getTextColor();
-  const uint16_t packed = colour.toRGB565();
-  const uint8_t* row = mGlyphs->getData() + mOffsets[character] + cut.skipY * width + cut.skipX;
+  const CCoverageBlend blend(canvas->getTextColor(), opacity);
+  const uint32_t first = mOffsets[character] + uint32_t(cut.skipY * width + cut.skipX);
+  const uint8_t* row = mGlyphs->getData() + first;
   uint16_t* line = cut.first;
-  for (int r = 0; r < cut.rows; ++r, row += width, line += cut.stride) {
-    for (int k = 0; k < cut.columns; ++k) {
-      int coverage = row[k];
-      if (opacity != 255) coverage = coverage * opacity >> 8;
-      if (coverage == 0) continue;
-      if (coverage == 255)
-        line[k] = packed;
-      else
-        blendColor(line + k, colour, uint8_t(coverage));
+  // Eight coverage bytes and eight pixels are read a row where the store and the
+  // canvas row have them; only the glyph's pixels are written.
+  if (cut.columns <= 8 && cut.room >= 8 && first + uint32_t((cut.rows - 1) * width) + 8 <= mGlyphs->getSize()) {
+    for (int r = 0; r < cut.rows; ++r, row += width, line += cut.stride) {
+      U8x8 coverage;
+      U16x8 pixels;
+      std::memcpy(&coverage, row, sizeof coverage);
+      std::memcpy(&pixels, line, sizeof pixels);
+      storeFirst(line, blend.over(pixels, coverage), cut.columns);
     }
+    return;
   }
+  // Else eight columns at a time, reading only the glyph's own bytes and pixels.
+  for (int r = 0; r < cut.rows; ++r, row += width, line += cut.stride)
+    for (int k = 0; k < cut.columns; k += 8) {
+      const int count = std::min(8, cut.columns - k);
+      U8x8 coverage = {};
+      U16x8 pixels = {};
+      for (int i = 0; i < count; ++i) {
+        coverage[i] = row[k + i];
+        pixels[i] = line[k + i];
+      }
+      storeFirst(line + k, blend.over(pixels, coverage), count);
+    }
 }

@@ -143,10 +143,11 @@ class CFont {
 
   // The glyph's cell (x, y, width, height) plus the canvas origin, cut to the clip:
   // false when nothing is left; else the first canvas pixel, the glyph columns and
-  // rows skipped and the visible columns and rows.
+  // rows skipped, the visible columns and rows, and the canvas pixels from the first
+  // column to the end of its row.
   struct CCut {
     uint16_t* first;
-    int stride, skipX, skipY, columns, rows;
+    int stride, skipX, skipY, columns, rows, room;
   };
   static bool cutToClip(const CCanvas& canvas, int16_t x, int16_t y, int width, int height, CCut& cut);
   // A new block of the movable memory, or null.

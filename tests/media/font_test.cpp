@@ -434,6 +434,87 @@ TEST_F(SheetFontTest, GlyphsPaintAtTheCanvasOpacityNeverThroughTheFilter) {
   canvas.makeCurrent();
 }
 
+// Every coverage, through each way a glyph row is drawn (eight columns or fewer with
+// the canvas row and the glyph store going on past them, with either ending within
+// them, wider than eight), against the plain rule pixel by pixel: blendColor at the
+// coverage times the opacity (which leaves the pixel at 0 and stores the colour at
+// 255) over scattered pixels. The pixels around the glyph stay as they were.
+TEST_F(SheetFontTest, SmoothGlyphsBlendEveryCoverageByThePlainRule) {
+  // '!' 8 columns and '"' 11, 32 rows: coverage (row x width + column) % 256, so
+  // each glyph holds all 256.
+  const int kWidths[2] = {8, 11};
+  constexpr int kRows = 32;
+  pictures::PngLayout layout;
+  layout.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+  layout.height = kRows;
+  // The divider, a key column for each of the codes 0 to 32, the two glyphs each
+  // followed by a key column.
+  layout.width = 1 + 33 + kWidths[0] + 1 + kWidths[1] + 1;
+  for (int y = 0; y < kRows; ++y) {
+    auto key = [&layout] { layout.rows.insert(layout.rows.end(), {255, 0, 255, 0}); };
+    for (int c = 0; c < 1 + 33; ++c) key();
+    for (int g = 0; g < 2; ++g) {
+      for (int k = 0; k < kWidths[g]; ++k)
+        layout.rows.insert(layout.rows.end(), {0, 0, 0, uint8_t(y * kWidths[g] + k)});
+      if (g == 0) key();
+    }
+    key();
+  }
+  auto f = font(true, "NoScale;", pictures::png(layout));
+  ASSERT_EQ(f->glyphWidth('!'), 8);
+  ASSERT_EQ(f->glyphWidth('"'), 11);
+
+  struct Case {
+    CColor colour;
+    uint8_t opacity;
+  } cases[] = {
+      {CColor(255, 255, 255), 255}, {CColor(0, 0, 0), 255},    {CColor(200, 101, 7), 255},
+      {CColor(7, 250, 130), 128},   {CColor(255, 255, 255), 77}, {CColor(93, 16, 222), 200},
+  };
+  const struct {
+    char glyph;
+    int16_t x;
+  } placements[] = {{'!', 0}, {'!', -3}, {'!', 11}, {'"', 0}, {'"', 7}, {'"', -4}};
+  CBufferCanvas page(CSize(16, kRows));
+  page.makeCurrent();
+  uint32_t seed = 7;
+  for (const Case& c : cases)
+    for (const auto& at : placements) {
+      SCOPED_TRACE("colour " + std::to_string(c.colour.red) + "," + std::to_string(c.colour.green) + "," +
+                   std::to_string(c.colour.blue) + " opacity " + std::to_string(c.opacity) + " glyph " + at.glyph +
+                   " at " + std::to_string(at.x));
+      std::vector<uint16_t> before;
+      for (int16_t y = 0; y < kRows; ++y)
+        for (int16_t x = 0; x < 16; ++x) {
+          seed = seed * 1664525u + 1013904223u;
+          // Now and then the darkest and the brightest pixel.
+          uint16_t value = seed >> 28 == 0 ? 0 : seed >> 28 == 1 ? 0xFFFF : uint16_t(seed >> 12);
+          *page.pixelAddress(x, y) = value;
+          before.push_back(value);
+        }
+      page.setTextColor(c.colour);
+      page.setOpacity(c.opacity);
+      f->drawGlyph(at.x, 0, uint8_t(at.glyph));
+      const int width = kWidths[at.glyph == '"'];
+      int wrong = 0;
+      for (int16_t y = 0; y < kRows; ++y)
+        for (int16_t x = 0; x < 16; ++x) {
+          uint16_t expected = before[size_t(y * 16 + x)];
+          const int k = x - at.x;
+          if (k >= 0 && k < width) {
+            int coverage = (y * width + k) % 256;
+            if (c.opacity != 255) coverage = coverage * c.opacity >> 8;
+            blendColor(&expected, c.colour, uint8_t(coverage));
+          }
+          if (*page.pixelAddress(x, y) != expected && ++wrong <= 3)
+            ADD_FAILURE() << "(" << x << ", " << y << ") over " << std::hex << before[size_t(y * 16 + x)] << ": "
+                          << *page.pixelAddress(x, y) << ", wanted " << expected;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  canvas.makeCurrent();
+}
+
 // ---- scaling ----
 
 TEST_F(SheetFontTest, HalfTheRatioSummarisesTwoByTwoBoxes) {
