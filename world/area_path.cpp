@@ -110,6 +110,14 @@ inline uint32_t turnCost(int32_t from, int32_t to) {
   return uint32_t(turn <= 4 ? turn : 8 - turn);
 }
 
+// Asks for every cache line of the bytes, to be read (0) or written (1) soon.
+template <int kWrite>
+inline void prefetch(const void* bytes, size_t size) {
+  const char* at = static_cast<const char*>(bytes);
+  for (size_t i = 0; i < size; i += 64) __builtin_prefetch(at + i, kWrite);
+  __builtin_prefetch(at + size - 1, kWrite);
+}
+
 // The cells a linear scan left open or closed, for the next search to clear.
 void noteReached(CArea& area, const CCellList& open, const CCellList& closed) {
   uint32_t count = uint32_t(open.getCount() + closed.getCount()), at = 0;
@@ -215,7 +223,9 @@ namespace {
 // each other. The ring's lowest f only falls when a cell enters below it.
 //
 // An area has at most 255 x 255 positions and a cell enters once, so entry numbers
-// and positions take 16 bits each.
+// and positions take 16 bits each, and an estimate (at most 254 * 141 + 1) too. A
+// node's parent is the neighbour its direction came from, so only the start's
+// needs saying. The grid's edge counts as a blocking wall on the cells along it.
 class CPathSearch {
  public:
   ~CPathSearch() { release(); }
@@ -231,34 +241,35 @@ class CPathSearch {
   static_assert(CAreaCell::kBasePathCost <= 255, "the ring holds steps of at most 255 path cost");
   static_assert(100 + 4 + 255 + 101 + 2 < kBuckets, "the open f fit the ring");
 
-  // One position's gathered cell and its search node, in one place.
+  // One position's gathered cell and its search node, in 16 bytes.
   struct Node {
     uint32_t g;
-    uint32_t h;
+    uint16_t h;         // with the +1 rule, from the gathering; the start's is set plain
     uint16_t order;     // entry number
-    uint16_t parent;    // position; kNone for the start
     uint16_t previous;  // neighbours in the bucket, in entry order
     uint16_t next;
-    uint16_t cost;
+    uint8_t cost;
     uint8_t info;
     uint8_t state;
     uint8_t direction;
-    uint8_t column;
-    uint8_t row;
   };
+  static_assert(sizeof(Node) == 16, "a node packs into 16 bytes");
 
   bool reserve(uint32_t positions);
   void release();
 
   // The open list.
-  void enter(uint32_t position);
+  void enter(uint32_t position, bool isNew);
   void leave(uint32_t position);
   uint32_t lowest();
+
+  uint32_t parentOf(uint32_t position) const;
 
   // This search's node for the position, made from its cell on first use.
   // Positions are gathered a run of kRun at a time, in the cells' order, which the
   // memory follows far better than the search's order.
   static constexpr uint32_t kRunShift = 6;
+  static constexpr uint32_t kAhead = 8;
   bool isGathered(uint32_t position) const { return mStamp[position >> kRunShift] == mSearch; }
   void gather(const CArea& area, uint32_t position) {
     if (!isGathered(position)) gatherRun(area, position >> kRunShift);
@@ -269,7 +280,12 @@ class CPathSearch {
   void writeBack(CArea& area);
 
   uint32_t mRows = 0;
+  uint32_t mColumns = 0;
   uint32_t mSize = 0;
+  uint32_t mStartAt = 0;
+  uint32_t mGoalAt = 0;
+  int mGoalColumn = 0, mGoalRow = 0;
+  uint8_t mGoalBlocks = 0;     // the goal cell's kBlocks bits
   uint32_t mPositions = 0;     // of the area searched
   Node* mNodes = nullptr;
   uint32_t* mStamp = nullptr;  // per run of positions: the search that gathered it
@@ -313,12 +329,14 @@ bool CPathSearch::reserve(uint32_t positions) {
   return true;
 }
 
-void CPathSearch::enter(uint32_t position) {
+void CPathSearch::enter(uint32_t position, bool isNew) {
   Node& node = mNodes[position];
   const uint32_t f = node.g + node.h, bucket = f & (kBuckets - 1);
   if (mOpenCount++ == 0 || f < mLowestF) mLowestF = f;
   uint16_t after = mTail[bucket];
-  while (after != kNone && mNodes[after].order > node.order) after = mNodes[after].previous;
+  // A new cell is the last entered of all; a moved one is walked into place.
+  if (!isNew)
+    while (after != kNone && mNodes[after].order > node.order) after = mNodes[after].previous;
   uint16_t before = after == kNone ? mHead[bucket] : mNodes[after].next;
   node.previous = after;
   node.next = before;
@@ -349,9 +367,15 @@ void CPathSearch::gatherRun(const CArea& area, uint32_t run) {
   for (uint32_t position = first; position < end; ++position) {
     Node& node = mNodes[position];
     node.state = kNew;
-    node.column = uint8_t(column);
-    node.row = uint8_t(row);
+    const int dx = mGoalColumn - int(column), dy = mGoalRow - int(row);
+    uint8_t edge = 0;
+    if (row == 0) edge |= kBlocks << 0;
+    if (column == mColumns - 1) edge |= kBlocks << 1;
+    if (row == mRows - 1) edge |= kBlocks << 2;
+    if (column == 0) edge |= kBlocks << 3;
     if (++row == mRows) row = 0, ++column;
+    // The cells lie apart on the heap: the next ones are asked for before they are read.
+    if (position + kAhead < end && cells[position + kAhead]) prefetch<0>(cells[position + kAhead], sizeof(CAreaCell));
     const CAreaCell* cell = cells[position];
     if (!cell) {
       node.info = 0;
@@ -359,13 +383,37 @@ void CPathSearch::gatherRun(const CArea& area, uint32_t run) {
     }
     // The cost a reset gives the cell; it is written back with the node.
     const CCarpetTemplate* carpet = cell->carpet();
-    node.cost = carpet ? carpet->resistance() : CAreaCell::kBasePathCost;
+    node.cost = carpet ? carpet->resistance() : uint8_t(CAreaCell::kBasePathCost);
     uint8_t info = kCell;
     for (int side = 0; side < 4; ++side)
       if (blocks(cell, side)) info |= uint8_t(kBlocks << side);
+    // The estimate, less 1 where the cell touches the goal (CArea::touchesGoal).
+    int toward = -1;
+    if (dx == 0 && dy == -1) toward = 0;
+    if (dx == 1 && dy == 0) toward = 1;
+    if (dx == 0 && dy == 1) toward = 2;
+    if (dx == -1 && dy == 0) toward = 3;
+    const bool touches = position == mGoalAt || (toward >= 0 && !(info & (kBlocks << toward)) &&
+                                                 !(mGoalBlocks & (kBlocks << ((toward + 2) & 3))));
+    const uint32_t ax = uint32_t(std::abs(dx)), ay = uint32_t(std::abs(dy));
+    node.h = uint16_t((ax > ay ? ax * 100 + ay * 41 : ay * 100 + ax * 41) + (touches ? 0 : 1));
     if ((!carpet && !cell->object()) || cell->isPassable()) info |= kPassable;
     if (cell->character()) info |= kCharacter;
-    node.info = info;
+    node.info = uint8_t(info | edge);
+  }
+}
+
+uint32_t CPathSearch::parentOf(uint32_t position) const {
+  if (position == mStartAt) return kNone;
+  switch (mNodes[position].direction) {
+    case 0:
+      return position + 1;
+    case 2:
+      return position - mRows;
+    case 4:
+      return position - 1;
+    default:
+      return position + mRows;
   }
 }
 
@@ -384,9 +432,14 @@ void CPathSearch::writeBack(CArea& area) {
   uint32_t at = 0;
   for (uint32_t r = 0; r < mRunCount; ++r) {
     const uint32_t first = uint32_t(mRuns[r]) << kRunShift, end = std::min(first + (1u << kRunShift), mPositions);
+    uint32_t column = first / mRows, row = first % mRows;
     for (uint32_t position = first; position < end; ++position) {
       const Node& from = mNodes[position];
+      const uint32_t here = column << 8 | row;
+      if (++row == mRows) row = 0, ++column;
       if (!(from.info & kCell)) continue;
+      if (position + kAhead < end && cells[position + kAhead])
+        prefetch<1>(&cells[position + kAhead]->pathNode(), sizeof(CPathNode));
       CPathNode& node = cells[position]->pathNode();
       node.pathCost = from.cost;
       node.open = from.state == kOpen ? 1 : 0;
@@ -395,9 +448,10 @@ void CPathSearch::writeBack(CArea& area) {
       node.g = from.g;
       node.h = from.h;
       node.f = from.g + from.h;
-      node.parent = from.parent == kNone ? nullptr : cells[from.parent];
+      const uint32_t parent = parentOf(position);
+      node.parent = parent == kNone ? nullptr : cells[parent];
       node.direction = from.direction;
-      if (reached) reached[at++] = uint16_t(from.column << 8 | from.row);
+      if (reached) reached[at++] = uint16_t(here);
     }
   }
   if (reached) area.setReachedCount(at);
@@ -415,6 +469,7 @@ bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCe
   const uint32_t positions = uint32_t(columns) * rows;
   if (!reserve(positions)) return false;
   mRows = rows;
+  mColumns = columns;
   mPositions = positions;
   mRunCount = 0;
   mEntriesMade = 0;
@@ -430,17 +485,22 @@ bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCe
 
   const uint32_t goalAt = uint32_t(goal.column()) * rows + goal.row();
   const uint32_t startAt = uint32_t(location->cell().column()) * rows + location->cell().row();
+  mGoalAt = goalAt;
+  mStartAt = startAt;
+  mGoalColumn = goal.column();
+  mGoalRow = goal.row();
+  mGoalBlocks = 0;
+  for (int side = 0; side < 4; ++side)
+    if (blocks(goalCell, side)) mGoalBlocks |= uint8_t(kBlocks << side);
   gather(area, goalAt);
   gather(area, startAt);
   Node& first = mNodes[startAt];
   first.g = 0;
-  first.h = estimate(location->cell().column(), location->cell().row(), goal);
-  first.parent = kNone;
+  first.h = uint16_t(estimate(location->cell().column(), location->cell().row(), goal));
   first.direction = uint8_t(location->facing());
   first.order = uint16_t(mEntriesMade++);
   first.state = kOpen;
-  enter(startAt);
-  const uint8_t goalInfo = mNodes[goalAt].info;
+  enter(startAt, true);
   uint32_t nearest = kNone;
   bool found = false;
   for (;;) {
@@ -454,14 +514,14 @@ bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCe
     Node& node = mNodes[current];
     node.state = kClosed;
     if (nearest == kNone || node.h < mNodes[nearest].h) nearest = current;
-    const int column = node.column, row = node.row;
-    // One step in `direction`, leaving by `side`, to the position `next`.
-    auto step = [&](uint32_t next, int32_t direction, int side, int nextColumn, int nextRow) {
+    // One step in `direction`, leaving by `side`, to the position `next`; the grid's
+    // edge is a wall, so every step asked for lies on the grid.
+    auto step = [&](uint32_t next, int32_t direction, int side) {
       gather(area, next);
       Node& to = mNodes[next];
       const uint8_t info = to.info;
       if (!(info & kCell) || to.state == kClosed) return;
-      if ((node.info & (kBlocks << side)) || (info & (kBlocks << ((side + 2) & 3)))) return;
+      if (info & (kBlocks << ((side + 2) & 3))) return;
       if (!(info & kPassable) && (strict || next != goalAt)) return;
       if (info & kCharacter) {
         CCharacter* standing = area.cells()[next]->character();
@@ -469,16 +529,8 @@ bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCe
         if (!free && (strict || next != goalAt)) return;
       }
       uint32_t cost = node.g + 100 + turnCost(node.direction, direction) + to.cost;
-      if (to.state == kNew) {
-        // The estimate, less 1 where the cell touches the goal (CArea::touchesGoal).
-        int dx = goal.column() - nextColumn, dy = goal.row() - nextRow, toward = -1;
-        if (dx == 0 && dy == -1) toward = 0;
-        if (dx == 1 && dy == 0) toward = 1;
-        if (dx == 0 && dy == 1) toward = 2;
-        if (dx == -1 && dy == 0) toward = 3;
-        bool touches = next == goalAt || (toward >= 0 && !(info & (kBlocks << toward)) &&
-                                          !(goalInfo & (kBlocks << ((toward + 2) & 3))));
-        to.h = estimate(nextColumn, nextRow, goal) + (touches ? 0 : 1);
+      const bool isNew = to.state == kNew;
+      if (isNew) {
         to.order = uint16_t(mEntriesMade++);
         to.state = kOpen;
       } else if (cost >= to.g) {
@@ -487,14 +539,14 @@ bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCe
         leave(next);
       }
       to.g = cost;
-      to.parent = uint16_t(current);
       to.direction = uint8_t(direction);
-      enter(next);
+      enter(next, isNew);
     };
-    if (row > 0) step(current - 1, 0, 0, column, row - 1);
-    if (column < columns - 1) step(current + rows, 2, 1, column + 1, row);
-    if (row < rows - 1) step(current + 1, 4, 2, column, row + 1);
-    if (column > 0) step(current - rows, 6, 3, column - 1, row);
+    const uint8_t walls = node.info;
+    if (!(walls & (kBlocks << 0))) step(current - 1, 0, 0);
+    if (!(walls & (kBlocks << 1))) step(current + rows, 2, 1);
+    if (!(walls & (kBlocks << 2))) step(current + 1, 4, 2);
+    if (!(walls & (kBlocks << 3))) step(current - rows, 6, 3);
   }
   writeBack(area);
   if (found) {
