@@ -263,7 +263,10 @@ class CPathSearch {
   void leave(uint32_t position);
   uint32_t lowest();
 
-  uint32_t parentOf(uint32_t position) const;
+  // Only the start enters in an odd direction.
+  uint32_t parentOf(uint32_t position) const {
+    return position == mStartAt ? kNone : uint32_t(int32_t(position) + mParentStep[mNodes[position].direction & 7]);
+  }
 
   // This search's node for the position, made from its cell on first use.
   // Positions are gathered a run of kRun at a time, in the cells' order, which the
@@ -283,14 +286,13 @@ class CPathSearch {
   uint32_t mColumns = 0;
   uint32_t mSize = 0;
   uint32_t mStartAt = 0;
+  int32_t mParentStep[8] = {};  // by direction: from a position to its parent
   uint32_t mGoalAt = 0;
   int mGoalColumn = 0, mGoalRow = 0;
   uint8_t mGoalBlocks = 0;     // the goal cell's kBlocks bits
   uint32_t mPositions = 0;     // of the area searched
   Node* mNodes = nullptr;
   uint32_t* mStamp = nullptr;  // per run of positions: the search that gathered it
-  uint16_t* mRuns = nullptr;   // the runs gathered, in order
-  uint32_t mRunCount = 0;
   uint32_t mSearch = 0;
   uint32_t mEntriesMade = 0;
   uint16_t* mHead = nullptr;   // per bucket
@@ -302,12 +304,11 @@ class CPathSearch {
 void CPathSearch::release() {
   delete[] mNodes;
   delete[] mStamp;
-  delete[] mRuns;
   delete[] mHead;
   delete[] mTail;
   mNodes = nullptr;
   mStamp = nullptr;
-  mRuns = mHead = mTail = nullptr;
+  mHead = mTail = nullptr;
   mSize = 0;
 }
 
@@ -317,11 +318,10 @@ bool CPathSearch::reserve(uint32_t positions) {
   const uint32_t runs = (positions >> kRunShift) + 1;
   mNodes = new Node[positions];
   mStamp = new uint32_t[runs]();
-  mRuns = new uint16_t[runs];
   mHead = new uint16_t[kBuckets];
   mTail = new uint16_t[kBuckets];
   mSearch = 0;
-  if (!mNodes || !mStamp || !mRuns || !mHead || !mTail) {
+  if (!mNodes || !mStamp || !mHead || !mTail) {
     release();
     return false;
   }
@@ -360,10 +360,12 @@ uint32_t CPathSearch::lowest() {
 
 void CPathSearch::gatherRun(const CArea& area, uint32_t run) {
   mStamp[run] = mSearch;
-  mRuns[mRunCount++] = uint16_t(run);
   CAreaCell* const* cells = area.cells();
   const uint32_t first = run << kRunShift, end = std::min(first + (1u << kRunShift), mPositions);
   uint32_t column = first / mRows, row = first % mRows;
+  // The cells lie apart on the heap: each is asked for kAhead cells before it is read.
+  for (uint32_t position = first; position < first + kAhead && position < end; ++position)
+    if (cells[position]) prefetch<0>(cells[position], sizeof(CAreaCell));
   for (uint32_t position = first; position < end; ++position) {
     Node& node = mNodes[position];
     node.state = kNew;
@@ -374,7 +376,6 @@ void CPathSearch::gatherRun(const CArea& area, uint32_t run) {
     if (row == mRows - 1) edge |= kBlocks << 2;
     if (column == 0) edge |= kBlocks << 3;
     if (++row == mRows) row = 0, ++column;
-    // The cells lie apart on the heap: the next ones are asked for before they are read.
     if (position + kAhead < end && cells[position + kAhead]) prefetch<0>(cells[position + kAhead], sizeof(CAreaCell));
     const CAreaCell* cell = cells[position];
     if (!cell) {
@@ -403,20 +404,6 @@ void CPathSearch::gatherRun(const CArea& area, uint32_t run) {
   }
 }
 
-uint32_t CPathSearch::parentOf(uint32_t position) const {
-  if (position == mStartAt) return kNone;
-  switch (mNodes[position].direction) {
-    case 0:
-      return position + 1;
-    case 2:
-      return position - mRows;
-    case 4:
-      return position - 1;
-    default:
-      return position + mRows;
-  }
-}
-
 void CPathSearch::writeBack(CArea& area) {
   CAreaCell* const* cells = area.cells();
   const uint32_t before = area.reachedCount();
@@ -429,28 +416,38 @@ void CPathSearch::writeBack(CArea& area) {
     if (column >= area.columns() || row >= mRows || isGathered(column * mRows + row)) continue;
     if (CAreaCell* cell = cells[column * mRows + row]) cell->pathNode().open = cell->pathNode().closed = 0;
   }
+  // In the cells' order, each asked for kAhead cells before it is written.
   uint32_t at = 0;
-  for (uint32_t r = 0; r < mRunCount; ++r) {
-    const uint32_t first = uint32_t(mRuns[r]) << kRunShift, end = std::min(first + (1u << kRunShift), mPositions);
+  for (uint32_t first = 0; first < mPositions; first += 1u << kRunShift) {
+    if (!isGathered(first)) continue;
+    const uint32_t end = std::min(first + (1u << kRunShift), mPositions);
     uint32_t column = first / mRows, row = first % mRows;
     for (uint32_t position = first; position < end; ++position) {
       const Node& from = mNodes[position];
       const uint32_t here = column << 8 | row;
       if (++row == mRows) row = 0, ++column;
+      const uint32_t later = position + kAhead;
+      if (later < mPositions && isGathered(later) && cells[later])
+        prefetch<1>(&cells[later]->pathNode(), sizeof(CPathNode));
       if (!(from.info & kCell)) continue;
-      if (position + kAhead < end && cells[position + kAhead])
-        prefetch<1>(&cells[position + kAhead]->pathNode(), sizeof(CPathNode));
       CPathNode& node = cells[position]->pathNode();
-      node.pathCost = from.cost;
-      node.open = from.state == kOpen ? 1 : 0;
-      node.closed = from.state == kClosed ? 1 : 0;
-      if (from.state == kNew) continue;
-      node.g = from.g;
-      node.h = from.h;
-      node.f = from.g + from.h;
+      if (from.state == kNew) {
+        node.pathCost = from.cost;
+        node.open = node.closed = 0;
+        continue;
+      }
+      // Whole, so that the node is stored in a few wide writes.
+      CPathNode written;
+      written.open = from.state == kOpen ? 1 : 0;
+      written.closed = from.state == kClosed ? 1 : 0;
+      written.pathCost = from.cost;
+      written.g = from.g;
+      written.h = from.h;
+      written.f = from.g + from.h;
       const uint32_t parent = parentOf(position);
-      node.parent = parent == kNone ? nullptr : cells[parent];
-      node.direction = from.direction;
+      written.parent = parent == kNone ? nullptr : cells[parent];
+      written.direction = from.direction;
+      node = written;
       if (reached) reached[at++] = uint16_t(here);
     }
   }
@@ -470,8 +467,11 @@ bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCe
   if (!reserve(positions)) return false;
   mRows = rows;
   mColumns = columns;
+  mParentStep[0] = 1;
+  mParentStep[2] = -int32_t(rows);
+  mParentStep[4] = -1;
+  mParentStep[6] = int32_t(rows);
   mPositions = positions;
-  mRunCount = 0;
   mEntriesMade = 0;
   // A search that found its goal leaves cells open.
   mOpenCount = 0;
