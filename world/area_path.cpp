@@ -272,7 +272,7 @@ class CPathSearch {
   // Positions are gathered a run of kRun at a time, in the cells' order, which the
   // memory follows far better than the search's order.
   static constexpr uint32_t kRunShift = 6;
-  static constexpr uint32_t kAhead = 8;
+  static constexpr uint32_t kAhead = 16;
   bool isGathered(uint32_t position) const { return mStamp[position >> kRunShift] == mSearch; }
   void gather(const CArea& area, uint32_t position) {
     if (!isGathered(position)) gatherRun(area, position >> kRunShift);
@@ -542,7 +542,9 @@ bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCe
       to.direction = uint8_t(direction);
       enter(next, isNew);
     };
-    const uint8_t walls = node.info;
+    // Walls, the grid's edge, and the parent, which is closed.
+    uint8_t walls = node.info;
+    if (current != startAt) walls |= uint8_t(kBlocks << (((node.direction >> 1) + 2) & 3));
     if (!(walls & (kBlocks << 0))) step(current - 1, 0, 0);
     if (!(walls & (kBlocks << 1))) step(current + rows, 2, 1);
     if (!(walls & (kBlocks << 2))) step(current + 1, 4, 2);
