@@ -294,6 +294,7 @@ class CPathSearch {
   Node* mNodes = nullptr;
   uint32_t* mStamp = nullptr;  // per run of positions: the search that gathered it
   uint32_t mSearch = 0;
+  uint32_t mRunsGathered = 0;
   uint32_t mEntriesMade = 0;
   uint16_t* mHead = nullptr;   // per bucket
   uint16_t* mTail = nullptr;
@@ -360,6 +361,7 @@ uint32_t CPathSearch::lowest() {
 
 void CPathSearch::gatherRun(const CArea& area, uint32_t run) {
   mStamp[run] = mSearch;
+  ++mRunsGathered;
   CAreaCell* const* cells = area.cells();
   const uint32_t first = run << kRunShift, end = std::min(first + (1u << kRunShift), mPositions);
   uint32_t column = first / mRows, row = first % mRows;
@@ -410,8 +412,9 @@ void CPathSearch::writeBack(CArea& area) {
   // Without memory for the list only this search's nodes are written.
   uint16_t* reached = area.reachedCells(mPositions);
   // The cells an earlier search marked and this one did not meet lose their marks,
-  // as resetting every node would take them.
-  for (uint32_t i = 0; reached && i < before; ++i) {
+  // as resetting every node would take them; a search that met every run met them all.
+  const bool metAll = mRunsGathered == (mPositions + (1u << kRunShift) - 1) >> kRunShift;
+  for (uint32_t i = 0; reached && !metAll && i < before; ++i) {
     uint32_t column = reached[i] >> 8, row = reached[i] & 0xFF;
     if (column >= area.columns() || row >= mRows || isGathered(column * mRows + row)) continue;
     if (CAreaCell* cell = cells[column * mRows + row]) cell->pathNode().open = cell->pathNode().closed = 0;
@@ -473,6 +476,7 @@ bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCe
   mParentStep[6] = int32_t(rows);
   mPositions = positions;
   mEntriesMade = 0;
+  mRunsGathered = 0;
   // A search that found its goal leaves cells open.
   mOpenCount = 0;
   std::fill(mHead, mHead + kBuckets, kNone);
