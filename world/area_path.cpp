@@ -118,6 +118,12 @@ inline void prefetch(const void* bytes, size_t size) {
   __builtin_prefetch(at + size - 1, kWrite);
 }
 
+// What the fast search gathers of a cell lies before its path node.
+inline void prefetchGathered(const CAreaCell* cell) {
+  const char* start = reinterpret_cast<const char*>(cell);
+  prefetch<0>(start, size_t(reinterpret_cast<const char*>(&cell->pathNode()) - start));
+}
+
 // The cells a linear scan left open or closed, for the next search to clear.
 void noteReached(CArea& area, const CCellList& open, const CCellList& closed) {
   uint32_t count = uint32_t(open.getCount() + closed.getCount()), at = 0;
@@ -367,7 +373,7 @@ void CPathSearch::gatherRun(const CArea& area, uint32_t run) {
   uint32_t column = first / mRows, row = first % mRows;
   // The cells lie apart on the heap: each is asked for kAhead cells before it is read.
   for (uint32_t position = first; position < first + kAhead && position < end; ++position)
-    if (cells[position]) prefetch<0>(cells[position], sizeof(CAreaCell));
+    if (cells[position]) prefetchGathered(cells[position]);
   for (uint32_t position = first; position < end; ++position) {
     Node& node = mNodes[position];
     node.state = kNew;
@@ -378,7 +384,7 @@ void CPathSearch::gatherRun(const CArea& area, uint32_t run) {
     if (row == mRows - 1) edge |= kBlocks << 2;
     if (column == 0) edge |= kBlocks << 3;
     if (++row == mRows) row = 0, ++column;
-    if (position + kAhead < end && cells[position + kAhead]) prefetch<0>(cells[position + kAhead], sizeof(CAreaCell));
+    if (position + kAhead < end && cells[position + kAhead]) prefetchGathered(cells[position + kAhead]);
     const CAreaCell* cell = cells[position];
     if (!cell) {
       node.info = 0;
