@@ -17,13 +17,13 @@
 // they read, and the measure of the other. CArea::findPath gives exactly its answers
 // and leaves the same values in the cells' nodes, but works on a compact copy: what
 // the search reads of a cell (walls, passability, a character, the path cost) is
-// gathered into arrays by position when the search first meets it, the search runs
-// on those with its open list as a bucket queue on (f, entry number), and the nodes
-// of the cells it met are written back at the end. Reading the cells themselves,
-// scattered over the heap, is what a large search would otherwise spend most of its
-// time waiting for. The arrays are kept and reused by every search; a search stamp
-// per position tells which entries are this search's, so that no search passes over
-// every cell. The area keeps the cells the last search reached, whose marks the next
+// gathered into a small node per position when the search first meets it, the
+// search runs on those with its open list as a bucket queue on (f, entry number),
+// and the nodes of the cells it met are written back at the end. Reading the cells
+// themselves, scattered over the heap, is what a large search would otherwise spend
+// most of its time waiting for. The nodes are kept and reused by every search; a
+// search stamp per run of positions tells which are this search's, so that no
+// search passes over every cell. The area keeps the cells the last search reached, whose marks the next
 // one clears in place of resetting every node.
 //
 // Sections: ---- characters on cells ----, ---- shared rules ----, ---- the linear
@@ -275,8 +275,8 @@ class CPathSearch {
   }
 
   // This search's node for the position, made from its cell on first use.
-  // Positions are gathered a run of kRun at a time, in the cells' order, which the
-  // memory follows far better than the search's order.
+  // Positions are gathered a run of 1 << kRunShift at a time, in the cells' order,
+  // which the memory follows far better than the search's order.
   static constexpr uint32_t kRunShift = 6;
   static constexpr uint32_t kAhead = 16;
   bool isGathered(uint32_t position) const { return mStamp[position >> kRunShift] == mSearch; }
