@@ -1,4 +1,4 @@
-// Path search: the heap of CArea::findPath against the linear scan of the open list,
+// Path search: CArea::findPath's bucket queue against the linear scan of the open list,
 // in one run, on a 255 x 255 area of open ground whose goal is walled in by solid
 // walls (out of reach: every other cell is expanded), the walker in the middle and
 // in a corner, and on a 64 x 64 area of rooms with a reachable goal across it. After the runs each case prints its
@@ -156,7 +156,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void ratio(const char* name, const char* fast, const char* reference) {
     if (!times.count(fast) || !times.count(reference) || times[fast] <= 0) return;
-    std::printf("%s: the linear scan takes %.1f times as long as the heap\n", name, times[reference] / times[fast]);
+    std::printf("%s: the linear scan takes %.1f times as long as the fast search\n", name,
+                times[reference] / times[fast]);
   }
   std::map<std::string, double> times;
 };

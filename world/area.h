@@ -214,6 +214,9 @@ class CArea {
   // Null outside the grid or where no cell stands.
   CAreaCell* cellAt(uint8_t column, uint8_t row) const;
   CAreaCell* cellAtPos(const CCellPos& cell) const { return cellAt(cell.column(), cell.row()); }
+  // Every position's cell (column * rows + row), null where none stands; the search
+  // reads them by position.
+  CAreaCell* const* cells() const { return mCells; }
   // The cell there, made when there is none; null outside the grid.
   CAreaCell* makeCell(uint8_t column, uint8_t row);
   // Destroys the cell with what stands on it (CAreaCell::destroy); the position is

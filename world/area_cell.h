@@ -122,14 +122,16 @@ class CAreaCell : public CStreamable {
  private:
   void removeWall(int side, bool show);
 
-  CCellPos mPosition;
-  uint8_t mPaintFlag = 0;
-  CFloorTemplate* mFloor = nullptr;
+  // What the path search reads, then its node, first and together, so that a large
+  // search touches as few cache lines of each cell as it can.
   CCarpetTemplate* mCarpet = nullptr;
-  CRoofTemplate* mRoof = nullptr;
   CWallSprite* mWalls[4] = {};
   CWorldObject* mObject = nullptr;
   CCharacter* mCharacter = nullptr;
-  uint8_t mRoofTransparent = 0;
   CPathNode mPathNode;
+  CCellPos mPosition;
+  uint8_t mPaintFlag = 0;
+  uint8_t mRoofTransparent = 0;
+  CFloorTemplate* mFloor = nullptr;
+  CRoofTemplate* mRoof = nullptr;
 };

@@ -17,13 +17,13 @@
 // they read, and the measure of the other. CArea::findPath gives exactly its answers
 // and leaves the same values in the cells' nodes, but works on a compact copy: what
 // the search reads of a cell (walls, passability, a character, the path cost) is
-// gathered into arrays by position when the search first meets it, the search runs
-// on those with its open list as a binary heap on (f, entry number), and the nodes of
-// the cells it reached are written back at the end. Reading the cells themselves,
-// scattered over the heap, is what a large search would otherwise spend most of its
-// time waiting for. The arrays are kept and reused by every search; a search stamp
-// per position tells which entries are this search's, so that no search passes over
-// every cell. The area keeps the cells the last search reached, whose marks the next
+// gathered into a small node per position when the search first meets it, the
+// search runs on those with its open list as a bucket queue on (f, entry number),
+// and the nodes of the cells it met are written back at the end. Reading the cells
+// themselves, scattered over the heap, is what a large search would otherwise spend
+// most of its time waiting for. The nodes are kept and reused by every search; a
+// search stamp per run of positions tells which are this search's, so that no
+// search passes over every cell. The area keeps the cells the last search reached, whose marks the next
 // one clears in place of resetting every node.
 //
 // Sections: ---- characters on cells ----, ---- shared rules ----, ---- the linear
@@ -35,6 +35,7 @@
 #include "world/area.h"
 #include "world/area_cell.h"
 #include "world/area_path_p.h"
+#include "world/carpet_template.h"
 #include "world/character.h"
 #include "world/object_template.h"
 #include "world/wall_sprite.h"
@@ -107,6 +108,20 @@ inline uint32_t estimate(int column, int row, const CCellPos& to) {
 inline uint32_t turnCost(int32_t from, int32_t to) {
   int turn = std::abs(from - to);
   return uint32_t(turn <= 4 ? turn : 8 - turn);
+}
+
+// Asks for every cache line of the bytes, to be read (0) or written (1) soon.
+template <int kWrite>
+inline void prefetch(const void* bytes, size_t size) {
+  const char* at = static_cast<const char*>(bytes);
+  for (size_t i = 0; i < size; i += 64) __builtin_prefetch(at + i, kWrite);
+  __builtin_prefetch(at + size - 1, kWrite);
+}
+
+// What the fast search gathers of a cell lies before its path node.
+inline void prefetchGathered(const CAreaCell* cell) {
+  const char* start = reinterpret_cast<const char*>(cell);
+  prefetch<0>(start, size_t(reinterpret_cast<const char*>(&cell->pathNode()) - start));
 }
 
 // The cells a linear scan left open or closed, for the next search to clear.
@@ -200,15 +215,23 @@ bool findPathByLinearScan(CArea& area, CCharacter* walker, const CCellPos& goal,
 
 namespace {
 
-// The working arrays, by position (column * rows + row), and the heap. A heap entry
-// is one 64-bit word: f, the entry number and the position, from the top bits down,
-// so that comparing two words compares (f, entry number). An area has at most
-// 255 x 255 positions and a cell enters once, so entry number and position take 16
-// bits each. A cell whose f goes down is pushed again under its first entry number;
-// the entry it had stays behind and is dropped when it comes to the top (its cell is
-// closed, or its f is no longer the cell's). A cost only improves when it falls, so
-// an open cell has exactly one entry with its f, and the order is that of a heap
-// whose keys change in place.
+// The working nodes, by position (column * rows + row), and the open list as a
+// bucket queue: one list per f, each in entry order, so that the head of the lowest
+// bucket is the cell of smallest (f, entry number). A cell whose f goes down moves to
+// its new bucket under its first entry number, so the order is that of a queue whose
+// keys change in place. A new cell enters last of all and is appended; only a moved
+// one is walked into place from the tail.
+//
+// The buckets are a ring over f. A step costs 100 to 359 (the turn at most 4, the
+// path cost a carpet's resistance, at most 255) and moves the estimate by at most
+// 100, and by 1 more for the goal's neighbours; so a cell's f is at least its
+// parent's less 1, at most its parent's plus 460, and the open f lie within 462 of
+// each other. The ring's lowest f only falls when a cell enters below it.
+//
+// An area has at most 255 x 255 positions and a cell enters once, so entry numbers
+// and positions take 16 bits each, and an estimate (at most 254 * 141 + 1) too. A
+// node's parent is the neighbour its direction came from, so only the start's
+// needs saying. The grid's edge counts as a blocking wall on the cells along it.
 class CPathSearch {
  public:
   ~CPathSearch() { release(); }
@@ -219,89 +242,93 @@ class CPathSearch {
   // What a search reads of a cell, gathered once.
   enum : uint8_t { kCell = 1, kBlocks = 2 /* << side */, kPassable = 32, kCharacter = 64 };
   enum : uint8_t { kNew = 0, kOpen = 1, kClosed = 2 };
-  static constexpr uint32_t kNone = 0xFFFFFFFF;
+  static constexpr uint16_t kNone = 0xFFFF;
+  static constexpr uint32_t kBuckets = 1024;
+  static_assert(CAreaCell::kBasePathCost <= 255, "the ring holds steps of at most 255 path cost");
+  static_assert(100 + 4 + 255 + 101 + 2 < kBuckets, "the open f fit the ring");
 
-  using Entry = uint64_t;
-  static uint32_t positionOf(Entry entry) { return uint32_t(entry & 0xFFFF); }
-  static uint32_t fOf(Entry entry) { return uint32_t(entry >> 32); }
+  // One position's gathered cell and its search node, in 16 bytes.
+  struct Node {
+    uint32_t g;
+    uint16_t h;         // with the +1 rule, from the gathering; the start's is set plain
+    uint16_t order;     // entry number
+    uint16_t previous;  // neighbours in the bucket, in entry order
+    uint16_t next;
+    uint8_t cost;
+    uint8_t info;
+    uint8_t state;
+    uint8_t direction;
+  };
+  static_assert(sizeof(Node) == 16, "a node packs into 16 bytes");
 
   bool reserve(uint32_t positions);
   void release();
-  bool push(uint32_t position);
-  void pop();
-  bool isStale(Entry entry) const {
-    uint32_t position = positionOf(entry);
-    return mState[position] == kClosed || mG[position] + mH[position] != fOf(entry);
+
+  // The open list.
+  void enter(uint32_t position, bool isNew);
+  void leave(uint32_t position);
+  uint32_t lowest();
+
+  // Only the start enters in an odd direction.
+  uint32_t parentOf(uint32_t position) const {
+    return position == mStartAt ? kNone : uint32_t(int32_t(position) + mParentStep[mNodes[position].direction & 7]);
   }
-  CAreaCell* cellOf(const CArea& area, uint32_t position) const {
-    return area.cellAt(uint8_t(position / mRows), uint8_t(position % mRows));
-  }
-  // This search's entry for the position, made from its cell on first use.
-  // Positions are gathered a run of kRun at a time, in the cells' order, which the
-  // memory follows far better than the search's order.
+
+  // This search's node for the position, made from its cell on first use.
+  // Positions are gathered a run of 1 << kRunShift at a time, in the cells' order,
+  // which the memory follows far better than the search's order.
   static constexpr uint32_t kRunShift = 6;
+  static constexpr uint32_t kAhead = 16;
   bool isGathered(uint32_t position) const { return mStamp[position >> kRunShift] == mSearch; }
   void gather(const CArea& area, uint32_t position) {
     if (!isGathered(position)) gatherRun(area, position >> kRunShift);
   }
   void gatherRun(const CArea& area, uint32_t run);
-  // The nodes of every cell the search reached, as the linear scan leaves them, and
-  // the area told which they were.
+  // The nodes of every cell the search gathered, as the linear scan leaves them, and
+  // the area told which it reached.
   void writeBack(CArea& area);
 
   uint32_t mRows = 0;
+  uint32_t mColumns = 0;
   uint32_t mSize = 0;
-  uint8_t* mInfo = nullptr;
-  uint8_t* mState = nullptr;
-  uint8_t* mDirection = nullptr;
-  uint16_t* mCost = nullptr;
-  uint32_t* mG = nullptr;
-  uint32_t* mH = nullptr;
-  uint32_t* mOrder = nullptr;
-  uint32_t* mParent = nullptr;
-  uint32_t mPositions = 0;       // of the area searched
-  uint32_t* mStamp = nullptr;    // per run of positions: the search that gathered it
-  uint32_t* mEntered = nullptr;  // positions in entry order
+  uint32_t mStartAt = 0;
+  int32_t mParentStep[8] = {};  // by direction: from a position to its parent
+  uint32_t mGoalAt = 0;
+  int mGoalColumn = 0, mGoalRow = 0;
+  uint8_t mGoalBlocks = 0;     // the goal cell's kBlocks bits
+  uint32_t mPositions = 0;     // of the area searched
+  Node* mNodes = nullptr;
+  uint32_t* mStamp = nullptr;  // per run of positions: the search that gathered it
   uint32_t mSearch = 0;
-  Entry* mHeap = nullptr;
-  uint32_t mHeapCount = 0;
-  uint32_t mHeapCapacity = 0;
+  uint32_t mRunsGathered = 0;
   uint32_t mEntriesMade = 0;
+  uint16_t* mHead = nullptr;   // per bucket
+  uint16_t* mTail = nullptr;
+  uint32_t mLowestF = 0;       // no open cell has a smaller f
+  uint32_t mOpenCount = 0;
 };
 
 void CPathSearch::release() {
-  delete[] mInfo;
-  delete[] mState;
-  delete[] mDirection;
-  delete[] mCost;
-  delete[] mG;
-  delete[] mH;
-  delete[] mOrder;
-  delete[] mParent;
+  delete[] mNodes;
   delete[] mStamp;
-  delete[] mEntered;
-  mStamp = mEntered = nullptr;
-  mInfo = mState = mDirection = nullptr;
-  mCost = nullptr;
-  mG = mH = mOrder = mParent = nullptr;
+  delete[] mHead;
+  delete[] mTail;
+  mNodes = nullptr;
+  mStamp = nullptr;
+  mHead = mTail = nullptr;
   mSize = 0;
 }
 
 bool CPathSearch::reserve(uint32_t positions) {
   if (positions <= mSize) return true;
   release();
-  mInfo = new uint8_t[positions];
-  mState = new uint8_t[positions];
-  mDirection = new uint8_t[positions];
-  mCost = new uint16_t[positions];
-  mG = new uint32_t[positions];
-  mH = new uint32_t[positions];
-  mOrder = new uint32_t[positions];
-  mParent = new uint32_t[positions];
-  mStamp = new uint32_t[(positions >> kRunShift) + 1]();
-  mEntered = new uint32_t[positions];
+  const uint32_t runs = (positions >> kRunShift) + 1;
+  mNodes = new Node[positions];
+  mStamp = new uint32_t[runs]();
+  mHead = new uint16_t[kBuckets];
+  mTail = new uint16_t[kBuckets];
   mSearch = 0;
-  if (!mInfo || !mState || !mDirection || !mCost || !mG || !mH || !mOrder || !mParent || !mStamp || !mEntered) {
+  if (!mNodes || !mStamp || !mHead || !mTail) {
     release();
     return false;
   }
@@ -309,99 +336,129 @@ bool CPathSearch::reserve(uint32_t positions) {
   return true;
 }
 
-bool CPathSearch::push(uint32_t position) {
-  if (mHeapCount == mHeapCapacity) {
-    uint32_t capacity = mHeapCapacity ? mHeapCapacity * 2 : 256;
-    auto* heap = new Entry[capacity];
-    if (!heap) return false;
-    for (uint32_t i = 0; i < mHeapCount; ++i) heap[i] = mHeap[i];
-    delete[] mHeap;
-    mHeap = heap;
-    mHeapCapacity = capacity;
-  }
-  Entry entry = Entry(mG[position] + mH[position]) << 32 | Entry(mOrder[position]) << 16 | position;
-  uint32_t index = mHeapCount++;
-  while (index > 0) {
-    uint32_t parent = (index - 1) / 2;
-    if (entry >= mHeap[parent]) break;
-    mHeap[index] = mHeap[parent];
-    index = parent;
-  }
-  mHeap[index] = entry;
-  return true;
+void CPathSearch::enter(uint32_t position, bool isNew) {
+  Node& node = mNodes[position];
+  const uint32_t f = node.g + node.h, bucket = f & (kBuckets - 1);
+  if (mOpenCount++ == 0 || f < mLowestF) mLowestF = f;
+  uint16_t after = mTail[bucket];
+  // A new cell is the last entered of all; a moved one is walked into place.
+  if (!isNew)
+    while (after != kNone && mNodes[after].order > node.order) after = mNodes[after].previous;
+  uint16_t before = after == kNone ? mHead[bucket] : mNodes[after].next;
+  node.previous = after;
+  node.next = before;
+  (after == kNone ? mHead[bucket] : mNodes[after].next) = uint16_t(position);
+  (before == kNone ? mTail[bucket] : mNodes[before].previous) = uint16_t(position);
 }
 
-void CPathSearch::pop() {
-  Entry entry = mHeap[--mHeapCount];
-  if (mHeapCount == 0) return;
-  uint32_t index = 0;
-  for (;;) {
-    uint32_t child = 2 * index + 1;
-    if (child >= mHeapCount) break;
-    // The smaller child, without a branch to mispredict.
-    if (child + 1 < mHeapCount) child += mHeap[child + 1] < mHeap[child] ? 1 : 0;
-    if (mHeap[child] >= entry) break;
-    mHeap[index] = mHeap[child];
-    index = child;
-  }
-  mHeap[index] = entry;
+void CPathSearch::leave(uint32_t position) {
+  const Node& node = mNodes[position];
+  const uint32_t bucket = (node.g + node.h) & (kBuckets - 1);
+  (node.previous == kNone ? mHead[bucket] : mNodes[node.previous].next) = node.next;
+  (node.next == kNone ? mTail[bucket] : mNodes[node.next].previous) = node.previous;
+  --mOpenCount;
+}
+
+uint32_t CPathSearch::lowest() {
+  if (mOpenCount == 0) return kNone;
+  while (mHead[mLowestF & (kBuckets - 1)] == kNone) ++mLowestF;
+  return mHead[mLowestF & (kBuckets - 1)];
 }
 
 void CPathSearch::gatherRun(const CArea& area, uint32_t run) {
   mStamp[run] = mSearch;
+  ++mRunsGathered;
+  CAreaCell* const* cells = area.cells();
   const uint32_t first = run << kRunShift, end = std::min(first + (1u << kRunShift), mPositions);
+  uint32_t column = first / mRows, row = first % mRows;
+  // The cells lie apart on the heap: each is asked for kAhead cells before it is read.
+  for (uint32_t position = first; position < first + kAhead && position < end; ++position)
+    if (cells[position]) prefetchGathered(cells[position]);
   for (uint32_t position = first; position < end; ++position) {
-    mState[position] = kNew;
-    CAreaCell* cell = cellOf(area, position);
+    Node& node = mNodes[position];
+    node.state = kNew;
+    const int dx = mGoalColumn - int(column), dy = mGoalRow - int(row);
+    uint8_t edge = 0;
+    if (row == 0) edge |= kBlocks << 0;
+    if (column == mColumns - 1) edge |= kBlocks << 1;
+    if (row == mRows - 1) edge |= kBlocks << 2;
+    if (column == 0) edge |= kBlocks << 3;
+    if (++row == mRows) row = 0, ++column;
+    if (position + kAhead < end && cells[position + kAhead]) prefetchGathered(cells[position + kAhead]);
+    const CAreaCell* cell = cells[position];
     if (!cell) {
-      mInfo[position] = 0;
+      node.info = 0;
       continue;
     }
-    // Reset as every search resets it, and noted.
-    cell->resetPathCost();
-    CPathNode& node = cell->pathNode();
-    node.open = node.closed = 0;
-    mCost[position] = node.pathCost;
+    // The cost a reset gives the cell; it is written back with the node.
+    const CCarpetTemplate* carpet = cell->carpet();
+    node.cost = carpet ? carpet->resistance() : uint8_t(CAreaCell::kBasePathCost);
     uint8_t info = kCell;
     for (int side = 0; side < 4; ++side)
       if (blocks(cell, side)) info |= uint8_t(kBlocks << side);
-    if (cell->isPassable()) info |= kPassable;
+    // The estimate, less 1 where the cell touches the goal (CArea::touchesGoal).
+    int toward = -1;
+    if (dx == 0 && dy == -1) toward = 0;
+    if (dx == 1 && dy == 0) toward = 1;
+    if (dx == 0 && dy == 1) toward = 2;
+    if (dx == -1 && dy == 0) toward = 3;
+    const bool touches = position == mGoalAt || (toward >= 0 && !(info & (kBlocks << toward)) &&
+                                                 !(mGoalBlocks & (kBlocks << ((toward + 2) & 3))));
+    const uint32_t ax = uint32_t(std::abs(dx)), ay = uint32_t(std::abs(dy));
+    node.h = uint16_t((ax > ay ? ax * 100 + ay * 41 : ay * 100 + ax * 41) + (touches ? 0 : 1));
+    if ((!carpet && !cell->object()) || cell->isPassable()) info |= kPassable;
     if (cell->character()) info |= kCharacter;
-    mInfo[position] = info;
+    node.info = uint8_t(info | edge);
   }
 }
 
 void CPathSearch::writeBack(CArea& area) {
-  const uint32_t positions = uint32_t(area.columns()) * mRows;
+  CAreaCell* const* cells = area.cells();
   const uint32_t before = area.reachedCount();
   // Without memory for the list only this search's nodes are written.
-  uint16_t* reached = area.reachedCells(positions);
+  uint16_t* reached = area.reachedCells(mPositions);
   // The cells an earlier search marked and this one did not meet lose their marks,
-  // as resetting every node would take them.
-  for (uint32_t i = 0; reached && i < before; ++i) {
+  // as resetting every node would take them; a search that met every run met them all.
+  const bool metAll = mRunsGathered == (mPositions + (1u << kRunShift) - 1) >> kRunShift;
+  for (uint32_t i = 0; reached && !metAll && i < before; ++i) {
     uint32_t column = reached[i] >> 8, row = reached[i] & 0xFF;
     if (column >= area.columns() || row >= mRows || isGathered(column * mRows + row)) continue;
-    if (CAreaCell* cell = area.cellAt(uint8_t(column), uint8_t(row))) cell->pathNode().open = cell->pathNode().closed = 0;
+    if (CAreaCell* cell = cells[column * mRows + row]) cell->pathNode().open = cell->pathNode().closed = 0;
   }
-  auto write = [&](uint32_t i, uint32_t at) {
-    CPathNode& node = cellOf(area, i)->pathNode();
-    node.open = mState[i] == kOpen ? 1 : 0;
-    node.closed = mState[i] == kClosed ? 1 : 0;
-    node.g = mG[i];
-    node.h = mH[i];
-    node.f = mG[i] + mH[i];
-    node.parent = mParent[i] == kNone ? nullptr : cellOf(area, mParent[i]);
-    node.direction = mDirection[i];
-    if (reached) reached[at] = uint16_t((i / mRows) << 8 | (i % mRows));
-  };
-  // A search that met much of the area writes in the cells' order, which the memory
-  // follows better than the order of entry.
+  // In the cells' order, each asked for kAhead cells before it is written.
   uint32_t at = 0;
-  if (mEntriesMade > positions / 4) {
-    for (uint32_t i = 0; i < positions; ++i)
-      if (isGathered(i) && mState[i] != kNew) write(i, at++);
-  } else {
-    for (; at < mEntriesMade; ++at) write(mEntered[at], at);
+  for (uint32_t first = 0; first < mPositions; first += 1u << kRunShift) {
+    if (!isGathered(first)) continue;
+    const uint32_t end = std::min(first + (1u << kRunShift), mPositions);
+    uint32_t column = first / mRows, row = first % mRows;
+    for (uint32_t position = first; position < end; ++position) {
+      const Node& from = mNodes[position];
+      const uint32_t here = column << 8 | row;
+      if (++row == mRows) row = 0, ++column;
+      const uint32_t later = position + kAhead;
+      if (later < mPositions && isGathered(later) && cells[later])
+        prefetch<1>(&cells[later]->pathNode(), sizeof(CPathNode));
+      if (!(from.info & kCell)) continue;
+      CPathNode& node = cells[position]->pathNode();
+      if (from.state == kNew) {
+        node.pathCost = from.cost;
+        node.open = node.closed = 0;
+        continue;
+      }
+      // Whole, so that the node is stored in a few wide writes.
+      CPathNode written;
+      written.open = from.state == kOpen ? 1 : 0;
+      written.closed = from.state == kClosed ? 1 : 0;
+      written.pathCost = from.cost;
+      written.g = from.g;
+      written.h = from.h;
+      written.f = from.g + from.h;
+      const uint32_t parent = parentOf(position);
+      written.parent = parent == kNone ? nullptr : cells[parent];
+      written.direction = from.direction;
+      node = written;
+      if (reached) reached[at++] = uint16_t(here);
+    }
   }
   if (reached) area.setReachedCount(at);
 }
@@ -418,9 +475,18 @@ bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCe
   const uint32_t positions = uint32_t(columns) * rows;
   if (!reserve(positions)) return false;
   mRows = rows;
+  mColumns = columns;
+  mParentStep[0] = 1;
+  mParentStep[2] = -int32_t(rows);
+  mParentStep[4] = -1;
+  mParentStep[6] = int32_t(rows);
   mPositions = positions;
-  mHeapCount = 0;
   mEntriesMade = 0;
+  mRunsGathered = 0;
+  // A search that found its goal leaves cells open.
+  mOpenCount = 0;
+  std::fill(mHead, mHead + kBuckets, kNone);
+  std::fill(mTail, mTail + kBuckets, kNone);
 
   if (++mSearch == 0) {
     for (uint32_t i = 0; i <= mSize >> kRunShift; ++i) mStamp[i] = 0;
@@ -429,74 +495,77 @@ bool CPathSearch::run(CArea& area, CCharacter* walker, const CCellPos& goal, CCe
 
   const uint32_t goalAt = uint32_t(goal.column()) * rows + goal.row();
   const uint32_t startAt = uint32_t(location->cell().column()) * rows + location->cell().row();
+  mGoalAt = goalAt;
+  mStartAt = startAt;
+  mGoalColumn = goal.column();
+  mGoalRow = goal.row();
+  mGoalBlocks = 0;
+  for (int side = 0; side < 4; ++side)
+    if (blocks(goalCell, side)) mGoalBlocks |= uint8_t(kBlocks << side);
   gather(area, goalAt);
   gather(area, startAt);
-  mG[startAt] = 0;
-  mH[startAt] = estimate(location->cell().column(), location->cell().row(), goal);
-  mParent[startAt] = kNone;
-  mDirection[startAt] = uint8_t(location->facing());
-  mEntered[mEntriesMade] = startAt;
-  mOrder[startAt] = mEntriesMade++;
-  if (!push(startAt)) return false;
-  mState[startAt] = kOpen;
+  Node& first = mNodes[startAt];
+  first.g = 0;
+  first.h = uint16_t(estimate(location->cell().column(), location->cell().row(), goal));
+  first.direction = uint8_t(location->facing());
+  first.order = uint16_t(mEntriesMade++);
+  first.state = kOpen;
+  enter(startAt, true);
   uint32_t nearest = kNone;
-  bool found = false, failed = false;
-  while (!failed) {
-    while (mHeapCount > 0 && isStale(mHeap[0])) pop();
-    if (mHeapCount == 0) break;
-    const uint32_t current = positionOf(mHeap[0]);
+  bool found = false;
+  for (;;) {
+    const uint32_t current = lowest();
+    if (current == kNone) break;
     if (current == goalAt) {
       found = true;
       break;
     }
-    pop();
-    mState[current] = kClosed;
-    if (nearest == kNone || mH[current] < mH[nearest]) nearest = current;
-    const int column = int(current / rows), row = int(current % rows);
-    for (int32_t direction = 0; direction < 8 && !failed; direction += 2) {
-      int nextColumn, nextRow, side;
-      if (!stepFrom(columns, rows, column, row, direction, nextColumn, nextRow, side)) continue;
-      const uint32_t next = uint32_t(nextColumn) * rows + uint32_t(nextRow);
+    leave(current);
+    Node& node = mNodes[current];
+    node.state = kClosed;
+    if (nearest == kNone || node.h < mNodes[nearest].h) nearest = current;
+    // One step in `direction`, leaving by `side`, to the position `next`; the grid's
+    // edge is a wall, so every step asked for lies on the grid.
+    auto step = [&](uint32_t next, int32_t direction, int side) {
       gather(area, next);
-      const uint8_t info = mInfo[next];
-      if (!(info & kCell) || mState[next] == kClosed) continue;
-      if ((mInfo[current] & (kBlocks << side)) || (info & (kBlocks << ((side + 2) & 3)))) continue;
-      if (!(info & kPassable) && (strict || next != goalAt)) continue;
+      Node& to = mNodes[next];
+      const uint8_t info = to.info;
+      if (!(info & kCell) || to.state == kClosed) return;
+      if (info & (kBlocks << ((side + 2) & 3))) return;
+      if (!(info & kPassable) && (strict || next != goalAt)) return;
       if (info & kCharacter) {
-        CCharacter* standing = area.cellAt(uint8_t(nextColumn), uint8_t(nextRow))->character();
+        CCharacter* standing = area.cells()[next]->character();
         bool free = yield && standing->yieldsTo(walker);
-        if (!free && (strict || next != goalAt)) continue;
+        if (!free && (strict || next != goalAt)) return;
       }
-      uint32_t cost = mG[current] + 100 + turnCost(mDirection[current], direction) + mCost[next];
-      if (mState[next] == kNew) {
-        // The estimate, less 1 where the cell touches the goal (CArea::touchesGoal).
-        int dx = goal.column() - nextColumn, dy = goal.row() - nextRow, toward = -1;
-        if (dx == 0 && dy == -1) toward = 0;
-        if (dx == 1 && dy == 0) toward = 1;
-        if (dx == 0 && dy == 1) toward = 2;
-        if (dx == -1 && dy == 0) toward = 3;
-        bool touches = next == goalAt || (toward >= 0 && !(info & (kBlocks << toward)) &&
-                                          !(mInfo[goalAt] & (kBlocks << ((toward + 2) & 3))));
-        mH[next] = estimate(nextColumn, nextRow, goal) + (touches ? 0 : 1);
-        mEntered[mEntriesMade] = next;
-        mOrder[next] = mEntriesMade++;
-        mState[next] = kOpen;
-      } else if (cost >= mG[next]) {
-        continue;
+      uint32_t cost = node.g + 100 + turnCost(node.direction, direction) + to.cost;
+      const bool isNew = to.state == kNew;
+      if (isNew) {
+        to.order = uint16_t(mEntriesMade++);
+        to.state = kOpen;
+      } else if (cost >= to.g) {
+        return;
+      } else {
+        leave(next);
       }
-      mG[next] = cost;
-      mParent[next] = current;
-      mDirection[next] = uint8_t(direction);
-      failed = !push(next);
-    }
+      to.g = cost;
+      to.direction = uint8_t(direction);
+      enter(next, isNew);
+    };
+    // Walls, the grid's edge, and the parent, which is closed.
+    uint8_t walls = node.info;
+    if (current != startAt) walls |= uint8_t(kBlocks << (((node.direction >> 1) + 2) & 3));
+    if (!(walls & (kBlocks << 0))) step(current - 1, 0, 0);
+    if (!(walls & (kBlocks << 1))) step(current + rows, 2, 1);
+    if (!(walls & (kBlocks << 2))) step(current + 1, 4, 2);
+    if (!(walls & (kBlocks << 3))) step(current - rows, 6, 3);
   }
   writeBack(area);
-  if (failed) return false;
   if (found) {
     fillPath(goalCell, path);
     return true;
   }
-  fillPath(nearest == kNone ? nullptr : cellOf(area, nearest), path);
+  fillPath(nearest == kNone ? nullptr : area.cells()[nearest], path);
   return false;
 }
 

@@ -80,6 +80,7 @@ TEST_F(PathTest, FindsOrthogonalPathsAndTheNearestCellWhenBlocked) {
       {{"S...", "....", "....", "...G"}, 2, false, true, "EEESSS"},  // no diagonal steps
       {{"S.", ".G"}, 2, false, true, "ES"},  // facing east: east first costs less
       {{"S.", ".G"}, 4, false, true, "SE"},  // facing south: south first
+      {{"S.", ".G"}, 3, false, true, "ES"},  // facing south-east both cost the same: east entered first
       {{"S.x.G"}, 2, false, false, "E"},     // no way across: to the reached cell nearest the goal
       {{"S.O"}, 2, false, true, "EE"},       // outside strict mode an impassable goal is reached
       {{"S.O"}, 2, true, false, "E"},        // in strict mode not: the cell next to it
