@@ -34,6 +34,9 @@ namespace {
 
 constexpr int32_t kKeyEnter = 13;
 constexpr uint8_t kSeeThroughOpacity = 128;
+// The sprites lie all over the heap: a walk over the draw list asks early for the
+// bounds of the one this many places on, so that several loads are in flight.
+constexpr int kAhead = 8;
 
 // The area's carpets as the carpet frames ask for their neighbours.
 class CAreaCarpets final : public CCarpetGrid {
@@ -87,10 +90,40 @@ void rowsMeeting(const RectOf& rectOf, int rows, int c, const CRect& clip, int& 
   if (rows < 2) return;
   CRect a = rectOf(0), b = rectOf(last);
   int n = last, dx = b.left() - a.left(), dy = b.top() - a.top();
-  if (4 * c * n >= 32768 || dx % n || dy % n || std::abs(dx / n) != 2 * c || std::abs(dy / n) != c) return;
+  if (4 * c * n >= 32768 || std::abs(dx) != 2 * c * n || std::abs(dy) != c * n) return;
+  // The column's rectangles lie between its first and its last: a column whose box
+  // misses the clip has no row to draw, as most have under a small clip.
+  int boxLeft = std::min(a.left(), b.left()), boxTop = std::min(a.top(), b.top());
+  if (std::max(a.left(), b.left()) + a.width() <= clip.left() || boxLeft >= clip.left() + clip.width() ||
+      std::max(a.top(), b.top()) + a.height() <= clip.top() || boxTop >= clip.top() + clip.height()) {
+    last = first - 1;
+    return;
+  }
   keepBetween(a.left(), dx / n, clip.left() - a.width(), clip.left() + clip.width(), first, last);
   keepBetween(a.top(), dy / n, clip.top() - a.height(), clip.top() + clip.height(), first, last);
 }
+
+// The view's tile rectangles (or roofs, lifted): stepped from cell to cell where the
+// geometry allows, else projected one by one.
+class CTileRects {
+ public:
+  CTileRects(const CCellViewGeometry& geometry, int lift) : mGeometry(geometry), mLift(lift) {
+    mStepped = geometry.tileSteps(mSteps);
+    if (mStepped) mSteps = mSteps.lifted(int16_t(lift));
+  }
+  CRect at(int column, int row) const {
+    if (mStepped) return mSteps.at(column, row);
+    CRect rect = mGeometry.cellRect(CCellPos(uint8_t(column), uint8_t(row)), 0, 0);
+    rect.topLeft().y = int16_t(rect.top() - mLift);
+    return rect;
+  }
+
+ private:
+  const CCellViewGeometry& mGeometry;
+  int mLift;
+  CTileSteps mSteps;
+  bool mStepped = false;
+};
 
 // A positive remainder, for tiling from a negative offset.
 int wrap(int value, int size) {
@@ -210,21 +243,23 @@ void CAreaView::paintCells() {
   paintBackground();
   CRect saved = canvas->getClipRect();
   uint8_t columnCount = columns();
+  CTileRects tiles(geometry(), 0);
   for (uint8_t column = 0; column < columnCount; ++column) {
     int first, last;
-    rowsMeeting([&](int row) { return cellRect(CCellPos(column, uint8_t(row)), 0, 0); }, rows(), cellSize(), saved,
-                first, last);
+    rowsMeeting([&](int row) { return tiles.at(column, row); }, rows(), cellSize(), saved, first, last);
     for (int row = first; row <= last; ++row) {
       CCellPos position(column, uint8_t(row));
-      CRect tile = cellRect(position, 0, 0);
+      CRect tile = tiles.at(column, row);
       if (!tile.intersects(saved) || !canvas->setClip(saved & tile)) continue;
       canvas->setOrigin(tile.topLeft());
       paintCell(position);
     }
   }
-  for (int i = 0; i < mSprites.getCount(); ++i) {
+  CAreaSprite* const* items = mSprites.items();
+  for (int i = 0, n = mSprites.getCount(); i < n; ++i) {
     // A sprite draws only where it meets the clip.
-    CAreaSprite* sprite = mSprites.at(i);
+    if (i + kAhead < n) __builtin_prefetch(&items[i + kAhead]->screenRect());
+    CAreaSprite* sprite = items[i];
     if (!saved.intersects(sprite->screenRect())) continue;
     canvas->setClip(saved);
     sprite->paint();
@@ -299,14 +334,14 @@ void CAreaView::paintRoofs(const CRect& saved) {
     sheltered = under && under->hasRoof();
   }
   uint8_t columnCount = columns();
+  CTileRects roofs(geometry(), cellHeight());
   for (uint8_t column = 0; column < columnCount; ++column) {
     int first, last;
-    rowsMeeting([&](int row) { return roofRect(CCellPos(column, uint8_t(row))); }, rows(), cellSize(), saved, first,
-                last);
+    rowsMeeting([&](int row) { return roofs.at(column, row); }, rows(), cellSize(), saved, first, last);
     for (int row = first; row <= last; ++row) {
       CAreaCell* cell = shown->cellAt(column, uint8_t(row));
       if (!cell || !cell->hasRoof()) continue;
-      CRect roof = roofRect(cell->position());
+      CRect roof = roofs.at(column, row);
       if (!roof.intersects(saved) || !canvas->setClip(saved & roof)) continue;
       canvas->setOrigin(roof.topLeft());
       bool half = sheltered || mAllSeeThrough || cell->isRoofTransparent();
@@ -397,16 +432,19 @@ void CAreaView::updateSeeThrough(bool repaint) {
   CCharacter* current = currentCharacter();
   CRect hidden = current ? current->screenRect() : CRect();
   uint32_t hiddenArea = uint32_t(hidden.area());
-  for (int i = 0; i < mSprites.getCount(); ++i) {
-    CAreaSprite* sprite = mSprites.at(i);
-    if (!sprite->canDim()) continue;
+  // Most sprites are far from the character and not dimmed: their flag stays without
+  // asking whether they can be dimmed at all.
+  CAreaSprite* const* items = mSprites.items();
+  for (int i = 0, n = mSprites.getCount(); i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(&items[i + kAhead]->screenRect());
+    CAreaSprite* sprite = items[i];
     bool flag = mAllSeeThrough != 0;
     if (!flag && current && sprite != current) {
       const CRect& bounds = sprite->screenRect();
       uint32_t shared = uint32_t(bounds.overlapArea(hidden));
       flag = coversThird(uint32_t(bounds.area()), hiddenArea, shared) && compare(current, sprite) < 0;
     }
-    if (flag == sprite->isDimmed()) continue;
+    if (flag == sprite->isDimmed() || !sprite->canDim()) continue;
     sprite->setDimmed(flag);
     if (repaint) setDirty(sprite->screenRect());
   }
@@ -416,20 +454,29 @@ void CAreaView::updateSeeThrough(bool repaint) {
   // outside the box of those left see-through is not: the rest need no visit.
   const bool skipping = mSeeThroughKnown && !mAllSeeThrough;
   int left = 255, top = 255, right = -1, bottom = -1;
+  CTileRects roofs(geometry(), cellHeight());
   for (uint8_t column = 0; column < shown->columns(); ++column) {
     int first = 0, last = -1;
     if (current)
-      rowsMeeting([&](int row) { return roofRect(CCellPos(column, uint8_t(row))); }, shown->rows(), cellSize(),
-                  hidden, first, last);
+      rowsMeeting([&](int row) { return roofs.at(column, row); }, shown->rows(), cellSize(), hidden, first, last);
     bool boxed = column >= mSeeThroughLeft && column <= mSeeThroughRight;
-    for (uint8_t row = 0; row < shown->rows(); ++row) {
+    int from = 0, to = shown->rows() - 1;
+    if (skipping) {
+      // Only the rows reached and, in a column of the box, the box's rows.
+      from = 256, to = -1;
+      if (first <= last) from = first, to = last;
+      if (boxed && mSeeThroughTop <= mSeeThroughBottom)
+        from = std::min(from, mSeeThroughTop), to = std::max(to, mSeeThroughBottom);
+      from = std::max(from, 0), to = std::min(to, shown->rows() - 1);
+    }
+    for (int row = from; row <= to; ++row) {
       bool reached = row >= first && row <= last;
       if (skipping && !reached && !(boxed && row >= mSeeThroughTop && row <= mSeeThroughBottom)) continue;
-      CAreaCell* cell = shown->cellAt(column, row);
+      CAreaCell* cell = shown->cellAt(column, uint8_t(row));
       if (!cell || !cell->hasRoof()) continue;
       bool flag = mAllSeeThrough != 0;
       if (!flag && reached) {
-        CRect roof = roofRect(cell->position());
+        CRect roof = roofs.at(column, row);
         flag = coversThird(uint32_t(roof.area()), hiddenArea, uint32_t(roof.overlapArea(hidden)));
       }
       if (flag) {
