@@ -404,6 +404,38 @@ TEST(PictureBlending, EveryAlphaAndOpacityDrawsAsBlendPixelDoes) {
   }
 }
 
+// A display copy draws its opaque runs by length: every length from 1 to 20 and a
+// long one, each cut at every left edge of its first pixels, stores exactly the run's
+// pixels and leaves those beside it.
+TEST(PictureBlending, CopiedRunsOfEveryLengthStoreOnlyTheirPixels) {
+  CHostMovableMemory memory;
+  std::vector<int> lengths;
+  for (int n = 1; n <= 20; ++n) lengths.push_back(n);
+  lengths.push_back(70);
+  int width = 1;
+  for (int n : lengths) width += n + 1;
+  std::vector<uint8_t> opaque(size_t(width), 0);
+  for (int x = 1, i = 0; i < int(lengths.size()); x += lengths[size_t(i)] + 1, ++i)
+    for (int k = 0; k < lengths[size_t(i)]; ++k) opaque[size_t(x + k)] = 1;
+  std::vector<uint8_t> block;
+  for (int x = 0; x < width; ++x)
+    block.insert(block.end(), {uint8_t(x * 37), uint8_t(x * 91), uint8_t(255 - x), uint8_t(opaque[size_t(x)] ? 255 : 0)});
+  std::unique_ptr<CPicture> picture(CPixelPicture::raw("Runs", pfRGBA8888, int16_t(width), 1, 0, 0, block));
+  for (int left = 0; left < 24; ++left) {
+    SCOPED_TRACE("cut from " + std::to_string(left));
+    CBufferCanvas canvas(CSize(int16_t(width), 1));
+    for (int x = 0; x < width; ++x) *canvas.pixelAddress(int16_t(x), 0) = uint16_t(x * 40503u + 1);
+    canvas.makeCurrent();
+    picture->drawRect(CRect(CPoint(int16_t(left), 0), CSize(int16_t(width - left), 1)), CPoint(int16_t(left), 0));
+    int wrong = 0;
+    for (int x = 0; x < width; ++x) {
+      uint16_t want = x >= left && opaque[size_t(x)] ? picture->colorAt(int16_t(x), 0).toRGB565() : uint16_t(x * 40503u + 1);
+      if (*canvas.pixelAddress(int16_t(x), 0) != want && wrong++ < 3) ADD_FAILURE() << "pixel " << x;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // Every format, opacity, filter and cut draws each pixel as the plain rule does: the
 // value and alpha of the source pixel, the alpha at the opacity, nothing at 0, the
 // filter on what is drawn, stored at 255 and blended otherwise. The rows mix runs of
