@@ -62,29 +62,48 @@ bool coversThird(uint32_t first, uint32_t second, uint32_t shared) {
 int floorDivide(int a, int b) { return a >= 0 ? a / b : -((b - 1 - a) / b); }
 int ceilDivide(int a, int b) { return -floorDivide(-a, b); }
 
+// What keepBetween found last for one axis of a walk over the columns: the next
+// column's start lies a step on, and its range is the same one shifted by one, with
+// no division.
+struct CRowCut {
+  int start = 0, step = 0, low = 0, high = 0, from = 0, to = 0;
+  bool known = false;
+};
+struct CRowCuts {
+  CRowCut across, down;
+};
+
 // Cuts [first, last] to the integers r with low < start + r * step < high.
-void keepBetween(int start, int step, int low, int high, int& first, int& last) {
+void keepBetween(CRowCut& cut, int start, int step, int low, int high, int& first, int& last) {
   if (step == 0) {
     if (!(low < start && start < high)) last = first - 1;
     return;
   }
-  int from, to;
-  if (step > 0) {
+  int from, to, moved = start - cut.start;
+  if (cut.known && step == cut.step && low == cut.low && high == cut.high &&
+      (moved == 0 || moved == step || moved == -step)) {
+    // start + r * step is the last start + (r + m) * step.
+    int m = moved == 0 ? 0 : moved == step ? 1 : -1;
+    from = cut.from - m;
+    to = cut.to - m;
+  } else if (step > 0) {
     from = floorDivide(low - start, step) + 1;
     to = ceilDivide(high - start, step) - 1;
   } else {
     from = floorDivide(start - high, -step) + 1;
     to = ceilDivide(start - low, -step) - 1;
   }
+  cut = {start, step, low, high, from, to, true};
   first = std::max(first, from);
   last = std::min(last, to);
 }
 
 // The rows of a column whose rectangles (`rectOf(row)`, a tile or a roof) can meet
 // `clip`. Down a column each tile moves by the same step, 2c across and c up or down,
-// so those rows are one range; where 16-bit coordinates broke that, all rows.
+// so those rows are one range; where 16-bit coordinates broke that, all rows. `cuts`
+// carries the ranges from one column to the next of a walk over the same clip.
 template <class RectOf>
-void rowsMeeting(const RectOf& rectOf, int rows, int c, const CRect& clip, int& first, int& last) {
+void rowsMeeting(const RectOf& rectOf, int rows, int c, const CRect& clip, CRowCuts& cuts, int& first, int& last) {
   first = 0;
   last = rows - 1;
   if (rows < 2) return;
@@ -99,8 +118,8 @@ void rowsMeeting(const RectOf& rectOf, int rows, int c, const CRect& clip, int& 
     last = first - 1;
     return;
   }
-  keepBetween(a.left(), dx / n, clip.left() - a.width(), clip.left() + clip.width(), first, last);
-  keepBetween(a.top(), dy / n, clip.top() - a.height(), clip.top() + clip.height(), first, last);
+  keepBetween(cuts.across, a.left(), dx / n, clip.left() - a.width(), clip.left() + clip.width(), first, last);
+  keepBetween(cuts.down, a.top(), dy / n, clip.top() - a.height(), clip.top() + clip.height(), first, last);
 }
 
 // The view's tile rectangles (or roofs, lifted): stepped from cell to cell where the
@@ -244,9 +263,10 @@ void CAreaView::paintCells() {
   CRect saved = canvas->getClipRect();
   uint8_t columnCount = columns();
   CTileRects tiles(geometry(), 0);
+  CRowCuts cuts;
   for (uint8_t column = 0; column < columnCount; ++column) {
     int first, last;
-    rowsMeeting([&](int row) { return tiles.at(column, row); }, rows(), cellSize(), saved, first, last);
+    rowsMeeting([&](int row) { return tiles.at(column, row); }, rows(), cellSize(), saved, cuts, first, last);
     for (int row = first; row <= last; ++row) {
       CCellPos position(column, uint8_t(row));
       CRect tile = tiles.at(column, row);
@@ -335,9 +355,10 @@ void CAreaView::paintRoofs(const CRect& saved) {
   }
   uint8_t columnCount = columns();
   CTileRects roofs(geometry(), cellHeight());
+  CRowCuts cuts;
   for (uint8_t column = 0; column < columnCount; ++column) {
     int first, last;
-    rowsMeeting([&](int row) { return roofs.at(column, row); }, rows(), cellSize(), saved, first, last);
+    rowsMeeting([&](int row) { return roofs.at(column, row); }, rows(), cellSize(), saved, cuts, first, last);
     for (int row = first; row <= last; ++row) {
       CAreaCell* cell = shown->cellAt(column, uint8_t(row));
       if (!cell || !cell->hasRoof()) continue;
@@ -455,10 +476,12 @@ void CAreaView::updateSeeThrough(bool repaint) {
   const bool skipping = mSeeThroughKnown && !mAllSeeThrough;
   int left = 255, top = 255, right = -1, bottom = -1;
   CTileRects roofs(geometry(), cellHeight());
+  CRowCuts cuts;
   for (uint8_t column = 0; column < shown->columns(); ++column) {
     int first = 0, last = -1;
     if (current)
-      rowsMeeting([&](int row) { return roofs.at(column, row); }, shown->rows(), cellSize(), hidden, first, last);
+      rowsMeeting([&](int row) { return roofs.at(column, row); }, shown->rows(), cellSize(), hidden, cuts, first,
+                  last);
     bool boxed = column >= mSeeThroughLeft && column <= mSeeThroughRight;
     int from = 0, to = shown->rows() - 1;
     if (skipping) {
