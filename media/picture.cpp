@@ -310,6 +310,25 @@ void CPicture::paletteEntries(const uint8_t* data, uint8_t index, uint8_t opacit
   alphas[index] = opacity == 255 ? alpha : alpha == 255 ? opacity : uint8_t(alpha * opacity >> 8);
 }
 
+void CPicture::paletteTable(const uint8_t* data, uint8_t opacity, uint16_t* colours, uint8_t* alphas) const {
+  // paletteEntries for every index, in loops over the tables.
+  int count = 0;
+  if (mPaletteOverride) {
+    count = std::min(int(mPaletteOverride->getCount()), 256);
+    if (count > 0) std::memcpy(colours, mPaletteOverride->getEntries(), size_t(count) * 2);
+  } else {
+    count = std::min(int(mPaletteCount), 256);
+    for (int i = 0; i < count; ++i) colours[i] = le16(data + 2 * i);
+  }
+  for (int i = count; i < 256; ++i) colours[i] = 0;
+  int alphaCount = std::min(int(mAlphaCount), 256);
+  if (alphaCount > 0) std::memcpy(alphas, data + 2 * mPaletteCount, size_t(alphaCount));
+  for (int i = alphaCount; i < 256; ++i) alphas[i] = 255;
+  if (opacity == 255) return;
+  for (int i = 0; i < 256; ++i)
+    alphas[i] = alphas[i] == 255 ? opacity : uint8_t(alphas[i] * opacity >> 8);
+}
+
 void CPicture::pixelAt(const uint8_t* data, const uint8_t* pixel, uint16_t& value, uint8_t& alpha) const {
   switch (mFormat) {
     case pfPalette:
@@ -787,7 +806,7 @@ void CPicture::drawRect(const CRect& source, const CPoint& destination) {
   uint16_t colours[256];
   uint8_t alphas[256];
   if (isPaletteFormat() && to.width() * to.height() >= 256) {
-    for (int i = 0; i < 256; ++i) paletteEntries(data, uint8_t(i), opacity, colours, alphas);
+    paletteTable(data, opacity, colours, alphas);
   } else if (isPaletteFormat()) {
     // A small part (a tile, a glyph) needs only the entries it shows.
     for (int row = 0; row < to.height(); ++row) {
