@@ -456,14 +456,16 @@ void CAreaView::updateSeeThrough(bool repaint) {
   // Most sprites are far from the character and not dimmed: their flag stays without
   // asking whether they can be dimmed at all.
   CAreaSprite* const* items = mSprites.items();
+  const bool all = mAllSeeThrough != 0, near = !all && current;
   for (int i = 0, n = mSprites.getCount(); i < n; ++i) {
     if (i + kAhead < n) __builtin_prefetch(&items[i + kAhead]->screenRect());
     CAreaSprite* sprite = items[i];
-    bool flag = mAllSeeThrough != 0;
-    if (!flag && current && sprite != current) {
+    bool flag = all;
+    if (near && sprite != current) {
       const CRect& bounds = sprite->screenRect();
-      uint32_t shared = uint32_t(bounds.overlapArea(hidden));
-      flag = coversThird(uint32_t(bounds.area()), hiddenArea, shared) && compare(current, sprite) < 0;
+      flag = bounds.intersects(hidden) &&
+             coversThird(uint32_t(bounds.area()), hiddenArea, uint32_t(bounds.overlapArea(hidden))) &&
+             compare(current, sprite) < 0;
     }
     if (flag == sprite->isDimmed() || !sprite->canDim()) continue;
     sprite->setDimmed(flag);
