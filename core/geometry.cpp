@@ -78,30 +78,6 @@ void CRect::write(COutputStream& out) const {
   mSize.write(out);
 }
 
-namespace {
-int16_t overlapWidth(const CRect& a, const CRect& b) {
-  return int16_t(smaller(a.left() + a.width(), b.left() + b.width()) - larger(a.left(), b.left()));
-}
-int16_t overlapHeight(const CRect& a, const CRect& b) {
-  return int16_t(smaller(a.top() + a.height(), b.top() + b.height()) - larger(a.top(), b.top()));
-}
-}  // namespace
-
-bool CRect::intersects(const CRect& rect) const {
-  return overlapWidth(*this, rect) > 0 && overlapHeight(*this, rect) > 0;
-}
-
-int32_t CRect::overlapArea(const CRect& rect) const {
-  int16_t w = overlapWidth(*this, rect), h = overlapHeight(*this, rect);
-  return w > 0 && h > 0 ? int32_t(w) * h : 0;
-}
-
-void CRect::intersect(const CRect& rect) {
-  int16_t w = overlapWidth(*this, rect), h = overlapHeight(*this, rect);
-  mPosition.set(int16_t(larger(left(), rect.left())), int16_t(larger(top(), rect.top())));
-  mSize.set(w, h);
-}
-
 void CRect::unite(const CRect& rect) {
   int x = smaller(left(), rect.left()), y = smaller(top(), rect.top());
   int w = larger(left() + width(), rect.left() + rect.width()) - x;

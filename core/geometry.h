@@ -202,10 +202,18 @@ class CRect : public CStreamable {
     return o.left() >= left() && o.right() < left() + width() && o.top() >= top() && o.bottom() < top() + height();
   }
   bool isInside(const CRect& rect) const { return rect.contains(*this); }
-  bool intersects(const CRect& rect) const;
-  int32_t overlapArea(const CRect& rect) const;
+  // Inline: the area view asks these of every sprite and tile it walks.
+  bool intersects(const CRect& rect) const { return overlapWidth(rect) > 0 && overlapHeight(rect) > 0; }
+  int32_t overlapArea(const CRect& rect) const {
+    int16_t w = overlapWidth(rect), h = overlapHeight(rect);
+    return w > 0 && h > 0 ? int32_t(w) * h : 0;
+  }
   // A rectangle that does not overlap gives a size of 0 or less, left so: isEmpty holds.
-  void intersect(const CRect& rect);
+  void intersect(const CRect& rect) {
+    int16_t w = overlapWidth(rect), h = overlapHeight(rect);
+    mPosition.set(left() > rect.left() ? left() : rect.left(), top() > rect.top() ? top() : rect.top());
+    mSize.set(w, h);
+  }
   // Empty rectangles take part too: uniting with (0, 0, 0, 0) reaches to the origin.
   void unite(const CRect& rect);
   CRect deflated(int n) const;
@@ -263,6 +271,16 @@ class CRect : public CStreamable {
   bool operator==(const CRect& r) const { return mPosition == r.mPosition && mSize == r.mSize; }
 
  private:
+  // The span both share across and down, cut to 16 bits: 0 or less when none.
+  int16_t overlapWidth(const CRect& o) const {
+    int end = left() + width(), otherEnd = o.left() + o.width();
+    return int16_t((end < otherEnd ? end : otherEnd) - (left() > o.left() ? left() : o.left()));
+  }
+  int16_t overlapHeight(const CRect& o) const {
+    int end = top() + height(), otherEnd = o.top() + o.height();
+    return int16_t((end < otherEnd ? end : otherEnd) - (top() > o.top() ? top() : o.top()));
+  }
+
   CPoint mPosition;
   CSize mSize;
 };

@@ -34,6 +34,9 @@ namespace {
 
 constexpr int32_t kKeyEnter = 13;
 constexpr uint8_t kSeeThroughOpacity = 128;
+// The sprites lie all over the heap: a walk over the draw list asks early for the
+// bounds of the one this many places on, so that several loads are in flight.
+constexpr int kAhead = 8;
 
 // The area's carpets as the carpet frames ask for their neighbours.
 class CAreaCarpets final : public CCarpetGrid {
@@ -59,38 +62,87 @@ bool coversThird(uint32_t first, uint32_t second, uint32_t shared) {
 int floorDivide(int a, int b) { return a >= 0 ? a / b : -((b - 1 - a) / b); }
 int ceilDivide(int a, int b) { return -floorDivide(-a, b); }
 
+// What keepBetween found last for one axis of a walk over the columns: the next
+// column's start lies a step on, and its range is the same one shifted by one, with
+// no division.
+struct CRowCut {
+  int start = 0, step = 0, low = 0, high = 0, from = 0, to = 0;
+  bool known = false;
+};
+struct CRowCuts {
+  CRowCut across, down;
+};
+
 // Cuts [first, last] to the integers r with low < start + r * step < high.
-void keepBetween(int start, int step, int low, int high, int& first, int& last) {
+void keepBetween(CRowCut& cut, int start, int step, int low, int high, int& first, int& last) {
   if (step == 0) {
     if (!(low < start && start < high)) last = first - 1;
     return;
   }
-  int from, to;
-  if (step > 0) {
+  int from, to, moved = start - cut.start;
+  if (cut.known && step == cut.step && low == cut.low && high == cut.high &&
+      (moved == 0 || moved == step || moved == -step)) {
+    // start + r * step is the last start + (r + m) * step.
+    int m = moved == 0 ? 0 : moved == step ? 1 : -1;
+    from = cut.from - m;
+    to = cut.to - m;
+  } else if (step > 0) {
     from = floorDivide(low - start, step) + 1;
     to = ceilDivide(high - start, step) - 1;
   } else {
     from = floorDivide(start - high, -step) + 1;
     to = ceilDivide(start - low, -step) - 1;
   }
+  cut = {start, step, low, high, from, to, true};
   first = std::max(first, from);
   last = std::min(last, to);
 }
 
 // The rows of a column whose rectangles (`rectOf(row)`, a tile or a roof) can meet
 // `clip`. Down a column each tile moves by the same step, 2c across and c up or down,
-// so those rows are one range; where 16-bit coordinates broke that, all rows.
+// so those rows are one range; where 16-bit coordinates broke that, all rows. `cuts`
+// carries the ranges from one column to the next of a walk over the same clip.
 template <class RectOf>
-void rowsMeeting(const RectOf& rectOf, int rows, int c, const CRect& clip, int& first, int& last) {
+void rowsMeeting(const RectOf& rectOf, int rows, int c, const CRect& clip, CRowCuts& cuts, int& first, int& last) {
   first = 0;
   last = rows - 1;
   if (rows < 2) return;
   CRect a = rectOf(0), b = rectOf(last);
   int n = last, dx = b.left() - a.left(), dy = b.top() - a.top();
-  if (4 * c * n >= 32768 || dx % n || dy % n || std::abs(dx / n) != 2 * c || std::abs(dy / n) != c) return;
-  keepBetween(a.left(), dx / n, clip.left() - a.width(), clip.left() + clip.width(), first, last);
-  keepBetween(a.top(), dy / n, clip.top() - a.height(), clip.top() + clip.height(), first, last);
+  if (4 * c * n >= 32768 || std::abs(dx) != 2 * c * n || std::abs(dy) != c * n) return;
+  // The column's rectangles lie between its first and its last: a column whose box
+  // misses the clip has no row to draw, as most have under a small clip.
+  int boxLeft = std::min(a.left(), b.left()), boxTop = std::min(a.top(), b.top());
+  if (std::max(a.left(), b.left()) + a.width() <= clip.left() || boxLeft >= clip.left() + clip.width() ||
+      std::max(a.top(), b.top()) + a.height() <= clip.top() || boxTop >= clip.top() + clip.height()) {
+    last = first - 1;
+    return;
+  }
+  keepBetween(cuts.across, a.left(), dx / n, clip.left() - a.width(), clip.left() + clip.width(), first, last);
+  keepBetween(cuts.down, a.top(), dy / n, clip.top() - a.height(), clip.top() + clip.height(), first, last);
 }
+
+// The view's tile rectangles (or roofs, lifted): stepped from cell to cell where the
+// geometry allows, else projected one by one.
+class CTileRects {
+ public:
+  CTileRects(const CCellViewGeometry& geometry, int lift) : mGeometry(geometry), mLift(lift) {
+    mStepped = geometry.tileSteps(mSteps);
+    if (mStepped) mSteps = mSteps.lifted(int16_t(lift));
+  }
+  CRect at(int column, int row) const {
+    if (mStepped) return mSteps.at(column, row);
+    CRect rect = mGeometry.cellRect(CCellPos(uint8_t(column), uint8_t(row)), 0, 0);
+    rect.topLeft().y = int16_t(rect.top() - mLift);
+    return rect;
+  }
+
+ private:
+  const CCellViewGeometry& mGeometry;
+  int mLift;
+  CTileSteps mSteps;
+  bool mStepped = false;
+};
 
 // A positive remainder, for tiling from a negative offset.
 int wrap(int value, int size) {
@@ -210,21 +262,24 @@ void CAreaView::paintCells() {
   paintBackground();
   CRect saved = canvas->getClipRect();
   uint8_t columnCount = columns();
+  CTileRects tiles(geometry(), 0);
+  CRowCuts cuts;
   for (uint8_t column = 0; column < columnCount; ++column) {
     int first, last;
-    rowsMeeting([&](int row) { return cellRect(CCellPos(column, uint8_t(row)), 0, 0); }, rows(), cellSize(), saved,
-                first, last);
+    rowsMeeting([&](int row) { return tiles.at(column, row); }, rows(), cellSize(), saved, cuts, first, last);
     for (int row = first; row <= last; ++row) {
       CCellPos position(column, uint8_t(row));
-      CRect tile = cellRect(position, 0, 0);
+      CRect tile = tiles.at(column, row);
       if (!tile.intersects(saved) || !canvas->setClip(saved & tile)) continue;
       canvas->setOrigin(tile.topLeft());
       paintCell(position);
     }
   }
-  for (int i = 0; i < mSprites.getCount(); ++i) {
+  CAreaSprite* const* items = mSprites.items();
+  for (int i = 0, n = mSprites.getCount(); i < n; ++i) {
     // A sprite draws only where it meets the clip.
-    CAreaSprite* sprite = mSprites.at(i);
+    if (i + kAhead < n) __builtin_prefetch(&items[i + kAhead]->screenRect());
+    CAreaSprite* sprite = items[i];
     if (!saved.intersects(sprite->screenRect())) continue;
     canvas->setClip(saved);
     sprite->paint();
@@ -299,14 +354,15 @@ void CAreaView::paintRoofs(const CRect& saved) {
     sheltered = under && under->hasRoof();
   }
   uint8_t columnCount = columns();
+  CTileRects roofs(geometry(), cellHeight());
+  CRowCuts cuts;
   for (uint8_t column = 0; column < columnCount; ++column) {
     int first, last;
-    rowsMeeting([&](int row) { return roofRect(CCellPos(column, uint8_t(row))); }, rows(), cellSize(), saved, first,
-                last);
+    rowsMeeting([&](int row) { return roofs.at(column, row); }, rows(), cellSize(), saved, cuts, first, last);
     for (int row = first; row <= last; ++row) {
       CAreaCell* cell = shown->cellAt(column, uint8_t(row));
       if (!cell || !cell->hasRoof()) continue;
-      CRect roof = roofRect(cell->position());
+      CRect roof = roofs.at(column, row);
       if (!roof.intersects(saved) || !canvas->setClip(saved & roof)) continue;
       canvas->setOrigin(roof.topLeft());
       bool half = sheltered || mAllSeeThrough || cell->isRoofTransparent();
@@ -397,16 +453,21 @@ void CAreaView::updateSeeThrough(bool repaint) {
   CCharacter* current = currentCharacter();
   CRect hidden = current ? current->screenRect() : CRect();
   uint32_t hiddenArea = uint32_t(hidden.area());
-  for (int i = 0; i < mSprites.getCount(); ++i) {
-    CAreaSprite* sprite = mSprites.at(i);
-    if (!sprite->canDim()) continue;
-    bool flag = mAllSeeThrough != 0;
-    if (!flag && current && sprite != current) {
+  // Most sprites are far from the character and not dimmed: their flag stays without
+  // asking whether they can be dimmed at all.
+  CAreaSprite* const* items = mSprites.items();
+  const bool all = mAllSeeThrough != 0, near = !all && current;
+  for (int i = 0, n = mSprites.getCount(); i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(&items[i + kAhead]->screenRect());
+    CAreaSprite* sprite = items[i];
+    bool flag = all;
+    if (near && sprite != current) {
       const CRect& bounds = sprite->screenRect();
-      uint32_t shared = uint32_t(bounds.overlapArea(hidden));
-      flag = coversThird(uint32_t(bounds.area()), hiddenArea, shared) && compare(current, sprite) < 0;
+      flag = bounds.intersects(hidden) &&
+             coversThird(uint32_t(bounds.area()), hiddenArea, uint32_t(bounds.overlapArea(hidden))) &&
+             compare(current, sprite) < 0;
     }
-    if (flag == sprite->isDimmed()) continue;
+    if (flag == sprite->isDimmed() || !sprite->canDim()) continue;
     sprite->setDimmed(flag);
     if (repaint) setDirty(sprite->screenRect());
   }
@@ -416,20 +477,31 @@ void CAreaView::updateSeeThrough(bool repaint) {
   // outside the box of those left see-through is not: the rest need no visit.
   const bool skipping = mSeeThroughKnown && !mAllSeeThrough;
   int left = 255, top = 255, right = -1, bottom = -1;
+  CTileRects roofs(geometry(), cellHeight());
+  CRowCuts cuts;
   for (uint8_t column = 0; column < shown->columns(); ++column) {
     int first = 0, last = -1;
     if (current)
-      rowsMeeting([&](int row) { return roofRect(CCellPos(column, uint8_t(row))); }, shown->rows(), cellSize(),
-                  hidden, first, last);
+      rowsMeeting([&](int row) { return roofs.at(column, row); }, shown->rows(), cellSize(), hidden, cuts, first,
+                  last);
     bool boxed = column >= mSeeThroughLeft && column <= mSeeThroughRight;
-    for (uint8_t row = 0; row < shown->rows(); ++row) {
+    int from = 0, to = shown->rows() - 1;
+    if (skipping) {
+      // Only the rows reached and, in a column of the box, the box's rows.
+      from = 256, to = -1;
+      if (first <= last) from = first, to = last;
+      if (boxed && mSeeThroughTop <= mSeeThroughBottom)
+        from = std::min(from, mSeeThroughTop), to = std::max(to, mSeeThroughBottom);
+      from = std::max(from, 0), to = std::min(to, shown->rows() - 1);
+    }
+    for (int row = from; row <= to; ++row) {
       bool reached = row >= first && row <= last;
       if (skipping && !reached && !(boxed && row >= mSeeThroughTop && row <= mSeeThroughBottom)) continue;
-      CAreaCell* cell = shown->cellAt(column, row);
+      CAreaCell* cell = shown->cellAt(column, uint8_t(row));
       if (!cell || !cell->hasRoof()) continue;
       bool flag = mAllSeeThrough != 0;
       if (!flag && reached) {
-        CRect roof = roofRect(cell->position());
+        CRect roof = roofs.at(column, row);
         flag = coversThird(uint32_t(roof.area()), hiddenArea, uint32_t(roof.overlapArea(hidden)));
       }
       if (flag) {

@@ -87,14 +87,6 @@ int CSpriteOrder::compareApart(const Key& A, const Key& B, int32_t rotation) {
   }
 }
 
-int CSpriteOrder::compareWith(const Key& a, const CAreaSprite& other, int32_t rotation) {
-  Key b = footprintOf(other);
-  if (!overlap(a, b)) return compareApart(a, b, rotation);
-  b.layer = other.drawLayer();
-  b.offset = other.drawOffset();
-  return compareStacked(a, b);
-}
-
 int CSpriteOrder::compare(const CAreaSprite& a, const CAreaSprite& b, int32_t rotation) {
   return compareKeys(keyOf(a), keyOf(b), rotation);
 }
@@ -158,20 +150,79 @@ bool CSpriteOrder::sortSprites(CPtrList<CAreaSprite>& list, int32_t rotation) {
   return true;
 }
 
-bool CSpriteOrder::insertSprite(CPtrList<CAreaSprite>& list, CAreaSprite* sprite, int32_t rotation) {
-  if (!sprite) return false;
+namespace {
+
+// compareApart for one rotation, with no branch on where the footprints lie: a scan
+// over the list then keeps many sprites in flight instead of stalling on each guess.
+template <int Rotation, class Key>
+inline int apartIn(const Key& A, const Key& B) {
+  bool after, before;
+  if constexpr (Rotation == 0) {
+    after = (A.x0 < B.x1) & (A.y1 > B.y0);
+    before = (B.x0 < A.x1) & (B.y1 > A.y0);
+  } else if constexpr (Rotation == 1) {
+    after = (A.x0 < B.x1) & (A.y0 < B.y1);
+    before = (B.x0 < A.x1) & (B.y0 < A.y1);
+  } else if constexpr (Rotation == 2) {
+    after = (B.x0 < A.x1) & (A.y0 < B.y1);
+    before = (A.x0 < B.x1) & (B.y0 < A.y1);
+  } else if constexpr (Rotation == 3) {
+    after = (B.x0 < A.x1) & (B.y0 < A.y1);
+    before = (A.x0 < B.x1) & (A.y0 < B.y1);
+  } else {
+    return 0;
+  }
+  return int(after) - int(!after & before);
+}
+
+// The sprites lie all over the heap: asking early for the footprint of one a few
+// places further on keeps several of those loads in flight during a scan.
+constexpr int kAhead = 8;
+
+}  // namespace
+
+template <int Rotation>
+inline int CSpriteOrder::compareIn(const Key& a, const CAreaSprite& other) {
+  Key b = footprintOf(other);
+  if (overlap(a, b)) [[unlikely]] {
+    b.layer = other.drawLayer();
+    b.offset = other.drawOffset();
+    return compareStacked(a, b);
+  }
+  return apartIn<Rotation>(a, b);
+}
+
+template <int Rotation>
+bool CSpriteOrder::insertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) {
   list.remove(sprite);
   Key key = keyOf(*sprite);
+  CAreaSprite** items = list.items();
   int j = list.getCount() - 1;
-  while (j >= 0 && compareWith(key, *list.at(j), rotation) <= 0) --j;
+  for (; j >= 0; --j) {
+    if (j >= kAhead) __builtin_prefetch(&items[j - kAhead]->cellRect());
+    if (compareIn<Rotation>(key, *items[j]) > 0) break;
+  }
   int position = j + 1;
   if (!list.insertAt(position, sprite)) return false;
   if (position == list.getCount() - 1) return true;
+  items = list.items();
   for (int i = j - 1; i >= 0; --i) {
-    if (compareWith(key, *list.at(i), rotation) >= 0) continue;
+    if (i >= kAhead) __builtin_prefetch(&items[i - kAhead]->cellRect());
+    if (compareIn<Rotation>(key, *items[i]) >= 0) continue;
     // Sprite i goes just after the new one, which slides down into the gap it leaves.
     list.move(i, position);
     --position;
   }
   return true;
+}
+
+bool CSpriteOrder::insertSprite(CPtrList<CAreaSprite>& list, CAreaSprite* sprite, int32_t rotation) {
+  if (!sprite) return false;
+  switch (rotation) {
+    case 0: return insertIn<0>(list, sprite);
+    case 1: return insertIn<1>(list, sprite);
+    case 2: return insertIn<2>(list, sprite);
+    case 3: return insertIn<3>(list, sprite);
+    default: return insertIn<-1>(list, sprite);
+  }
 }

@@ -50,9 +50,13 @@ class CSpriteOrder {
   static int compareStacked(const Key& a, const Key& b);
   // Footprints that do not overlap: by where they lie in the rotation.
   static int compareApart(const Key& a, const Key& b, int32_t rotation);
-  // compareKeys against the other's key, whose layer and offset are read only when
-  // the footprints overlap, as only then do they count.
-  static int compareWith(const Key& a, const CAreaSprite& other, int32_t rotation);
+  // compareKeys in one rotation (-1 for one outside 0 to 3) against the other's key,
+  // whose layer and offset are read only when the footprints overlap, as only then do
+  // they count; and the insertion by it.
+  template <int Rotation>
+  static int compareIn(const Key& a, const CAreaSprite& other);
+  template <int Rotation>
+  static bool insertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite);
   bool reserve(int count);
 
   // count x count comparisons, then the counts, the taken flags, the new order and

@@ -310,6 +310,25 @@ void CPicture::paletteEntries(const uint8_t* data, uint8_t index, uint8_t opacit
   alphas[index] = opacity == 255 ? alpha : alpha == 255 ? opacity : uint8_t(alpha * opacity >> 8);
 }
 
+void CPicture::paletteTable(const uint8_t* data, uint8_t opacity, uint16_t* colours, uint8_t* alphas) const {
+  // paletteEntries for every index, in loops over the tables.
+  int count = 0;
+  if (mPaletteOverride) {
+    count = std::min(int(mPaletteOverride->getCount()), 256);
+    if (count > 0) std::memcpy(colours, mPaletteOverride->getEntries(), size_t(count) * 2);
+  } else {
+    count = std::min(int(mPaletteCount), 256);
+    for (int i = 0; i < count; ++i) colours[i] = le16(data + 2 * i);
+  }
+  for (int i = count; i < 256; ++i) colours[i] = 0;
+  int alphaCount = std::min(int(mAlphaCount), 256);
+  if (alphaCount > 0) std::memcpy(alphas, data + 2 * mPaletteCount, size_t(alphaCount));
+  for (int i = alphaCount; i < 256; ++i) alphas[i] = 255;
+  if (opacity == 255) return;
+  for (int i = 0; i < 256; ++i)
+    alphas[i] = alphas[i] == 255 ? opacity : uint8_t(alphas[i] * opacity >> 8);
+}
+
 void CPicture::pixelAt(const uint8_t* data, const uint8_t* pixel, uint16_t& value, uint8_t& alpha) const {
   switch (mFormat) {
     case pfPalette:
@@ -642,13 +661,44 @@ const uint16_t* CPicture::visibleSpans(const uint8_t* first) {
 }
 
 namespace {
-// Runs of a tile's row are short: a loop the compiler widens beats a call for them.
+template <size_t Bytes>
+inline void copyBytes(void* target, const void* source) {
+  uint8_t chunk[Bytes];
+  std::memcpy(chunk, source, Bytes);
+  std::memcpy(target, chunk, Bytes);
+}
+
+// Runs of a tile's row are short: copied inline in chunks of up to 8 pixels, the last
+// chunk ending at the run's end (overlapping the one before, which writes the same
+// pixels again), so that the length costs few guesses.
 inline void copyPixels(uint16_t* target, const uint16_t* source, int count) {
   if (count >= 64) {
     std::memcpy(target, source, size_t(count) * 2);
-    return;
+  } else if (count >= 8) {
+    for (int i = 0; i + 8 < count; i += 8) copyBytes<16>(target + i, source + i);
+    copyBytes<16>(target + count - 8, source + count - 8);
+  } else if (count >= 4) {
+    copyBytes<8>(target, source);
+    copyBytes<8>(target + count - 4, source + count - 4);
+  } else if (count >= 2) {
+    copyBytes<4>(target, source);
+    copyBytes<4>(target + count - 2, source + count - 2);
+  } else if (count == 1) {
+    target[0] = source[0];
   }
-  for (int i = 0; i < count; ++i) target[i] = source[i];
+}
+
+// The first of `count` runs from `first` on whose end (the second of each pair) lies
+// past `left`: a binary search whose steps depend only on the count, the comparisons
+// picked without a branch (the runs an atlas row cut starts in defeat any guess).
+inline uint32_t firstRunPast(const uint16_t* runs, uint32_t first, uint32_t count, int left) {
+  uint32_t base = first;
+  while (count > 1) {
+    uint32_t half = count / 2;
+    base = runs[2 * (base + half - 1) + 1] <= left ? base + half : base;
+    count -= half;
+  }
+  return base + (count == 1 && runs[2 * base + 1] <= left ? 1 : 0);
 }
 }  // namespace
 
@@ -743,16 +793,8 @@ void CPicture::drawRect(const CRect& source, const CPoint& destination) {
         continue;
       }
       // An atlas row holds many runs: start at the first that ends past the left edge.
-      uint32_t r = mRunStarts[y], last = mRunStarts[y + 1];
-      for (uint32_t count = last - r; count > 0;) {
-        uint32_t half = count / 2;
-        if (mRuns[2 * (r + half) + 1] <= left) {
-          r += half + 1;
-          count -= half + 1;
-        } else {
-          count = half;
-        }
-      }
+      uint32_t last = mRunStarts[y + 1];
+      uint32_t r = firstRunPast(mRuns, mRunStarts[y], last - mRunStarts[y], left);
       for (; r < last && mRuns[2 * r] < right; ++r) {
         int from = std::max(left, int(mRuns[2 * r])), end = std::min(right, int(mRuns[2 * r + 1]));
         copyPixels(target + (from - left), line + from, end - from);
@@ -764,7 +806,7 @@ void CPicture::drawRect(const CRect& source, const CPoint& destination) {
   uint16_t colours[256];
   uint8_t alphas[256];
   if (isPaletteFormat() && to.width() * to.height() >= 256) {
-    for (int i = 0; i < 256; ++i) paletteEntries(data, uint8_t(i), opacity, colours, alphas);
+    paletteTable(data, opacity, colours, alphas);
   } else if (isPaletteFormat()) {
     // A small part (a tile, a glyph) needs only the entries it shows.
     for (int row = 0; row < to.height(); ++row) {

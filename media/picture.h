@@ -144,6 +144,8 @@ class CPicture : public CDrawable, public CCachedResource {
   const uint8_t* rows();
   // The colour and alpha, at that opacity, that a palette index draws with.
   void paletteEntries(const uint8_t* data, uint8_t index, uint8_t opacity, uint16_t* colours, uint8_t* alphas) const;
+  // paletteEntries for all 256 indices.
+  void paletteTable(const uint8_t* data, uint8_t opacity, uint16_t* colours, uint8_t* alphas) const;
   uint16_t paletteEntry(const uint8_t* data, uint8_t index) const;
   void pixelAt(const uint8_t* data, const uint8_t* pixel, uint16_t& value, uint8_t& alpha) const;
   void colourAt(const uint8_t* data, const uint8_t* pixel, CColor& colour, uint8_t& alpha) const;

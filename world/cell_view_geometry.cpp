@@ -89,6 +89,20 @@ CRect CCellViewGeometry::cellRect(const CCellPos& cell, int16_t lift, int16_t he
   return rect;
 }
 
+bool CCellViewGeometry::tileSteps(CTileSteps& steps) const {
+  // Cell-space points stay below 32768 here, so each projected coordinate is an
+  // integer sum linear in the column and the row, cut to 16 bits once.
+  if (mCellSize <= 0 || 256 * mCellSize >= 32768) return false;
+  CRect origin = cellRect(CCellPos(0, 0), 0, 0);
+  CRect column = cellRect(CCellPos(1, 0), 0, 0), row = cellRect(CCellPos(0, 1), 0, 0);
+  steps.origin = origin;
+  steps.columnX = int16_t(column.left() - origin.left());
+  steps.columnY = int16_t(column.top() - origin.top());
+  steps.rowX = int16_t(row.left() - origin.left());
+  steps.rowY = int16_t(row.top() - origin.top());
+  return true;
+}
+
 CRect CCellViewGeometry::cellSpaceRectToScreen(const CRect& rect) const {
   int16_t right = int16_t(rect.left() + rect.width() - 1), bottom = int16_t(rect.top() + rect.height() - 1);
   const CPoint corners[4] = {cellToScreen(rect.topLeft()), cellToScreen(CPoint(right, rect.top())),

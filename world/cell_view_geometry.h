@@ -30,6 +30,25 @@
 class CCellPos;
 class CDescriptionNode;
 
+// cellRect (lift and height 0) of every cell as one rectangle plus a step per column
+// and per row, 16-bit wrap included: a walk over many cells adds steps instead of
+// projecting each.
+struct CTileSteps {
+  CRect origin;  // cell (0, 0)
+  int16_t columnX = 0, columnY = 0, rowX = 0, rowY = 0;
+  CRect at(int column, int row) const {
+    return CRect(CPoint(int16_t(origin.left() + column * columnX + row * rowX),
+                        int16_t(origin.top() + column * columnY + row * rowY)),
+                 origin.size());
+  }
+  // Raised by `lift` pixels, as a roof above its tile.
+  CTileSteps lifted(int16_t lift) const {
+    CTileSteps raised = *this;
+    raised.origin.topLeft().y = int16_t(origin.top() - lift);
+    return raised;
+  }
+};
+
 class CCellViewGeometry {
  public:
   // The attributes "CellSize" and "CellHeight" (value 0 each, 0 when absent).
@@ -61,6 +80,9 @@ class CCellViewGeometry {
   // The view rectangle of a cell's tile, lifted by `lift` and extended upward by
   // `height` (walls, objects and roofs stand above their tile).
   CRect cellRect(const CCellPos& cell, int16_t lift, int16_t height) const;
+  // The steps of cellRect; false, with nothing set, for a cell size that a column or
+  // row index of 255 times it would carry past 16 bits before the projection.
+  bool tileSteps(CTileSteps& steps) const;
   // The tile rectangle of a tile whose unrotated top-left lies at a cell-space point.
   CRect tileRectAt(const CPoint& p) const;
   // The view rectangle that covers a cell-space rectangle: the bounding box of its

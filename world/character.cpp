@@ -374,9 +374,9 @@ bool CCharacter::moveTo(CArea* area, const CCellPos& cell, int32_t facing) {
   }
   delete old;
   mLocation = location;
+  // Shows the sprite in a shown area: bounds, its place in the draw list, repainted.
   snapToCell();
   area->characters().add(this);
-  if (isInShownArea()) show();
   CWorldService::send(new CWorldCharacterPlacedEvent(this));
   closeDialogs();
   updateExits();

@@ -404,6 +404,76 @@ TEST(PictureBlending, EveryAlphaAndOpacityDrawsAsBlendPixelDoes) {
   }
 }
 
+// A palette picture drawn in one piece of 256 pixels or more takes its whole table at
+// once: entries past the palette (or the substitute) black, alphas past the alpha
+// table opaque, the opacity on each, as each pixel's own colour and alpha say.
+TEST(PictureBlending, AWholePaletteTableDrawsAsEachPixelsEntry) {
+  CHostMovableMemory memory;
+  const int16_t width = 32, height = 8;
+  std::vector<uint8_t> block;
+  for (int i = 0; i < 200; ++i) block.insert(block.end(), {uint8_t(i * 73), uint8_t(i * 29 + 1)});
+  for (int i = 0; i < 100; ++i) block.push_back(uint8_t(i % 3 == 0 ? 0 : i % 3 == 1 ? 255 : i * 2));
+  for (int i = 0; i < width * height; ++i) block.push_back(uint8_t(255 - i));
+  std::unique_ptr<CPicture> picture(CPixelPicture::raw("Table", pfPalette, width, height, 200, 100, block));
+  CPalette substitute(50);
+  for (int i = 0; i < 50; ++i) substitute.setEntry(uint8_t(i), uint16_t(i * 1000 + 7));
+  for (CPalette* override : {static_cast<CPalette*>(nullptr), &substitute})
+    for (int opacity : {255, 100}) {
+      SCOPED_TRACE(std::string(override ? "substitute" : "own") + " at " + std::to_string(opacity));
+      picture->setPaletteOverride(override);
+      CBufferCanvas canvas(CSize(width, height));
+      for (int16_t y = 0; y < height; ++y)
+        for (int16_t x = 0; x < width; ++x) *canvas.pixelAddress(x, y) = uint16_t((x + 40 * y) * 40503u);
+      std::vector<uint16_t> expected(canvas.pixelAddress(0, 0), canvas.pixelAddress(0, 0) + width * height);
+      canvas.makeCurrent();
+      canvas.setOpacity(uint8_t(opacity));
+      picture->draw(CPoint(0, 0));
+      int wrong = 0;
+      for (int16_t y = 0; y < height; ++y)
+        for (int16_t x = 0; x < width; ++x) {
+          uint8_t alpha = picture->alphaAt(x, y);
+          if (opacity != 255) alpha = alpha == 255 ? uint8_t(opacity) : uint8_t(alpha * opacity >> 8);
+          uint16_t& want = expected[size_t(y * width + x)];
+          if (alpha != 0) blendPixel(&want, picture->colorAt(x, y).toRGB565(), alpha);
+          if (*canvas.pixelAddress(x, y) != want && wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  picture->setPaletteOverride(nullptr);
+}
+
+// A display copy draws its opaque runs by length: every length from 1 to 20 and a
+// long one, each cut at every left edge of its first pixels, stores exactly the run's
+// pixels and leaves those beside it.
+TEST(PictureBlending, CopiedRunsOfEveryLengthStoreOnlyTheirPixels) {
+  CHostMovableMemory memory;
+  std::vector<int> lengths;
+  for (int n = 1; n <= 20; ++n) lengths.push_back(n);
+  lengths.push_back(70);
+  int width = 1;
+  for (int n : lengths) width += n + 1;
+  std::vector<uint8_t> opaque(size_t(width), 0);
+  for (int x = 1, i = 0; i < int(lengths.size()); x += lengths[size_t(i)] + 1, ++i)
+    for (int k = 0; k < lengths[size_t(i)]; ++k) opaque[size_t(x + k)] = 1;
+  std::vector<uint8_t> block;
+  for (int x = 0; x < width; ++x)
+    block.insert(block.end(), {uint8_t(x * 37), uint8_t(x * 91), uint8_t(255 - x), uint8_t(opaque[size_t(x)] ? 255 : 0)});
+  std::unique_ptr<CPicture> picture(CPixelPicture::raw("Runs", pfRGBA8888, int16_t(width), 1, 0, 0, block));
+  for (int left = 0; left < 24; ++left) {
+    SCOPED_TRACE("cut from " + std::to_string(left));
+    CBufferCanvas canvas(CSize(int16_t(width), 1));
+    for (int x = 0; x < width; ++x) *canvas.pixelAddress(int16_t(x), 0) = uint16_t(x * 40503u + 1);
+    canvas.makeCurrent();
+    picture->drawRect(CRect(CPoint(int16_t(left), 0), CSize(int16_t(width - left), 1)), CPoint(int16_t(left), 0));
+    int wrong = 0;
+    for (int x = 0; x < width; ++x) {
+      uint16_t want = x >= left && opaque[size_t(x)] ? picture->colorAt(int16_t(x), 0).toRGB565() : uint16_t(x * 40503u + 1);
+      if (*canvas.pixelAddress(int16_t(x), 0) != want && wrong++ < 3) ADD_FAILURE() << "pixel " << x;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // Every format, opacity, filter and cut draws each pixel as the plain rule does: the
 // value and alpha of the source pixel, the alpha at the opacity, nothing at 0, the
 // filter on what is drawn, stored at 255 and blended otherwise. The rows mix runs of

@@ -57,3 +57,35 @@ TEST(CellViewGeometry, ProjectionPlacesEveryCellsTile) {
   view.setScrollOrigin(CPoint(4, -2));
   EXPECT_EQ(view.cellSpaceRectToScreen(CRect(CPoint(), CSize(24, 16))).topLeft(), CPoint(7, 12));
 }
+
+TEST(CellViewGeometry, TileStepsGiveEveryCellsTileInEveryRotationAndScroll) {
+  struct Case {
+    int16_t cellSize;
+    CPoint scroll;
+  };
+  // A scroll far off makes the coordinates of the far cells wrap at 16 bits.
+  const Case cases[] = {{8, CPoint()}, {16, CPoint(37, -11)}, {32, CPoint(-32000, 31000)}, {127, CPoint(5, 9)}};
+  for (const Case& c : cases) {
+    CCellViewGeometry view;
+    view.setCellSize(c.cellSize);
+    view.setGrid(255, 200);
+    view.setExtent(CSize(240, 320));
+    view.setScrollOrigin(c.scroll);
+    for (int rotation = 0; rotation < 4; ++rotation) {
+      view.setRotation(rotation);
+      CTileSteps steps;
+      ASSERT_TRUE(view.tileSteps(steps));
+      for (int column = 0; column < 255; column += 2)
+        for (int row = 0; row < 200; row += 3)
+          ASSERT_EQ(steps.at(column, row), view.cellRect(CCellPos(uint8_t(column), uint8_t(row)), 0, 0))
+              << "cell size " << c.cellSize << " rotation " << rotation << " cell " << column << "," << row;
+      CRect roof = view.cellRect(CCellPos(254, 199), 0, 0);
+      roof.topLeft().y = int16_t(roof.top() - 40);
+      EXPECT_EQ(steps.lifted(40).at(254, 199), roof);
+    }
+  }
+  CCellViewGeometry huge;
+  huge.setCellSize(128);
+  CTileSteps steps;
+  EXPECT_FALSE(huge.tileSteps(steps)) << "255 columns of 128 pixels pass 16 bits";
+}
