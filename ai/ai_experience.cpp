@@ -223,10 +223,16 @@ bool CAIExperience::addNewPair(int32_t featureId, int32_t value) {
 void CAIExperience::registerContext(CContextRecord* record) {
   clearNewPairs();
   if (!record || !record->featureIds || !record->values) return;
+  // A context lists its features in the order the table met them first, so the row
+  // after the last one found is tried before the scan (feature ids are unique).
+  int32_t next = 0;
   for (int32_t i = 0; i < record->count; ++i) {
     int32_t feature = record->featureIds[i];
     int32_t value = record->values[i];
-    int32_t row = mContextTable.findRow(feature);
+    int32_t row = next < mContextTable.getCount() && next < kMostPositions &&
+                          mContextTable.at(next)->mFeatureId == feature
+                      ? next
+                      : mContextTable.findRow(feature);
     int32_t column = -1;
     if (row >= 0) {
       CContextRow* known = mContextTable.at(row);
@@ -248,6 +254,7 @@ void CAIExperience::registerContext(CContextRecord* record) {
       }
     }
     if (column < 0) row = -1;
+    next = row + 1;
     record->featureIds[i] = row;
     record->values[i] = column;
   }
