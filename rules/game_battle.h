@@ -180,7 +180,7 @@ class CGameBattle : public CBattleEvaluator {
   bool isCopy() const { return mIsCopy != 0; }
   // Makes this record what a new copy of the area would be (no groups, no
   // characters, no area affects), keeping the storage of its lists; the groups and
-  // characters it held are left to whoever owns them.
+  // characters it held are left to whoever owns them. A null id is drawn anew.
   void resetCopy(const CUniqueId& areaId);
 
   // ---- area affects ----

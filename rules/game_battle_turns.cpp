@@ -46,7 +46,7 @@ bool isNegativeSkill(const CSkill* skill) {
 
 // The copy that `simulateAction` tries an action on, kept from one call to the next:
 // the record, its two groups and the character copies, so that once they have grown
-// to a battle's size a simulation allocates nothing. The characters are copied in
+// to a battle's size a simulation allocates little. The characters are copied in
 // place with only what the action and the value read.
 class CSimulationCopy {
  public:
@@ -54,7 +54,8 @@ class CSimulationCopy {
 
   CGameBattle& battle(const CUniqueId& areaId) {
     if (!mBattle) {
-      mBattle = std::make_unique<CGameBattle>(areaId);
+      // A placeholder id: resetCopy draws a null one anew each time, as a new record would.
+      mBattle = std::make_unique<CGameBattle>(CUniqueId(1, 0));
       mBattle->setCopy();
     }
     mBattle->resetCopy(areaId);
@@ -320,6 +321,7 @@ CGameBattle* CGameBattle::clone() {
 void CGameBattle::resetCopy(const CUniqueId& areaId) {
   setCopy();
   mAreaId = areaId;
+  if (mAreaId.equalsInt(0)) mAreaId.generate();
   mReserved = 0;
   mGroups.removeAll();
   mCharacters.removeAll();

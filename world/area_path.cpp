@@ -100,9 +100,11 @@ inline bool stepFrom(uint8_t columns, uint8_t rows, int cellColumn, int cellRow,
   }
 }
 
+// The estimate for a cell dx columns and dy rows from the goal.
+inline uint32_t estimateApart(uint32_t dx, uint32_t dy) { return dx > dy ? dx * 100 + dy * 41 : dy * 100 + dx * 41; }
+
 inline uint32_t estimate(int column, int row, const CCellPos& to) {
-  uint32_t dx = uint32_t(std::abs(column - to.column())), dy = uint32_t(std::abs(row - to.row()));
-  return dx > dy ? dx * 100 + dy * 41 : dy * 100 + dx * 41;
+  return estimateApart(uint32_t(std::abs(column - to.column())), uint32_t(std::abs(row - to.row())));
 }
 
 inline uint32_t turnCost(int32_t from, int32_t to) {
@@ -404,8 +406,7 @@ void CPathSearch::gatherRun(const CArea& area, uint32_t run) {
     if (dx == -1 && dy == 0) toward = 3;
     const bool touches = position == mGoalAt || (toward >= 0 && !(info & (kBlocks << toward)) &&
                                                  !(mGoalBlocks & (kBlocks << ((toward + 2) & 3))));
-    const uint32_t ax = uint32_t(std::abs(dx)), ay = uint32_t(std::abs(dy));
-    node.h = uint16_t((ax > ay ? ax * 100 + ay * 41 : ay * 100 + ax * 41) + (touches ? 0 : 1));
+    node.h = uint16_t(estimateApart(uint32_t(std::abs(dx)), uint32_t(std::abs(dy))) + (touches ? 0 : 1));
     if ((!carpet && !cell->object()) || cell->isPassable()) info |= kPassable;
     if (cell->character()) info |= kCharacter;
     node.info = uint8_t(info | edge);

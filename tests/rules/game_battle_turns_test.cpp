@@ -148,6 +148,15 @@ TEST_F(BattleTurnsTest, SimulatingAnActionLeavesNoTraceInTheGame) {
   EXPECT_EQ(b2->mVitals[vtHP], 100);
   EXPECT_EQ(a1->mVitals[vtTime], 0);
   EXPECT_EQ(battle.mLastSkillId, 0);
+
+  // A record without an area id gives every simulation's copy a new one, as a new
+  // record would, so each draws the same numbers whichever simulation it is.
+  battle.mAreaId.initNull();
+  for (int i = 0; i < 2; ++i) {
+    uint32_t before = CUniqueId::serialCounter();
+    EXPECT_EQ(battle.simulateAction(a1->mId, b2->mId, nullptr, int16_t(position)), value);
+    EXPECT_EQ(CUniqueId::serialCounter(), before + 1) << "simulation " << i;
+  }
 }
 
 TEST_F(BattleTurnsTest, ACopyTakesOverTheStateAndStepsApart) {
