@@ -4,7 +4,7 @@
 // and code 43 reads it back, both through the UI service's file requests over a
 // block store in memory, the World naming the area's folder. Each is timed in the
 // same run, medians of 5 repetitions; after the table the load's CPU time is printed
-// against the save's (at most 4 times wanted).
+// against the save's (at most 3 times wanted).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -234,7 +234,7 @@ class StoreReporter : public benchmark::ConsoleReporter {
     if (!times.count("saveArea") || !times.count("loadArea") || times["saveArea"] <= 0) return;
     std::printf("code 44 for one area: %.3f ms; code 43 for the same area: %.3f ms\n", times["saveArea"] * 1e3,
                 times["loadArea"] * 1e3);
-    std::printf("the load takes %.2f times as long as the save (at most 4 wanted)\n",
+    std::printf("the load takes %.2f times as long as the save (at most 3 wanted)\n",
                 times["loadArea"] / times["saveArea"]);
   }
 
