@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/description.h"
 #include "core/system_event.h"
@@ -240,7 +241,12 @@ void CAreaView::onRotationChanged() {
 }
 
 void CAreaView::onScrolled(const CPoint& delta) {
-  for (int i = 0; i < mSprites.getCount(); ++i) mSprites.at(i)->moveScreenRect(delta);
+  syncBoxes();
+  for (int i = 0; i < mSprites.getCount(); ++i) {
+    CAreaSprite* sprite = mSprites.at(i);
+    sprite->moveScreenRect(delta);
+    mBoxes.read(size_t(i), sprite);
+  }
   walkAfterScroll();
   if (!area()) return;
   CCharacterList& characters = area()->characters();
@@ -275,14 +281,12 @@ void CAreaView::paintCells() {
       paintCell(position);
     }
   }
-  CAreaSprite* const* items = mSprites.items();
-  for (int i = 0, n = mSprites.getCount(); i < n; ++i) {
-    // A sprite draws only where it meets the clip.
-    if (i + kAhead < n) __builtin_prefetch(&items[i + kAhead]->screenRect());
-    CAreaSprite* sprite = items[i];
-    if (!saved.intersects(sprite->screenRect())) continue;
+  // A sprite draws only where it meets the clip.
+  syncBoxes();
+  markMeeting(saved, false);
+  for (size_t i = nextMarked(0), n = mBoxes.size(); i < n; i = nextMarked(i + 1)) {
     canvas->setClip(saved);
-    sprite->paint();
+    mBoxes.sprite[i]->paint();
   }
   paintRoofs(saved);
   canvas->setClip(saved);
@@ -427,19 +431,131 @@ void CAreaView::rebuildSprites() {
 
 void CAreaView::updateAllBounds() {
   for (int i = 0; i < mSprites.getCount(); ++i) mSprites.at(i)->updateBounds();
+  mBoxesLost = 1;
 }
 
 int CAreaView::compare(const CAreaSprite* a, const CAreaSprite* b) const {
   return a && b ? CSpriteOrder::compare(*a, *b, rotation()) : 0;
 }
 
-void CAreaView::sortSprites() { mOrder.sortSprites(mSprites, rotation()); }
-
-void CAreaView::insertSprite(CAreaSprite* sprite) {
-  if (sprite) CSpriteOrder::insertSprite(mSprites, sprite, rotation());
+void CAreaView::sortSprites() {
+  mOrder.sortSprites(mSprites, rotation());
+  mBoxesLost = 1;
 }
 
-void CAreaView::removeSprite(CAreaSprite* sprite) { mSprites.remove(sprite); }
+void CAreaView::insertSprite(CAreaSprite* sprite) {
+  if (!sprite) return;
+  CSpriteOrder::insertSprite(mSprites, sprite, rotation());
+  mListChanged = 1;
+  boundsChanged(sprite);
+}
+
+void CAreaView::removeSprite(CAreaSprite* sprite) {
+  if (mSprites.remove(sprite)) mListChanged = 1;
+}
+
+void CAreaView::boundsChanged(CAreaSprite* sprite) {
+  if (mBoxesLost) return;
+  // Many at once (a rotation, a resize): reading all again is cheaper than finding each.
+  if (mMovedBounds.size() >= 16) {
+    mBoxesLost = 1;
+    mMovedBounds.clear();
+    return;
+  }
+  mMovedBounds.push_back(sprite);
+}
+
+void CAreaView::SpriteBoxes::read(size_t i, CAreaSprite* from) {
+  const CRect& r = from->screenRect();
+  sprite[i] = from;
+  left[i] = r.left(), top[i] = r.top();
+  right[i] = r.left() + r.width(), bottom[i] = r.top() + r.height();
+  dimmed[i] = from->isDimmed() ? 1 : 0;
+}
+
+void CAreaView::SpriteBoxes::resize(size_t n) {
+  sprite.resize(n), left.resize(n), top.resize(n), right.resize(n), bottom.resize(n), dimmed.resize(n);
+}
+
+void CAreaView::SpriteBoxes::insert(size_t at, size_t count) {
+  auto at_ = std::ptrdiff_t(at);
+  sprite.insert(sprite.begin() + at_, count, nullptr);
+  left.insert(left.begin() + at_, count, 0), top.insert(top.begin() + at_, count, 0);
+  right.insert(right.begin() + at_, count, 0), bottom.insert(bottom.begin() + at_, count, 0);
+  dimmed.insert(dimmed.begin() + at_, count, 0);
+}
+
+void CAreaView::SpriteBoxes::erase(size_t from, size_t to) {
+  auto f = std::ptrdiff_t(from), t = std::ptrdiff_t(to);
+  sprite.erase(sprite.begin() + f, sprite.begin() + t);
+  left.erase(left.begin() + f, left.begin() + t), top.erase(top.begin() + f, top.begin() + t);
+  right.erase(right.begin() + f, right.begin() + t), bottom.erase(bottom.begin() + f, bottom.begin() + t);
+  dimmed.erase(dimmed.begin() + f, dimmed.begin() + t);
+}
+
+void CAreaView::markMeeting(const CRect& rect, bool orDimmed) {
+  size_t n = mBoxes.size();
+  mMarks.resize(n);
+  const int l = rect.left(), t = rect.top(), r = l + rect.width(), b = t + rect.height();
+  const int32_t* __restrict L = mBoxes.left.data();
+  const int32_t* __restrict T = mBoxes.top.data();
+  const int32_t* __restrict R = mBoxes.right.data();
+  const int32_t* __restrict B = mBoxes.bottom.data();
+  const uint8_t* __restrict dimmed = mBoxes.dimmed.data();
+  uint8_t* __restrict marks = mMarks.data();
+  const uint8_t also = orDimmed ? 1 : 0;
+  // The overlaps are cut to 16 bits as CRect's are.
+  for (size_t i = 0; i < n; ++i) {
+    int16_t w = int16_t(std::min(r, R[i]) - std::max(l, L[i]));
+    int16_t h = int16_t(std::min(b, B[i]) - std::max(t, T[i]));
+    marks[i] = uint8_t(((w > 0) & (h > 0)) | (dimmed[i] & also));
+  }
+}
+
+size_t CAreaView::nextMarked(size_t i) const {
+  size_t n = mMarks.size();
+  const uint8_t* marks = mMarks.data();
+  // Eight places at a time: most are not marked.
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, marks + i, 8);
+    if (word != 0) break;
+  }
+  while (i < n && !marks[i]) ++i;
+  return i;
+}
+
+void CAreaView::syncBoxes() {
+  CAreaSprite* const* items = mSprites.items();
+  size_t n = size_t(mSprites.getCount());
+  if (mBoxesLost) {
+    mBoxes.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(&items[i + kAhead]->screenRect());
+      mBoxes.read(i, items[i]);
+    }
+    mBoxesLost = 0, mListChanged = 0;
+    mMovedBounds.clear();
+    return;
+  }
+  if (mListChanged) {
+    // A move, a removal or an insertion changes one stretch of places: the same
+    // sprites stand before it and after it, and only the stretch is read again.
+    size_t m = mBoxes.size(), first = 0, kept = 0;
+    CAreaSprite* const* had = mBoxes.sprite.data();
+    while (first < n && first < m && items[first] == had[first]) ++first;
+    while (kept < n - first && kept < m - first && items[n - 1 - kept] == had[m - 1 - kept]) ++kept;
+    if (n > m) mBoxes.insert(m - kept, n - m);
+    else if (m > n) mBoxes.erase(n - kept, m - kept);
+    for (size_t i = first; i < n - kept; ++i) mBoxes.read(i, items[i]);
+    mListChanged = 0;
+  }
+  for (CAreaSprite* sprite : mMovedBounds) {
+    int i = mSprites.indexOf(sprite);
+    if (i >= 0) mBoxes.read(size_t(i), sprite);
+  }
+  mMovedBounds.clear();
+}
 
 void CAreaView::spriteChanged(CAreaSprite* sprite) {
   if (!sprite) return;
@@ -455,21 +571,33 @@ void CAreaView::updateSeeThrough(bool repaint) {
   uint32_t hiddenArea = uint32_t(hidden.area());
   // Most sprites are far from the character and not dimmed: their flag stays without
   // asking whether they can be dimmed at all.
-  CAreaSprite* const* items = mSprites.items();
+  syncBoxes();
   const bool all = mAllSeeThrough != 0, near = !all && current;
-  for (int i = 0, n = mSprites.getCount(); i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(&items[i + kAhead]->screenRect());
-    CAreaSprite* sprite = items[i];
-    bool flag = all;
-    if (near && sprite != current) {
-      const CRect& bounds = sprite->screenRect();
-      flag = bounds.intersects(hidden) &&
-             coversThird(uint32_t(bounds.area()), hiddenArea, uint32_t(bounds.overlapArea(hidden))) &&
-             compare(current, sprite) < 0;
-    }
-    if (flag == sprite->isDimmed() || !sprite->canDim()) continue;
+  size_t n = mBoxes.size();
+  auto decide = [&](size_t i, bool flag) {
+    CAreaSprite* sprite = mBoxes.sprite[i];
+    if (flag == (mBoxes.dimmed[i] != 0) || !sprite->canDim()) return;
     sprite->setDimmed(flag);
+    mBoxes.dimmed[i] = flag ? 1 : 0;
     if (repaint) setDirty(sprite->screenRect());
+  };
+  if (!near) {
+    for (size_t i = 0; i < n; ++i) decide(i, all);
+  } else {
+    // Away from the character a sprite is not dimmed: only those it meets, and those
+    // dimmed now, are visited.
+    markMeeting(hidden, true);
+    for (size_t i = nextMarked(0); i < n; i = nextMarked(i + 1)) {
+      CAreaSprite* sprite = mBoxes.sprite[i];
+      bool flag = false;
+      if (sprite != current) {
+        const CRect& bounds = sprite->screenRect();
+        flag = bounds.intersects(hidden) &&
+               coversThird(uint32_t(bounds.area()), hiddenArea, uint32_t(bounds.overlapArea(hidden))) &&
+               compare(current, sprite) < 0;
+      }
+      decide(i, flag);
+    }
   }
   CArea* shown = area();
   if (!shown) return;

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/ptr_list.h"
 #include "interface/cell_view.h"
@@ -106,6 +107,7 @@ class CAreaView : public CCellView, public CWorldView {
   void updateAllBounds();
   void insertSprite(CAreaSprite* sprite) override;
   void removeSprite(CAreaSprite* sprite) override;
+  void boundsChanged(CAreaSprite* sprite) override;
   // New bounds, then its place in the draw list.
   void spriteChanged(CAreaSprite* sprite);
   // Decides which sprites and roofs are drawn see-through; `repaint` repaints those
@@ -190,6 +192,33 @@ class CAreaView : public CCellView, public CWorldView {
   CControl* mNotesFrame = nullptr;
   CControl* mCompass = nullptr;
   CPtrList<CAreaSprite> mSprites;
+  // Each listed sprite's screen rectangle (edges, the right and bottom ones past the
+  // rectangle) and dimmed flag, in list order, one array per field: the walks over
+  // every sprite test a rectangle against them all in one plain loop (markMeeting)
+  // and visit only those it meets. Brought up to date before a walk (syncBoxes):
+  // after a change to the list the places that differ are read again, and so are the
+  // sprites that told of new bounds.
+  struct SpriteBoxes {
+    std::vector<CAreaSprite*> sprite;
+    std::vector<int32_t> left, top, right, bottom;
+    std::vector<uint8_t> dimmed;
+    size_t size() const { return sprite.size(); }
+    void read(size_t i, CAreaSprite* from);
+    void resize(size_t n);
+    void insert(size_t at, size_t count);
+    void erase(size_t from, size_t to);
+  };
+  void syncBoxes();
+  // mMarks[i] is 1 where the rectangle meets box i (as CRect::intersects), or with
+  // `orDimmed` where sprite i is dimmed; else 0.
+  void markMeeting(const CRect& rect, bool orDimmed);
+  // The next marked place from i on; the count when none.
+  size_t nextMarked(size_t i) const;
+  SpriteBoxes mBoxes;
+  std::vector<uint8_t> mMarks;
+  std::vector<CAreaSprite*> mMovedBounds;
+  uint8_t mListChanged = 0;
+  uint8_t mBoxesLost = 1;
   CSpriteOrder mOrder;
   // The sprites of a tick, so that a sprite may leave the list while it ticks.
   CPtrList<CAreaSprite> mTicking;

@@ -1,5 +1,6 @@
 #include "interface/sprite_order.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/geometry.h"
@@ -175,40 +176,73 @@ inline int apartIn(const Key& A, const Key& B) {
   return int(after) - int(!after & before);
 }
 
-// The sprites lie all over the heap: asking early for the footprint of one a few
-// places further on keeps several of those loads in flight during a scan.
-constexpr int kAhead = 8;
+// A scan compares the sprite with the list a block at a time: the block's footprints
+// are read into arrays first, so that the comparisons run over plain integers.
+constexpr int kBlock = 64;
+// A block's mark for footprints that overlap: their order needs the layers.
+constexpr int8_t kStacked = 2;
 
 }  // namespace
 
 template <int Rotation>
-inline int CSpriteOrder::compareIn(const Key& a, const CAreaSprite& other) {
-  Key b = footprintOf(other);
-  if (overlap(a, b)) [[unlikely]] {
-    b.layer = other.drawLayer();
-    b.offset = other.drawOffset();
-    return compareStacked(a, b);
+void CSpriteOrder::compareBlock(const Key& a, CAreaSprite* const* items, int count, int before, int8_t* out) {
+  int x[kBlock], y[kBlock], w[kBlock], h[kBlock];
+  for (int k = 0; k < count; ++k) {
+    // The sprites lie all over the heap: the next block's (further down) are asked
+    // for while this one's are read.
+    if (k < before) {
+      const CRect& next = items[k - before]->cellRect();
+      __builtin_prefetch(&next.topLeft());
+      __builtin_prefetch(&next.size());
+    }
+    const CRect& r = items[k]->cellRect();
+    x[k] = r.left(), y[k] = r.top(), w[k] = r.width(), h[k] = r.height();
   }
-  return apartIn<Rotation>(a, b);
+  for (int k = 0; k < count; ++k) {
+    // footprintOf and overlap, without branches; shared spans of at least one pixel
+    // make w * h >= 2 unless both are 1.
+    int bw = w[k] - (w[k] > 1), bh = h[k] - (h[k] > 1);
+    int bx = x[k] + (bw > 1), by = y[k] + (bh > 1);
+    bw -= bw > 1, bh -= bh > 1;
+    Key b{bx, by, bx + bw - 1, by + bh - 1, 0, 0};
+    int sw = std::min(a.x1, b.x1) - std::max(a.x0, b.x0) + 1;
+    int sh = std::min(a.y1, b.y1) - std::max(a.y0, b.y0) + 1;
+    bool stacked = (sw > 0) & (sh > 0) & ((sw > 1) | (sh > 1));
+    out[k] = stacked ? kStacked : int8_t(apartIn<Rotation>(a, b));
+  }
+}
+
+// The block's verdict on one sprite, its layers read only when the footprints overlap.
+inline int CSpriteOrder::resolve(const Key& a, int8_t found, const CAreaSprite& other) {
+  if (found != kStacked) return found;
+  Key b{0, 0, 0, 0, other.drawLayer(), other.drawOffset()};
+  return compareStacked(a, b);
 }
 
 template <int Rotation>
 bool CSpriteOrder::insertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) {
   list.remove(sprite);
   Key key = keyOf(*sprite);
-  CAreaSprite** items = list.items();
-  int j = list.getCount() - 1;
+  // found[k] is the comparison with sprite low + k. Both scans walk down the list and
+  // the moves change only places at or after the one being looked at, so a block
+  // compared before them stays true.
+  int8_t found[kBlock];
+  int j = list.getCount() - 1, low = j + 1;
+  auto reach = [&](int index) {
+    if (index >= low) return;
+    low = std::max(0, index - kBlock + 1);
+    compareBlock<Rotation>(key, list.items() + low, index - low + 1, std::min(low, kBlock), found);
+  };
   for (; j >= 0; --j) {
-    if (j >= kAhead) __builtin_prefetch(&items[j - kAhead]->cellRect());
-    if (compareIn<Rotation>(key, *items[j]) > 0) break;
+    reach(j);
+    if (resolve(key, found[j - low], *list.items()[j]) > 0) break;
   }
   int position = j + 1;
   if (!list.insertAt(position, sprite)) return false;
   if (position == list.getCount() - 1) return true;
-  items = list.items();
   for (int i = j - 1; i >= 0; --i) {
-    if (i >= kAhead) __builtin_prefetch(&items[i - kAhead]->cellRect());
-    if (compareIn<Rotation>(key, *items[i]) >= 0) continue;
+    reach(i);
+    if (resolve(key, found[i - low], *list.items()[i]) >= 0) continue;
     // Sprite i goes just after the new one, which slides down into the gap it leaves.
     list.move(i, position);
     --position;

@@ -50,11 +50,13 @@ class CSpriteOrder {
   static int compareStacked(const Key& a, const Key& b);
   // Footprints that do not overlap: by where they lie in the rotation.
   static int compareApart(const Key& a, const Key& b, int32_t rotation);
-  // compareKeys in one rotation (-1 for one outside 0 to 3) against the other's key,
-  // whose layer and offset are read only when the footprints overlap, as only then do
-  // they count; and the insertion by it.
+  // The comparisons (-1, 0, 1, or 2 where the footprints overlap and the layers
+  // decide) of `a` in one rotation (-1 for one outside 0 to 3) with up to 64 sprites,
+  // asking early for the `before` sprites just before them; resolve reads the layers
+  // for a 2. And the insertion by them.
   template <int Rotation>
-  static int compareIn(const Key& a, const CAreaSprite& other);
+  static void compareBlock(const Key& a, CAreaSprite* const* items, int count, int before, int8_t* out);
+  static int resolve(const Key& a, int8_t found, const CAreaSprite& other);
   template <int Rotation>
   static bool insertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite);
   bool reserve(int count);

@@ -9,6 +9,11 @@ CAreaSprite::~CAreaSprite() {
 }
 
 void CAreaSprite::updateBounds() {
+  placeBounds();
+  if (CWorldView* view = areaView()) view->boundsChanged(this);
+}
+
+void CAreaSprite::placeBounds() {
   CWorldView* view = areaView();
   if (!view) return;
   mScreenRect = view->geometry().cellSpaceRectToScreen(mCellRect);

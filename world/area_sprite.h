@@ -33,7 +33,8 @@ class CAreaSprite {
   virtual int16_t drawOffset() const { return 0; }
   // Pixels the picture rises above the cell-plane rectangle.
   virtual int16_t height() const { return 0; }
-  virtual void updateBounds();
+  // New bounds (placeBounds), then the view is told.
+  void updateBounds();
   // Whether the view dims the sprite while it covers the controlled character.
   virtual bool canDim() const { return false; }
   // Draws with the canvas origin at the top-left corner of the screen rectangle.
@@ -59,7 +60,12 @@ class CAreaSprite {
   void paint();
 
  protected:
+  // Sets the screen rectangle from the cell-plane one.
+  virtual void placeBounds();
+
   CRect mCellRect;
+  // Changed only by placeBounds, moveScreenRect and hide: the view keeps a copy of a
+  // listed sprite's screen rectangle.
   CRect mScreenRect;
 
  private:

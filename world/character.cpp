@@ -288,7 +288,7 @@ bool CCharacter::isInShownArea() const {
   return mLocation && mLocation->area() && mLocation->area() == CGameInterface::current().shownArea();
 }
 
-void CCharacter::updateBounds() {
+void CCharacter::placeBounds() {
   CWorldView* view = areaView();
   int pose = mAction ? mAction->kind() : pkStand;
   int direction = 0;

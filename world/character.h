@@ -172,7 +172,7 @@ class CCharacter : public CAreaSprite, public CConsoleService {
   // The pose: the frame by pose kind, the World's tick count and the direction the
   // character faces in the view; the screen rectangle stands that frame on the
   // anchor. Empty while the character is not in the area on screen.
-  void updateBounds() override;
+  void placeBounds() override;
   bool canDim() const override { return false; }
   // Shadow, then the frame: recoloured, highlighted, translucent as the character is.
   void draw() override;

@@ -40,6 +40,8 @@ class CWorldView {
   virtual void insertSprite(CAreaSprite* sprite) = 0;
   // Drops the sprite from the draw list when it is there.
   virtual void removeSprite(CAreaSprite* sprite) = 0;
+  // The sprite's screen rectangle changed where it stands in the list.
+  virtual void boundsChanged(CAreaSprite* /*sprite*/) {}
   // Re-sorts the whole draw list, after a sprite moved among the others.
   virtual void sortSprites() = 0;
   // Redraws the whole view.

@@ -3,6 +3,7 @@
 // screen sizes in two rotations, written as PNG files beside the test's build.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,58 @@ TEST(AreaViewStep, AStepsRepaintGivesAFullRepaintsPixels) {
       stage.view->repaint();
       EXPECT_EQ(difference(stepped, stage.surfacePixels(), 480), "");
     }
+  }
+}
+
+// The view keeps a copy of each sprite's bounds to pick those a repaint draws: after a
+// step, a scroll, a turn that changes the walker's frame in place and a sprite hidden
+// and shown, a repaint in small pieces paints what one does with every sprite's bounds
+// read afresh.
+TEST(AreaViewStep, TheViewsCopyOfTheBoundsFollowsTheSprites) {
+  busy::Stage stage;
+  ASSERT_TRUE(stage.open(VELDMARIS_FOLDER_480, 480, 640)) << stage.why;
+  CArea* area = stage.buildBusyArea();
+  ASSERT_NE(area, nullptr) << stage.why;
+  stage.show(area, stage.characters.front());
+  CAreaView* view = stage.view;
+  view->setRotation(1);
+  view->centerOnCell(busy::stepFrom(), false);
+  view->repaint();
+  CCharacter* walker = stage.characters.front();
+  int16_t by = int16_t(view->cellSize());
+  // A sprite drawn near the middle of the view, other than the walker.
+  CAreaSprite* shown = nullptr;
+  CRect middle(CPoint(int16_t(view->getWidth() / 3), int16_t(view->getHeight() / 3)),
+               CSize(int16_t(view->getWidth() / 3), int16_t(view->getHeight() / 3)));
+  for (int i = 0; i < view->sprites().getCount() && !shown; ++i)
+    if (view->sprites().at(i) != walker && view->sprites().at(i)->screenRect().intersects(middle))
+      shown = view->sprites().at(i);
+  ASSERT_NE(shown, nullptr);
+  auto inPieces = [&] {
+    for (int16_t y = 0; y < view->getHeight(); y = int16_t(y + 64))
+      for (int16_t x = 0; x < view->getWidth(); x = int16_t(x + 64)) view->repaintRect(CRect(CPoint(x, y), CSize(64, 64)));
+    return stage.surfacePixels();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool seen;  // whether the pixels change
+  } cases[] = {
+      {"a step", [&] { stage.step(false); }, true},
+      {"a scroll by one cell", [&] { view->scrollTo(view->scrollOrigin() + CPoint(by, 0), false); }, true},
+      {"a turn", [&] { walker->turnTo(1); }, true},
+      {"hidden and shown", [&] { shown->hide(), shown->show(); }, false},
+      {"a step back", [&] { stage.step(true); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint16_t> before = stage.surfacePixels();
+    c.change();
+    view->flushDirty();
+    std::vector<uint16_t> kept = inPieces();
+    if (c.seen) EXPECT_NE(difference(before, kept, 480), "") << "the change changed nothing";
+    view->updateAllBounds();
+    EXPECT_EQ(difference(kept, inPieces(), 480), "");
   }
 }
 

@@ -201,4 +201,59 @@ TEST(SpriteOrder, InsertingASpriteMovesThoseItMustPrecedeAfterIt) {
   }
 }
 
+// The insertion as a plain scan over the list, at most one comparison per sprite: the
+// order insertSprite must keep on lists of any length.
+void insertByScan(std::vector<CAreaSprite*>& list, CAreaSprite* sprite, int rotation) {
+  std::erase(list, sprite);
+  int j = int(list.size()) - 1;
+  while (j >= 0 && CSpriteOrder::compare(*sprite, *list[size_t(j)], rotation) <= 0) --j;
+  int position = j + 1;
+  list.insert(list.begin() + position, sprite);
+  // Put last, it is drawn after every sprite and none is moved behind it.
+  if (size_t(position) == list.size() - 1) return;
+  for (int i = j - 1; i >= 0; --i) {
+    if (CSpriteOrder::compare(*sprite, *list[size_t(i)], rotation) >= 0) continue;
+    CAreaSprite* moved = list[size_t(i)];
+    list.erase(list.begin() + i);
+    list.insert(list.begin() + position, moved);
+    --position;
+  }
+}
+
+TEST(SpriteOrder, InsertingIntoLongListsMatchesAPlainScan) {
+  // Lists far longer than one block of the scan, with footprints of every size from
+  // a pixel to several cells (some overlapping, on three layers); sprites moved to new
+  // places and new ones added.
+  for (int rotation = 0; rotation < 5; ++rotation) {
+    for (int length : {1, 63, 64, 65, 200}) {
+      SCOPED_TRACE("rotation " + std::to_string(rotation) + ", " + std::to_string(length) + " sprites");
+      uint32_t seed = uint32_t(rotation * 1000 + length);
+      auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(below));
+      };
+      std::vector<std::unique_ptr<Sprite>> sprites;
+      CPtrList<CAreaSprite> list;
+      std::vector<CAreaSprite*> expected;
+      for (int i = 0; i < length + 20; ++i) {
+        auto sprite = std::make_unique<Sprite>("s", 0, 0, 1, 1, next(3));
+        sprite->offset = int16_t(next(3));
+        sprites.push_back(std::move(sprite));
+      }
+      for (int i = 0; i < length; ++i) {
+        list.add(sprites[size_t(i)].get());
+        expected.push_back(sprites[size_t(i)].get());
+      }
+      for (int move = 0; move < 60; ++move) {
+        Sprite* mover = sprites[size_t(next(int(sprites.size())))].get();
+        mover->cellRect().set(int16_t(next(320)), int16_t(next(320)), int16_t(1 + next(48)), int16_t(1 + next(48)));
+        insertByScan(expected, mover, rotation);
+        ASSERT_TRUE(CSpriteOrder::insertSprite(list, mover, rotation));
+        ASSERT_EQ(size_t(list.getCount()), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(list.at(int(i)), expected[i]) << "place " << i;
+      }
+    }
+  }
+}
+
 }  // namespace
