@@ -59,6 +59,34 @@ int CSpriteOrder::compareKeys(const Key& A, const Key& B, int32_t rotation) {
   return overlap(A, B) ? compareStacked(A, B) : compareApart(A, B, rotation);
 }
 
+namespace {
+
+// Whether footprints apart order A after (1) or before (-1) B in one rotation, with
+// no branch on where they lie: a scan over the list then keeps many sprites in flight
+// instead of stalling on each guess.
+template <int Rotation, class Key>
+inline int apartIn(const Key& A, const Key& B) {
+  bool after, before;
+  if constexpr (Rotation == 0) {
+    after = (A.x0 < B.x1) & (A.y1 > B.y0);
+    before = (B.x0 < A.x1) & (B.y1 > A.y0);
+  } else if constexpr (Rotation == 1) {
+    after = (A.x0 < B.x1) & (A.y0 < B.y1);
+    before = (B.x0 < A.x1) & (B.y0 < A.y1);
+  } else if constexpr (Rotation == 2) {
+    after = (B.x0 < A.x1) & (A.y0 < B.y1);
+    before = (A.x0 < B.x1) & (B.y0 < A.y1);
+  } else if constexpr (Rotation == 3) {
+    after = (B.x0 < A.x1) & (B.y0 < A.y1);
+    before = (A.x0 < B.x1) & (A.y0 < B.y1);
+  } else {
+    return 0;
+  }
+  return int(after) - int(!after & before);
+}
+
+}  // namespace
+
 int CSpriteOrder::compareStacked(const Key& A, const Key& B) {
   if (A.layer != B.layer) return A.layer < B.layer ? -1 : 1;
   if (A.offset != B.offset) return A.offset < B.offset ? -1 : 1;
@@ -68,21 +96,13 @@ int CSpriteOrder::compareStacked(const Key& A, const Key& B) {
 int CSpriteOrder::compareApart(const Key& A, const Key& B, int32_t rotation) {
   switch (rotation) {
     case 0:
-      if (A.x0 < B.x1 && A.y1 > B.y0) return 1;
-      if (B.x0 < A.x1 && B.y1 > A.y0) return -1;
-      return 0;
+      return apartIn<0>(A, B);
     case 1:
-      if (A.x0 < B.x1 && A.y0 < B.y1) return 1;
-      if (B.x0 < A.x1 && B.y0 < A.y1) return -1;
-      return 0;
+      return apartIn<1>(A, B);
     case 2:
-      if (B.x0 < A.x1 && A.y0 < B.y1) return 1;
-      if (A.x0 < B.x1 && B.y0 < A.y1) return -1;
-      return 0;
+      return apartIn<2>(A, B);
     case 3:
-      if (B.x0 < A.x1 && B.y0 < A.y1) return 1;
-      if (A.x0 < B.x1 && A.y0 < B.y1) return -1;
-      return 0;
+      return apartIn<3>(A, B);
     default:
       return 0;
   }
@@ -152,29 +172,6 @@ bool CSpriteOrder::sortSprites(CPtrList<CAreaSprite>& list, int32_t rotation) {
 }
 
 namespace {
-
-// compareApart for one rotation, with no branch on where the footprints lie: a scan
-// over the list then keeps many sprites in flight instead of stalling on each guess.
-template <int Rotation, class Key>
-inline int apartIn(const Key& A, const Key& B) {
-  bool after, before;
-  if constexpr (Rotation == 0) {
-    after = (A.x0 < B.x1) & (A.y1 > B.y0);
-    before = (B.x0 < A.x1) & (B.y1 > A.y0);
-  } else if constexpr (Rotation == 1) {
-    after = (A.x0 < B.x1) & (A.y0 < B.y1);
-    before = (B.x0 < A.x1) & (B.y0 < A.y1);
-  } else if constexpr (Rotation == 2) {
-    after = (B.x0 < A.x1) & (A.y0 < B.y1);
-    before = (A.x0 < B.x1) & (B.y0 < A.y1);
-  } else if constexpr (Rotation == 3) {
-    after = (B.x0 < A.x1) & (B.y0 < A.y1);
-    before = (A.x0 < B.x1) & (A.y0 < B.y1);
-  } else {
-    return 0;
-  }
-  return int(after) - int(!after & before);
-}
 
 // A scan compares the sprite with the list a block at a time: the block's footprints
 // are read into arrays first, so that the comparisons run over plain integers.
