@@ -668,3 +668,49 @@ TEST(PictureBlending, AnOpaqueTilingDrawsAsEachTileDoes) {
       EXPECT_EQ(wrong, 0);
     }
 }
+
+TEST(PictureBlending, ADiamondIsCoveredOnlyWhenEachOfItsPixelsIsOpaque) {
+  CHostMovableMemory memory;
+  const int c = 8;
+  auto inDiamond = [](int x, int y) {
+    int i = y < c ? y : 2 * c - 1 - y;
+    return y >= 0 && y < 2 * c && x >= 2 * c - 2 * i - 2 && x < 2 * c + 2 * i;
+  };
+  // Two frames of 30 x 16 side by side, each an opaque diamond on clear corners; one
+  // pixel of the kind given (alpha, x, y in the second frame) changed.
+  auto atlas = [&](uint8_t alpha, int px, int py) {
+    std::vector<uint8_t> bytes;
+    for (int y = 0; y < 2 * c; ++y)
+      for (int x = 0; x < 60; ++x) {
+        uint8_t a = inDiamond(x % 30, y) ? 255 : 0;
+        if (x == 30 + px && y == py) a = alpha;
+        bytes.insert(bytes.end(), {uint8_t(x), uint8_t(y), 9, a});
+      }
+    return std::unique_ptr<CPicture>(CPixelPicture::raw("Atlas", pfRGBA8888, 60, int16_t(2 * c), 0, 0, bytes));
+  };
+  const CRect first(CPoint(0, 0), CSize(30, 16)), second(CPoint(30, 0), CSize(30, 16));
+  const struct {
+    const char* name;
+    uint8_t alpha;
+    int x, y;
+    CRect source;
+    bool covers;
+  } cases[] = {
+      {"the first frame", 0, 14, 0, first, true},
+      {"a clear corner changed", 255, 0, 0, second, true},
+      {"the diamond's top pixel clear", 0, 14, 0, second, false},
+      {"its left tip almost opaque", 254, 0, 7, second, false},
+      {"its bottom right pixel clear", 0, 15, 15, second, false},
+      {"a frame a pixel too narrow", 0, 0, 0, CRect(CPoint(31, 0), CSize(29, 16)), false},
+      {"a frame cut by the picture's bottom", 0, 0, 0, CRect(CPoint(30, 1), CSize(30, 16)), false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::unique_ptr<CPicture> picture = atlas(k.alpha, k.x, k.y);
+    EXPECT_EQ(picture->coversDiamond(k.source, c), k.covers);
+    EXPECT_EQ(picture->coversDiamond(k.source, c), k.covers) << "asked again";
+  }
+  std::unique_ptr<CPicture> opaque(CPixelPicture::filled("Opaque", 30, 16, 0x1234));
+  EXPECT_TRUE(opaque->coversDiamond(first, c));
+  EXPECT_FALSE(opaque->coversDiamond(first, c + 1)) << "a larger cell's diamond is past the picture";
+}
