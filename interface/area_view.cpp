@@ -290,52 +290,10 @@ void CAreaView::paintCells() {
   canvas->setFilter(nullptr);
 }
 
-// Whether the floors hide the whole clip: the diamonds of floors whose plain draw
-// replaces every pixel of their diamond, cut to the clip, add up to the clip. Diamonds
-// of distinct cells never overlap, nor alias where the map spans less than 16 bits.
-bool CAreaView::floorsCoverClip() {
-  CArea* shown = area();
-  const CRect& clip = currentCanvas->getClipRect();
-  const int c = cellSize();
-  if (clip.isEmpty() || c <= 0 || 4 * c * (columns() + rows()) >= 65536) return false;
-  const int clipLeft = clip.left(), clipRight = clip.left() + clip.width();
-  const int clipTop = clip.top(), clipBottom = clip.top() + clip.height();
-  const int64_t full = 4 * int64_t(c) * c;
-  int64_t covered = 0;
-  CTileRects tiles(geometry(), 0);
-  CRowCuts cuts;
-  for (uint8_t column = 0; column < columns(); ++column) {
-    int first, last;
-    rowsMeeting([&](int row) { return tiles.at(column, row); }, rows(), c, clip, cuts, first, last);
-    for (int row = first; row <= last; ++row) {
-      CRect tile = tiles.at(column, row);
-      if (!tile.intersects(clip)) continue;
-      CAreaCell* cell = shown->cellAt(column, uint8_t(row));
-      CFloorTemplate* floor = cell ? cell->floor() : nullptr;
-      CPicture* picture = floor ? floor->bitmap() : nullptr;
-      if (!picture || !picture->coversDiamond(floor->viewFrame(), c)) continue;
-      const int left = tile.left(), top = tile.top();
-      if (left >= clipLeft && left + 4 * c <= clipRight && top >= clipTop && top + 2 * c <= clipBottom) {
-        covered += full;
-        continue;
-      }
-      for (int i = 0; i < c; ++i)
-        for (int y : {top + i, top + 2 * c - 1 - i}) {
-          if (y < clipTop || y >= clipBottom) continue;
-          int from = std::max(clipLeft, left + 2 * c - 2 * i - 2), to = std::min(clipRight, left + 2 * c + 2 * i);
-          if (to > from) covered += to - from;
-        }
-    }
-  }
-  return covered == int64_t(clip.width()) * clip.height();
-}
-
 void CAreaView::paintBackground() {
   CCanvas* canvas = currentCanvas;
   CRect whole(CPoint(), getExtent());
   canvas->resetOrigin();
-  // Under floors that hide it the ground would only be drawn over.
-  if (floorsCoverClip()) return;
   CPicture* ground = area()->texture();
   int w = ground ? ground->getWidth() : 0, h = ground ? ground->getHeight() : 0;
   if (w <= 0 || h <= 0) {

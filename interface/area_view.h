@@ -165,7 +165,6 @@ class CAreaView : public CCellView, public CWorldView {
   // Whether the character stands in the area shown here; its cell then.
   bool isPlacedHere(const CCharacter* character) const;
   void paintBackground();
-  bool floorsCoverClip();
   // With the origin at the tile's top-left and the clip on the tile.
   void paintCell(const CCellPos& position);
   void paintRoofs(const CRect& savedClip);

@@ -96,7 +96,6 @@ void CPicture::releasePixels() {
   mRunStarts = nullptr;
   mRuns = nullptr;
   mDisplayTried = 0;
-  mDiamondCount = mDiamondNext = 0;
 }
 
 uint8_t* CPicture::allocatePixels() {
@@ -927,29 +926,6 @@ bool CPicture::tileOpaque(const CRect& destination, const CPoint& corner) {
     }
   }
   return true;
-}
-
-bool CPicture::coversDiamond(const CRect& source, int cellSize) {
-  if (cellSize <= 0 || cellSize > 0x3FFF) return false;
-  load();
-  if (!rows()) return false;
-  for (int i = 0; i < mDiamondCount; ++i)
-    if (mDiamonds[i].cellSize == cellSize && mDiamonds[i].source == source) return mDiamonds[i].covers != 0;
-  // As drawRect: the part cut to the picture, its top-left at the destination.
-  const CRect from = source & CRect(CPoint(), mSize);
-  const int c = cellSize;
-  bool covers = !from.isEmpty() && from.width() >= 4 * c - 2 && from.height() >= 2 * c;
-  for (int i = 0; covers && i < c; ++i)
-    for (int y : {i, 2 * c - 1 - i})
-      for (int x = 2 * c - 2 * i - 2; covers && x < 2 * c + 2 * i; ++x)
-        covers = alphaAt(int16_t(from.left() + x), int16_t(from.top() + y)) == 255;
-  CDiamondAnswer& answer = mDiamonds[mDiamondNext];
-  answer.source = source;
-  answer.cellSize = int16_t(cellSize);
-  answer.covers = covers ? 1 : 0;
-  mDiamondNext = uint8_t((mDiamondNext + 1) % kDiamondAnswers);
-  if (mDiamondCount < kDiamondAnswers) ++mDiamondCount;
-  return covers;
 }
 
 void CPicture::tileScrolled(const CRect& destination, const CPoint& offset) {

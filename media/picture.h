@@ -99,10 +99,7 @@ class CPicture : public CDrawable, public CCachedResource {
   uint16_t getAlphaCount() const { return mAlphaCount; }
   CPalette* getPaletteOverride() const { return mPaletteOverride; }
   // Used instead of the embedded palette for drawing and colour queries; not owned.
-  void setPaletteOverride(CPalette* palette) {
-    mPaletteOverride = palette;
-    mDiamondCount = mDiamondNext = 0;
-  }
+  void setPaletteOverride(CPalette* palette) { mPaletteOverride = palette; }
   // A new copy of the embedded palette for the two palette formats, else null.
   CPalette* copyPalette();
   // The alpha-weighted average of all pixels; black when every alpha is 0.
@@ -120,12 +117,6 @@ class CPicture : public CDrawable, public CCachedResource {
   // opacity: each row copied once from the picture, then doubled along the row. False,
   // with nothing drawn, for any other picture or draw, and when the pixels are missing.
   bool tileOpaque(const CRect& destination, const CPoint& corner);
-  // Whether a plain draw of `source` (no filter, full opacity) replaces every pixel of
-  // the diamond of a cell of `cellSize` at the destination: rows i and 2c - 1 - i for
-  // i below c, from x = 2c - 2i - 2, 4i + 2 pixels long (such diamonds tile the view
-  // without gaps). True only when those pixels lie in the part drawn and have alpha
-  // 255. Kept for the last few parts asked until the pixels go.
-  bool coversDiamond(const CRect& source, int cellSize);
   // A nine-part frame: the corners once, the edges and the middle tiled.
   void drawFramed(const CRect& destination, const CMargins& margins);
 
@@ -178,16 +169,6 @@ class CPicture : public CDrawable, public CCachedResource {
   // the cache manager.
   bool makeDisplayCopy(const uint8_t* first);
   uint32_t displayBytes() const;
-
-  // The last parts coversDiamond answered for, in turn.
-  struct CDiamondAnswer {
-    CRect source;
-    int16_t cellSize = 0;
-    uint8_t covers = 0;
-  };
-  static constexpr int kDiamondAnswers = 8;
-  CDiamondAnswer mDiamonds[kDiamondAnswers];
-  uint8_t mDiamondCount = 0, mDiamondNext = 0;
 
   uint16_t* mSpans = nullptr;        // owned, thrown away with the pixels
   uint16_t* mDisplay = nullptr;      // owned, thrown away with the pixels

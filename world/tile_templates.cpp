@@ -37,8 +37,6 @@ void CFloorTemplate::prepare(const CDescriptionNode& /*node*/) {
 
 void CFloorTemplate::draw() { drawFrame((4 - viewRotation()) & 3); }
 
-CRect CFloorTemplate::viewFrame() const { return frameRect((4 - viewRotation()) & 3); }
-
 // ---- CRoofTemplate ----
 
 void CRoofTemplate::prepare(const CDescriptionNode& /*node*/) {

@@ -24,8 +24,6 @@ class CFloorTemplate : public CPictureTemplate {
   void prepare(const CDescriptionNode& node) override;
   // The frame of view (4 - rotation) mod 4.
   void draw();
-  // The source rectangle draw() shows now.
-  CRect viewFrame() const;
 };
 
 // ---- CRoofTemplate ----

@@ -86,8 +86,9 @@ TEST_F(AreaViewTest, TheGroundIsBlackWithoutATextureAndTiledWithTheMapWithOne) {
 }
 
 TEST_F(AreaViewTest, TheGroundShowsWhereverNoFloorHidesIt) {
-  // Whatever the surface held before, a repaint leaves the same pixels: the ground
-  // left out under floors would show the old ones. A whole repaint and one of a part.
+  // Whatever the surface held before, a repaint leaves the same pixels: ground left
+  // out anywhere, under floors or between them, would show the old ones. A whole
+  // repaint and one of a part.
   std::vector<uint16_t> pixels(15, kBlue);
   pixels[0] = kGreen;
   std::unique_ptr<CPixelPicture> ground(CPixelPicture::rgb565("Ground", 5, 3, pixels));
