@@ -309,6 +309,13 @@ void CAreaView::paintBackground() {
   const CRect& clip = canvas->getClipRect();
   int startX = -wrap(scrollOrigin().x - getWidth() / 2, w);
   int startY = -wrap(scrollOrigin().y - getHeight() / 2, h);
+  // The tiles the loop below draws, as one tiling where the picture allows it.
+  int across = startX + std::max(0, (getWidth() - startX + w - 1) / w) * w;
+  int down = startY + std::max(0, (getHeight() - startY + h - 1) / h) * h;
+  if (across - startX <= 32767 && down - startY <= 32767 &&
+      ground->tileOpaque(CRect(CPoint(int16_t(startX), int16_t(startY)), CSize(int16_t(across - startX), int16_t(down - startY))),
+                         CPoint(int16_t(startX), int16_t(startY))))
+    return;
   for (int y = startY; y < getHeight(); y += h) {
     if (y + h <= clip.top() || y > clip.bottom()) continue;
     for (int x = startX; x < getWidth(); x += w) {

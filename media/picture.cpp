@@ -883,6 +883,51 @@ void CPicture::tileRect(const CRect& source, const CRect& destination) {
   }
 }
 
+bool CPicture::tileOpaque(const CRect& destination, const CPoint& corner) {
+  CCanvas* canvas = currentCanvas;
+  if (!canvas || !canvas->getPixels() || canvas->getFilter() || canvas->getOpacity() != 255) return false;
+  if (mFormat != pfRGB888 && !(mFormat == pfRGB565 && std::endian::native == std::endian::little)) return false;
+  load();
+  const uint8_t* first = rows();
+  if (!first || (mFormat == pfRGB888 && !makeDisplayCopy(first))) return false;
+  const int W = mSize.width, H = mSize.height;
+  if (W <= 0 || H <= 0) return false;
+  const CPoint& origin = canvas->getOrigin();
+  const CRect& clip = canvas->getClipRect();
+  const int left = std::max(destination.left() + origin.x, int(clip.left()));
+  const int top = std::max(destination.top() + origin.y, int(clip.top()));
+  const int right = std::min(destination.left() + destination.width() + origin.x, clip.left() + clip.width());
+  const int bottom = std::min(destination.top() + destination.height() + origin.y, clip.top() + clip.height());
+  if (right <= left || bottom <= top) return true;
+  const int n = right - left, phase = floorMod(left - (corner.x + origin.x), W);
+  int sourceY = floorMod(top - (corner.y + origin.y), H);
+  for (int y = top; y < bottom; ++y, sourceY = sourceY + 1 == H ? 0 : sourceY + 1) {
+    uint16_t* target = canvas->pixelAddress(int16_t(left), int16_t(y));
+    auto copy = [&](uint16_t* to, int from, int count) {
+      if (mDisplay) {
+        copyPixels(to, mDisplay + size_t(sourceY) * size_t(W) + from, count);
+      } else {
+        std::memcpy(to, first + sourceY * mStride + from * 2, size_t(count) * 2);
+      }
+    };
+    // The row from the phase to the picture's edge, then from its start: one period.
+    int done = std::min(W - phase, n);
+    if (done > 0) copy(target, phase, done);
+    if (done < n && phase > 0) {
+      int more = std::min(phase, n - done);
+      copy(target + done, 0, more);
+      done += more;
+    }
+    // The rest repeats what is there, a whole number of periods at a time.
+    while (done < n) {
+      int more = std::min(done, n - done);
+      std::memcpy(target + done, target, size_t(more) * 2);
+      done += more;
+    }
+  }
+  return true;
+}
+
 void CPicture::tileScrolled(const CRect& destination, const CPoint& offset) {
   const int W = mSize.width, H = mSize.height;
   if (destination.isEmpty() || W <= 0 || H <= 0) return;

@@ -111,6 +111,12 @@ class CPicture : public CDrawable, public CCachedResource {
   // The tiling shifted so that `destination`'s top-left shows the picture's pixel at
   // `offset`, taken modulo the size (a negative offset counts from the far side).
   void tileScrolled(const CRect& destination, const CPoint& offset);
+  // Tiles `destination` (cut to the clip) with the picture, a tile's top-left at
+  // `corner` (both from the origin), as drawing each tile would, for a picture whose
+  // plain draw copies every pixel (RGB565, RGB888) onto a canvas with no filter at full
+  // opacity: each row copied once from the picture, then doubled along the row. False,
+  // with nothing drawn, for any other picture or draw, and when the pixels are missing.
+  bool tileOpaque(const CRect& destination, const CPoint& corner);
   // A nine-part frame: the corners once, the edges and the middle tiled.
   void drawFramed(const CRect& destination, const CMargins& margins);
 

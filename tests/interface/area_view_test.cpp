@@ -85,6 +85,56 @@ TEST_F(AreaViewTest, TheGroundIsBlackWithoutATextureAndTiledWithTheMapWithOne) {
   area->edit(edit);
 }
 
+TEST_F(AreaViewTest, TheGroundShowsWhereverNoFloorHidesIt) {
+  // Whatever the surface held before, a repaint leaves the same pixels: ground left
+  // out anywhere, under floors or between them, would show the old ones. A whole
+  // repaint and one of a part.
+  std::vector<uint16_t> pixels(15, kBlue);
+  pixels[0] = kGreen;
+  std::unique_ptr<CPixelPicture> ground(CPixelPicture::rgb565("Ground", 5, 3, pixels));
+  auto frame = [&](uint16_t before, const CRect& part) {
+    CMemoryCanvas* surface = view->surface();
+    surface->beginDraw();
+    for (int16_t y = 0; y < 320; ++y)
+      for (int16_t x = 0; x < 240; ++x) *surface->pixelAddress(x, y) = before;
+    surface->endDraw();
+    CRect painted = part.isEmpty() ? CRect(CPoint(), CSize(240, 320)) : part;
+    view->repaintRect(painted);
+    std::vector<uint16_t> shown;
+    for (int16_t y = painted.top(); y <= painted.bottom(); ++y)
+      for (int16_t x = painted.left(); x <= painted.right(); ++x) shown.push_back(at(CPoint(x, y)));
+    return shown;
+  };
+  std::vector<std::string> full(60, std::string(60, '.')), holed = full;
+  holed[30][29] = 'x';
+  const struct {
+    const char* name;
+    std::vector<std::string> rows;
+    CRect part;
+  } cases[] = {
+      {"floors over the whole view", full, CRect()},
+      {"a cell without a floor", holed, CRect()},
+      {"a part of the view, cut through tiles", full, CRect(CPoint(3, 5), CSize(101, 37))},
+      {"the map's edges in view", {"...", "..."}, CRect()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CArea* area = floored(c.rows);
+    CAreaEdit edit;
+    edit.name = "Test";
+    edit.columns = area->columns();
+    edit.rows = area->rows();
+    edit.texture = ground.get();
+    ASSERT_TRUE(area->edit(edit));
+    view->setArea(area);
+    view->centerOnCell(CCellPos(uint8_t(area->columns() / 2), uint8_t(area->rows() / 2)), false);
+    EXPECT_TRUE(frame(0x1234, c.part) == frame(0x4321, c.part));
+    edit.texture = nullptr;
+    area->edit(edit);
+    view->setArea(nullptr);
+  }
+}
+
 TEST_F(AreaViewTest, ACharacterUnderARoofMakesEveryRoofHalfTransparent) {
   CArea* area = floored({"...."});
   roof(area, 0, 0);

@@ -587,3 +587,84 @@ TEST(PictureBlending, FastPathsDrawAsThePlainRuleDoes) {
           EXPECT_EQ(wrong, 0);
         }
 }
+
+TEST(PictureBlending, AnOpaqueTilingDrawsAsEachTileDoes) {
+  CHostMovableMemory memory;
+  const int16_t width = 7, height = 3;
+  std::vector<uint8_t> rgb, rgb565, rgba;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t r = uint8_t(x * 37 + y * 5 + 1), g = uint8_t(x * 91 + 7 * y), b = uint8_t(200 - x - 9 * y);
+      uint16_t v = CColor(r, g, b).toRGB565();
+      rgb.insert(rgb.end(), {r, g, b});
+      rgb565.insert(rgb565.end(), {uint8_t(v), uint8_t(v >> 8)});
+      rgba.insert(rgba.end(), {r, g, b, 255});
+    }
+  const struct {
+    std::unique_ptr<CPicture> picture;
+    bool tiles;
+  } pictures[] = {
+      {std::unique_ptr<CPicture>(CPixelPicture::raw("RGB", pfRGB888, width, height, 0, 0, rgb)), true},
+      {std::unique_ptr<CPicture>(CPixelPicture::raw("565", pfRGB565, width, height, 0, 0, rgb565)), true},
+      // Opaque too, but drawn through its runs: the caller draws the tiles.
+      {std::unique_ptr<CPicture>(CPixelPicture::raw("RGBA", pfRGBA8888, width, height, 0, 0, rgba)), false},
+  };
+  struct Cut {
+    const char* name;
+    CRect destination;
+    CPoint corner, origin;
+    CRect clip;
+    int opacity;
+    bool filtered;
+  };
+  const CRect all(CPoint(0, 0), CSize(40, 9));
+  const Cut cuts[] = {
+      {"whole canvas, corner to the left and above", CRect(CPoint(-5, -2), CSize(45, 11)), CPoint(-5, -2), CPoint(), all,
+       255, false},
+      {"narrower than a tile", CRect(CPoint(3, 1), CSize(4, 5)), CPoint(-12, 4), CPoint(), all, 255, false},
+      {"two tiles and a bit, past the corner", CRect(CPoint(2, 0), CSize(17, 9)), CPoint(30, 20), CPoint(), all, 255,
+       false},
+      {"cut by the clip, through the origin", CRect(CPoint(-3, -1), CSize(40, 9)), CPoint(-4, -1), CPoint(2, 1),
+       CRect(CPoint(5, 2), CSize(29, 5)), 255, false},
+      {"outside the clip", CRect(CPoint(0, 0), CSize(9, 2)), CPoint(), CPoint(), CRect(CPoint(10, 3), CSize(5, 5)), 255,
+       false},
+      {"translucent", CRect(CPoint(0, 0), CSize(20, 5)), CPoint(), CPoint(), all, 200, false},
+      {"filtered", CRect(CPoint(0, 0), CSize(20, 5)), CPoint(), CPoint(), all, 255, true},
+  };
+  CLightFilter light;
+  for (const auto& [picture, tiles] : pictures)
+    for (const Cut& cut : cuts) {
+      SCOPED_TRACE(std::string(picture->getName()) + ", " + cut.name);
+      auto paint = [&](CBufferCanvas& canvas) {
+        for (int16_t y = 0; y < all.height(); ++y)
+          for (int16_t x = 0; x < all.width(); ++x) *canvas.pixelAddress(x, y) = uint16_t((x + 40 * y) * 40503u);
+        canvas.makeCurrent();
+        EXPECT_TRUE(canvas.setClip(cut.clip));
+        canvas.setOrigin(cut.origin);
+        canvas.setOpacity(uint8_t(cut.opacity));
+        canvas.setFilter(cut.filtered ? &light : nullptr);
+      };
+      CBufferCanvas tiled(all.size()), drawn(all.size());
+      paint(tiled);
+      const bool took = picture->tileOpaque(cut.destination, cut.corner);
+      EXPECT_EQ(took, tiles && cut.opacity == 255 && !cut.filtered);
+      paint(drawn);
+      if (took) {
+        // Each tile that meets the destination, drawn with the destination as the clip.
+        CRect clip = CRect(cut.destination.topLeft() + cut.origin, cut.destination.size()) & cut.clip;
+        if (!clip.isEmpty()) {
+          ASSERT_TRUE(drawn.setClip(clip));
+          for (int y = cut.corner.y - 10 * height; y < cut.destination.bottom() + height; y += height)
+            for (int x = cut.corner.x - 10 * width; x < cut.destination.right() + width; x += width)
+              picture->draw(int16_t(x), int16_t(y));
+        }
+      }
+      int wrong = 0;
+      for (int16_t y = 0; y < all.height(); ++y)
+        for (int16_t x = 0; x < all.width(); ++x) {
+          uint16_t got = *tiled.pixelAddress(x, y), want = *drawn.pixelAddress(x, y);
+          if (got != want && wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " for " << want;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+}
