@@ -18,6 +18,7 @@
 #include "core/settings.h"
 #include "designer/designer_classes.h"
 #include "game/game_service.h"
+#include "interface/designer_link.h"
 #include "interface/ui_service.h"
 #include "world/world_service.h"
 
@@ -160,6 +161,8 @@ int runProgram(int argc, const char* const* argv) {
   deleteNoted(gAIService, "AI");
   deleteNoted(gWorldService, "World");
   deleteNoted(gUIService, "UI");
+  // A run leaves no designer installed behind it for whatever runs next in the process.
+  installDesignerClasses(nullptr);
   deleteNoted(gServiceBus, "bus");
   deleteNoted(gApplication, "application");
   CPlatform* platform = gPlatform;
