@@ -123,6 +123,12 @@ void rowsMeeting(const RectOf& rectOf, int rows, int c, const CRect& clip, CRowC
   keepBetween(cuts.down, a.top(), dy / n, clip.top() - a.height(), clip.top() + clip.height(), first, last);
 }
 
+// A tile's rectangle raised by `lift` pixels, as a roof stands above its cell.
+CRect lifted(CRect rect, int lift) {
+  rect.topLeft().y = int16_t(rect.top() - lift);
+  return rect;
+}
+
 // The view's tile rectangles (or roofs, lifted): stepped from cell to cell where the
 // geometry allows, else projected one by one.
 class CTileRects {
@@ -133,9 +139,7 @@ class CTileRects {
   }
   CRect at(int column, int row) const {
     if (mStepped) return mSteps.at(column, row);
-    CRect rect = mGeometry.cellRect(CCellPos(uint8_t(column), uint8_t(row)), 0, 0);
-    rect.topLeft().y = int16_t(rect.top() - mLift);
-    return rect;
+    return lifted(mGeometry.cellRect(CCellPos(uint8_t(column), uint8_t(row)), 0, 0), mLift);
   }
 
  private:
@@ -384,11 +388,7 @@ void CAreaView::paintRoofs(const CRect& saved) {
   canvas->setOpacity(255);
 }
 
-CRect CAreaView::roofRect(const CCellPos& position) const {
-  CRect rect = cellRect(position, 0, 0);
-  rect.topLeft().y = int16_t(rect.top() - cellHeight());
-  return rect;
-}
+CRect CAreaView::roofRect(const CCellPos& position) const { return lifted(cellRect(position, 0, 0), cellHeight()); }
 
 void CAreaView::fillDiamond(const CColor& colour) {
   CCanvas* canvas = currentCanvas;
