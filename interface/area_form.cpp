@@ -3,6 +3,8 @@
 // ---- handlers ----, ---- helpers ----
 #include "interface/area_form.h"
 
+#include <array>
+
 #include "core/game_clock.h"
 #include "core/platform.h"
 #include "core/settings.h"
@@ -40,6 +42,16 @@ constexpr uint32_t kCampingMinute = 60000;
 constexpr const char* kNoArea = "(no area selected)";
 
 bool systemMode() { return gSettings && gSettings->getBoolean("System", false); }
+
+// The views that take the area view's place: the character sheet, the container and the trade view.
+std::array<CControl*, 3> fullViews() {
+  return {static_cast<CControl*>(gCharacterView), static_cast<CControl*>(gContainerView),
+          static_cast<CControl*>(gTradeView)};
+}
+
+void hideFullViews() {
+  for (CControl* view : fullViews()) setShown(view, false);
+}
 
 void playSound(const char* name) {
   if (gSoundManager) gSoundManager->playByName(name, false);
@@ -139,9 +151,7 @@ void CAreaForm::onTimer() {
 void CAreaForm::reset() {
   // The World is about to delete what the full-size views show; hidden, none of
   // them reads its character or container again until it is opened anew.
-  for (CControl* view : {static_cast<CControl*>(gCharacterView), static_cast<CControl*>(gContainerView),
-                         static_cast<CControl*>(gTradeView)})
-    setShown(view, false);
+  hideFullViews();
   setArea(nullptr);
   setCharacter(nullptr);
   for (CCardBar* bar : {partyCards(), enemyCards()})
@@ -390,9 +400,7 @@ void CAreaForm::ShowAffects() {
 void CAreaForm::ShowArea() {
   if (gJournalView) gJournalView->hide();
   if (gMapView) gMapView->hide();
-  for (CControl* view : {static_cast<CControl*>(gCharacterView), static_cast<CControl*>(gContainerView),
-                         static_cast<CControl*>(gTradeView)})
-    setShown(view, false);
+  hideFullViews();
   if (gAreaView) {
     gAreaView->updateAllBounds();
     gAreaView->repaint();
@@ -412,9 +420,7 @@ void CAreaForm::ShowArea() {
 }
 
 void CAreaForm::showJournalView() {
-  for (CControl* view : {static_cast<CControl*>(gCharacterView), static_cast<CControl*>(gContainerView),
-                         static_cast<CControl*>(gTradeView)})
-    setShown(view, false);
+  hideFullViews();
   if (gJournalView) gJournalView->rebuild();
   for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gCardTask),
                       static_cast<CTask*>(gShortcutTask), static_cast<CTask*>(gMapTask)})
@@ -424,9 +430,7 @@ void CAreaForm::showJournalView() {
 
 void CAreaForm::showMapView() {
   if (gAreaView) gAreaView->hide();
-  for (CControl* view : {static_cast<CControl*>(gCharacterView), static_cast<CControl*>(gContainerView),
-                         static_cast<CControl*>(gTradeView)})
-    setShown(view, false);
+  hideFullViews();
   if (gMapView) gMapView->showMap();
   for (CTask* task : {static_cast<CTask*>(gClockTask), static_cast<CTask*>(gCardTask),
                       static_cast<CTask*>(gJournalTask), static_cast<CTask*>(gShortcutTask)})
@@ -482,15 +486,13 @@ void CAreaForm::coverForExchange() {
 }
 
 void CAreaForm::ShowScores() {
-  pause(true);
+  CPauseScope paused;
   if (gScoreDialog) gScoreDialog->open();
-  pause(false);
 }
 
 void CAreaForm::ShowQuests() {
-  pause(true);
+  CPauseScope paused;
   if (gQuestDialog) gQuestDialog->showQuests();
-  pause(false);
 }
 
 void CAreaForm::TurnCCW() {
@@ -588,8 +590,7 @@ void CAreaForm::designer(const char* handler) {
 }
 
 bool CAreaForm::showsCharacterTitle() const {
-  for (CControl* view : {static_cast<CControl*>(gCharacterView), static_cast<CControl*>(gContainerView),
-                         static_cast<CControl*>(gTradeView)})
+  for (CControl* view : fullViews())
     if (view && view->isShowing(false)) return true;
   return false;
 }
