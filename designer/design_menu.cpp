@@ -36,13 +36,6 @@ constexpr const char* kWallMenu = "WallMenu";
 constexpr const char* kWallNames[5] = {"North", "East", "South", "West", "Room"};
 constexpr int kRoom = 4;
 
-// The entry of that name below the group; null, logged, when the layout lacks it.
-CMenuItem* findItem(const CMenuItemGroup& group, const char* layout, const char* name) {
-  CMenuItem* item = group.findItem(name);
-  if (!item) logLine("%s: no item %s, left out", layout, name);
-  return item;
-}
-
 // Every entry of the menu that carries a value deleted; the layout's own stay.
 void deleteValueEntries(CPopupMenu* menu) {
   if (!menu) return;

@@ -29,12 +29,6 @@ namespace {
 constexpr const char* kFacingLetters = "SWNE";
 constexpr const char* kCharacterFacings[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 
-CMenuItem* findItem(const CMenuItemGroup& group, const char* layout, const char* name) {
-  CMenuItem* item = group.findItem(name);
-  if (!item) logLine("%s: no item %s, left out", layout, name);
-  return item;
-}
-
 // The named entry's "Default" runs the menu's handler of the same name.
 void connectItem(CControl& menu, CMenuItem* item, const char* handler) {
   if (item) item->connectDefault(menu.findHandler(handler));
@@ -53,6 +47,12 @@ void showFailure(const char* text) {
 }
 
 }  // namespace
+
+CMenuItem* findItem(const CMenuItemGroup& group, const char* layout, const char* name) {
+  CMenuItem* item = group.findItem(name);
+  if (!item) logLine("%s: no item %s, left out", layout, name);
+  return item;
+}
 
 CCellPos localCellOf(const CWorldObject& object, const CCellPos& areaCell) {
   if (CPlacement* onPlatform = object.platformPlacement()) {

@@ -35,6 +35,9 @@ class CCharacter;
 class CObjectTemplate;
 class CWorldObject;
 
+// The entry of that name below the group; null, logged, when the layout lacks it.
+CMenuItem* findItem(const CMenuItemGroup& group, const char* layout, const char* name);
+
 // The local cell of the object for a cell of its area, through its platform chain.
 CCellPos localCellOf(const CWorldObject& object, const CCellPos& areaCell);
 // The description node of the layout; null, logged, when there is none.
