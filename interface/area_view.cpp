@@ -10,6 +10,7 @@
 #include "interface/sprite_order.h"
 #include "media/canvas.h"
 #include "media/filter.h"
+#include "media/graphics.h"
 #include "media/picture.h"
 #include "ui/form.h"
 #include "ui/ui_manager.h"
@@ -165,6 +166,7 @@ CAreaView::CAreaView(CFrame* parent, const CDescriptionNode& node) : CCellView(p
 }
 
 CAreaView::~CAreaView() {
+  dropGround();
   deleteActionMenu();
   if (gAreaView == this) gAreaView = nullptr;
 }
@@ -244,7 +246,23 @@ void CAreaView::onRotationChanged() {
   if (mCompass) mCompass->invalidate();
 }
 
+void CAreaView::onHide() {
+  CCellView::onHide();
+  dropGround();
+}
+
 void CAreaView::onScrolled(const CPoint& delta) {
+  // The kept ground moves as the surface did; the strips it lacks are painted when
+  // the exposed parts are.
+  if (mGround && !mGroundValid.isEmpty() && mGroundKey.scroll == scrollOrigin() - delta) {
+    CRect whole(CPoint(), getExtent());
+    mGround->resetClip();
+    mGround->beginDraw();
+    mGround->move(whole, delta);
+    mGround->endDraw();
+    mGroundValid = (mGroundValid + delta) & whole;
+    mGroundKey.scroll = scrollOrigin();
+  }
   syncBoxes();
   for (int i = 0; i < mSprites.getCount(); ++i) {
     CAreaSprite* sprite = mSprites.at(i);
@@ -269,20 +287,22 @@ void CAreaView::paintCells() {
     canvas->fill(CRect(CPoint(), getExtent()));
     return;
   }
-  paintBackground();
   CRect saved = canvas->getClipRect();
-  uint8_t columnCount = columns();
-  CTileRects tiles(geometry(), 0);
-  CRowCuts cuts;
-  for (uint8_t column = 0; column < columnCount; ++column) {
-    int first, last;
-    rowsMeeting([&](int row) { return tiles.at(column, row); }, rows(), cellSize(), saved, cuts, first, last);
-    for (int row = first; row <= last; ++row) {
-      CCellPos position(column, uint8_t(row));
-      CRect tile = tiles.at(column, row);
-      if (!tile.intersects(saved) || !canvas->setClip(saved & tile)) continue;
-      canvas->setOrigin(tile.topLeft());
-      paintCell(position);
+  if (!copyGround(saved)) paintGround(saved);
+  canvas->resetOrigin();
+  if (hasOverlays()) {
+    uint8_t columnCount = columns();
+    CTileRects tiles(geometry(), 0);
+    CRowCuts cuts;
+    for (uint8_t column = 0; column < columnCount; ++column) {
+      int first, last;
+      rowsMeeting([&](int row) { return tiles.at(column, row); }, rows(), cellSize(), saved, cuts, first, last);
+      for (int row = first; row <= last; ++row) {
+        CRect tile = tiles.at(column, row);
+        if (!tile.intersects(saved) || !canvas->setClip(saved & tile)) continue;
+        canvas->setOrigin(tile.topLeft());
+        paintOverlays(CCellPos(column, uint8_t(row)));
+      }
     }
   }
   // A sprite draws only where it meets the clip.
@@ -296,6 +316,95 @@ void CAreaView::paintCells() {
   canvas->setClip(saved);
   canvas->setOpacity(255);
   canvas->setFilter(nullptr);
+}
+
+void CAreaView::paintGround(const CRect& rect) {
+  CCanvas* canvas = currentCanvas;
+  if (!canvas->setClip(rect)) return;
+  paintBackground();
+  uint8_t columnCount = columns();
+  CTileRects tiles(geometry(), 0);
+  CRowCuts cuts;
+  for (uint8_t column = 0; column < columnCount; ++column) {
+    int first, last;
+    rowsMeeting([&](int row) { return tiles.at(column, row); }, rows(), cellSize(), rect, cuts, first, last);
+    for (int row = first; row <= last; ++row) {
+      CRect tile = tiles.at(column, row);
+      if (!tile.intersects(rect) || !canvas->setClip(rect & tile)) continue;
+      canvas->setOrigin(tile.topLeft());
+      paintTile(CCellPos(column, uint8_t(row)));
+    }
+  }
+  canvas->setClip(rect);
+  canvas->resetOrigin();
+}
+
+CAreaView::GroundKey CAreaView::groundKey() const {
+  return GroundKey{area(), area() ? area()->texture() : nullptr, scrollOrigin(), getExtent(), rotation(), cellSize(),
+                   CAreaCell::groundEdits()};
+}
+
+void CAreaView::dropGround() {
+  if (mGround && mGround == currentCanvas) currentCanvas = nullptr;
+  delete mGround;
+  mGround = nullptr;
+  mGroundValid = CRect();
+}
+
+bool CAreaView::copyGround(const CRect& clip) {
+  CCanvas* target = currentCanvas;
+  const CSize extent = getExtent();
+  if (!gGraphicsRegistry || extent.isEmpty()) return false;
+  if (!mGround) mGround = gGraphicsRegistry->createCanvas();
+  if (!mGround) return false;
+  if (!(mGround->getSize() == extent)) {
+    mGround->setSize(extent);
+    if (!(mGround->getSize() == extent)) {
+      dropGround();
+      return false;
+    }
+    mGroundValid = CRect();
+  }
+  GroundKey key = groundKey();
+  if (!(key == mGroundKey)) {
+    mGroundKey = key;
+    mGroundValid = CRect();
+  }
+  mGround->beginDraw();
+  if (!mGroundValid.contains(clip)) {
+    // The box of what is current and what is wanted becomes current: the bands of it
+    // outside the current part are painted (none of it is current at first).
+    CRect box = mGroundValid.isEmpty() ? clip : mGroundValid | clip;
+    CRect kept = mGroundValid & box;
+    mGround->makeCurrent();
+    mGround->setFilter(nullptr);
+    mGround->setOpacity(255);
+    mGround->resetOrigin();
+    if (kept.isEmpty()) {
+      paintGround(box);
+    } else {
+      auto band = [](int left, int top, int right, int bottom) {
+        return CRect(CPoint(int16_t(left), int16_t(top)), CSize(int16_t(right - left), int16_t(bottom - top)));
+      };
+      const int keptRight = kept.left() + kept.width(), boxRight = box.left() + box.width();
+      const int keptBottom = kept.top() + kept.height(), boxBottom = box.top() + box.height();
+      const CRect bands[4] = {
+          band(box.left(), box.top(), boxRight, kept.top()),
+          band(box.left(), keptBottom, boxRight, boxBottom),
+          band(box.left(), kept.top(), kept.left(), keptBottom),
+          band(keptRight, kept.top(), boxRight, keptBottom),
+      };
+      for (const CRect& part : bands)
+        if (!part.isEmpty()) paintGround(part);
+    }
+    mGroundValid = box;
+    target->makeCurrent();
+  }
+  target->setClip(clip);
+  target->resetOrigin();
+  target->blit(mGround, clip, clip.topLeft());
+  mGround->endDraw();
+  return true;
 }
 
 void CAreaView::paintBackground() {
@@ -329,14 +438,23 @@ void CAreaView::paintBackground() {
   }
 }
 
-void CAreaView::paintCell(const CCellPos& position) {
+void CAreaView::paintTile(const CCellPos& position) {
+  CArea* shown = area();
+  CAreaCell* cell = shown->cellAtPos(position);
+  if (!cell) return;
+  if (CFloorTemplate* floor = cell->floor()) floor->draw();
+  if (CCarpetTemplate* carpet = cell->carpet()) carpet->drawAutotiled(CAreaCarpets(*shown), position);
+}
+
+bool CAreaView::hasOverlays() const {
+  CCharacter* current = currentCharacter();
+  return mMode == vmAdvanced || mBounds || mGrid || (current && current->task());
+}
+
+void CAreaView::paintOverlays(const CCellPos& position) {
   CCanvas* canvas = currentCanvas;
   CArea* shown = area();
   CAreaCell* cell = shown->cellAtPos(position);
-  if (cell) {
-    if (CFloorTemplate* floor = cell->floor()) floor->draw();
-    if (CCarpetTemplate* carpet = cell->carpet()) carpet->drawAutotiled(CAreaCarpets(*shown), position);
-  }
   if (mMode == vmAdvanced) {
     if (mSelectionVisible && mSelection.contains(position)) fillDiamond(gBlackColor);
     CObjectList<CAreaExit>& exits = shown->exits();

@@ -5,13 +5,19 @@
 // What a paint of the cells draws, in this order (paintCells):
 //   1. the ground texture tiled over the view so that it moves with the map, else
 //      black;
-//   2. per cell, columns outer and rows inner, clipped to the tile: floor, carpet,
-//      the design overlays (selection and regions in vmAdvanced), the current
-//      character's task overlay, the bounds tint, the grid outline;
+//   2. per cell, columns outer and rows inner, clipped to the tile: floor and
+//      carpet; then per cell again the design overlays (selection and regions in
+//      vmAdvanced), the current character's task overlay, the bounds tint, the grid
+//      outline (each tile's pictures keep within its diamond, so the two passes
+//      give what one would);
 //   3. the sprites, in the draw list's order (characters, objects and walls);
 //   4. the roofs, lifted by the cell height, half transparent while the current
 //      character stands under a roof (or the designer asks for it, or the roof
 //      covers the character).
+// The ground (1 and 2's floors and carpets) is kept painted in a canvas of the
+// view's size that follows the scroll: a repaint copies it where it is current and
+// paints into it only what it lacks. A change of area, texture, rotation, size or any
+// cell's ground makes it paint afresh.
 // The draw list is kept in draw order: a full sort when the area or the rotation
 // changes, one re-insertion when a sprite moves.
 //
@@ -32,10 +38,13 @@
 #include "world/cell_position.h"
 #include "world/game_interface.h"
 
+class CArea;
 class CAreaExit;
 class CAreaSprite;
 class CCharacter;
+class CMemoryCanvas;
 class CObjectActionMenu;
+class CPicture;
 class CWorldObject;
 
 // ---- CAreaView ----
@@ -66,6 +75,8 @@ class CAreaView : public CCellView, public CWorldView {
   void onAreaChanged() override;
   void onRotationChanged() override;
   void onScrolled(const CPoint& delta) override;
+  // The cell view's, then the kept ground goes.
+  void onHide() override;
 
   int32_t mode() const { return mMode; }
   void setMode(int32_t mode) { mMode = mode; }
@@ -167,8 +178,16 @@ class CAreaView : public CCellView, public CWorldView {
   // Whether the character stands in the area shown here; its cell then.
   bool isPlacedHere(const CCharacter* character) const;
   void paintBackground();
+  // The texture, floors and carpets within the rectangle onto the current canvas.
+  void paintGround(const CRect& rect);
+  // The kept ground copied onto the current canvas within the clip, what it lacks
+  // there painted into it first; false when it cannot be kept (nothing is drawn).
+  bool copyGround(const CRect& clip);
   // With the origin at the tile's top-left and the clip on the tile.
-  void paintCell(const CCellPos& position);
+  void paintTile(const CCellPos& position);
+  void paintOverlays(const CCellPos& position);
+  // Whether a cell can have anything of paintOverlays to draw.
+  bool hasOverlays() const;
   void paintRoofs(const CRect& savedClip);
   void fillDiamond(const CColor& colour);
   void drawGridOutline();
@@ -189,7 +208,25 @@ class CAreaView : public CCellView, public CWorldView {
   // The object is going away: neither the held tap nor the menu keeps it.
   void forgetPenObject(CWorldObject* object);
 
+  // What the kept ground shows; a ground painted for another is not current.
+  struct GroundKey {
+    const CArea* area = nullptr;
+    const CPicture* texture = nullptr;
+    CPoint scroll;
+    CSize extent;
+    int32_t rotation = -1;
+    int16_t cellSize = 0;
+    uint32_t edits = 0;
+    bool operator==(const GroundKey&) const = default;
+  };
+  GroundKey groundKey() const;
+  void dropGround();
+
   CControl* mNotesFrame = nullptr;
+  CMemoryCanvas* mGround = nullptr;  // owned
+  GroundKey mGroundKey;
+  // The part of mGround that is current, in view pixels.
+  CRect mGroundValid;
   CControl* mCompass = nullptr;
   CPtrList<CAreaSprite> mSprites;
   // Each listed sprite's screen rectangle (edges, the right and bottom ones past the

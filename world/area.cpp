@@ -119,6 +119,7 @@ void CArea::startUnloadTimer() {
 void CArea::setTexture(CPicture* texture) {
   if (texture != mTexture) mTextureColorValid = 0;
   mTexture = texture;
+  CAreaCell::noteGroundEdit();
 }
 
 CColor CArea::textureColor() {

@@ -19,6 +19,7 @@ const char* nameOf(const CTemplate* tile) { return tile ? tile->name() : nullptr
 }  // namespace
 
 CAreaCell::~CAreaCell() {
+  noteGroundEdit();
   for (CWallSprite*& wall : mWalls) {
     delete wall;
     wall = nullptr;
@@ -116,6 +117,7 @@ void CAreaCell::destroy() {
 // ---- stream form ----
 
 bool CAreaCell::readRecord(CInputStream& in) {
+  noteGroundEdit();
   if (!hasBytes(in, 2)) return false;
   CCellPos stored;
   stored.read(in);

@@ -54,7 +54,10 @@ class CAreaCell : public CStreamable {
 
   // The path cost is kept current with the carpet, so that a cell no search reached
   // still holds what a reset would give it.
-  CAreaCell(uint8_t column, uint8_t row) : mPosition(column, row) { mPathNode.pathCost = kBasePathCost; }
+  CAreaCell(uint8_t column, uint8_t row) : mPosition(column, row) {
+    mPathNode.pathCost = kBasePathCost;
+    noteGroundEdit();
+  }
   // Deletes the wall sprites left; their objects are not touched.
   virtual ~CAreaCell();
   CAreaCell(const CAreaCell&) = delete;
@@ -72,12 +75,20 @@ class CAreaCell : public CStreamable {
 
   // ---- ground; setting does not redraw ----
   CFloorTemplate* floor() const { return mFloor; }
-  void setFloor(CFloorTemplate* floor) { mFloor = floor; }
+  void setFloor(CFloorTemplate* floor) {
+    mFloor = floor;
+    noteGroundEdit();
+  }
   CCarpetTemplate* carpet() const { return mCarpet; }
   void setCarpet(CCarpetTemplate* carpet) {
     mCarpet = carpet;
     resetPathCost();
+    noteGroundEdit();
   }
+  // Counts the changes to any area's ground: floors and carpets set or read, cells
+  // made and deleted, textures set. A view that keeps its painted ground compares it.
+  static uint32_t groundEdits() { return sGroundEdits; }
+  static void noteGroundEdit() { ++sGroundEdits; }
   CRoofTemplate* roof() const { return mRoof; }
   void setRoof(CRoofTemplate* roof) { mRoof = roof; }
   bool hasRoof() const { return mRoof != nullptr; }
@@ -121,6 +132,8 @@ class CAreaCell : public CStreamable {
 
  private:
   void removeWall(int side, bool show);
+
+  static inline uint32_t sGroundEdits = 0;
 
   // What the path search reads, then its node, first and together, so that a large
   // search touches as few cache lines of each cell as it can.

@@ -10,6 +10,8 @@
 #include "busy_area.h"
 #include "core/host/host_system.h"
 #include "support/counting_allocator.h"
+#include "world/carpet_template.h"
+#include "world/tile_templates.h"
 
 namespace {
 
@@ -106,6 +108,67 @@ TEST(AreaViewStep, TheViewsCopyOfTheBoundsFollowsTheSprites) {
     if (c.seen) EXPECT_NE(difference(before, kept, 480), "") << "the change changed nothing";
     view->updateAllBounds();
     EXPECT_EQ(difference(kept, inPieces(), 480), "");
+  }
+}
+
+// The view keeps its ground painted: after scrolls every way, a floor, a carpet and
+// a texture changed (each repainted as the designer does), a flush paints what the
+// view shows when it paints afresh.
+TEST(AreaViewStep, TheKeptGroundFollowsScrollsAndGroundChanges) {
+  busy::Stage stage;
+  ASSERT_TRUE(stage.open(VELDMARIS_PROGRAM_FOLDER, 240, 320)) << stage.why;
+  CArea* area = stage.buildBusyArea();
+  ASSERT_NE(area, nullptr) << stage.why;
+  stage.show(area, stage.characters.front());
+  CAreaView* view = stage.view;
+  view->setRotation(1);
+  view->centerOnCell(busy::stepFrom(), false);
+  view->repaint();
+  const int16_t c = int16_t(view->cellSize());
+  // A cell in the open near the middle of the view, and one beside it.
+  CAreaCell* cell = area->cellAt(20, 24);
+  CAreaCell* beside = area->cellAt(21, 24);
+  ASSERT_TRUE(cell && beside);
+  CFloorTemplate* dirt = stage.world->findFloor("Dirt");
+  CCarpetTemplate* pond = stage.world->findCarpet("Pond");
+  CPicture* texture = stage.graphics->findBitmap("Textures.Meadow");
+  ASSERT_TRUE(dirt && pond && texture);
+  auto scroll = [&](int dx, int dy) { view->scrollTo(view->scrollOrigin() + CPoint(int16_t(dx * c), int16_t(dy * c)), false); };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"right", [&] { scroll(1, 0); }},
+      {"down", [&] { scroll(0, 1); }},
+      {"down and left", [&] { scroll(-2, 1); }},
+      {"up and left", [&] { scroll(-1, -3); }},
+      {"up and right", [&] { scroll(2, -1); }},
+      {"a floor", [&] { cell->setFloor(dirt), cell->invalidate(); }},
+      {"a carpet", [&] {
+         beside->setCarpet(pond);
+         for (int dx = -1; dx <= 1; ++dx)
+           for (int dy = -1; dy <= 1; ++dy)
+             view->invalidateCell(CCellPos(uint8_t(21 + dx), uint8_t(24 + dy)), 0, view->cellHeight());
+       }},
+      {"the texture", [&] {
+         CAreaEdit record;
+         record.name = "Busy", record.title = "Busy", record.columns = area->columns(), record.rows = area->rows();
+         record.texture = texture;
+         ASSERT_TRUE(area->edit(record));
+         view->invalidateAll();
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<uint16_t> before = stage.surfacePixels();
+    k.change();
+    view->flushDirty();
+    std::vector<uint16_t> kept = stage.surfacePixels();
+    EXPECT_NE(difference(before, kept, 240), "") << "the change changed nothing";
+    // Hidden, the view lets its ground go; shown again, it paints everything afresh.
+    setShown(view, false);
+    setShown(view, true);
+    EXPECT_EQ(difference(kept, stage.surfacePixels(), 240), "");
   }
 }
 
