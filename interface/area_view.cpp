@@ -277,6 +277,24 @@ void CAreaView::onScrolled(const CPoint& delta) {
 
 // ---- painting the cells ----
 
+template <class Visit>
+void CAreaView::eachTile(const CRect& clip, Visit visit) {
+  CCanvas* canvas = currentCanvas;
+  uint8_t columnCount = columns();
+  CTileRects tiles(geometry(), 0);
+  CRowCuts cuts;
+  for (uint8_t column = 0; column < columnCount; ++column) {
+    int first, last;
+    rowsMeeting([&](int row) { return tiles.at(column, row); }, rows(), cellSize(), clip, cuts, first, last);
+    for (int row = first; row <= last; ++row) {
+      CRect tile = tiles.at(column, row);
+      if (!tile.intersects(clip) || !canvas->setClip(clip & tile)) continue;
+      canvas->setOrigin(tile.topLeft());
+      visit(CCellPos(column, uint8_t(row)));
+    }
+  }
+}
+
 void CAreaView::paintCells() {
   CCanvas* canvas = currentCanvas;
   if (!canvas) return;
@@ -290,21 +308,7 @@ void CAreaView::paintCells() {
   CRect saved = canvas->getClipRect();
   if (!copyGround(saved)) paintGround(saved);
   canvas->resetOrigin();
-  if (hasOverlays()) {
-    uint8_t columnCount = columns();
-    CTileRects tiles(geometry(), 0);
-    CRowCuts cuts;
-    for (uint8_t column = 0; column < columnCount; ++column) {
-      int first, last;
-      rowsMeeting([&](int row) { return tiles.at(column, row); }, rows(), cellSize(), saved, cuts, first, last);
-      for (int row = first; row <= last; ++row) {
-        CRect tile = tiles.at(column, row);
-        if (!tile.intersects(saved) || !canvas->setClip(saved & tile)) continue;
-        canvas->setOrigin(tile.topLeft());
-        paintOverlays(CCellPos(column, uint8_t(row)));
-      }
-    }
-  }
+  if (hasOverlays()) eachTile(saved, [&](const CCellPos& position) { paintOverlays(position); });
   // A sprite draws only where it meets the clip.
   syncBoxes();
   markMeeting(saved, false);
@@ -322,19 +326,7 @@ void CAreaView::paintGround(const CRect& rect) {
   CCanvas* canvas = currentCanvas;
   if (!canvas->setClip(rect)) return;
   paintBackground();
-  uint8_t columnCount = columns();
-  CTileRects tiles(geometry(), 0);
-  CRowCuts cuts;
-  for (uint8_t column = 0; column < columnCount; ++column) {
-    int first, last;
-    rowsMeeting([&](int row) { return tiles.at(column, row); }, rows(), cellSize(), rect, cuts, first, last);
-    for (int row = first; row <= last; ++row) {
-      CRect tile = tiles.at(column, row);
-      if (!tile.intersects(rect) || !canvas->setClip(rect & tile)) continue;
-      canvas->setOrigin(tile.topLeft());
-      paintTile(CCellPos(column, uint8_t(row)));
-    }
-  }
+  eachTile(rect, [&](const CCellPos& position) { paintTile(position); });
   canvas->setClip(rect);
   canvas->resetOrigin();
 }

@@ -183,6 +183,10 @@ class CAreaView : public CCellView, public CWorldView {
   // The kept ground copied onto the current canvas within the clip, what it lacks
   // there painted into it first; false when it cannot be kept (nothing is drawn).
   bool copyGround(const CRect& clip);
+  // Each cell whose tile meets the clip, columns outer and rows inner, with the
+  // current canvas clipped to the tile and its origin at the tile's top-left.
+  template <class Visit>
+  void eachTile(const CRect& clip, Visit visit);
   // With the origin at the tile's top-left and the clip on the tile.
   void paintTile(const CCellPos& position);
   void paintOverlays(const CCellPos& position);
