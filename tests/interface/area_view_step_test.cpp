@@ -37,6 +37,19 @@ std::string difference(const std::vector<uint16_t>& a, const std::vector<uint16_
          std::to_string(first / size_t(width));
 }
 
+// The busy area shown at the size, turned to rotation 1, centred on the walker and
+// painted; null, with the stage's reason, when it cannot be.
+CArea* showBusy(busy::Stage& stage, const char* folder, int width, int height) {
+  if (!stage.open(folder, width, height)) return nullptr;
+  CArea* area = stage.buildBusyArea();
+  if (!area) return nullptr;
+  stage.show(area, stage.characters.front());
+  stage.view->setRotation(1);
+  stage.view->centerOnCell(busy::stepFrom(), false);
+  stage.view->repaint();
+  return area;
+}
+
 TEST(AreaViewStep, AStepsRepaintGivesAFullRepaintsPixels) {
   busy::Stage stage;
   ASSERT_TRUE(stage.open(VELDMARIS_FOLDER_480, 480, 640)) << stage.why;
@@ -65,14 +78,8 @@ TEST(AreaViewStep, AStepsRepaintGivesAFullRepaintsPixels) {
 // read afresh.
 TEST(AreaViewStep, TheViewsCopyOfTheBoundsFollowsTheSprites) {
   busy::Stage stage;
-  ASSERT_TRUE(stage.open(VELDMARIS_FOLDER_480, 480, 640)) << stage.why;
-  CArea* area = stage.buildBusyArea();
-  ASSERT_NE(area, nullptr) << stage.why;
-  stage.show(area, stage.characters.front());
+  ASSERT_NE(showBusy(stage, VELDMARIS_FOLDER_480, 480, 640), nullptr) << stage.why;
   CAreaView* view = stage.view;
-  view->setRotation(1);
-  view->centerOnCell(busy::stepFrom(), false);
-  view->repaint();
   CCharacter* walker = stage.characters.front();
   int16_t by = int16_t(view->cellSize());
   // A sprite drawn near the middle of the view, other than the walker.
@@ -116,14 +123,9 @@ TEST(AreaViewStep, TheViewsCopyOfTheBoundsFollowsTheSprites) {
 // view shows when it paints afresh.
 TEST(AreaViewStep, TheKeptGroundFollowsScrollsAndGroundChanges) {
   busy::Stage stage;
-  ASSERT_TRUE(stage.open(VELDMARIS_PROGRAM_FOLDER, 240, 320)) << stage.why;
-  CArea* area = stage.buildBusyArea();
+  CArea* area = showBusy(stage, VELDMARIS_PROGRAM_FOLDER, 240, 320);
   ASSERT_NE(area, nullptr) << stage.why;
-  stage.show(area, stage.characters.front());
   CAreaView* view = stage.view;
-  view->setRotation(1);
-  view->centerOnCell(busy::stepFrom(), false);
-  view->repaint();
   const int16_t c = int16_t(view->cellSize());
   // A cell in the open near the middle of the view, and one beside it.
   CAreaCell* cell = area->cellAt(20, 24);
@@ -176,14 +178,8 @@ TEST(AreaViewStep, TheKeptGroundFollowsScrollsAndGroundChanges) {
 // left out; what paints allocates nothing.
 TEST(AreaViewStep, PaintingAllocatesNothing) {
   busy::Stage stage;
-  ASSERT_TRUE(stage.open(VELDMARIS_FOLDER_480, 480, 640)) << stage.why;
-  CArea* area = stage.buildBusyArea();
-  ASSERT_NE(area, nullptr) << stage.why;
-  stage.show(area, stage.characters.front());
-  stage.view->setRotation(1);
-  stage.view->centerOnCell(busy::stepFrom(), false);
-  // Once over, so that the lists have grown to what a paint needs.
-  stage.view->repaint();
+  // Painted once over, so that the lists have grown to what a paint needs.
+  ASSERT_NE(showBusy(stage, VELDMARIS_FOLDER_480, 480, 640), nullptr) << stage.why;
   stage.paintOntoForm();
   for (bool back : {false, true}) {
     stage.step(back);
