@@ -162,11 +162,13 @@ int wrap(int value, int size) {
 
 CAreaView::CAreaView(CFrame* parent, const CDescriptionNode& node) : CCellView(parent, node) {
   editGeometry().setCellHeight(node.findAttributeOrDefault("CellHeight")->int16Value(0));
+  if (gGraphicsRegistry) mGround = gGraphicsRegistry->createCanvas();
   gAreaView = this;
 }
 
 CAreaView::~CAreaView() {
-  dropGround();
+  if (mGround == currentCanvas) currentCanvas = nullptr;
+  delete mGround;
   deleteActionMenu();
   if (gAreaView == this) gAreaView = nullptr;
 }
@@ -228,6 +230,7 @@ void CAreaView::paint() {
 }
 
 void CAreaView::onResize() {
+  mGroundRefused = 0;
   // The bounds follow the map, which stays centred in the new extent.
   editGeometry().setExtent(getExtent());
   updateAllBounds();
@@ -248,19 +251,15 @@ void CAreaView::onRotationChanged() {
 
 void CAreaView::onHide() {
   CCellView::onHide();
-  dropGround();
+  releaseGround();
 }
 
 void CAreaView::onScrolled(const CPoint& delta) {
   // The kept ground moves as the surface did; the strips it lacks are painted when
   // the exposed parts are.
-  if (mGround && !mGroundValid.isEmpty() && mGroundKey.scroll == scrollOrigin() - delta) {
-    CRect whole(CPoint(), getExtent());
-    mGround->resetClip();
-    mGround->beginDraw();
-    mGround->move(whole, delta);
-    mGround->endDraw();
-    mGroundValid = (mGroundValid + delta) & whole;
+  if (mGround && !mGroundValid.isEmpty() && mGroundKey.scroll == scrollOrigin() + delta) {
+    shiftCanvas(mGround, delta);
+    mGroundValid = (mGroundValid + delta) & CRect(CPoint(), getExtent());
     mGroundKey.scroll = scrollOrigin();
   }
   syncBoxes();
@@ -278,10 +277,10 @@ void CAreaView::onScrolled(const CPoint& delta) {
 // ---- painting the cells ----
 
 template <class Visit>
-void CAreaView::eachTile(const CRect& clip, Visit visit) {
+void CAreaView::eachTile(const CRect& clip, int lift, Visit visit) {
   CCanvas* canvas = currentCanvas;
   uint8_t columnCount = columns();
-  CTileRects tiles(geometry(), 0);
+  CTileRects tiles(geometry(), lift);
   CRowCuts cuts;
   for (uint8_t column = 0; column < columnCount; ++column) {
     int first, last;
@@ -306,9 +305,18 @@ void CAreaView::paintCells() {
     return;
   }
   CRect saved = canvas->getClipRect();
-  if (!copyGround(saved)) paintGround(saved);
+  CCharacter* current = currentCharacter();
+  if (isDesigning()) {
+    // The design overlays reach the tiles' edges, where a neighbour's floor may fall
+    // over them: each cell is painted whole, as the kept ground cannot.
+    paintGround(saved, true);
+  } else {
+    if (!copyGround(saved)) paintGround(saved, false);
+    // The footprints keep clear of the neighbours' ground (the art is made so).
+    if (current && current->task())
+      eachTile(saved, 0, [&](const CCellPos& position) { paintOverlays(position); });
+  }
   canvas->resetOrigin();
-  if (hasOverlays()) eachTile(saved, [&](const CCellPos& position) { paintOverlays(position); });
   // A sprite draws only where it meets the clip.
   syncBoxes();
   markMeeting(saved, false);
@@ -322,40 +330,41 @@ void CAreaView::paintCells() {
   canvas->setFilter(nullptr);
 }
 
-void CAreaView::paintGround(const CRect& rect) {
+void CAreaView::paintGround(const CRect& rect, bool withOverlays) {
   CCanvas* canvas = currentCanvas;
   if (!canvas->setClip(rect)) return;
   paintBackground();
-  eachTile(rect, [&](const CCellPos& position) { paintTile(position); });
+  eachTile(rect, 0, [&](const CCellPos& position) {
+    paintTile(position);
+    if (withOverlays) paintOverlays(position);
+  });
   canvas->setClip(rect);
   canvas->resetOrigin();
 }
 
 CAreaView::GroundKey CAreaView::groundKey() const {
-  return GroundKey{area(), area() ? area()->texture() : nullptr, scrollOrigin(), getExtent(), rotation(), cellSize(),
+  return GroundKey{area(), area() ? area()->texture() : nullptr, scrollOrigin(), rotation(), cellSize(), columns(), rows(),
                    CAreaCell::groundEdits()};
 }
 
-void CAreaView::dropGround() {
-  if (mGround && mGround == currentCanvas) currentCanvas = nullptr;
-  delete mGround;
-  mGround = nullptr;
+void CAreaView::releaseGround() {
+  if (mGround) mGround->release();
   mGroundValid = CRect();
+  mGroundRefused = 0;
 }
 
 bool CAreaView::copyGround(const CRect& clip) {
   CCanvas* target = currentCanvas;
   const CSize extent = getExtent();
-  if (!gGraphicsRegistry || extent.isEmpty()) return false;
-  if (!mGround) mGround = gGraphicsRegistry->createCanvas();
-  if (!mGround) return false;
+  if (!mGround || mGroundRefused || extent.isEmpty()) return false;
   if (!(mGround->getSize() == extent)) {
+    mGroundValid = CRect();
     mGround->setSize(extent);
     if (!(mGround->getSize() == extent)) {
-      dropGround();
+      releaseGround();
+      mGroundRefused = 1;
       return false;
     }
-    mGroundValid = CRect();
   }
   GroundKey key = groundKey();
   if (!(key == mGroundKey)) {
@@ -368,12 +377,14 @@ bool CAreaView::copyGround(const CRect& clip) {
     // outside the current part are painted (none of it is current at first).
     CRect box = mGroundValid.isEmpty() ? clip : mGroundValid | clip;
     CRect kept = mGroundValid & box;
+    // Far from the current part, the clip alone becomes current.
+    if (box.area() - kept.area() > 4 * clip.area()) box = clip, kept = CRect();
     mGround->makeCurrent();
     mGround->setFilter(nullptr);
     mGround->setOpacity(255);
     mGround->resetOrigin();
     if (kept.isEmpty()) {
-      paintGround(box);
+      paintGround(box, false);
     } else {
       auto band = [](int left, int top, int right, int bottom) {
         return CRect(CPoint(int16_t(left), int16_t(top)), CSize(int16_t(right - left), int16_t(bottom - top)));
@@ -387,7 +398,7 @@ bool CAreaView::copyGround(const CRect& clip) {
           band(keptRight, kept.top(), boxRight, keptBottom),
       };
       for (const CRect& part : bands)
-        if (!part.isEmpty()) paintGround(part);
+        if (!part.isEmpty()) paintGround(part, false);
     }
     mGroundValid = box;
     target->makeCurrent();
@@ -438,10 +449,7 @@ void CAreaView::paintTile(const CCellPos& position) {
   if (CCarpetTemplate* carpet = cell->carpet()) carpet->drawAutotiled(CAreaCarpets(*shown), position);
 }
 
-bool CAreaView::hasOverlays() const {
-  CCharacter* current = currentCharacter();
-  return mMode == vmAdvanced || mBounds || mGrid || (current && current->task());
-}
+bool CAreaView::isDesigning() const { return mMode == vmAdvanced || mBounds || mGrid; }
 
 void CAreaView::paintOverlays(const CCellPos& position) {
   CCanvas* canvas = currentCanvas;
@@ -478,23 +486,13 @@ void CAreaView::paintRoofs(const CRect& saved) {
     CAreaCell* under = shown->cellAtPos(current->location()->cell());
     sheltered = under && under->hasRoof();
   }
-  uint8_t columnCount = columns();
-  CTileRects roofs(geometry(), cellHeight());
-  CRowCuts cuts;
-  for (uint8_t column = 0; column < columnCount; ++column) {
-    int first, last;
-    rowsMeeting([&](int row) { return roofs.at(column, row); }, rows(), cellSize(), saved, cuts, first, last);
-    for (int row = first; row <= last; ++row) {
-      CAreaCell* cell = shown->cellAt(column, uint8_t(row));
-      if (!cell || !cell->hasRoof()) continue;
-      CRect roof = roofs.at(column, row);
-      if (!roof.intersects(saved) || !canvas->setClip(saved & roof)) continue;
-      canvas->setOrigin(roof.topLeft());
-      bool half = sheltered || mAllSeeThrough || cell->isRoofTransparent();
-      canvas->setOpacity(half ? kSeeThroughOpacity : 255);
-      cell->roof()->draw();
-    }
-  }
+  eachTile(saved, cellHeight(), [&](const CCellPos& position) {
+    CAreaCell* cell = shown->cellAtPos(position);
+    if (!cell || !cell->hasRoof()) return;
+    bool half = sheltered || mAllSeeThrough || cell->isRoofTransparent();
+    canvas->setOpacity(half ? kSeeThroughOpacity : 255);
+    cell->roof()->draw();
+  });
   canvas->setOpacity(255);
 }
 

@@ -5,19 +5,19 @@
 // What a paint of the cells draws, in this order (paintCells):
 //   1. the ground texture tiled over the view so that it moves with the map, else
 //      black;
-//   2. per cell, columns outer and rows inner, clipped to the tile: floor and
-//      carpet; then per cell again the design overlays (selection and regions in
-//      vmAdvanced), the current character's task overlay, the bounds tint, the grid
-//      outline (each tile's pictures keep within its diamond, so the two passes
-//      give what one would);
+//   2. per cell, columns outer and rows inner, clipped to the tile: floor, carpet,
+//      the design overlays (selection and regions in vmAdvanced), the current
+//      character's task overlay, the bounds tint, the grid outline; in play the
+//      task overlay (footprints, clear of the neighbours' tiles) comes in a second
+//      pass over the cells, after every floor and carpet;
 //   3. the sprites, in the draw list's order (characters, objects and walls);
 //   4. the roofs, lifted by the cell height, half transparent while the current
 //      character stands under a roof (or the designer asks for it, or the roof
 //      covers the character).
-// The ground (1 and 2's floors and carpets) is kept painted in a canvas of the
-// view's size that follows the scroll: a repaint copies it where it is current and
-// paints into it only what it lacks. A change of area, texture, rotation, size or any
-// cell's ground makes it paint afresh.
+// Outside the design overlays, the ground (1 and 2's floors and carpets) is kept
+// painted in a canvas of the view's size that follows the scroll: a repaint copies
+// it where it is current and paints into it only what it lacks. A change of area,
+// texture, rotation, size or any cell's ground makes it paint afresh.
 // The draw list is kept in draw order: a full sort when the area or the rotation
 // changes, one re-insertion when a sprite moves.
 //
@@ -75,7 +75,7 @@ class CAreaView : public CCellView, public CWorldView {
   void onAreaChanged() override;
   void onRotationChanged() override;
   void onScrolled(const CPoint& delta) override;
-  // The cell view's, then the kept ground goes.
+  // The cell view's, then the kept ground's pixels go.
   void onHide() override;
 
   int32_t mode() const { return mMode; }
@@ -178,20 +178,22 @@ class CAreaView : public CCellView, public CWorldView {
   // Whether the character stands in the area shown here; its cell then.
   bool isPlacedHere(const CCharacter* character) const;
   void paintBackground();
-  // The texture, floors and carpets within the rectangle onto the current canvas.
-  void paintGround(const CRect& rect);
+  // The texture, floors and carpets within the rectangle onto the current canvas;
+  // `withOverlays` paints each cell's overlays after its floor and carpet.
+  void paintGround(const CRect& rect, bool withOverlays);
   // The kept ground copied onto the current canvas within the clip, what it lacks
   // there painted into it first; false when it cannot be kept (nothing is drawn).
   bool copyGround(const CRect& clip);
   // Each cell whose tile meets the clip, columns outer and rows inner, with the
   // current canvas clipped to the tile and its origin at the tile's top-left.
+  // Tiles raised by `lift` pixels are roofs.
   template <class Visit>
-  void eachTile(const CRect& clip, Visit visit);
+  void eachTile(const CRect& clip, int lift, Visit visit);
   // With the origin at the tile's top-left and the clip on the tile.
   void paintTile(const CCellPos& position);
   void paintOverlays(const CCellPos& position);
-  // Whether a cell can have anything of paintOverlays to draw.
-  bool hasOverlays() const;
+  // Whether a design overlay (vmAdvanced, the bounds, the grid) can be drawn.
+  bool isDesigning() const;
   void paintRoofs(const CRect& savedClip);
   void fillDiamond(const CColor& colour);
   void drawGridOutline();
@@ -217,20 +219,23 @@ class CAreaView : public CCellView, public CWorldView {
     const CArea* area = nullptr;
     const CPicture* texture = nullptr;
     CPoint scroll;
-    CSize extent;
     int32_t rotation = -1;
     int16_t cellSize = 0;
+    uint8_t columns = 0;
+    uint8_t rows = 0;
     uint32_t edits = 0;
     bool operator==(const GroundKey&) const = default;
   };
   GroundKey groundKey() const;
-  void dropGround();
+  void releaseGround();
 
   CControl* mNotesFrame = nullptr;
   CMemoryCanvas* mGround = nullptr;  // owned
   GroundKey mGroundKey;
   // The part of mGround that is current, in view pixels.
   CRect mGroundValid;
+  // Its pixels could not be had: not asked for again until a show or a resize.
+  uint8_t mGroundRefused = 0;
   CControl* mCompass = nullptr;
   CPtrList<CAreaSprite> mSprites;
   // Each listed sprite's screen rectangle (edges, the right and bottom ones past the

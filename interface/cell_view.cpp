@@ -200,12 +200,7 @@ void CCellView::scrollTo(const CPoint& point, bool smooth) {
   flushDirty();
   CPoint delta = scrollOrigin() - point;
   CRect whole(CPoint(), getExtent());
-  if (hasSurface()) {
-    mSurface->resetClip();
-    mSurface->beginDraw();
-    mSurface->move(whole, delta);
-    mSurface->endDraw();
-  }
+  if (hasSurface()) shiftCanvas(mSurface, delta);
   mGeometry.setScrollOrigin(point);
   onScrolled(delta);
   if (mSmoothSteps == 0) mScrollTarget = scrollOrigin();
@@ -213,6 +208,13 @@ void CCellView::scrollTo(const CPoint& point, bool smooth) {
   exposed.subtract(whole + delta);
   for (int i = 0; i < exposed.count(); ++i) repaintRect(*exposed.getRect(i));
   invalidate();
+}
+
+void CCellView::shiftCanvas(CMemoryCanvas* canvas, const CPoint& delta) {
+  canvas->resetClip();
+  canvas->beginDraw();
+  canvas->move(CRect(CPoint(), getExtent()), delta);
+  canvas->endDraw();
 }
 
 void CCellView::scrollStep(int32_t direction, bool smooth) {

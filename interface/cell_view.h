@@ -135,6 +135,9 @@ class CCellView : public CFrame {
 
  protected:
   CCellViewGeometry& editGeometry() { return mGeometry; }
+  // Every pixel of a canvas of the view's size moved by `delta`, as a scroll moves
+  // the surface; what moves off is lost, what it leaves keeps its old pixels.
+  void shiftCanvas(CMemoryCanvas* canvas, const CPoint& delta);
 
  private:
   // The surface sized to the extent, while shown.

@@ -165,8 +165,50 @@ void expectOneView(List& list, Seen& seen) {
   }
 }
 
+// The area view paints every cell's floor and carpet before the footprints of a walk
+// on any cell, which gives what painting each cell whole would while no footprint
+// pixel lies where a neighbouring cell's floor or carpet pixels can fall: the tiles
+// are 62 by 32 design pixels, the neighbours a step of 2c across and c down (or 4c
+// across, or 2c down) away, for cells of c pixels.
+void expectFootprintsClearOfNeighbours(int scale, Seen& seen) {
+  const int c = 16 * scale, w = 62 * scale, h = 2 * c;
+  std::vector<uint8_t> reached(size_t(w) * size_t(h), 0);
+  auto mark = [&](CPicture* picture, const std::string& name) {
+    if (!picture || picture->getWidth() % w != 0 || picture->getHeight() % h != 0) {
+      seen.faults.push_back(name + " is not made of " + std::to_string(w) + " x " + std::to_string(h) + " tiles");
+      return;
+    }
+    for (int y = 0; y < picture->getHeight(); ++y)
+      for (int x = 0; x < picture->getWidth(); ++x)
+        if (picture->alphaAt(int16_t(x), int16_t(y)) != 0) reached[size_t(y % h) * size_t(w) + size_t(x % w)] = 1;
+  };
+  CWorldService& world = *gWorldService;
+  for (int i = 0; i < world.floors().getCount(); ++i) mark(world.floors().at(i)->bitmap(), world.floors().at(i)->name());
+  for (int i = 0; i < world.carpets().getCount(); ++i)
+    mark(world.carpets().at(i)->bitmap(), world.carpets().at(i)->name());
+  CIconFamily* family = gGraphicsRegistry->findIconFamily("Footprints");
+  CPicture* footprints = family ? family->getBitmap() : nullptr;
+  if (!footprints || footprints->getWidth() % w != 0 || footprints->getHeight() != h) {
+    seen.faults.push_back("the footprints are not a row of tiles");
+    return;
+  }
+  const int steps[8][2] = {{2, 1}, {2, -1}, {-2, 1}, {-2, -1}, {4, 0}, {-4, 0}, {0, 2}, {0, -2}};
+  int covered = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < footprints->getWidth(); ++x) {
+      if (footprints->alphaAt(int16_t(x), int16_t(y)) == 0) continue;
+      for (const auto& step : steps) {
+        // The neighbour's own tile position of this pixel.
+        int nx = x % w - step[0] * c, ny = y - step[1] * c;
+        if (nx >= 0 && nx < w && ny >= 0 && ny < h && reached[size_t(ny) * size_t(w) + size_t(nx)]) ++covered;
+      }
+    }
+  if (covered) seen.faults.push_back(std::to_string(covered) + " footprint pixels lie under a neighbour's ground");
+}
+
 void checkTemplates(int scale, Seen& seen) {
   CWorldService& world = *gWorldService;
+  expectFootprintsClearOfNeighbours(scale, seen);
   expectBitmaps(world.floors(), "floor", seen);
   expectBitmaps(world.carpets(), "carpet", seen);
   expectBitmaps(world.walls(), "wall", seen);
