@@ -452,14 +452,16 @@ void CAreaView::sortSprites() {
 
 void CAreaView::insertSprite(CAreaSprite* sprite) {
   if (!sprite) return;
-  CSpriteOrder::insertSprite(mSprites, sprite, rotation());
+  mOrder.reinsert(mSprites, sprite, rotation());
   mListChanged = 1;
   boundsChanged(sprite);
 }
 
 void CAreaView::removeSprite(CAreaSprite* sprite) {
-  if (mSprites.remove(sprite)) mListChanged = 1;
+  if (mOrder.remove(mSprites, sprite)) mListChanged = 1;
 }
+
+void CAreaView::footprintChanged(CAreaSprite* sprite) { mOrder.footprintChanged(sprite); }
 
 void CAreaView::boundsChanged(CAreaSprite* sprite) {
   if (mBoxesLost) return;

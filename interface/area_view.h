@@ -108,6 +108,7 @@ class CAreaView : public CCellView, public CWorldView {
   void insertSprite(CAreaSprite* sprite) override;
   void removeSprite(CAreaSprite* sprite) override;
   void boundsChanged(CAreaSprite* sprite) override;
+  void footprintChanged(CAreaSprite* sprite) override;
   // New bounds, then its place in the draw list.
   void spriteChanged(CAreaSprite* sprite);
   // Decides which sprites and roofs are drawn see-through; `repaint` repaints those

@@ -118,7 +118,7 @@ bool CSpriteOrder::reserve(int count) {
   auto* table = static_cast<int8_t*>(memAllocate(n * n));
   auto* counts = static_cast<uint16_t*>(memAllocate(n * sizeof(uint16_t)));
   auto* taken = static_cast<uint8_t*>(memAllocate(n));
-  auto* order = static_cast<CAreaSprite**>(memAllocate(n * sizeof(CAreaSprite*)));
+  auto* order = static_cast<uint16_t*>(memAllocate(n * sizeof(uint16_t)));
   auto* keys = static_cast<Key*>(memAllocate(n * sizeof(Key)));
   if (!table || !counts || !taken || !order || !keys) {
     memFree(table), memFree(counts), memFree(taken), memFree(order), memFree(keys);
@@ -132,8 +132,14 @@ bool CSpriteOrder::reserve(int count) {
 
 bool CSpriteOrder::sortSprites(CPtrList<CAreaSprite>& list, int32_t rotation) {
   int n = list.getCount();
-  if (n < 2) return true;
-  if (!reserve(n)) return false;
+  if (n < 2) {
+    readAll(list);
+    return true;
+  }
+  if (!reserve(n)) {
+    mKeptFor = nullptr;
+    return false;
+  }
   CAreaSprite** items = list.items();
   for (int i = 0; i < n; ++i) mKeys[i] = keyOf(*items[i]);
   // Row i holds compare(i, j): positive where sprite i must follow sprite j. The
@@ -159,15 +165,27 @@ bool CSpriteOrder::sortSprites(CPtrList<CAreaSprite>& list, int32_t rotation) {
     int k = 0;
     while (k < n && (mTaken[k] || mCounts[k] != 0)) ++k;
     if (k == n) break;  // nothing is free now, nor will be in a later pass
-    mOrder[placed++] = items[k];
+    mOrder[placed++] = uint16_t(k);
     mTaken[k] = 1;
     const int8_t* r = mTable + size_t(k) * size_t(n);
     for (int i = 0; i < n; ++i) mCounts[i] = uint16_t(mCounts[i] - (r[i] < 0));
   }
   // Sprites in a cycle never reach a count of 0: they follow the others, in list order.
   for (int i = 0; i < n && placed < n; ++i)
-    if (!mTaken[i]) mOrder[placed++] = items[i];
-  std::memcpy(items, mOrder, size_t(n) * sizeof(CAreaSprite*));
+    if (!mTaken[i]) mOrder[placed++] = uint16_t(i);
+  // The copy is taken in the new order from the keys read above.
+  size_t count = size_t(n);
+  mKept.resize(count), mX0.resize(count), mY0.resize(count), mX1.resize(count), mY1.resize(count);
+  for (size_t p = 0; p < count; ++p) {
+    mKept[p] = items[mOrder[p]];
+    setFootprint(p, mKeys[mOrder[p]]);
+  }
+  std::memcpy(items, mKept.data(), count * sizeof(CAreaSprite*));
+  mKeptFor = &list;
+  mChanged.clear();
+  mChangedLost = 0;
+  mStamp = CAreaSprite::footprintStamp();
+  mTold = 0;
   return true;
 }
 
@@ -256,4 +274,148 @@ bool CSpriteOrder::insertSprite(CPtrList<CAreaSprite>& list, CAreaSprite* sprite
     case 3: return insertIn<3>(list, sprite);
     default: return insertIn<-1>(list, sprite);
   }
+}
+
+// ---- the kept copy ----
+
+void CSpriteOrder::setFootprint(size_t i, const Key& key) {
+  mX0[i] = key.x0, mY0[i] = key.y0, mX1[i] = key.x1, mY1[i] = key.y1;
+}
+
+void CSpriteOrder::readAll(const CPtrList<CAreaSprite>& list) {
+  size_t n = size_t(list.getCount());
+  CAreaSprite* const* items = list.items();
+  mKept.assign(items, items + n);
+  mX0.resize(n), mY0.resize(n), mX1.resize(n), mY1.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) __builtin_prefetch(&items[i + 8]->cellRect());
+    setFootprint(i, footprintOf(*items[i]));
+  }
+  mKeptFor = &list;
+  mChanged.clear();
+  mChangedLost = 0;
+  mStamp = CAreaSprite::footprintStamp();
+  mTold = 0;
+}
+
+void CSpriteOrder::keepUp(const CPtrList<CAreaSprite>& list) {
+  size_t n = size_t(list.getCount());
+  bool current = mKeptFor == &list && mKept.size() == n && !mChangedLost &&
+                 CAreaSprite::footprintStamp() - mStamp == mTold &&
+                 (n == 0 || std::memcmp(mKept.data(), list.items(), n * sizeof(CAreaSprite*)) == 0);
+  if (!current) {
+    readAll(list);
+    return;
+  }
+  CAreaSprite* const* kept = mKept.data();
+  for (CAreaSprite* sprite : mChanged)
+    for (size_t i = 0; i < n; ++i)
+      if (kept[i] == sprite) setFootprint(i, footprintOf(*sprite));
+  mChanged.clear();
+  mStamp = CAreaSprite::footprintStamp();
+  mTold = 0;
+}
+
+void CSpriteOrder::footprintChanged(CAreaSprite* sprite) {
+  ++mTold;
+  if (mChangedLost) return;
+  // Many at once (a new area, a turned platform): reading all again is cheaper.
+  if (mChanged.size() >= 16) {
+    mChangedLost = 1;
+    mChanged.clear();
+    return;
+  }
+  mChanged.push_back(sprite);
+}
+
+void CSpriteOrder::eraseKept(size_t at) {
+  auto i = std::ptrdiff_t(at);
+  mKept.erase(mKept.begin() + i);
+  mX0.erase(mX0.begin() + i), mY0.erase(mY0.begin() + i), mX1.erase(mX1.begin() + i), mY1.erase(mY1.begin() + i);
+}
+
+void CSpriteOrder::insertKept(size_t at, CAreaSprite* sprite, const Key& key) {
+  auto i = std::ptrdiff_t(at);
+  mKept.insert(mKept.begin() + i, sprite);
+  mX0.insert(mX0.begin() + i, key.x0), mY0.insert(mY0.begin() + i, key.y0);
+  mX1.insert(mX1.begin() + i, key.x1), mY1.insert(mY1.begin() + i, key.y1);
+}
+
+void CSpriteOrder::moveKept(size_t from, size_t to) {
+  size_t n = mKept.size();
+  if (from == to || from >= n) return;
+  to = std::min(to, n - 1);
+  auto turn = [&](auto& v) {
+    auto b = v.begin();
+    if (from < to) std::rotate(b + std::ptrdiff_t(from), b + std::ptrdiff_t(from + 1), b + std::ptrdiff_t(to + 1));
+    else std::rotate(b + std::ptrdiff_t(to), b + std::ptrdiff_t(from), b + std::ptrdiff_t(from + 1));
+  };
+  turn(mKept), turn(mX0), turn(mY0), turn(mX1), turn(mY1);
+}
+
+template <int Rotation>
+void CSpriteOrder::compareKept(const Key& a) {
+  size_t n = mKept.size();
+  mFound.resize(n);
+  const int32_t* __restrict x0 = mX0.data();
+  const int32_t* __restrict y0 = mY0.data();
+  const int32_t* __restrict x1 = mX1.data();
+  const int32_t* __restrict y1 = mY1.data();
+  int8_t* __restrict out = mFound.data();
+  for (size_t k = 0; k < n; ++k) {
+    Key b{x0[k], y0[k], x1[k], y1[k], 0, 0};
+    int sw = std::min(a.x1, b.x1) - std::max(a.x0, b.x0) + 1;
+    int sh = std::min(a.y1, b.y1) - std::max(a.y0, b.y0) + 1;
+    bool stacked = (sw > 0) & (sh > 0) & ((sw > 1) | (sh > 1));
+    out[k] = stacked ? kStacked : int8_t(apartIn<Rotation>(a, b));
+  }
+}
+
+template <int Rotation>
+bool CSpriteOrder::reinsertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) {
+  int old = list.indexOf(sprite);
+  if (old >= 0) {
+    list.removeAt(old);
+    eraseKept(size_t(old));
+  }
+  Key key = keyOf(*sprite);
+  // As insertIn, with every comparison made first: the scans below together visit
+  // the whole list, and the moves change only places at or after the one looked at.
+  compareKept<Rotation>(key);
+  const int8_t* found = mFound.data();
+  int j = list.getCount() - 1;
+  for (; j >= 0; --j)
+    if (resolve(key, found[j], *list.items()[j]) > 0) break;
+  int position = j + 1;
+  if (!list.insertAt(position, sprite)) return false;
+  insertKept(size_t(position), sprite, key);
+  if (position == list.getCount() - 1) return true;
+  for (int i = j - 1; i >= 0; --i) {
+    if (resolve(key, found[i], *list.items()[i]) >= 0) continue;
+    list.move(i, position);
+    moveKept(size_t(i), size_t(position));
+    --position;
+  }
+  return true;
+}
+
+bool CSpriteOrder::reinsert(CPtrList<CAreaSprite>& list, CAreaSprite* sprite, int32_t rotation) {
+  if (!sprite) return false;
+  keepUp(list);
+  switch (rotation) {
+    case 0: return reinsertIn<0>(list, sprite);
+    case 1: return reinsertIn<1>(list, sprite);
+    case 2: return reinsertIn<2>(list, sprite);
+    case 3: return reinsertIn<3>(list, sprite);
+    default: return reinsertIn<-1>(list, sprite);
+  }
+}
+
+bool CSpriteOrder::remove(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) {
+  int i = list.indexOf(sprite);
+  if (i < 0) return false;
+  list.removeAt(i);
+  // A copy out of step with the list is found so by the next scan.
+  if (mKeptFor == &list && size_t(i) < mKept.size() && mKept[size_t(i)] == sprite) eraseKept(size_t(i));
+  return true;
 }
