@@ -466,6 +466,7 @@ void CAreaView::footprintChanged(CAreaSprite* sprite) { mOrder.footprintChanged(
 void CAreaView::boundsChanged(CAreaSprite* sprite) {
   if (mBoxesLost) return;
   // Many at once (a rotation, a resize): reading all again is cheaper than finding each.
+  if (std::find(mMovedBounds.begin(), mMovedBounds.end(), sprite) != mMovedBounds.end()) return;
   if (mMovedBounds.size() >= 16) {
     mBoxesLost = 1;
     mMovedBounds.clear();

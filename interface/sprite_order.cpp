@@ -186,6 +186,7 @@ bool CSpriteOrder::sortSprites(CPtrList<CAreaSprite>& list, int32_t rotation) {
   mChangedLost = 0;
   mStamp = CAreaSprite::footprintStamp();
   mTold = 0;
+  findUnique();
   return true;
 }
 
@@ -296,9 +297,24 @@ void CSpriteOrder::readAll(const CPtrList<CAreaSprite>& list) {
   mChangedLost = 0;
   mStamp = CAreaSprite::footprintStamp();
   mTold = 0;
+  findUnique();
 }
 
-void CSpriteOrder::keepUp(const CPtrList<CAreaSprite>& list) {
+void CSpriteOrder::findUnique() {
+  mScratch.assign(mKept.begin(), mKept.end());
+  std::sort(mScratch.begin(), mScratch.end());
+  mUnique = std::adjacent_find(mScratch.begin(), mScratch.end()) == mScratch.end() ? 1 : 0;
+  mRemoved = nullptr;
+}
+
+int CSpriteOrder::placeOf(const CPtrList<CAreaSprite>& list, const CAreaSprite* sprite) {
+  CAreaSprite* const* items = list.items();
+  CAreaSprite* const* end = items + list.getCount();
+  CAreaSprite* const* at = std::find(items, end, sprite);
+  return at == end ? -1 : int(at - items);
+}
+
+void CSpriteOrder::keepUp(const CPtrList<CAreaSprite>& list, const CAreaSprite* inserting) {
   size_t n = size_t(list.getCount());
   bool current = mKeptFor == &list && mKept.size() == n && !mChangedLost &&
                  CAreaSprite::footprintStamp() - mStamp == mTold &&
@@ -308,9 +324,12 @@ void CSpriteOrder::keepUp(const CPtrList<CAreaSprite>& list) {
     return;
   }
   CAreaSprite* const* kept = mKept.data();
-  for (CAreaSprite* sprite : mChanged)
+  for (CAreaSprite* sprite : mChanged) {
+    // The one being put back is read again as it goes in.
+    if (sprite == inserting && mUnique) continue;
     for (size_t i = 0; i < n; ++i)
       if (kept[i] == sprite) setFootprint(i, footprintOf(*sprite));
+  }
   mChanged.clear();
   mStamp = CAreaSprite::footprintStamp();
   mTold = 0;
@@ -335,6 +354,7 @@ void CSpriteOrder::eraseKept(size_t at) {
 }
 
 void CSpriteOrder::insertKept(size_t at, CAreaSprite* sprite, const Key& key) {
+  if (sprite == mRemoved) mRemoved = nullptr;
   auto i = std::ptrdiff_t(at);
   mKept.insert(mKept.begin() + i, sprite);
   mX0.insert(mX0.begin() + i, key.x0), mY0.insert(mY0.begin() + i, key.y0);
@@ -353,6 +373,25 @@ void CSpriteOrder::moveKept(size_t from, size_t to) {
   turn(mKept), turn(mX0), turn(mY0), turn(mX1), turn(mY1);
 }
 
+namespace {
+
+// Of the eight found marks from `at` on, those the first scan stops at (1 or the
+// stacked 2) and those the second stops at (-1 or 2): a high bit per such byte.
+inline uint64_t eight(const int8_t* at) {
+  uint64_t w;
+  std::memcpy(&w, at, 8);
+  return w;
+}
+constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+// A high bit per byte equal to 0.
+inline uint64_t zeros(uint64_t w) { return ~(((w & kLow) + kLow) | w) & kHigh; }
+inline uint64_t stopsAfter(uint64_t w) { return ((w & kLow) + kLow) & ~w & kHigh; }  // positive bytes
+inline uint64_t stopsBefore(uint64_t w) { return (w & kHigh) | zeros(w ^ 0x0202020202020202ull); }
+// A first pass's mark for footprints near enough to overlap.
+constexpr int8_t kNear = 4;
+
+}  // namespace
+
 template <int Rotation>
 void CSpriteOrder::compareKept(const Key& a) {
   size_t n = mKept.size();
@@ -362,18 +401,45 @@ void CSpriteOrder::compareKept(const Key& a) {
   const int32_t* __restrict x1 = mX1.data();
   const int32_t* __restrict y1 = mY1.data();
   int8_t* __restrict out = mFound.data();
+  // First, over all, four to a vector: apartIn, or kNear where the spans meet (each
+  // footprint's end at or after the other's start), as any that overlap do. The
+  // terms are masks (0 or -1): a bool there makes the loop branch.
+  const int ax0 = a.x0, ay0 = a.y0, ax1 = a.x1, ay1 = a.y1;
   for (size_t k = 0; k < n; ++k) {
+    const int bx0 = x0[k], by0 = y0[k], bx1 = x1[k], by1 = y1[k];
+    int right = -(ax0 < bx1), below = -(ay0 < by1), left = -(bx0 < ax1), above = -(by0 < ay1);
+    int near = -(ax0 <= bx1) & -(ay0 <= by1) & -(bx0 <= ax1) & -(by0 <= ay1);
+    int after, before;
+    if constexpr (Rotation == 0) {
+      after = right & above, before = left & below;
+    } else if constexpr (Rotation == 1) {
+      after = right & below, before = left & above;
+    } else if constexpr (Rotation == 2) {
+      after = left & below, before = right & above;
+    } else if constexpr (Rotation == 3) {
+      after = left & above, before = right & below;
+    } else {
+      after = 0, before = 0;
+    }
+    int apart = (before & ~after) - after;
+    out[k] = int8_t((apart & ~near) | (kNear & near));
+  }
+  // Then the few near ones exactly.
+  for (size_t k = 0; k < n; ++k) {
+    if (k + 8 <= n && !zeros(eight(out + k) ^ 0x0404040404040404ull)) {
+      k += 7;
+      continue;
+    }
+    if (out[k] != kNear) continue;
     Key b{x0[k], y0[k], x1[k], y1[k], 0, 0};
-    int sw = std::min(a.x1, b.x1) - std::max(a.x0, b.x0) + 1;
-    int sh = std::min(a.y1, b.y1) - std::max(a.y0, b.y0) + 1;
-    bool stacked = (sw > 0) & (sh > 0) & ((sw > 1) | (sh > 1));
-    out[k] = stacked ? kStacked : int8_t(apartIn<Rotation>(a, b));
+    out[k] = overlap(a, b) ? kStacked : int8_t(apartIn<Rotation>(a, b));
   }
 }
 
 template <int Rotation>
 bool CSpriteOrder::reinsertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) {
-  int old = list.indexOf(sprite);
+  // Just taken out of a list without twins, it is not there now.
+  int old = mUnique && sprite == mRemoved ? -1 : placeOf(list, sprite);
   if (old >= 0) {
     list.removeAt(old);
     eraseKept(size_t(old));
@@ -382,15 +448,26 @@ bool CSpriteOrder::reinsertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) 
   // As insertIn, with every comparison made first: the scans below together visit
   // the whole list, and the moves change only places at or after the one looked at.
   compareKept<Rotation>(key);
+  // Most marks are 0 or lean the other way: eight at a time are passed over when none
+  // of them can stop the scan.
   const int8_t* found = mFound.data();
   int j = list.getCount() - 1;
-  for (; j >= 0; --j)
+  for (; j >= 0; --j) {
+    if (j >= 7 && !stopsAfter(eight(found + j - 7))) {
+      j -= 7;
+      continue;
+    }
     if (resolve(key, found[j], *list.items()[j]) > 0) break;
+  }
   int position = j + 1;
   if (!list.insertAt(position, sprite)) return false;
   insertKept(size_t(position), sprite, key);
   if (position == list.getCount() - 1) return true;
   for (int i = j - 1; i >= 0; --i) {
+    if (i >= 7 && !stopsBefore(eight(found + i - 7))) {
+      i -= 7;
+      continue;
+    }
     if (resolve(key, found[i], *list.items()[i]) >= 0) continue;
     list.move(i, position);
     moveKept(size_t(i), size_t(position));
@@ -401,7 +478,7 @@ bool CSpriteOrder::reinsertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) 
 
 bool CSpriteOrder::reinsert(CPtrList<CAreaSprite>& list, CAreaSprite* sprite, int32_t rotation) {
   if (!sprite) return false;
-  keepUp(list);
+  keepUp(list, sprite);
   switch (rotation) {
     case 0: return reinsertIn<0>(list, sprite);
     case 1: return reinsertIn<1>(list, sprite);
@@ -412,10 +489,15 @@ bool CSpriteOrder::reinsert(CPtrList<CAreaSprite>& list, CAreaSprite* sprite, in
 }
 
 bool CSpriteOrder::remove(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) {
-  int i = list.indexOf(sprite);
+  int i = placeOf(list, sprite);
   if (i < 0) return false;
   list.removeAt(i);
   // A copy out of step with the list is found so by the next scan.
-  if (mKeptFor == &list && size_t(i) < mKept.size() && mKept[size_t(i)] == sprite) eraseKept(size_t(i));
+  if (mKeptFor == &list && size_t(i) < mKept.size() && mKept[size_t(i)] == sprite) {
+    eraseKept(size_t(i));
+    mRemoved = mUnique ? sprite : nullptr;
+  } else {
+    mRemoved = nullptr;
+  }
   return true;
 }

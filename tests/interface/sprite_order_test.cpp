@@ -261,7 +261,8 @@ TEST(SpriteOrder, ReinsertingFromTheKeptCopyMatchesInsertSprite) {
   // The same moves on two lists, one by insertSprite and one by reinsert from the
   // copy kept by the order that sorted it; besides the moves, footprints change with
   // and without a word to the order, layers change, sprites leave and come, the list
-  // is changed behind the order's back and sorted again.
+  // is changed behind the order's back (a sprite moved, one listed twice) and sorted
+  // again.
   for (int rotation = 0; rotation < 5; ++rotation) {
     for (int length : {1, 70, 150}) {
       SCOPED_TRACE("rotation " + std::to_string(rotation) + ", " + std::to_string(length) + " sprites");
@@ -286,7 +287,7 @@ TEST(SpriteOrder, ReinsertingFromTheKeptCopyMatchesInsertSprite) {
       ASSERT_TRUE(order.sortSprites(kept, rotation));
       for (int step = 0; step < 250; ++step) {
         Sprite* sprite = sprites[size_t(next(int(sprites.size())))].get();
-        int what = next(20);
+        int what = next(21);
         if (what < 12) {  // a move, told as the view tells it
           place(*sprite);
           order.footprintChanged(sprite);
@@ -306,9 +307,13 @@ TEST(SpriteOrder, ReinsertingFromTheKeptCopyMatchesInsertSprite) {
         } else if (what == 18) {  // a new sprite, never told
           sprites.push_back(std::make_unique<Sprite>("s", 0, 0, 1, 1, next(3), int16_t(next(3))));
           sprites.back()->setCellRect(sprite->cellRect());
-        } else {
+        } else if (what == 19) {
           ASSERT_TRUE(plainOrder.sortSprites(plain, rotation));
           ASSERT_TRUE(order.sortSprites(kept, rotation));
+        } else if (kept.getCount() > 0) {  // a sprite listed twice
+          CAreaSprite* twin = kept.at(next(kept.getCount()));
+          plain.add(twin);
+          kept.add(twin);
         }
         ASSERT_EQ(kept.getCount(), plain.getCount()) << "step " << step;
         for (int i = 0; i < plain.getCount(); ++i) ASSERT_EQ(kept.at(i), plain.at(i)) << "step " << step << ", place " << i;
