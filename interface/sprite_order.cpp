@@ -175,7 +175,7 @@ bool CSpriteOrder::sortSprites(CPtrList<CAreaSprite>& list, int32_t rotation) {
     if (!mTaken[i]) mOrder[placed++] = uint16_t(i);
   // The copy is taken in the new order from the keys read above.
   size_t count = size_t(n);
-  mKept.resize(count), mX0.resize(count), mY0.resize(count), mX1.resize(count), mY1.resize(count);
+  resizeKept(count);
   for (size_t p = 0; p < count; ++p) {
     mKept[p] = items[mOrder[p]];
     setFootprint(p, mKeys[mOrder[p]]);
@@ -279,15 +279,36 @@ bool CSpriteOrder::insertSprite(CPtrList<CAreaSprite>& list, CAreaSprite* sprite
 
 // ---- the kept copy ----
 
+namespace {
+
+constexpr int kNarrowLow = -32768, kNarrowHigh = 32767;
+
+int16_t narrowed(int v) { return int16_t(std::clamp(v, kNarrowLow, kNarrowHigh)); }
+bool atEnd(int v) { return v <= kNarrowLow || v >= kNarrowHigh; }
+
+}  // namespace
+
+bool CSpriteOrder::isWide(const Key& key) { return atEnd(key.x0) || atEnd(key.y0) || atEnd(key.x1) || atEnd(key.y1); }
+
+bool CSpriteOrder::isWideAt(size_t i) const { return atEnd(mX0[i]) || atEnd(mY0[i]) || atEnd(mX1[i]) || atEnd(mY1[i]); }
+
 void CSpriteOrder::setFootprint(size_t i, const Key& key) {
-  mX0[i] = key.x0, mY0[i] = key.y0, mX1[i] = key.x1, mY1[i] = key.y1;
+  mWide -= isWideAt(i) ? 1 : 0;
+  mX0[i] = narrowed(key.x0), mY0[i] = narrowed(key.y0), mX1[i] = narrowed(key.x1), mY1[i] = narrowed(key.y1);
+  mWide += isWide(key) ? 1 : 0;
+}
+
+void CSpriteOrder::resizeKept(size_t n) {
+  mKept.resize(n);
+  mX0.assign(n, 0), mY0.assign(n, 0), mX1.assign(n, 0), mY1.assign(n, 0);
+  mWide = 0;
 }
 
 void CSpriteOrder::readAll(const CPtrList<CAreaSprite>& list) {
   size_t n = size_t(list.getCount());
   CAreaSprite* const* items = list.items();
-  mKept.assign(items, items + n);
-  mX0.resize(n), mY0.resize(n), mX1.resize(n), mY1.resize(n);
+  resizeKept(n);
+  std::copy(items, items + n, mKept.begin());
   for (size_t i = 0; i < n; ++i) {
     if (i + 8 < n) __builtin_prefetch(&items[i + 8]->cellRect());
     setFootprint(i, footprintOf(*items[i]));
@@ -348,6 +369,7 @@ void CSpriteOrder::footprintChanged(CAreaSprite* sprite) {
 }
 
 void CSpriteOrder::eraseKept(size_t at) {
+  mWide -= isWideAt(at) ? 1 : 0;
   auto i = std::ptrdiff_t(at);
   mKept.erase(mKept.begin() + i);
   mX0.erase(mX0.begin() + i), mY0.erase(mY0.begin() + i), mX1.erase(mX1.begin() + i), mY1.erase(mY1.begin() + i);
@@ -355,10 +377,11 @@ void CSpriteOrder::eraseKept(size_t at) {
 
 void CSpriteOrder::insertKept(size_t at, CAreaSprite* sprite, const Key& key) {
   if (sprite == mRemoved) mRemoved = nullptr;
+  mWide += isWide(key) ? 1 : 0;
   auto i = std::ptrdiff_t(at);
   mKept.insert(mKept.begin() + i, sprite);
-  mX0.insert(mX0.begin() + i, key.x0), mY0.insert(mY0.begin() + i, key.y0);
-  mX1.insert(mX1.begin() + i, key.x1), mY1.insert(mY1.begin() + i, key.y1);
+  mX0.insert(mX0.begin() + i, narrowed(key.x0)), mY0.insert(mY0.begin() + i, narrowed(key.y0));
+  mX1.insert(mX1.begin() + i, narrowed(key.x1)), mY1.insert(mY1.begin() + i, narrowed(key.y1));
 }
 
 void CSpriteOrder::moveKept(size_t from, size_t to) {
@@ -396,20 +419,21 @@ template <int Rotation>
 void CSpriteOrder::compareKept(const Key& a) {
   size_t n = mKept.size();
   mFound.resize(n);
-  const int32_t* __restrict x0 = mX0.data();
-  const int32_t* __restrict y0 = mY0.data();
-  const int32_t* __restrict x1 = mX1.data();
-  const int32_t* __restrict y1 = mY1.data();
+  const int16_t* __restrict x0 = mX0.data();
+  const int16_t* __restrict y0 = mY0.data();
+  const int16_t* __restrict x1 = mX1.data();
+  const int16_t* __restrict y1 = mY1.data();
   int8_t* __restrict out = mFound.data();
-  // First, over all, four to a vector: apartIn, or kNear where the spans meet (each
+  // First, over all, eight to a vector: apartIn, or kNear where the spans meet (each
   // footprint's end at or after the other's start), as any that overlap do. The
   // terms are masks (0 or -1): a bool there makes the loop branch.
-  const int ax0 = a.x0, ay0 = a.y0, ax1 = a.x1, ay1 = a.y1;
+  const int16_t ax0 = int16_t(a.x0), ay0 = int16_t(a.y0), ax1 = int16_t(a.x1), ay1 = int16_t(a.y1);
   for (size_t k = 0; k < n; ++k) {
-    const int bx0 = x0[k], by0 = y0[k], bx1 = x1[k], by1 = y1[k];
-    int right = -(ax0 < bx1), below = -(ay0 < by1), left = -(bx0 < ax1), above = -(by0 < ay1);
-    int near = -(ax0 <= bx1) & -(ay0 <= by1) & -(bx0 <= ax1) & -(by0 <= ay1);
-    int after, before;
+    const int16_t bx0 = x0[k], by0 = y0[k], bx1 = x1[k], by1 = y1[k];
+    int16_t right = int16_t(-(ax0 < bx1)), below = int16_t(-(ay0 < by1)), left = int16_t(-(bx0 < ax1)),
+            above = int16_t(-(by0 < ay1));
+    int16_t near = int16_t(-(ax0 <= bx1) & -(ay0 <= by1) & -(bx0 <= ax1) & -(by0 <= ay1));
+    int16_t after, before;
     if constexpr (Rotation == 0) {
       after = right & above, before = left & below;
     } else if constexpr (Rotation == 1) {
@@ -421,7 +445,7 @@ void CSpriteOrder::compareKept(const Key& a) {
     } else {
       after = 0, before = 0;
     }
-    int apart = (before & ~after) - after;
+    int16_t apart = int16_t((before & ~after) - after);
     out[k] = int8_t((apart & ~near) | (kNear & near));
   }
   // Then the few near ones exactly.
@@ -431,13 +455,18 @@ void CSpriteOrder::compareKept(const Key& a) {
       continue;
     }
     if (out[k] != kNear) continue;
-    Key b{x0[k], y0[k], x1[k], y1[k], 0, 0};
+    Key b{x0[k], y0[k], x1[k], y1[k], 0, 0};  // none wide: as they were
     out[k] = overlap(a, b) ? kStacked : int8_t(apartIn<Rotation>(a, b));
   }
 }
 
 template <int Rotation>
 bool CSpriteOrder::reinsertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) {
+  if (mWide > 0 || isWide(footprintOf(*sprite))) {
+    bool done = insertIn<Rotation>(list, sprite);
+    readAll(list);
+    return done;
+  }
   // Just taken out of a list without twins, it is not there now.
   int old = mUnique && sprite == mRemoved ? -1 : placeOf(list, sprite);
   if (old >= 0) {

@@ -85,6 +85,10 @@ class CSpriteOrder {
   // As CPtrListBase::indexOf.
   static int placeOf(const CPtrList<CAreaSprite>& list, const CAreaSprite* sprite);
   void setFootprint(size_t i, const Key& key);
+  static bool isWide(const Key& key);
+  bool isWideAt(size_t i) const;
+  // The copy sized for n, its edges 0.
+  void resizeKept(size_t n);
   // The comparisons of `a` with every kept footprint, into mFound.
   template <int Rotation>
   void compareKept(const Key& a);
@@ -105,10 +109,14 @@ class CSpriteOrder {
   int mReserved = 0;
 
   // The kept copy: the list it follows (compared, never read through), its sprites
-  // and their footprints' inclusive edges, one array per edge.
+  // and their footprints' inclusive edges, one array per edge, in 16 bits so that a
+  // vector holds eight. An edge out of that range is kept as its end and counted as
+  // wide (so is one at an end); while any is, or the sprite put back is, the scan
+  // reads the sprites instead.
   const void* mKeptFor = nullptr;
   std::vector<CAreaSprite*> mKept;
-  std::vector<int32_t> mX0, mY0, mX1, mY1;
+  std::vector<int16_t> mX0, mY0, mX1, mY1;
+  int mWide = 0;
   std::vector<int8_t> mFound;
   // Sprites told of since the copy was current, with the stamp then and the count
   // told; more than a few and the whole list is read again.

@@ -272,8 +272,10 @@ TEST(SpriteOrder, ReinsertingFromTheKeptCopyMatchesInsertSprite) {
         return int((seed >> 8) % uint32_t(below));
       };
       auto place = [&next](Sprite& sprite) {
-        sprite.setCellRect(CRect(CPoint(int16_t(next(320)), int16_t(next(320))),
-                                 CSize(int16_t(1 + next(48)), int16_t(1 + next(48)))));
+        // Now and then one whose edges pass 16 bits.
+        int16_t x = next(60) == 0 ? int16_t(32700) : int16_t(next(320));
+        sprite.setCellRect(
+            CRect(CPoint(x, int16_t(next(320))), CSize(int16_t(1 + next(x > 320 ? 400 : 48)), int16_t(1 + next(48)))));
       };
       std::vector<std::unique_ptr<Sprite>> sprites;
       CPtrList<CAreaSprite> plain, kept;
