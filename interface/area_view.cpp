@@ -475,15 +475,22 @@ void CAreaView::boundsChanged(CAreaSprite* sprite) {
   mMovedBounds.push_back(sprite);
 }
 
+bool CAreaView::SpriteBoxes::isWideAt(size_t i) const {
+  return std::max({std::abs(left[i]), std::abs(top[i]), std::abs(right[i]), std::abs(bottom[i])}) > kNarrowEdge;
+}
+
 void CAreaView::SpriteBoxes::read(size_t i, CAreaSprite* from) {
   const CRect& r = from->screenRect();
+  wide -= isWideAt(i) ? 1 : 0;
   sprite[i] = from;
-  left[i] = r.left(), top[i] = r.top();
-  right[i] = r.left() + r.width(), bottom[i] = r.top() + r.height();
+  left[i] = cutEdge(r.left()), top[i] = cutEdge(r.top());
+  right[i] = cutEdge(r.left() + r.width()), bottom[i] = cutEdge(r.top() + r.height());
   dimmed[i] = from->isDimmed() ? 1 : 0;
+  wide += isWideAt(i) ? 1 : 0;
 }
 
 void CAreaView::SpriteBoxes::resize(size_t n) {
+  for (size_t i = n; i < size(); ++i) wide -= isWideAt(i) ? 1 : 0;
   sprite.resize(n), left.resize(n), top.resize(n), right.resize(n), bottom.resize(n), dimmed.resize(n);
 }
 
@@ -496,6 +503,7 @@ void CAreaView::SpriteBoxes::insert(size_t at, size_t count) {
 }
 
 void CAreaView::SpriteBoxes::erase(size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) wide -= isWideAt(i) ? 1 : 0;
   auto f = std::ptrdiff_t(from), t = std::ptrdiff_t(to);
   sprite.erase(sprite.begin() + f, sprite.begin() + t);
   left.erase(left.begin() + f, left.begin() + t), top.erase(top.begin() + f, top.begin() + t);
@@ -507,17 +515,30 @@ void CAreaView::markMeeting(const CRect& rect, bool orDimmed) {
   size_t n = mBoxes.size();
   mMarks.resize(n);
   const int l = rect.left(), t = rect.top(), r = l + rect.width(), b = t + rect.height();
-  const int32_t* __restrict L = mBoxes.left.data();
-  const int32_t* __restrict T = mBoxes.top.data();
-  const int32_t* __restrict R = mBoxes.right.data();
-  const int32_t* __restrict B = mBoxes.bottom.data();
   const uint8_t* __restrict dimmed = mBoxes.dimmed.data();
   uint8_t* __restrict marks = mMarks.data();
   const uint8_t also = orDimmed ? 1 : 0;
+  constexpr int kNarrow = SpriteBoxes::kNarrowEdge;
+  if (mBoxes.wide == 0 && std::max({std::abs(l), std::abs(t), std::abs(r), std::abs(b)}) <= kNarrow) {
+    // No overlap can pass 16 bits here, so CRect's cut changes nothing, and the
+    // comparisons run in 16 bits, eight to a vector.
+    const int16_t* __restrict L = mBoxes.left.data();
+    const int16_t* __restrict T = mBoxes.top.data();
+    const int16_t* __restrict R = mBoxes.right.data();
+    const int16_t* __restrict B = mBoxes.bottom.data();
+    const int16_t l16 = int16_t(l), t16 = int16_t(t), r16 = int16_t(r), b16 = int16_t(b);
+    for (size_t i = 0; i < n; ++i) {
+      int16_t w = int16_t(std::min(r16, R[i]) - std::max(l16, L[i]));
+      int16_t h = int16_t(std::min(b16, B[i]) - std::max(t16, T[i]));
+      marks[i] = uint8_t(((w > 0) & (h > 0)) | (dimmed[i] & also));
+    }
+    return;
+  }
   // The overlaps are cut to 16 bits as CRect's are.
   for (size_t i = 0; i < n; ++i) {
-    int16_t w = int16_t(std::min(r, R[i]) - std::max(l, L[i]));
-    int16_t h = int16_t(std::min(b, B[i]) - std::max(t, T[i]));
+    const CRect& box = mBoxes.sprite[i]->screenRect();
+    int16_t w = int16_t(std::min(r, box.left() + box.width()) - std::max(l, int(box.left())));
+    int16_t h = int16_t(std::min(b, box.top() + box.height()) - std::max(t, int(box.top())));
     marks[i] = uint8_t(((w > 0) & (h > 0)) | (dimmed[i] & also));
   }
 }
