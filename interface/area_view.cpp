@@ -1,6 +1,7 @@
 #include "interface/area_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -596,6 +597,46 @@ void CAreaView::spriteChanged(CAreaSprite* sprite) {
 
 // ---- see-through and following ----
 
+namespace {
+
+// The columns (first to last) that can hold a roof whose rectangle meets `rect`, from
+// the stepped geometry's inverse; false where it cannot tell (no steps, a rectangle
+// so far out that an overlap might pass 16 bits), and every column may.
+bool roofColumns(const CCellViewGeometry& geometry, int lift, int columns, int rows, const CRect& rect, int& first,
+                 int& last) {
+  CTileSteps steps;
+  if (columns == 0 || rows == 0 || !geometry.tileSteps(steps)) return false;
+  steps = steps.lifted(int16_t(lift));
+  const int ox = steps.origin.left(), oy = steps.origin.top(), w = steps.origin.width(), h = steps.origin.height();
+  const int cx = steps.columnX, cy = steps.columnY, rx = steps.rowX, ry = steps.rowY;
+  constexpr int kNear = 16383;
+  auto near = [](int v) { return v >= -kNear && v <= kNear; };
+  // Each tile as at() makes it, with no 16-bit cut on the way, and every edge near
+  // enough that CRect's overlaps are plain.
+  for (int c : {0, columns - 1})
+    for (int r : {0, rows - 1}) {
+      int x = ox + c * cx + r * rx, y = oy + c * cy + r * ry;
+      if (!near(x) || !near(y) || !near(x + w) || !near(y + h)) return false;
+    }
+  const int left = rect.left(), top = rect.top(), right = left + rect.width(), bottom = top + rect.height();
+  if (!near(left) || !near(top) || !near(right) || !near(bottom)) return false;
+  const double det = double(cx) * ry - double(rx) * cy;
+  if (det == 0) return false;
+  // A tile meets the rectangle only where left - w < x < right and top - h < y <
+  // bottom: a parallelogram of (column, row), whose columns lie between its corners'.
+  double low = 1e9, high = -1e9;
+  for (int x : {left - w, right})
+    for (int y : {top - h, bottom}) {
+      double c = (double(x - ox) * ry - double(rx) * (y - oy)) / det;
+      low = std::min(low, c), high = std::max(high, c);
+    }
+  first = std::max(0, int(std::floor(low)) - 1);
+  last = std::min(columns - 1, int(std::ceil(high)) + 1);
+  return true;
+}
+
+}  // namespace
+
 void CAreaView::updateSeeThrough(bool repaint) {
   CCharacter* current = currentCharacter();
   CRect hidden = current ? current->screenRect() : CRect();
@@ -638,7 +679,16 @@ void CAreaView::updateSeeThrough(bool repaint) {
   int left = 255, top = 255, right = -1, bottom = -1;
   CTileRects roofs(geometry(), cellHeight());
   CRowCuts cuts;
+  // Skipping, only the columns a roof meeting the character's bounds can stand in,
+  // and the box's, have rows to visit.
+  int reachFrom = 0, reachTo = shown->columns() - 1;
+  if (skipping && !current) reachFrom = 0, reachTo = -1;
+  if (skipping && current && !roofColumns(geometry(), cellHeight(), shown->columns(), shown->rows(), hidden, reachFrom, reachTo))
+    reachFrom = 0, reachTo = shown->columns() - 1;
   for (uint8_t column = 0; column < shown->columns(); ++column) {
+    if (skipping && (column < reachFrom || column > reachTo) &&
+        !(column >= mSeeThroughLeft && column <= mSeeThroughRight))
+      continue;
     int first = 0, last = -1;
     if (current)
       rowsMeeting([&](int row) { return roofs.at(column, row); }, shown->rows(), cellSize(), hidden, cuts, first,
