@@ -466,8 +466,9 @@ void CAreaView::footprintChanged(CAreaSprite* sprite) { mOrder.footprintChanged(
 
 void CAreaView::boundsChanged(CAreaSprite* sprite) {
   if (mBoxesLost) return;
-  // Many at once (a rotation, a resize): reading all again is cheaper than finding each.
+  // A moved sprite tells of its bounds and then of its place: it is looked for once.
   if (std::find(mMovedBounds.begin(), mMovedBounds.end(), sprite) != mMovedBounds.end()) return;
+  // Many at once (a rotation, a resize): reading all again is cheaper than finding each.
   if (mMovedBounds.size() >= 16) {
     mBoxesLost = 1;
     mMovedBounds.clear();
