@@ -1,6 +1,7 @@
 #include "interface/area_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -560,17 +561,21 @@ void CAreaView::sortSprites() {
 
 void CAreaView::insertSprite(CAreaSprite* sprite) {
   if (!sprite) return;
-  CSpriteOrder::insertSprite(mSprites, sprite, rotation());
+  mOrder.reinsert(mSprites, sprite, rotation());
   mListChanged = 1;
   boundsChanged(sprite);
 }
 
 void CAreaView::removeSprite(CAreaSprite* sprite) {
-  if (mSprites.remove(sprite)) mListChanged = 1;
+  if (mOrder.remove(mSprites, sprite)) mListChanged = 1;
 }
+
+void CAreaView::footprintChanged(CAreaSprite* sprite) { mOrder.footprintChanged(sprite); }
 
 void CAreaView::boundsChanged(CAreaSprite* sprite) {
   if (mBoxesLost) return;
+  // A moved sprite tells of its bounds and then of its place: it is looked for once.
+  if (std::find(mMovedBounds.begin(), mMovedBounds.end(), sprite) != mMovedBounds.end()) return;
   // Many at once (a rotation, a resize): reading all again is cheaper than finding each.
   if (mMovedBounds.size() >= 16) {
     mBoxesLost = 1;
@@ -580,15 +585,22 @@ void CAreaView::boundsChanged(CAreaSprite* sprite) {
   mMovedBounds.push_back(sprite);
 }
 
+bool CAreaView::SpriteBoxes::isWideAt(size_t i) const {
+  return std::max({std::abs(left[i]), std::abs(top[i]), std::abs(right[i]), std::abs(bottom[i])}) > kNarrowEdge;
+}
+
 void CAreaView::SpriteBoxes::read(size_t i, CAreaSprite* from) {
   const CRect& r = from->screenRect();
+  wide -= isWideAt(i) ? 1 : 0;
   sprite[i] = from;
-  left[i] = r.left(), top[i] = r.top();
-  right[i] = r.left() + r.width(), bottom[i] = r.top() + r.height();
+  left[i] = cutEdge(r.left()), top[i] = cutEdge(r.top());
+  right[i] = cutEdge(r.left() + r.width()), bottom[i] = cutEdge(r.top() + r.height());
   dimmed[i] = from->isDimmed() ? 1 : 0;
+  wide += isWideAt(i) ? 1 : 0;
 }
 
 void CAreaView::SpriteBoxes::resize(size_t n) {
+  for (size_t i = n; i < size(); ++i) wide -= isWideAt(i) ? 1 : 0;
   sprite.resize(n), left.resize(n), top.resize(n), right.resize(n), bottom.resize(n), dimmed.resize(n);
 }
 
@@ -601,6 +613,7 @@ void CAreaView::SpriteBoxes::insert(size_t at, size_t count) {
 }
 
 void CAreaView::SpriteBoxes::erase(size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) wide -= isWideAt(i) ? 1 : 0;
   auto f = std::ptrdiff_t(from), t = std::ptrdiff_t(to);
   sprite.erase(sprite.begin() + f, sprite.begin() + t);
   left.erase(left.begin() + f, left.begin() + t), top.erase(top.begin() + f, top.begin() + t);
@@ -612,17 +625,30 @@ void CAreaView::markMeeting(const CRect& rect, bool orDimmed) {
   size_t n = mBoxes.size();
   mMarks.resize(n);
   const int l = rect.left(), t = rect.top(), r = l + rect.width(), b = t + rect.height();
-  const int32_t* __restrict L = mBoxes.left.data();
-  const int32_t* __restrict T = mBoxes.top.data();
-  const int32_t* __restrict R = mBoxes.right.data();
-  const int32_t* __restrict B = mBoxes.bottom.data();
   const uint8_t* __restrict dimmed = mBoxes.dimmed.data();
   uint8_t* __restrict marks = mMarks.data();
   const uint8_t also = orDimmed ? 1 : 0;
+  constexpr int kNarrow = SpriteBoxes::kNarrowEdge;
+  if (mBoxes.wide == 0 && std::max({std::abs(l), std::abs(t), std::abs(r), std::abs(b)}) <= kNarrow) {
+    // No overlap can pass 16 bits here, so CRect's cut changes nothing, and the
+    // comparisons run in 16 bits, eight to a vector.
+    const int16_t* __restrict L = mBoxes.left.data();
+    const int16_t* __restrict T = mBoxes.top.data();
+    const int16_t* __restrict R = mBoxes.right.data();
+    const int16_t* __restrict B = mBoxes.bottom.data();
+    const int16_t l16 = int16_t(l), t16 = int16_t(t), r16 = int16_t(r), b16 = int16_t(b);
+    for (size_t i = 0; i < n; ++i) {
+      int16_t w = int16_t(std::min(r16, R[i]) - std::max(l16, L[i]));
+      int16_t h = int16_t(std::min(b16, B[i]) - std::max(t16, T[i]));
+      marks[i] = uint8_t(((w > 0) & (h > 0)) | (dimmed[i] & also));
+    }
+    return;
+  }
   // The overlaps are cut to 16 bits as CRect's are.
   for (size_t i = 0; i < n; ++i) {
-    int16_t w = int16_t(std::min(r, R[i]) - std::max(l, L[i]));
-    int16_t h = int16_t(std::min(b, B[i]) - std::max(t, T[i]));
+    const CRect& box = mBoxes.sprite[i]->screenRect();
+    int16_t w = int16_t(std::min(r, box.left() + box.width()) - std::max(l, int(box.left())));
+    int16_t h = int16_t(std::min(b, box.top() + box.height()) - std::max(t, int(box.top())));
     marks[i] = uint8_t(((w > 0) & (h > 0)) | (dimmed[i] & also));
   }
 }
@@ -680,6 +706,46 @@ void CAreaView::spriteChanged(CAreaSprite* sprite) {
 
 // ---- see-through and following ----
 
+namespace {
+
+// The columns (first to last) that can hold a roof whose rectangle meets `rect`, from
+// the stepped geometry's inverse; false where it cannot tell (no steps, a rectangle
+// so far out that an overlap might pass 16 bits), and every column may.
+bool roofColumns(const CCellViewGeometry& geometry, int lift, int columns, int rows, const CRect& rect, int& first,
+                 int& last) {
+  CTileSteps steps;
+  if (columns == 0 || rows == 0 || !geometry.tileSteps(steps)) return false;
+  steps = steps.lifted(int16_t(lift));
+  const int ox = steps.origin.left(), oy = steps.origin.top(), w = steps.origin.width(), h = steps.origin.height();
+  const int cx = steps.columnX, cy = steps.columnY, rx = steps.rowX, ry = steps.rowY;
+  constexpr int kNear = 16383;
+  auto near = [](int v) { return v >= -kNear && v <= kNear; };
+  // Each tile as at() makes it, with no 16-bit cut on the way, and every edge near
+  // enough that CRect's overlaps are plain.
+  for (int c : {0, columns - 1})
+    for (int r : {0, rows - 1}) {
+      int x = ox + c * cx + r * rx, y = oy + c * cy + r * ry;
+      if (!near(x) || !near(y) || !near(x + w) || !near(y + h)) return false;
+    }
+  const int left = rect.left(), top = rect.top(), right = left + rect.width(), bottom = top + rect.height();
+  if (!near(left) || !near(top) || !near(right) || !near(bottom)) return false;
+  const double det = double(cx) * ry - double(rx) * cy;
+  if (det == 0) return false;
+  // A tile meets the rectangle only where left - w < x < right and top - h < y <
+  // bottom: a parallelogram of (column, row), whose columns lie between its corners'.
+  double low = 1e9, high = -1e9;
+  for (int x : {left - w, right})
+    for (int y : {top - h, bottom}) {
+      double c = (double(x - ox) * ry - double(rx) * (y - oy)) / det;
+      low = std::min(low, c), high = std::max(high, c);
+    }
+  first = std::max(0, int(std::floor(low)) - 1);
+  last = std::min(columns - 1, int(std::ceil(high)) + 1);
+  return true;
+}
+
+}  // namespace
+
 void CAreaView::updateSeeThrough(bool repaint) {
   CCharacter* current = currentCharacter();
   CRect hidden = current ? current->screenRect() : CRect();
@@ -722,7 +788,16 @@ void CAreaView::updateSeeThrough(bool repaint) {
   int left = 255, top = 255, right = -1, bottom = -1;
   CTileRects roofs(geometry(), cellHeight());
   CRowCuts cuts;
+  // Skipping, only the columns a roof meeting the character's bounds can stand in,
+  // and the box's, have rows to visit.
+  int reachFrom = 0, reachTo = shown->columns() - 1;
+  if (skipping && !current) reachFrom = 0, reachTo = -1;
+  if (skipping && current && !roofColumns(geometry(), cellHeight(), shown->columns(), shown->rows(), hidden, reachFrom, reachTo))
+    reachFrom = 0, reachTo = shown->columns() - 1;
   for (uint8_t column = 0; column < shown->columns(); ++column) {
+    if (skipping && (column < reachFrom || column > reachTo) &&
+        !(column >= mSeeThroughLeft && column <= mSeeThroughRight))
+      continue;
     int first = 0, last = -1;
     if (current)
       rowsMeeting([&](int row) { return roofs.at(column, row); }, shown->rows(), cellSize(), hidden, cuts, first,

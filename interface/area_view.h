@@ -119,6 +119,7 @@ class CAreaView : public CCellView, public CWorldView {
   void insertSprite(CAreaSprite* sprite) override;
   void removeSprite(CAreaSprite* sprite) override;
   void boundsChanged(CAreaSprite* sprite) override;
+  void footprintChanged(CAreaSprite* sprite) override;
   // New bounds, then its place in the draw list.
   void spriteChanged(CAreaSprite* sprite);
   // Decides which sprites and roofs are drawn see-through; `repaint` repaints those
@@ -244,11 +245,20 @@ class CAreaView : public CCellView, public CWorldView {
   // and visit only those it meets. Brought up to date before a walk (syncBoxes):
   // after a change to the list the places that differ are read again, and so are the
   // sprites that told of new bounds.
+  //
+  // The edges are kept in 16 bits, eight to a vector, and a box with an edge beyond
+  // kNarrowEdge is counted as wide (its edges cut there); while any is, markMeeting
+  // reads the sprites' rectangles instead.
   struct SpriteBoxes {
+    static constexpr int kNarrowEdge = 16383;
     std::vector<CAreaSprite*> sprite;
-    std::vector<int32_t> left, top, right, bottom;
+    std::vector<int16_t> left, top, right, bottom;
     std::vector<uint8_t> dimmed;
+    int wide = 0;
     size_t size() const { return sprite.size(); }
+    bool isWideAt(size_t i) const;
+    // An edge as kept: cut one past the narrow range, so that it still shows as wide.
+    static int16_t cutEdge(int v) { return int16_t(v < -kNarrowEdge - 1 ? -kNarrowEdge - 1 : v > kNarrowEdge + 1 ? kNarrowEdge + 1 : v); }
     void read(size_t i, CAreaSprite* from);
     void resize(size_t n);
     void insert(size_t at, size_t count);

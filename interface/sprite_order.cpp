@@ -118,7 +118,7 @@ bool CSpriteOrder::reserve(int count) {
   auto* table = static_cast<int8_t*>(memAllocate(n * n));
   auto* counts = static_cast<uint16_t*>(memAllocate(n * sizeof(uint16_t)));
   auto* taken = static_cast<uint8_t*>(memAllocate(n));
-  auto* order = static_cast<CAreaSprite**>(memAllocate(n * sizeof(CAreaSprite*)));
+  auto* order = static_cast<uint16_t*>(memAllocate(n * sizeof(uint16_t)));
   auto* keys = static_cast<Key*>(memAllocate(n * sizeof(Key)));
   if (!table || !counts || !taken || !order || !keys) {
     memFree(table), memFree(counts), memFree(taken), memFree(order), memFree(keys);
@@ -132,8 +132,14 @@ bool CSpriteOrder::reserve(int count) {
 
 bool CSpriteOrder::sortSprites(CPtrList<CAreaSprite>& list, int32_t rotation) {
   int n = list.getCount();
-  if (n < 2) return true;
-  if (!reserve(n)) return false;
+  if (n < 2) {
+    readAll(list);
+    return true;
+  }
+  if (!reserve(n)) {
+    mKeptFor = nullptr;
+    return false;
+  }
   CAreaSprite** items = list.items();
   for (int i = 0; i < n; ++i) mKeys[i] = keyOf(*items[i]);
   // Row i holds compare(i, j): positive where sprite i must follow sprite j. The
@@ -159,15 +165,28 @@ bool CSpriteOrder::sortSprites(CPtrList<CAreaSprite>& list, int32_t rotation) {
     int k = 0;
     while (k < n && (mTaken[k] || mCounts[k] != 0)) ++k;
     if (k == n) break;  // nothing is free now, nor will be in a later pass
-    mOrder[placed++] = items[k];
+    mOrder[placed++] = uint16_t(k);
     mTaken[k] = 1;
     const int8_t* r = mTable + size_t(k) * size_t(n);
     for (int i = 0; i < n; ++i) mCounts[i] = uint16_t(mCounts[i] - (r[i] < 0));
   }
   // Sprites in a cycle never reach a count of 0: they follow the others, in list order.
   for (int i = 0; i < n && placed < n; ++i)
-    if (!mTaken[i]) mOrder[placed++] = items[i];
-  std::memcpy(items, mOrder, size_t(n) * sizeof(CAreaSprite*));
+    if (!mTaken[i]) mOrder[placed++] = uint16_t(i);
+  // The copy is taken in the new order from the keys read above.
+  size_t count = size_t(n);
+  resizeKept(count);
+  for (size_t p = 0; p < count; ++p) {
+    mKept[p] = items[mOrder[p]];
+    setFootprint(p, mKeys[mOrder[p]]);
+  }
+  std::memcpy(items, mKept.data(), count * sizeof(CAreaSprite*));
+  mKeptFor = &list;
+  mChanged.clear();
+  mChangedLost = 0;
+  mStamp = CAreaSprite::footprintStamp();
+  mTold = 0;
+  findUnique();
   return true;
 }
 
@@ -256,4 +275,258 @@ bool CSpriteOrder::insertSprite(CPtrList<CAreaSprite>& list, CAreaSprite* sprite
     case 3: return insertIn<3>(list, sprite);
     default: return insertIn<-1>(list, sprite);
   }
+}
+
+// ---- the kept copy ----
+
+namespace {
+
+constexpr int kNarrowLow = -32768, kNarrowHigh = 32767;
+
+int16_t narrowed(int v) { return int16_t(std::clamp(v, kNarrowLow, kNarrowHigh)); }
+bool atEnd(int v) { return v <= kNarrowLow || v >= kNarrowHigh; }
+
+}  // namespace
+
+bool CSpriteOrder::isWide(const Key& key) { return atEnd(key.x0) || atEnd(key.y0) || atEnd(key.x1) || atEnd(key.y1); }
+
+bool CSpriteOrder::isWideAt(size_t i) const { return atEnd(mX0[i]) || atEnd(mY0[i]) || atEnd(mX1[i]) || atEnd(mY1[i]); }
+
+void CSpriteOrder::setFootprint(size_t i, const Key& key) {
+  mWide -= isWideAt(i) ? 1 : 0;
+  mX0[i] = narrowed(key.x0), mY0[i] = narrowed(key.y0), mX1[i] = narrowed(key.x1), mY1[i] = narrowed(key.y1);
+  mWide += isWide(key) ? 1 : 0;
+}
+
+void CSpriteOrder::resizeKept(size_t n) {
+  mKept.resize(n);
+  mX0.assign(n, 0), mY0.assign(n, 0), mX1.assign(n, 0), mY1.assign(n, 0);
+  mWide = 0;
+}
+
+void CSpriteOrder::readAll(const CPtrList<CAreaSprite>& list) {
+  size_t n = size_t(list.getCount());
+  CAreaSprite* const* items = list.items();
+  resizeKept(n);
+  std::copy(items, items + n, mKept.begin());
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) __builtin_prefetch(&items[i + 8]->cellRect());
+    setFootprint(i, footprintOf(*items[i]));
+  }
+  mKeptFor = &list;
+  mChanged.clear();
+  mChangedLost = 0;
+  mStamp = CAreaSprite::footprintStamp();
+  mTold = 0;
+  findUnique();
+}
+
+void CSpriteOrder::findUnique() {
+  mScratch.assign(mKept.begin(), mKept.end());
+  std::sort(mScratch.begin(), mScratch.end());
+  mUnique = std::adjacent_find(mScratch.begin(), mScratch.end()) == mScratch.end() ? 1 : 0;
+  mRemoved = nullptr;
+}
+
+int CSpriteOrder::placeOf(const CPtrList<CAreaSprite>& list, const CAreaSprite* sprite) {
+  CAreaSprite* const* items = list.items();
+  CAreaSprite* const* end = items + list.getCount();
+  CAreaSprite* const* at = std::find(items, end, sprite);
+  return at == end ? -1 : int(at - items);
+}
+
+void CSpriteOrder::keepUp(const CPtrList<CAreaSprite>& list, const CAreaSprite* inserting) {
+  size_t n = size_t(list.getCount());
+  bool current = mKeptFor == &list && mKept.size() == n && !mChangedLost &&
+                 CAreaSprite::footprintStamp() - mStamp == mTold &&
+                 (n == 0 || std::memcmp(mKept.data(), list.items(), n * sizeof(CAreaSprite*)) == 0);
+  if (!current) {
+    readAll(list);
+    return;
+  }
+  CAreaSprite* const* kept = mKept.data();
+  for (CAreaSprite* sprite : mChanged) {
+    // The one being put back is read again as it goes in.
+    if (sprite == inserting && mUnique) continue;
+    for (size_t i = 0; i < n; ++i)
+      if (kept[i] == sprite) setFootprint(i, footprintOf(*sprite));
+  }
+  mChanged.clear();
+  mStamp = CAreaSprite::footprintStamp();
+  mTold = 0;
+}
+
+void CSpriteOrder::footprintChanged(CAreaSprite* sprite) {
+  ++mTold;
+  if (mChangedLost) return;
+  // Many at once (a new area, a turned platform): reading all again is cheaper.
+  if (mChanged.size() >= 16) {
+    mChangedLost = 1;
+    mChanged.clear();
+    return;
+  }
+  mChanged.push_back(sprite);
+}
+
+void CSpriteOrder::eraseKept(size_t at) {
+  mWide -= isWideAt(at) ? 1 : 0;
+  auto i = std::ptrdiff_t(at);
+  mKept.erase(mKept.begin() + i);
+  mX0.erase(mX0.begin() + i), mY0.erase(mY0.begin() + i), mX1.erase(mX1.begin() + i), mY1.erase(mY1.begin() + i);
+}
+
+void CSpriteOrder::insertKept(size_t at, CAreaSprite* sprite, const Key& key) {
+  if (sprite == mRemoved) mRemoved = nullptr;
+  mWide += isWide(key) ? 1 : 0;
+  auto i = std::ptrdiff_t(at);
+  mKept.insert(mKept.begin() + i, sprite);
+  mX0.insert(mX0.begin() + i, narrowed(key.x0)), mY0.insert(mY0.begin() + i, narrowed(key.y0));
+  mX1.insert(mX1.begin() + i, narrowed(key.x1)), mY1.insert(mY1.begin() + i, narrowed(key.y1));
+}
+
+void CSpriteOrder::moveKept(size_t from, size_t to) {
+  size_t n = mKept.size();
+  if (from == to || from >= n) return;
+  to = std::min(to, n - 1);
+  auto turn = [&](auto& v) {
+    auto b = v.begin();
+    if (from < to) std::rotate(b + std::ptrdiff_t(from), b + std::ptrdiff_t(from + 1), b + std::ptrdiff_t(to + 1));
+    else std::rotate(b + std::ptrdiff_t(to), b + std::ptrdiff_t(from), b + std::ptrdiff_t(from + 1));
+  };
+  turn(mKept), turn(mX0), turn(mY0), turn(mX1), turn(mY1);
+}
+
+namespace {
+
+// Of the eight found marks from `at` on, those the first scan stops at (1 or the
+// stacked 2) and those the second stops at (-1 or 2): a high bit per such byte.
+inline uint64_t eight(const int8_t* at) {
+  uint64_t w;
+  std::memcpy(&w, at, 8);
+  return w;
+}
+constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+// A high bit per byte equal to 0.
+inline uint64_t zeros(uint64_t w) { return ~(((w & kLow) + kLow) | w) & kHigh; }
+inline uint64_t stopsAfter(uint64_t w) { return ((w & kLow) + kLow) & ~w & kHigh; }  // positive bytes
+inline uint64_t stopsBefore(uint64_t w) { return (w & kHigh) | zeros(w ^ 0x0202020202020202ull); }
+// A first pass's mark for footprints near enough to overlap.
+constexpr int8_t kNear = 4;
+
+}  // namespace
+
+template <int Rotation>
+void CSpriteOrder::compareKept(const Key& a) {
+  size_t n = mKept.size();
+  mFound.resize(n);
+  const int16_t* __restrict x0 = mX0.data();
+  const int16_t* __restrict y0 = mY0.data();
+  const int16_t* __restrict x1 = mX1.data();
+  const int16_t* __restrict y1 = mY1.data();
+  int8_t* __restrict out = mFound.data();
+  // First, over all, eight to a vector: apartIn, or kNear where the spans meet (each
+  // footprint's end at or after the other's start), as any that overlap do. The
+  // terms are masks (0 or -1): a bool there makes the loop branch.
+  const int16_t ax0 = int16_t(a.x0), ay0 = int16_t(a.y0), ax1 = int16_t(a.x1), ay1 = int16_t(a.y1);
+  for (size_t k = 0; k < n; ++k) {
+    const int16_t bx0 = x0[k], by0 = y0[k], bx1 = x1[k], by1 = y1[k];
+    int16_t right = int16_t(-(ax0 < bx1)), below = int16_t(-(ay0 < by1)), left = int16_t(-(bx0 < ax1)),
+            above = int16_t(-(by0 < ay1));
+    int16_t near = int16_t(-(ax0 <= bx1) & -(ay0 <= by1) & -(bx0 <= ax1) & -(by0 <= ay1));
+    int16_t after, before;
+    if constexpr (Rotation == 0) {
+      after = right & above, before = left & below;
+    } else if constexpr (Rotation == 1) {
+      after = right & below, before = left & above;
+    } else if constexpr (Rotation == 2) {
+      after = left & below, before = right & above;
+    } else if constexpr (Rotation == 3) {
+      after = left & above, before = right & below;
+    } else {
+      after = 0, before = 0;
+    }
+    int16_t apart = int16_t((before & ~after) - after);
+    out[k] = int8_t((apart & ~near) | (kNear & near));
+  }
+  // Then the few near ones exactly.
+  for (size_t k = 0; k < n; ++k) {
+    if (k + 8 <= n && !zeros(eight(out + k) ^ 0x0404040404040404ull)) {
+      k += 7;
+      continue;
+    }
+    if (out[k] != kNear) continue;
+    Key b{x0[k], y0[k], x1[k], y1[k], 0, 0};  // none wide: as they were
+    out[k] = overlap(a, b) ? kStacked : int8_t(apartIn<Rotation>(a, b));
+  }
+}
+
+template <int Rotation>
+bool CSpriteOrder::reinsertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) {
+  if (mWide > 0 || isWide(footprintOf(*sprite))) {
+    bool done = insertIn<Rotation>(list, sprite);
+    readAll(list);
+    return done;
+  }
+  // Just taken out of a list without twins, it is not there now.
+  int old = mUnique && sprite == mRemoved ? -1 : placeOf(list, sprite);
+  if (old >= 0) {
+    list.removeAt(old);
+    eraseKept(size_t(old));
+  }
+  Key key = keyOf(*sprite);
+  // As insertIn, with every comparison made first: the scans below together visit
+  // the whole list, and the moves change only places at or after the one looked at.
+  compareKept<Rotation>(key);
+  // Most marks are 0 or lean the other way: eight at a time are passed over when none
+  // of them can stop the scan.
+  const int8_t* found = mFound.data();
+  int j = list.getCount() - 1;
+  for (; j >= 0; --j) {
+    if (j >= 7 && !stopsAfter(eight(found + j - 7))) {
+      j -= 7;
+      continue;
+    }
+    if (resolve(key, found[j], *list.items()[j]) > 0) break;
+  }
+  int position = j + 1;
+  if (!list.insertAt(position, sprite)) return false;
+  insertKept(size_t(position), sprite, key);
+  if (position == list.getCount() - 1) return true;
+  for (int i = j - 1; i >= 0; --i) {
+    if (i >= 7 && !stopsBefore(eight(found + i - 7))) {
+      i -= 7;
+      continue;
+    }
+    if (resolve(key, found[i], *list.items()[i]) >= 0) continue;
+    list.move(i, position);
+    moveKept(size_t(i), size_t(position));
+    --position;
+  }
+  return true;
+}
+
+bool CSpriteOrder::reinsert(CPtrList<CAreaSprite>& list, CAreaSprite* sprite, int32_t rotation) {
+  if (!sprite) return false;
+  keepUp(list, sprite);
+  switch (rotation) {
+    case 0: return reinsertIn<0>(list, sprite);
+    case 1: return reinsertIn<1>(list, sprite);
+    case 2: return reinsertIn<2>(list, sprite);
+    case 3: return reinsertIn<3>(list, sprite);
+    default: return reinsertIn<-1>(list, sprite);
+  }
+}
+
+bool CSpriteOrder::remove(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) {
+  int i = placeOf(list, sprite);
+  if (i < 0) return false;
+  list.removeAt(i);
+  // A copy out of step with the list is found so by the next scan.
+  if (mKeptFor == &list && size_t(i) < mKept.size() && mKept[size_t(i)] == sprite) {
+    eraseKept(size_t(i));
+    mRemoved = mUnique ? sprite : nullptr;
+  } else {
+    mRemoved = nullptr;
+  }
+  return true;
 }

@@ -9,9 +9,18 @@
 // in a cycle keep their list order after all the others rather than being lost.
 //
 // A sprite that moves is put back with one scan (insertSprite) instead of a sort.
+//
+// For the list it last sorted (the view's draw list) the order keeps beside it each
+// sprite's shrunk footprint in list order, moved along by its own insert and remove,
+// so that a re-insertion (reinsert) scans plain arrays instead of sprites all over
+// the heap. A footprint that changes is told (footprintChanged); a list found to hold
+// other sprites, or footprints changed without a word (the sprites' stamp), make it
+// read the whole list again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/ptr_list.h"
 
@@ -38,6 +47,13 @@ class CSpriteOrder {
   // when it cannot (the list is unchanged).
   static bool insertSprite(CPtrList<CAreaSprite>& list, CAreaSprite* sprite, int32_t rotation);
 
+  // insertSprite, in the same order, reading the footprints from the kept copy.
+  bool reinsert(CPtrList<CAreaSprite>& list, CAreaSprite* sprite, int32_t rotation);
+  // Takes the sprite out of the list and the copy; false when it was not there.
+  bool remove(CPtrList<CAreaSprite>& list, CAreaSprite* sprite);
+  // The sprite's cell-plane rectangle changed: read again before the next scan.
+  void footprintChanged(CAreaSprite* sprite);
+
  private:
   struct Key;
   static Key keyOf(const CAreaSprite& sprite);
@@ -61,12 +77,56 @@ class CSpriteOrder {
   static bool insertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite);
   bool reserve(int count);
 
+  // The copy brought up to the list, but for `inserting`, which is read as it goes in.
+  void keepUp(const CPtrList<CAreaSprite>& list, const CAreaSprite* inserting);
+  void readAll(const CPtrList<CAreaSprite>& list);
+  // Whether the copy holds each sprite once.
+  void findUnique();
+  // As CPtrListBase::indexOf.
+  static int placeOf(const CPtrList<CAreaSprite>& list, const CAreaSprite* sprite);
+  void setFootprint(size_t i, const Key& key);
+  static bool isWide(const Key& key);
+  bool isWideAt(size_t i) const;
+  // The copy sized for n, its edges 0.
+  void resizeKept(size_t n);
+  // The comparisons of `a` with every kept footprint, into mFound.
+  template <int Rotation>
+  void compareKept(const Key& a);
+  template <int Rotation>
+  bool reinsertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite);
+  void eraseKept(size_t at);
+  void insertKept(size_t at, CAreaSprite* sprite, const Key& key);
+  // As CPtrListBase::move.
+  void moveKept(size_t from, size_t to);
+
   // count x count comparisons, then the counts, the taken flags, the new order and
   // each sprite's key, read once per sort.
   int8_t* mTable = nullptr;
   uint16_t* mCounts = nullptr;
   uint8_t* mTaken = nullptr;
-  CAreaSprite** mOrder = nullptr;
+  uint16_t* mOrder = nullptr;
   Key* mKeys = nullptr;
   int mReserved = 0;
+
+  // The kept copy: the list it follows (compared, never read through), its sprites
+  // and their footprints' inclusive edges, one array per edge, in 16 bits so that a
+  // vector holds eight. An edge out of that range is kept as its end and counted as
+  // wide (so is one at an end); while any is, or the sprite put back is, the scan
+  // reads the sprites instead.
+  const void* mKeptFor = nullptr;
+  std::vector<CAreaSprite*> mKept;
+  std::vector<int16_t> mX0, mY0, mX1, mY1;
+  int mWide = 0;
+  std::vector<int8_t> mFound;
+  // Sprites told of since the copy was current, with the stamp then and the count
+  // told; more than a few and the whole list is read again.
+  std::vector<CAreaSprite*> mChanged;
+  uint32_t mStamp = 0;
+  uint32_t mTold = 0;
+  uint8_t mChangedLost = 0;
+  // With no sprite listed twice, the one remove took out last, until it is put back:
+  // a re-insertion then needs no search for it.
+  uint8_t mUnique = 0;
+  CAreaSprite* mRemoved = nullptr;
+  std::vector<CAreaSprite*> mScratch;
 };

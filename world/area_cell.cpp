@@ -71,7 +71,7 @@ void CAreaCell::setWall(int side, CWallTemplate* wallTemplate, bool show) {
     default:
       line = CRect(CPoint(int16_t(x), int16_t(y)), CSize(int16_t(c), 1));
   }
-  sprite->cellRect() = line;
+  sprite->setCellRect(line);
   mWalls[side] = sprite;
   if (show) sprite->show();
 }

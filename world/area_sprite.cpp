@@ -8,6 +8,13 @@ CAreaSprite::~CAreaSprite() {
   if (CWorldView* view = areaView()) view->removeSprite(this);
 }
 
+void CAreaSprite::setCellRect(const CRect& rect) {
+  if (rect == mCellRect) return;
+  mCellRect = rect;
+  ++sFootprintStamp;
+  if (CWorldView* view = areaView()) view->footprintChanged(this);
+}
+
 void CAreaSprite::updateBounds() {
   placeBounds();
   if (CWorldView* view = areaView()) view->boundsChanged(this);

@@ -19,7 +19,7 @@
 
 class CAreaSprite {
  public:
-  CAreaSprite() = default;
+  CAreaSprite() { ++sFootprintStamp; }
   // Leaves the view's draw list.
   virtual ~CAreaSprite();
   CAreaSprite(const CAreaSprite&) = delete;
@@ -42,8 +42,13 @@ class CAreaSprite {
   // Every 100 ms from the area view.
   virtual void tick() {}
 
-  CRect& cellRect() { return mCellRect; }
   const CRect& cellRect() const { return mCellRect; }
+  // A new rectangle is told to the view, which keeps a copy of the listed ones.
+  void setCellRect(const CRect& rect);
+  // Moves on whenever a sprite is made or its cell-plane rectangle changes, told to
+  // the view or not: a copy of the rectangles taken at one stamp is current while the
+  // stamp has moved only by what it was told.
+  static uint32_t footprintStamp() { return sFootprintStamp; }
   const CRect& screenRect() const { return mScreenRect; }
   // The view scrolled by `delta`.
   void moveScreenRect(const CPoint& delta) { mScreenRect += delta; }
@@ -63,12 +68,13 @@ class CAreaSprite {
   // Sets the screen rectangle from the cell-plane one.
   virtual void placeBounds();
 
-  CRect mCellRect;
   // Changed only by placeBounds, moveScreenRect and hide: the view keeps a copy of a
   // listed sprite's screen rectangle.
   CRect mScreenRect;
 
  private:
+  static inline uint32_t sFootprintStamp = 0;
+  CRect mCellRect;
   uint8_t mDimmed = 0;
 };
 

@@ -461,8 +461,8 @@ void CCharacter::snapToCell() {
   int c = viewCellSize();
   const CCellPos& cell = mLocation->cell();
   mAnchor = cellMiddle(cell, c);
-  mCellRect = CRect(CPoint(int16_t(c * cell.column() + 1), int16_t(c * cell.row() + 1)),
-                    CSize(int16_t(c - 2), int16_t(c - 2)));
+  setCellRect(CRect(CPoint(int16_t(c * cell.column() + 1), int16_t(c * cell.row() + 1)),
+                    CSize(int16_t(c - 2), int16_t(c - 2))));
   if (isInShownArea()) updatePosition();
 }
 
@@ -473,7 +473,7 @@ bool CCharacter::advanceStep() {
   CPoint from = cellMiddle(mStepOrigin, c), to = cellMiddle(mLocation->cell(), c);
   mAnchor = CPoint(int16_t(from.x + (to.x - from.x) * mStepProgress / 100),
                    int16_t(from.y + (to.y - from.y) * mStepProgress / 100));
-  mCellRect = CRect(CPoint(int16_t(mAnchor.x - (h - 1)), int16_t(mAnchor.y - (h - 1))), mCellRect.size());
+  setCellRect(CRect(CPoint(int16_t(mAnchor.x - (h - 1)), int16_t(mAnchor.y - (h - 1))), cellRect().size()));
   if (isInShownArea()) {
     updatePosition();
     updateSpeechPosition();

@@ -21,8 +21,9 @@ CEffectSprite* CEffectSprite::create(CSkillTemplate* skill, CCharacter* characte
 CEffectSprite::CEffectSprite(CSkillTemplate* skill, CCharacter* character)
     : mSkillTemplate(skill), mCharacter(character) {
   const CSize& cell = skill->effect()->getCellSize();
-  mCellRect.size().set(int16_t(cell.width / 2), int16_t(cell.height / 2));
-  mCellRect.centerOn(character->cellRect().center());
+  CRect rect(CPoint(), CSize(int16_t(cell.width / 2), int16_t(cell.height / 2)));
+  rect.centerOn(character->cellRect().center());
+  setCellRect(rect);
   int lift = character->drawOffset() + skill->offset();
   if (skill->anchor() == eaHead) lift += character->height();
   if (skill->anchor() == eaChest) lift += (character->height() - cell.height) / 2;

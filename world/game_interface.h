@@ -42,6 +42,8 @@ class CWorldView {
   virtual void removeSprite(CAreaSprite* sprite) = 0;
   // The sprite's screen rectangle changed where it stands in the list.
   virtual void boundsChanged(CAreaSprite* /*sprite*/) {}
+  // The sprite's cell-plane rectangle changed, wherever it stands.
+  virtual void footprintChanged(CAreaSprite* /*sprite*/) {}
   // Re-sorts the whole draw list, after a sprite moved among the others.
   virtual void sortSprites() = 0;
   // Redraws the whole view.

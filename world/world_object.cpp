@@ -266,21 +266,21 @@ void CWorldObject::updateCellRect() {
     // One pixel inside the wall line of its side.
     switch (mAreaPlacement->facing()) {
       case 1:
-        mCellRect = at(c * (column + 1) - 2, c * row, 1, c);
+        setCellRect(at(c * (column + 1) - 2, c * row, 1, c));
         break;
       case 2:
-        mCellRect = at(c * column, c * (row + 1) - 2, c, 1);
+        setCellRect(at(c * column, c * (row + 1) - 2, c, 1));
         break;
       case 3:
-        mCellRect = at(c * column + 1, c * row, 1, c);
+        setCellRect(at(c * column + 1, c * row, 1, c));
         break;
       default:
-        mCellRect = at(c * column, c * row + 1, c, 1);
+        setCellRect(at(c * column, c * row + 1, c, 1));
     }
     return;
   }
   CCellRect cells = footprint();
-  mCellRect = at(c * cells.left(), c * cells.top(), c * cells.width(), c * cells.height());
+  setCellRect(at(c * cells.left(), c * cells.top(), c * cells.width(), c * cells.height()));
 }
 
 CColor CWorldObject::mapColor(const CCellPos& local) const {

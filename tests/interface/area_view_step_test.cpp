@@ -174,6 +174,41 @@ TEST(AreaViewStep, TheKeptGroundFollowsScrollsAndGroundChanges) {
   }
 }
 
+// A see-through pass after a step visits only the roofs near the character and those
+// left see-through; it leaves the roofs as a pass over every roof does, with the
+// character walked through the rooms and the open ground in each rotation.
+TEST(AreaViewStep, TheRoofsLeftSeeThroughAreThoseAFullPassFinds) {
+  busy::Stage stage;
+  ASSERT_TRUE(stage.open(VELDMARIS_FOLDER_480, 480, 640)) << stage.why;
+  CArea* area = stage.buildBusyArea();
+  ASSERT_NE(area, nullptr) << stage.why;
+  stage.show(area, stage.characters.front());
+  CAreaView* view = stage.view;
+  CCharacter* walker = stage.characters.front();
+  auto roofs = [&] {
+    std::string flags;
+    for (uint8_t x = 0; x < area->columns(); ++x)
+      for (uint8_t y = 0; y < area->rows(); ++y)
+        if (CAreaCell* cell = area->cellAt(x, y); cell && cell->hasRoof()) flags += cell->isRoofTransparent() ? '1' : '0';
+    return flags;
+  };
+  int underRoofs = 0;
+  for (int rotation = 0; rotation < 4; ++rotation) {
+    view->setRotation(rotation);
+    for (int i = 0; i < 10; ++i) {
+      int n = (i * 397 + rotation * 61) % (busy::kSide * busy::kSide);
+      if (!walker->moveTo(area, CCellPos(uint8_t(n % busy::kSide), uint8_t(n / busy::kSide)), 4)) continue;
+      view->updateSeeThrough(true);
+      std::string stepped = roofs();
+      underRoofs += stepped.find('1') != std::string::npos;
+      view->rebuildSprites();  // the next pass visits every roof
+      view->updateSeeThrough(false);
+      ASSERT_EQ(stepped, roofs()) << "rotation " << rotation << ", place " << i;
+    }
+  }
+  EXPECT_GT(underRoofs, 4) << "the walk seldom reached a roof";
+}
+
 // The dirty region keeps its rectangles as blocks of its own, so a step's flush is
 // left out; what paints allocates nothing.
 TEST(AreaViewStep, PaintingAllocatesNothing) {

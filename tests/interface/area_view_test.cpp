@@ -219,6 +219,35 @@ TEST_F(AreaViewTest, ASpriteDrawnAfterTheCharacterAndCoveringAThirdIsSeeThrough)
   EXPECT_FALSE(after->isDimmed()) << "the character walked away";
 }
 
+TEST_F(AreaViewTest, ASpriteReachingFarOutLeavesTheOthersPaintedAndSeeThrough) {
+  // A sprite rising far above the view has bounds past what the view compares in 16
+  // bits; the others are still picked as they are without it.
+  class TallSprite : public CAreaSprite {
+   public:
+    int16_t height() const override { return 30000; }
+    void draw() override {}
+  };
+  CArea* area = world.area({"....", "....", "....", "...."});
+  view->setArea(area);
+  CCharacter* hero = stand(area, 1, 1);
+  CWorldObject* after = place(area, "Table", 1, 2);
+  link.controlled = hero;
+  TallSprite tall;
+  int16_t c = int16_t(view->cellSize());
+  tall.setCellRect(CRect(CPoint(int16_t(3 * c), int16_t(3 * c)), CSize(c, c)));
+  tall.show();
+  ASSERT_LT(tall.screenRect().top(), -16384);
+
+  view->updateSeeThrough(true);
+  EXPECT_TRUE(after->isDimmed());
+  view->flushDirty();
+  CRect overlap = hero->screenRect() & after->screenRect();
+  EXPECT_EQ(at(overlap.topLeft()), blended(kGreen, kRed, 128));
+  tall.hide();
+  view->updateSeeThrough(true);
+  EXPECT_TRUE(after->isDimmed());
+}
+
 TEST_F(AreaViewTest, PaintingTheCellsAllocatesNothing) {
   CArea* area = floored({"...", "...", "..."});
   roof(area, 1, 1);

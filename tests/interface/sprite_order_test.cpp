@@ -17,7 +17,7 @@ class Sprite : public CAreaSprite {
  public:
   Sprite(const char* name, int16_t x, int16_t y, int16_t w, int16_t h, int32_t layer = 1, int16_t offset = 0)
       : name(name), layer(layer), offset(offset) {
-    mCellRect.set(x, y, w, h);
+    setCellRect(CRect(CPoint(x, y), CSize(w, h)));
   }
   int32_t drawLayer() const override { return layer; }
   int16_t drawOffset() const override { return offset; }
@@ -193,7 +193,7 @@ TEST(SpriteOrder, InsertingASpriteMovesThoseItMustPrecedeAfterIt) {
         sprites.push_back(std::make_unique<Sprite>(to.name, to.x, to.y, to.w, to.h, to.layer));
         mover = sprites.back().get();
       }
-      mover->cellRect().set(to.x, to.y, to.w, to.h);
+      mover->setCellRect(CRect(CPoint(to.x, to.y), CSize(to.w, to.h)));
       ASSERT_TRUE(CSpriteOrder::insertSprite(list, mover, rotation));
       EXPECT_EQ(names(list), c.expected);
       expectConsistent(list, rotation);
@@ -246,11 +246,79 @@ TEST(SpriteOrder, InsertingIntoLongListsMatchesAPlainScan) {
       }
       for (int move = 0; move < 60; ++move) {
         Sprite* mover = sprites[size_t(next(int(sprites.size())))].get();
-        mover->cellRect().set(int16_t(next(320)), int16_t(next(320)), int16_t(1 + next(48)), int16_t(1 + next(48)));
+        mover->setCellRect(
+            CRect(CPoint(int16_t(next(320)), int16_t(next(320))), CSize(int16_t(1 + next(48)), int16_t(1 + next(48)))));
         insertByScan(expected, mover, rotation);
         ASSERT_TRUE(CSpriteOrder::insertSprite(list, mover, rotation));
         ASSERT_EQ(size_t(list.getCount()), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(list.at(int(i)), expected[i]) << "place " << i;
+      }
+    }
+  }
+}
+
+TEST(SpriteOrder, ReinsertingFromTheKeptCopyMatchesInsertSprite) {
+  // The same moves on two lists, one by insertSprite and one by reinsert from the
+  // copy kept by the order that sorted it; besides the moves, footprints change with
+  // and without a word to the order, layers change, sprites leave and come, the list
+  // is changed behind the order's back (a sprite moved, one listed twice) and sorted
+  // again.
+  for (int rotation = 0; rotation < 5; ++rotation) {
+    for (int length : {1, 70, 150}) {
+      SCOPED_TRACE("rotation " + std::to_string(rotation) + ", " + std::to_string(length) + " sprites");
+      uint32_t seed = uint32_t(rotation * 7919 + length);
+      auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(below));
+      };
+      auto place = [&next](Sprite& sprite) {
+        // Now and then one whose edges pass 16 bits.
+        int16_t x = next(60) == 0 ? int16_t(32700) : int16_t(next(320));
+        sprite.setCellRect(
+            CRect(CPoint(x, int16_t(next(320))), CSize(int16_t(1 + next(x > 320 ? 400 : 48)), int16_t(1 + next(48)))));
+      };
+      std::vector<std::unique_ptr<Sprite>> sprites;
+      CPtrList<CAreaSprite> plain, kept;
+      for (int i = 0; i < length + 20; ++i) {
+        sprites.push_back(std::make_unique<Sprite>("s", 0, 0, 1, 1, next(3), int16_t(next(3))));
+        place(*sprites.back());
+        if (i < length) plain.add(sprites.back().get()), kept.add(sprites.back().get());
+      }
+      CSpriteOrder plainOrder, order;
+      ASSERT_TRUE(plainOrder.sortSprites(plain, rotation));
+      ASSERT_TRUE(order.sortSprites(kept, rotation));
+      for (int step = 0; step < 250; ++step) {
+        Sprite* sprite = sprites[size_t(next(int(sprites.size())))].get();
+        int what = next(21);
+        if (what < 12) {  // a move, told as the view tells it
+          place(*sprite);
+          order.footprintChanged(sprite);
+          ASSERT_TRUE(CSpriteOrder::insertSprite(plain, sprite, rotation));
+          ASSERT_TRUE(order.reinsert(kept, sprite, rotation));
+        } else if (what < 14) {  // a footprint changed in place, told or not
+          place(*sprite);
+          if (what == 12) order.footprintChanged(sprite);
+        } else if (what == 14) {
+          sprite->layer = next(3);
+        } else if (what < 17) {
+          EXPECT_EQ(plain.remove(sprite) != nullptr, order.remove(kept, sprite));
+        } else if (what == 17) {  // the list changed without the order
+          int from = next(std::max(1, kept.getCount())), to = next(std::max(1, kept.getCount()));
+          plain.move(from, to);
+          kept.move(from, to);
+        } else if (what == 18) {  // a new sprite, never told
+          sprites.push_back(std::make_unique<Sprite>("s", 0, 0, 1, 1, next(3), int16_t(next(3))));
+          sprites.back()->setCellRect(sprite->cellRect());
+        } else if (what == 19) {
+          ASSERT_TRUE(plainOrder.sortSprites(plain, rotation));
+          ASSERT_TRUE(order.sortSprites(kept, rotation));
+        } else if (kept.getCount() > 0) {  // a sprite listed twice
+          CAreaSprite* twin = kept.at(next(kept.getCount()));
+          plain.add(twin);
+          kept.add(twin);
+        }
+        ASSERT_EQ(kept.getCount(), plain.getCount()) << "step " << step;
+        for (int i = 0; i < plain.getCount(); ++i) ASSERT_EQ(kept.at(i), plain.at(i)) << "step " << step << ", place " << i;
       }
     }
   }

@@ -84,7 +84,7 @@ class SpriteTest : public ::testing::Test {
 
 TEST_F(SpriteTest, BoundsRiseByOffsetAndHeightAndFollowTheView) {
   TestSprite sprite;
-  sprite.cellRect().set(8, 16, 8, 8);
+  sprite.setCellRect(CRect(CPoint(8, 16), CSize(8, 8)));
   sprite.show();
   CRect mapped = view.grid.cellSpaceRectToScreen(sprite.cellRect());
   EXPECT_EQ(sprite.screenRect(), CRect(mapped.topLeft() - CPoint(0, 13), mapped.size() + CSize(0, 10)));
@@ -94,7 +94,7 @@ TEST_F(SpriteTest, BoundsRiseByOffsetAndHeightAndFollowTheView) {
 
   // Moving invalidates where it was and where it is.
   CRect before = sprite.screenRect();
-  sprite.cellRect().set(16, 16, 8, 8);
+  sprite.setCellRect(CRect(CPoint(16, 16), CSize(8, 8)));
   sprite.updatePosition();
   ASSERT_EQ(view.dirty.size(), 3u);
   EXPECT_EQ(view.dirty[1], TestView::show(before));
@@ -126,7 +126,7 @@ TEST_F(SpriteTest, BoundsRiseByOffsetAndHeightAndFollowTheView) {
 TEST_F(SpriteTest, WithoutAViewSpritesOnlyKeepTheirOwnState) {
   CGameInterface::install(nullptr);
   TestSprite sprite;
-  sprite.cellRect().set(8, 8, 8, 8);
+  sprite.setCellRect(CRect(CPoint(8, 8), CSize(8, 8)));
   sprite.show();
   sprite.updatePosition();
   sprite.invalidate();
@@ -140,7 +140,7 @@ TEST_F(SpriteTest, EffectRunsItsFramesThenEndsItself) {
   DescriptionText skills("Zap { Effect(Sparks); Delay(3); Speed(1); Repeat(2); Priority(ptBehind); }");
   CSkillTemplate zap(skills.node("Zap"));
   TestCharacter hero;
-  hero.cellRect().set(16, 16, 8, 8);
+  hero.setCellRect(CRect(CPoint(16, 16), CSize(8, 8)));
   CEffectSprite* effect = CEffectSprite::create(&zap, &hero);
   ASSERT_NE(effect, nullptr);
   hero.setEffectSprite(effect);
