@@ -143,6 +143,41 @@ class CTileRects {
     if (mStepped) return mSteps.at(column, row);
     return lifted(mGeometry.cellRect(CCellPos(uint8_t(column), uint8_t(row)), 0, 0), mLift);
   }
+  // The columns whose tiles can meet the clip, fewer than a grid's worth under a
+  // small clip: a tile's corner is a linear map of (column, row), so the columns
+  // lie between those of the clip's box seen through its inverse. All columns when
+  // the steps are unknown or a far tile leaves 16 bits (at() wraps there).
+  void columnsMeeting(const CRect& clip, int columns, int rows, int& first, int& last) const {
+    first = 0;
+    last = columns - 1;
+    if (!mStepped || columns < 1 || rows < 1) return;
+    const CTileSteps& s = mSteps;
+    const int w = s.origin.width(), h = s.origin.height();
+    for (int column : {0, columns - 1})
+      for (int row : {0, rows - 1}) {
+        int x = s.origin.left() + column * s.columnX + row * s.rowX;
+        int y = s.origin.top() + column * s.columnY + row * s.rowY;
+        if (x < -32768 || x + w > 32767 || y < -32768 || y + h > 32767) return;
+      }
+    int det = s.columnX * s.rowY - s.columnY * s.rowX;
+    if (det == 0) return;
+    // The least and most offsets from cell (0, 0)'s tile of a tile reaching into the clip.
+    const int xs[2] = {clip.left() - w + 1 - s.origin.left(), clip.left() + clip.width() - 1 - s.origin.left()};
+    const int ys[2] = {clip.top() - h + 1 - s.origin.top(), clip.top() + clip.height() - 1 - s.origin.top()};
+    int low = 0, high = 0;
+    bool firstCorner = true;
+    for (int x : xs)
+      for (int y : ys) {
+        int n = s.rowY * x - s.rowX * y;  // column * det
+        if (det < 0) n = -n;
+        low = firstCorner ? n : std::min(low, n);
+        high = firstCorner ? n : std::max(high, n);
+        firstCorner = false;
+      }
+    const int d = std::abs(det);
+    first = std::max(first, ceilDivide(low, d));
+    last = std::min(last, floorDivide(high, d));
+  }
 
  private:
   const CCellViewGeometry& mGeometry;
@@ -283,14 +318,16 @@ void CAreaView::eachTile(const CRect& clip, int lift, Visit visit) {
   uint8_t columnCount = columns();
   CTileRects tiles(geometry(), lift);
   CRowCuts cuts;
-  for (uint8_t column = 0; column < columnCount; ++column) {
+  int from, to;
+  tiles.columnsMeeting(clip, columnCount, rows(), from, to);
+  for (int column = from; column <= to; ++column) {
     int first, last;
     rowsMeeting([&](int row) { return tiles.at(column, row); }, rows(), cellSize(), clip, cuts, first, last);
     for (int row = first; row <= last; ++row) {
       CRect tile = tiles.at(column, row);
       if (!tile.intersects(clip) || !canvas->setClip(clip & tile)) continue;
       canvas->setOrigin(tile.topLeft());
-      visit(CCellPos(column, uint8_t(row)));
+      visit(CCellPos(uint8_t(column), uint8_t(row)));
     }
   }
 }

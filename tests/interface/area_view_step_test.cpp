@@ -118,6 +118,32 @@ TEST(AreaViewStep, TheViewsCopyOfTheBoundsFollowsTheSprites) {
   }
 }
 
+// A repaint in small pieces visits only the tiles and roofs that can meet each piece:
+// in every rotation, pieces of 40 x 24 from an odd start paint what one repaint does.
+TEST(AreaViewStep, ARepaintInPiecesGivesAFullRepaintsPixels) {
+  busy::Stage stage;
+  ASSERT_NE(showBusy(stage, VELDMARIS_PROGRAM_FOLDER, 240, 320), nullptr) << stage.why;
+  CAreaView* view = stage.view;
+  for (int rotation = 0; rotation < 4; ++rotation) {
+    SCOPED_TRACE("rotation " + std::to_string(rotation));
+    view->setRotation(rotation);
+    view->repaint();
+    std::vector<uint16_t> whole = stage.surfacePixels();
+    // Nothing of the repaint is kept: the surface is scribbled over and the kept
+    // ground is out of date.
+    CMemoryCanvas* surface = view->surface();
+    surface->beginDraw();
+    surface->resetClip();
+    surface->setBackColor(CColor(255, 0, 255));
+    surface->fill(CRect(CPoint(), surface->getSize()));
+    surface->endDraw();
+    CAreaCell::noteGroundEdit();
+    for (int16_t y = -7; y < view->getHeight(); y = int16_t(y + 24))
+      for (int16_t x = -13; x < view->getWidth(); x = int16_t(x + 40)) view->repaintRect(CRect(CPoint(x, y), CSize(40, 24)));
+    EXPECT_EQ(difference(whole, stage.surfacePixels(), 240), "");
+  }
+}
+
 // The view keeps its ground painted: after scrolls every way, a floor, a carpet and
 // a texture changed (each repainted as the designer does), a flush paints what the
 // view shows when it paints afresh.
