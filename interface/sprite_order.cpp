@@ -181,12 +181,7 @@ bool CSpriteOrder::sortSprites(CPtrList<CAreaSprite>& list, int32_t rotation) {
     setFootprint(p, mKeys[mOrder[p]]);
   }
   std::memcpy(items, mKept.data(), count * sizeof(CAreaSprite*));
-  mKeptFor = &list;
-  mChanged.clear();
-  mChangedLost = 0;
-  mStamp = CAreaSprite::footprintStamp();
-  mTold = 0;
-  findUnique();
+  keptCurrent(list);
   return true;
 }
 
@@ -313,6 +308,10 @@ void CSpriteOrder::readAll(const CPtrList<CAreaSprite>& list) {
     if (i + 8 < n) __builtin_prefetch(&items[i + 8]->cellRect());
     setFootprint(i, footprintOf(*items[i]));
   }
+  keptCurrent(list);
+}
+
+void CSpriteOrder::keptCurrent(const CPtrList<CAreaSprite>& list) {
   mKeptFor = &list;
   mChanged.clear();
   mChangedLost = 0;

@@ -80,6 +80,8 @@ class CSpriteOrder {
   // The copy brought up to the list, but for `inserting`, which is read as it goes in.
   void keepUp(const CPtrList<CAreaSprite>& list, const CAreaSprite* inserting);
   void readAll(const CPtrList<CAreaSprite>& list);
+  // The copy, just read or sorted, stands for the list as it is now.
+  void keptCurrent(const CPtrList<CAreaSprite>& list);
   // Whether the copy holds each sprite once.
   void findUnique();
   // As CPtrListBase::indexOf.
