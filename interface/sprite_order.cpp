@@ -317,14 +317,6 @@ void CSpriteOrder::keptCurrent(const CPtrList<CAreaSprite>& list) {
   mChangedLost = 0;
   mStamp = CAreaSprite::footprintStamp();
   mTold = 0;
-  findUnique();
-}
-
-void CSpriteOrder::findUnique() {
-  mScratch.assign(mKept.begin(), mKept.end());
-  std::sort(mScratch.begin(), mScratch.end());
-  mUnique = std::adjacent_find(mScratch.begin(), mScratch.end()) == mScratch.end() ? 1 : 0;
-  mRemoved = nullptr;
 }
 
 int CSpriteOrder::placeOf(const CPtrList<CAreaSprite>& list, const CAreaSprite* sprite) {
@@ -334,7 +326,7 @@ int CSpriteOrder::placeOf(const CPtrList<CAreaSprite>& list, const CAreaSprite* 
   return at == end ? -1 : int(at - items);
 }
 
-void CSpriteOrder::keepUp(const CPtrList<CAreaSprite>& list, const CAreaSprite* inserting) {
+void CSpriteOrder::keepUp(const CPtrList<CAreaSprite>& list) {
   size_t n = size_t(list.getCount());
   bool current = mKeptFor == &list && mKept.size() == n && !mChangedLost &&
                  CAreaSprite::footprintStamp() - mStamp == mTold &&
@@ -344,12 +336,9 @@ void CSpriteOrder::keepUp(const CPtrList<CAreaSprite>& list, const CAreaSprite* 
     return;
   }
   CAreaSprite* const* kept = mKept.data();
-  for (CAreaSprite* sprite : mChanged) {
-    // The one being put back is read again as it goes in.
-    if (sprite == inserting && mUnique) continue;
+  for (CAreaSprite* sprite : mChanged)
     for (size_t i = 0; i < n; ++i)
       if (kept[i] == sprite) setFootprint(i, footprintOf(*sprite));
-  }
   mChanged.clear();
   mStamp = CAreaSprite::footprintStamp();
   mTold = 0;
@@ -375,7 +364,6 @@ void CSpriteOrder::eraseKept(size_t at) {
 }
 
 void CSpriteOrder::insertKept(size_t at, CAreaSprite* sprite, const Key& key) {
-  if (sprite == mRemoved) mRemoved = nullptr;
   mWide += isWide(key) ? 1 : 0;
   auto i = std::ptrdiff_t(at);
   mKept.insert(mKept.begin() + i, sprite);
@@ -466,8 +454,7 @@ bool CSpriteOrder::reinsertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) 
     readAll(list);
     return done;
   }
-  // Just taken out of a list without twins, it is not there now.
-  int old = mUnique && sprite == mRemoved ? -1 : placeOf(list, sprite);
+  int old = placeOf(list, sprite);
   if (old >= 0) {
     list.removeAt(old);
     eraseKept(size_t(old));
@@ -506,7 +493,7 @@ bool CSpriteOrder::reinsertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) 
 
 bool CSpriteOrder::reinsert(CPtrList<CAreaSprite>& list, CAreaSprite* sprite, int32_t rotation) {
   if (!sprite) return false;
-  keepUp(list, sprite);
+  keepUp(list);
   switch (rotation) {
     case 0: return reinsertIn<0>(list, sprite);
     case 1: return reinsertIn<1>(list, sprite);
@@ -521,11 +508,6 @@ bool CSpriteOrder::remove(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) {
   if (i < 0) return false;
   list.removeAt(i);
   // A copy out of step with the list is found so by the next scan.
-  if (mKeptFor == &list && size_t(i) < mKept.size() && mKept[size_t(i)] == sprite) {
-    eraseKept(size_t(i));
-    mRemoved = mUnique ? sprite : nullptr;
-  } else {
-    mRemoved = nullptr;
-  }
+  if (mKeptFor == &list && size_t(i) < mKept.size() && mKept[size_t(i)] == sprite) eraseKept(size_t(i));
   return true;
 }

@@ -77,13 +77,11 @@ class CSpriteOrder {
   static bool insertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite);
   bool reserve(int count);
 
-  // The copy brought up to the list, but for `inserting`, which is read as it goes in.
-  void keepUp(const CPtrList<CAreaSprite>& list, const CAreaSprite* inserting);
+  // The copy brought up to the list.
+  void keepUp(const CPtrList<CAreaSprite>& list);
   void readAll(const CPtrList<CAreaSprite>& list);
   // The copy, just read or sorted, stands for the list as it is now.
   void keptCurrent(const CPtrList<CAreaSprite>& list);
-  // Whether the copy holds each sprite once.
-  void findUnique();
   // As CPtrListBase::indexOf.
   static int placeOf(const CPtrList<CAreaSprite>& list, const CAreaSprite* sprite);
   void setFootprint(size_t i, const Key& key);
@@ -126,9 +124,4 @@ class CSpriteOrder {
   uint32_t mStamp = 0;
   uint32_t mTold = 0;
   uint8_t mChangedLost = 0;
-  // With no sprite listed twice, the one remove took out last, until it is put back:
-  // a re-insertion then needs no search for it.
-  uint8_t mUnique = 0;
-  CAreaSprite* mRemoved = nullptr;
-  std::vector<CAreaSprite*> mScratch;
 };
