@@ -27,13 +27,7 @@ class PlannedBattleTest : public BattleWorld {
  protected:
   PlannedBattleTest() {
     addCharacterAffect("NAME Blind STATMOD 0 -3 0 -4 0 0 0 0 DFMOD -5 0 -6 0 #END");
-    addSkill(new CWeaponSkill, "NAME Brawl WEAPONTYPES Hands ~ #END");
-    addSkill(new CWeaponAttackSkill,
-             "NAME Bite TARGETTYPE Single POWERBASE Physic WEAPONTYPES Hands ~ DAMAGEPERC 100 "
-             "DAMAGETARGETMIN 6 0 0 0 DAMAGETARGETMAX 10 0 0 0 COSTACTORMIN 0 0 0 -6 COSTACTORMAX 0 0 0 -6 #END");
-    addSkill(new CBasicMagicSkill,
-             "NAME Flame TARGETTYPE Group POWERBASE Magic DAMAGETARGETMIN 8 0 0 0 DAMAGETARGETMAX 12 0 0 0 "
-             "COSTACTORMIN 0 10 0 -9 COSTACTORMAX 0 10 0 -9 #END");
+    addBrawlBiteAndFlame();
     addSkill(new CBasicMagicSkill,
              "NAME Heal TARGETTYPE Single POWERBASE Magic NEG 0 DAMAGETARGETMIN -10 0 0 0 "
              "DAMAGETARGETMAX -20 0 0 0 COSTACTORMIN 0 5 0 -9 COSTACTORMAX 0 5 0 -9 #END");

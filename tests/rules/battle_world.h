@@ -300,6 +300,16 @@ class BattleWorld : public CharacterWorld {
     b->setOpponent(a);
   }
   void deliver() { gServiceBus->deliverPostedEvents(); }
+  // Bare hands as a weapon the fighters know, a bite with them and a flame on a group.
+  void addBrawlBiteAndFlame() {
+    addSkill(new CWeaponSkill, "NAME Brawl WEAPONTYPES Hands ~ #END");
+    addSkill(new CWeaponAttackSkill,
+             "NAME Bite TARGETTYPE Single POWERBASE Physic WEAPONTYPES Hands ~ DAMAGEPERC 100 "
+             "DAMAGETARGETMIN 6 0 0 0 DAMAGETARGETMAX 10 0 0 0 COSTACTORMIN 0 0 0 -6 COSTACTORMAX 0 0 0 -6 #END");
+    addSkill(new CBasicMagicSkill,
+             "NAME Flame TARGETTYPE Group POWERBASE Magic DAMAGETARGETMIN 8 0 0 0 DAMAGETARGETMAX 12 0 0 0 "
+             "COSTACTORMIN 0 10 0 -9 COSTACTORMAX 0 10 0 -9 #END");
+  }
 
   FakeWorld worldService;
   BattleEvents battleEvents;

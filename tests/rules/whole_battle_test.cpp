@@ -13,14 +13,7 @@ namespace {
 class WholeBattleTest : public BattleWorld {
  protected:
   WholeBattleTest() {
-    // Bare hands are a weapon the fighters know.
-    addSkill(new CWeaponSkill, "NAME Brawl WEAPONTYPES Hands ~ #END");
-    addSkill(new CWeaponAttackSkill,
-             "NAME Bite TARGETTYPE Single POWERBASE Physic WEAPONTYPES Hands ~ DAMAGEPERC 100 "
-             "DAMAGETARGETMIN 6 0 0 0 DAMAGETARGETMAX 10 0 0 0 COSTACTORMIN 0 0 0 -6 COSTACTORMAX 0 0 0 -6 #END");
-    addSkill(new CBasicMagicSkill,
-             "NAME Flame TARGETTYPE Group POWERBASE Magic DAMAGETARGETMIN 8 0 0 0 DAMAGETARGETMAX 12 0 0 0 "
-             "COSTACTORMIN 0 10 0 -9 COSTACTORMAX 0 10 0 -9 #END");
+    addBrawlBiteAndFlame();
   }
 
   CGameCharacter* side(uint32_t serial, int16_t hp, int16_t attack, std::initializer_list<const char*> skills) {
