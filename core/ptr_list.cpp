@@ -1,5 +1,6 @@
 #include "core/ptr_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/memory.h"
@@ -102,9 +103,11 @@ void CPtrListBase::removeDuplicates() {
 
 int CPtrListBase::indexOf(const void* item) const {
   if (!item) return -1;
-  for (int i = 0; i < mCount; ++i)
-    if (mItems[i] == item) return i;
-  return -1;
+  // The library's search is unrolled: long lists (the area view's draw list) are
+  // searched per moved sprite.
+  void* const* end = mItems + mCount;
+  void* const* at = std::find(static_cast<void* const*>(mItems), end, item);
+  return at == end ? -1 : int(at - mItems);
 }
 
 void CPtrListBase::move(int from, int to) {

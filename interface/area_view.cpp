@@ -1,7 +1,6 @@
 #include "interface/area_view.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -146,19 +145,23 @@ class CTileRects {
   // The columns whose tiles can meet the clip, fewer than a grid's worth under a
   // small clip: a tile's corner is a linear map of (column, row), so the columns
   // lie between those of the clip's box seen through its inverse. All columns when
-  // the steps are unknown or a far tile leaves 16 bits (at() wraps there).
+  // the steps are unknown, or a far tile or the clip lies so far out that at() or an
+  // overlap might pass 16 bits.
   void columnsMeeting(const CRect& clip, int columns, int rows, int& first, int& last) const {
     first = 0;
     last = columns - 1;
     if (!mStepped || columns < 1 || rows < 1) return;
     const CTileSteps& s = mSteps;
     const int w = s.origin.width(), h = s.origin.height();
+    constexpr int kNear = 16383;
+    auto near = [](int low, int high) { return low >= -kNear && high <= kNear; };
     for (int column : {0, columns - 1})
       for (int row : {0, rows - 1}) {
         int x = s.origin.left() + column * s.columnX + row * s.rowX;
         int y = s.origin.top() + column * s.columnY + row * s.rowY;
-        if (x < -32768 || x + w > 32767 || y < -32768 || y + h > 32767) return;
+        if (!near(x, x + w) || !near(y, y + h)) return;
       }
+    if (!near(clip.left(), clip.left() + clip.width()) || !near(clip.top(), clip.top() + clip.height())) return;
     int det = s.columnX * s.rowY - s.columnY * s.rowX;
     if (det == 0) return;
     // The least and most offsets from cell (0, 0)'s tile of a tile reaching into the clip.
@@ -743,46 +746,6 @@ void CAreaView::spriteChanged(CAreaSprite* sprite) {
 
 // ---- see-through and following ----
 
-namespace {
-
-// The columns (first to last) that can hold a roof whose rectangle meets `rect`, from
-// the stepped geometry's inverse; false where it cannot tell (no steps, a rectangle
-// so far out that an overlap might pass 16 bits), and every column may.
-bool roofColumns(const CCellViewGeometry& geometry, int lift, int columns, int rows, const CRect& rect, int& first,
-                 int& last) {
-  CTileSteps steps;
-  if (columns == 0 || rows == 0 || !geometry.tileSteps(steps)) return false;
-  steps = steps.lifted(int16_t(lift));
-  const int ox = steps.origin.left(), oy = steps.origin.top(), w = steps.origin.width(), h = steps.origin.height();
-  const int cx = steps.columnX, cy = steps.columnY, rx = steps.rowX, ry = steps.rowY;
-  constexpr int kNear = 16383;
-  auto near = [](int v) { return v >= -kNear && v <= kNear; };
-  // Each tile as at() makes it, with no 16-bit cut on the way, and every edge near
-  // enough that CRect's overlaps are plain.
-  for (int c : {0, columns - 1})
-    for (int r : {0, rows - 1}) {
-      int x = ox + c * cx + r * rx, y = oy + c * cy + r * ry;
-      if (!near(x) || !near(y) || !near(x + w) || !near(y + h)) return false;
-    }
-  const int left = rect.left(), top = rect.top(), right = left + rect.width(), bottom = top + rect.height();
-  if (!near(left) || !near(top) || !near(right) || !near(bottom)) return false;
-  const double det = double(cx) * ry - double(rx) * cy;
-  if (det == 0) return false;
-  // A tile meets the rectangle only where left - w < x < right and top - h < y <
-  // bottom: a parallelogram of (column, row), whose columns lie between its corners'.
-  double low = 1e9, high = -1e9;
-  for (int x : {left - w, right})
-    for (int y : {top - h, bottom}) {
-      double c = (double(x - ox) * ry - double(rx) * (y - oy)) / det;
-      low = std::min(low, c), high = std::max(high, c);
-    }
-  first = std::max(0, int(std::floor(low)) - 1);
-  last = std::min(columns - 1, int(std::ceil(high)) + 1);
-  return true;
-}
-
-}  // namespace
-
 void CAreaView::updateSeeThrough(bool repaint) {
   CCharacter* current = currentCharacter();
   CRect hidden = current ? current->screenRect() : CRect();
@@ -829,8 +792,7 @@ void CAreaView::updateSeeThrough(bool repaint) {
   // and the box's, have rows to visit.
   int reachFrom = 0, reachTo = shown->columns() - 1;
   if (skipping && !current) reachFrom = 0, reachTo = -1;
-  if (skipping && current && !roofColumns(geometry(), cellHeight(), shown->columns(), shown->rows(), hidden, reachFrom, reachTo))
-    reachFrom = 0, reachTo = shown->columns() - 1;
+  if (skipping && current) roofs.columnsMeeting(hidden, shown->columns(), shown->rows(), reachFrom, reachTo);
   for (uint8_t column = 0; column < shown->columns(); ++column) {
     if (skipping && (column < reachFrom || column > reachTo) &&
         !(column >= mSeeThroughLeft && column <= mSeeThroughRight))

@@ -319,13 +319,6 @@ void CSpriteOrder::keptCurrent(const CPtrList<CAreaSprite>& list) {
   mTold = 0;
 }
 
-int CSpriteOrder::placeOf(const CPtrList<CAreaSprite>& list, const CAreaSprite* sprite) {
-  CAreaSprite* const* items = list.items();
-  CAreaSprite* const* end = items + list.getCount();
-  CAreaSprite* const* at = std::find(items, end, sprite);
-  return at == end ? -1 : int(at - items);
-}
-
 void CSpriteOrder::keepUp(const CPtrList<CAreaSprite>& list) {
   size_t n = size_t(list.getCount());
   bool current = mKeptFor == &list && mKept.size() == n && !mChangedLost &&
@@ -339,9 +332,7 @@ void CSpriteOrder::keepUp(const CPtrList<CAreaSprite>& list) {
   for (CAreaSprite* sprite : mChanged)
     for (size_t i = 0; i < n; ++i)
       if (kept[i] == sprite) setFootprint(i, footprintOf(*sprite));
-  mChanged.clear();
-  mStamp = CAreaSprite::footprintStamp();
-  mTold = 0;
+  keptCurrent(list);
 }
 
 void CSpriteOrder::footprintChanged(CAreaSprite* sprite) {
@@ -454,7 +445,7 @@ bool CSpriteOrder::reinsertIn(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) 
     readAll(list);
     return done;
   }
-  int old = placeOf(list, sprite);
+  int old = list.indexOf(sprite);
   if (old >= 0) {
     list.removeAt(old);
     eraseKept(size_t(old));
@@ -504,7 +495,7 @@ bool CSpriteOrder::reinsert(CPtrList<CAreaSprite>& list, CAreaSprite* sprite, in
 }
 
 bool CSpriteOrder::remove(CPtrList<CAreaSprite>& list, CAreaSprite* sprite) {
-  int i = placeOf(list, sprite);
+  int i = list.indexOf(sprite);
   if (i < 0) return false;
   list.removeAt(i);
   // A copy out of step with the list is found so by the next scan.

@@ -82,8 +82,6 @@ class CSpriteOrder {
   void readAll(const CPtrList<CAreaSprite>& list);
   // The copy, just read or sorted, stands for the list as it is now.
   void keptCurrent(const CPtrList<CAreaSprite>& list);
-  // As CPtrListBase::indexOf.
-  static int placeOf(const CPtrList<CAreaSprite>& list, const CAreaSprite* sprite);
   void setFootprint(size_t i, const Key& key);
   static bool isWide(const Key& key);
   bool isWideAt(size_t i) const;
